@@ -1,0 +1,103 @@
+// tolvane: the client. Runs the one loop, headless or (later) in a window, until SIGINT,
+// SIGTERM or a quit request.
+#include <boost/asio/signal_set.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runtime/core/Application.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/FramePulse.h"
+#include "runtime/core/Stage.h"
+#include "runtime/core/Trace.h"
+
+namespace {
+
+struct Options {
+    std::string config;
+    std::string storage;
+    std::string control;
+    bool headless = false;
+    double runForMs = 0;  // 0: until stopped
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: tolvane [--config FILE] [--storage DIR] [--headless] [--control HOST:PORT] "
+                 "[--run-for MS]\n");
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--config") {
+            if (!value(o.config)) return false;
+        } else if (a == "--storage") {
+            if (!value(o.storage)) return false;
+        } else if (a == "--control") {
+            if (!value(o.control)) return false;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--run-for") {
+            std::string v;
+            if (!value(v)) return false;
+            o.runForMs = std::atof(v.c_str());
+        } else if (a == "--help" || a == "-h") {
+            return false;
+        } else {
+            std::fprintf(stderr, "tolvane: unknown argument %s\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opts;
+    if (!parse(argc, argv, opts)) {
+        usage();
+        return 2;
+    }
+    rt::SystemClock clock;
+    rt::EventLoop loop(clock);
+    rt::Application app(loop);
+    rt::FramePulse pulse(loop);
+    rt::Stage stage(pulse);
+
+    boost::asio::signal_set signals(loop.io(), SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code& ec, int sig) {
+        if (ec) return;
+        rt::traceInfo("client", std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+        app.exit();
+        loop.stop();
+    });
+    if (opts.runForMs > 0) {
+        loop.callLater(opts.runForMs, [&] {
+            app.exit();
+            loop.stop();
+        });
+    }
+
+    uint64_t lastReported = 0;
+    loop.callEvery(5000, [&] {
+        rt::traceInfo("client", "running: " + std::to_string(pulse.frameCount() - lastReported) +
+                                    " frames in the last 5 s");
+        lastReported = pulse.frameCount();
+    });
+
+    stage.setFrameRate(60);
+    rt::traceInfo("client", std::string("started") + (opts.headless ? " headless" : "") +
+                                " at " + std::to_string(static_cast<int>(stage.frameRate())) + " fps");
+    loop.run();
+    rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "runtime/core/Events.h"
+#include "runtime/core/FramePulse.h"
+
+namespace rt {
+
+// The stage model: what the device's window is. Raises "resize", "orientationChange",
+// "displayStateChange" and "frameRateChange" when a value changes.
+class Stage : public EventDispatcher {
+public:
+    static constexpr const char* RESIZE = "resize";
+    static constexpr const char* ORIENTATION_CHANGE = "orientationChange";
+    static constexpr const char* DISPLAY_STATE_CHANGE = "displayStateChange";
+    static constexpr const char* FRAME_RATE_CHANGE = "frameRateChange";
+
+    enum class Orientation { Default, RotatedLeft, RotatedRight, UpsideDown };
+    enum class DisplayState { Normal, FullScreen, FullScreenInteractive };
+
+    explicit Stage(FramePulse& pulse, int width = 960, int height = 640);
+
+    int stageWidth() const { return width_; }
+    int stageHeight() const { return height_; }
+    void setSize(int width, int height);
+    int fullScreenWidth() const { return fullWidth_; }
+    int fullScreenHeight() const { return fullHeight_; }
+    void setFullScreenSize(int width, int height);
+    bool isLandscape() const { return width_ >= height_; }
+
+    Orientation orientation() const { return orientation_; }
+    void setOrientation(Orientation o);
+    DisplayState displayState() const { return displayState_; }
+    void setDisplayState(DisplayState s);
+    uint32_t color() const { return color_; }
+    void setColor(uint32_t rgb) { color_ = rgb & 0xFFFFFFu; }
+
+    double frameRate() const { return pulse_.frameRate(); }
+    void setFrameRate(double fps);
+    FramePulse& pulse() { return pulse_; }
+
+private:
+    FramePulse& pulse_;
+    int width_;
+    int height_;
+    int fullWidth_;
+    int fullHeight_;
+    Orientation orientation_ = Orientation::Default;
+    DisplayState displayState_ = DisplayState::Normal;
+    uint32_t color_ = 0x000000;
+};
+
+}  // namespace rt
