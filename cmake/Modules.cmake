@@ -55,13 +55,13 @@ function(tolvane_tests)
     ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# Adds every immediate subdirectory that has a CMakeLists.txt, in name order.
+# Adds every directory below this one that has a CMakeLists.txt (at any depth), in path order.
+# Module directories hold one-line CMakeLists files and never call this themselves.
 function(tolvane_subdirectories)
-  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
+  file(GLOB_RECURSE lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l ${lists})
+    get_filename_component(d ${l} DIRECTORY)
+    add_subdirectory(${d})
   endforeach()
 endfunction()

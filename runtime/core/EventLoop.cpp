@@ -9,9 +9,20 @@
 
 namespace rt {
 
-EventLoop::EventLoop(Clock& clock) : clock_(clock), wake_(io_) {}
+namespace {
+thread_local EventLoop* currentLoop = nullptr;
+}
 
-EventLoop::~EventLoop() { *alive_ = false; }
+EventLoop::EventLoop(Clock& clock) : clock_(clock), wake_(io_) {
+    if (currentLoop == nullptr) currentLoop = this;
+}
+
+EventLoop::~EventLoop() {
+    *alive_ = false;
+    if (currentLoop == this) currentLoop = nullptr;
+}
+
+EventLoop* EventLoop::current() { return currentLoop; }
 
 TimerId EventLoop::callLater(double delayMs, std::function<void()> fn) {
     return schedule(delayMs, 0, std::move(fn));

@@ -1,0 +1,72 @@
+#include "app/slots/etc/QuibloTimer.h"
+
+#include "app/slots/etc/IdCounter.h"
+#include "runtime/core/Trace.h"
+
+namespace app {
+
+QuibloTimer::QuibloTimer(double delay, uint32_t repeatCount, rt::EventLoop* loop)
+    : mLoop(loop != nullptr ? loop : rt::EventLoop::current()), mDelay(delay), mRepeatCount(repeatCount) {}
+
+QuibloTimer::~QuibloTimer() {
+    if (mIdService != 0 && mLoop != nullptr) mLoop->cancel(mIdService);
+}
+
+void QuibloTimer::start() {
+    if (mRunning || !(mDelay > 0)) return;
+    if (mLoop == nullptr) {
+        rt::traceError("timer", "no event loop; timer not started");
+        return;
+    }
+    mId = IdCounter().getId();
+    mRunning = true;
+    if (mRepeatCount == 0) {
+        mIdService = mLoop->callEvery<std::string>(
+            mDelay, [this](const std::string& id) { onRepeat(id); }, mId);
+    } else if (mI < mRepeatCount) {
+        scheduleStep();
+    }
+}
+
+void QuibloTimer::scheduleStep() {
+    mIdService = mLoop->callLater<std::string>(
+        mDelay, [this](const std::string& id) { onStep(id); }, mId);
+}
+
+void QuibloTimer::stop() {
+    if (!mRunning) return;
+    mRunning = false;
+    if (mIdService != 0) {
+        mLoop->cancel(mIdService);
+        mIdService = 0;
+    }
+}
+
+void QuibloTimer::reset() {
+    stop();
+    mI = 0;
+}
+
+void QuibloTimer::onRepeat(const std::string& id) {
+    if (!mRunning || id != mId) return;
+    dispatchEventWith(TIMER);
+}
+
+void QuibloTimer::onStep(const std::string& id) {
+    if (!mRunning || id != mId) return;
+    mIdService = 0;
+    auto alive = lifeToken();
+    ++mI;
+    dispatchEventWith(TIMER);
+    if (alive.expired()) return;
+    if (mI >= mRepeatCount) {
+        if (mRunning && mId == id) {
+            mRunning = false;
+            dispatchEventWith(TIMER_COMPLETE);
+        }
+        return;
+    }
+    if (mRunning && mId == id) scheduleStep();
+}
+
+}  // namespace app
