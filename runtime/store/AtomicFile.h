@@ -1,0 +1,40 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+// Whole-file reads and crash-safe whole-file writes: the new content goes to a temporary file
+// beside the target, is flushed to the disk and renamed over the target, so a reader sees the
+// old content or the new, never a mix or a cut-off file.
+class AtomicFile {
+public:
+    struct ReadResult {
+        enum class Status { Ok, Missing, Failed };
+        Status status = Status::Failed;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        bool ok() const { return status == Status::Ok; }
+    };
+
+    static constexpr size_t kDefaultMaxSize = 64u << 20;
+
+    static bool write(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                      std::string* error = nullptr, mode_t mode = 0600);
+    // Missing only when there is no file; anything else that is not a readable regular file
+    // no larger than maxSize fails.
+    static ReadResult read(const std::filesystem::path& target, size_t maxSize = kDefaultMaxSize);
+
+    // Renames a damaged file out of the way to "<name>.corrupt-<seconds since 1970>" (with
+    // "-2", "-3"... when that exists) and returns the new path, or nullopt when it cannot.
+    static std::optional<std::filesystem::path> setAside(const std::filesystem::path& target);
+};
+
+}  // namespace rt

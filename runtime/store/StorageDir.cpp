@@ -1,0 +1,53 @@
+#include "runtime/store/StorageDir.h"
+
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "runtime/core/Trace.h"
+
+namespace rt {
+
+StorageDir::StorageDir(std::filesystem::path path) : path_(std::move(path)) {
+    if (path_.empty()) {
+        traceWarning("store", "no storage directory is set; stored data lives in memory only");
+        return;
+    }
+    std::error_code ec;
+    auto status = std::filesystem::status(path_, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        // Parents are made as usual; the directory itself is private to the application.
+        std::filesystem::create_directories(path_, ec);
+        if (ec) {
+            traceWarning("store", "cannot create the storage directory " + path_.string() + ": " + ec.message() +
+                                      "; stored data lives in memory only");
+            return;
+        }
+        if (::chmod(path_.c_str(), 0700) != 0) {
+            traceWarning("store", "cannot make the storage directory private: " + path_.string());
+        }
+        status = std::filesystem::status(path_, ec);
+    }
+    if (ec || status.type() != std::filesystem::file_type::directory) {
+        traceWarning("store", "the storage directory " + path_.string() +
+                                  " is not a usable directory; stored data lives in memory only");
+        return;
+    }
+    usable_ = true;
+}
+
+bool StorageDir::isPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '/' || u < 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> StorageDir::file(std::string_view name) const {
+    if (!usable_ || !isPlainFileName(name)) return std::nullopt;
+    return path_ / std::filesystem::path(std::string(name));
+}
+
+}  // namespace rt
