@@ -119,7 +119,8 @@ bool EncryptedStore::setItem(const std::string& name, std::span<const uint8_t> b
         return false;
     }
     sealed_[name] = std::move(*sealed);
-    return persist();
+    persist();
+    return true;
 }
 
 bool EncryptedStore::removeItem(std::string_view name) {

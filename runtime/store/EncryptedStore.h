@@ -29,8 +29,8 @@ public:
     explicit EncryptedStore(const StorageDir& dir);
 
     std::optional<std::vector<uint8_t>> getItem(std::string_view name) const;
-    // Returns false when the block could not be sealed or not be written to disk; a block that
-    // was sealed stays readable for this run either way.
+    // False only when the block could not be sealed. A block that cannot be written to disk
+    // (traced) stays readable for this run.
     bool setItem(const std::string& name, std::span<const uint8_t> bytes);
     bool removeItem(std::string_view name);
     bool contains(std::string_view name) const;

@@ -226,7 +226,7 @@ TEST_F(StoreTest, EncryptedStoreWithoutDirectoryWorksInMemory) {
     StorageDir none{fs::path()};
     EncryptedStore store(none);
     EXPECT_FALSE(store.persistent());
-    EXPECT_FALSE(store.setItem("a", bytesOf("alpha")));  // not persisted...
+    EXPECT_TRUE(store.setItem("a", bytesOf("alpha")));  // not persisted...
     EXPECT_EQ(store.getItem("a"), bytesOf("alpha"));      // ...but readable in this run
     EXPECT_TRUE(trace.contains("memory only"));
 }
