@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libboost-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
-  zlib1g-dev libpng-dev fonts-dejavu-core
+  zlib1g-dev libpng-dev fonts-dejavu-core libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
