@@ -287,7 +287,7 @@ Value Value::makeBytes(Bytes bytes) {
     return v;
 }
 
-Value Value::makeBytes(std::string_view raw) {
+Value Value::makeBytesFrom(std::string_view raw) {
     return makeBytes(Bytes(raw.begin(), raw.end()));
 }
 
@@ -398,14 +398,14 @@ bool Value::has(std::string_view key) const {
     return m != nullptr && m->find(key) != m->end();
 }
 
-bool Value::set(std::string key, Value value) {
+bool Value::set(std::string key, Value value) const {
     auto* m = map();
     if (m == nullptr) return false;
     (*m)[std::move(key)] = std::move(value);
     return true;
 }
 
-bool Value::erase(std::string_view key) {
+bool Value::erase(std::string_view key) const {
     auto* m = map();
     if (m == nullptr) return false;
     auto it = m->find(key);
@@ -414,14 +414,14 @@ bool Value::erase(std::string_view key) {
     return true;
 }
 
-bool Value::push(Value value) {
+bool Value::push(Value value) const {
     auto* l = list();
     if (l == nullptr) return false;
     l->push_back(std::move(value));
     return true;
 }
 
-bool Value::setAt(size_t index, Value value) {
+bool Value::setAt(size_t index, Value value) const {
     auto* l = list();
     if (l == nullptr) return false;
     if (index >= l->size()) l->resize(index + 1);

@@ -57,7 +57,7 @@ public:
     static Value makeMap();
     static Value makeMap(std::initializer_list<std::pair<const std::string, Value>> items);
     static Value makeBytes(Bytes bytes = {});
-    static Value makeBytes(std::string_view raw);
+    static Value makeBytesFrom(std::string_view raw);
     static Value makeTyped(std::string alias);
 
     ValueKind kind() const { return static_cast<ValueKind>(v_.index()); }
@@ -98,11 +98,12 @@ public:
     // Map or typed-object field, or a null value when absent.
     const Value& get(std::string_view key) const;
     bool has(std::string_view key) const;
-    // In place on the shared container; false (and nothing done) for another kind.
-    bool set(std::string key, Value value);
-    bool erase(std::string_view key);
-    bool push(Value value);
-    bool setAt(size_t index, Value value);
+    // In place on the shared container (so also through a const handle); false (and nothing
+    // done) for another kind.
+    bool set(std::string key, Value value) const;
+    bool erase(std::string_view key) const;
+    bool push(Value value) const;
+    bool setAt(size_t index, Value value) const;
 
     // The shared containers themselves; null for another kind.
     List* list() const;
