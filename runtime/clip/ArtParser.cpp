@@ -1,0 +1,693 @@
+#include "runtime/clip/ArtParser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace rt {
+
+namespace {
+
+using json = nlohmann::json;
+
+class Checker {
+public:
+    Checker(std::vector<std::string>& errors, std::string_view source) : errors_(errors), source_(source) {}
+
+    void error(const std::string& where, const std::string& what) {
+        // A flood of faults from one broken file helps nobody; the first ones say enough.
+        if (errors_.size() >= kMaxErrors) {
+            if (errors_.size() == kMaxErrors) errors_.push_back(source_ + ": further faults not listed");
+            return;
+        }
+        errors_.push_back(source_ + ": " + (where.empty() ? "" : where + ": ") + what);
+    }
+    size_t count() const { return errors_.size(); }
+
+private:
+    static constexpr size_t kMaxErrors = 200;
+    std::vector<std::string>& errors_;
+    std::string source_;
+};
+
+std::string inQuotes(std::string_view s) {
+    std::string out = "'";
+    for (char c : s.substr(0, 80)) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    if (s.size() > 80) out += "...";
+    return out + "'";
+}
+
+bool validName(std::string_view name) {
+    if (name.empty() || name.size() > ArtParser::kMaxNameLength) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '.' || c == '/' || c == 0x7F;
+    });
+}
+
+// A frame number as an object key: decimal digits only.
+std::optional<int> frameKey(const std::string& key) {
+    if (key.empty() || key.size() > 7) return std::nullopt;
+    if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return std::stoi(key);
+}
+
+std::optional<int> frameValue(const json& v) {
+    if (!v.is_number_integer()) return std::nullopt;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(ArtParser::kMaxFrames) * 10) return ArtParser::kMaxFrames * 10;
+        return static_cast<int>(u);
+    }
+    const auto i = v.get<int64_t>();
+    if (i < -1) return -1;
+    if (i > static_cast<int64_t>(ArtParser::kMaxFrames) * 10) return ArtParser::kMaxFrames * 10;
+    return static_cast<int>(i);
+}
+
+std::optional<double> numberValue(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<uint32_t> colorValue(const json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > 0xFFFFFFu) return std::nullopt;
+        return static_cast<uint32_t>(u);
+    }
+    if (!v.is_string()) return std::nullopt;
+    const auto& s = v.get_ref<const std::string&>();
+    if (s.size() != 7 || s[0] != '#') return std::nullopt;
+    uint32_t c = 0;
+    for (size_t i = 1; i < 7; ++i) {
+        const char ch = s[i];
+        uint32_t d = 0;
+        if (ch >= '0' && ch <= '9') d = static_cast<uint32_t>(ch - '0');
+        else if (ch >= 'a' && ch <= 'f') d = static_cast<uint32_t>(ch - 'a' + 10);
+        else if (ch >= 'A' && ch <= 'F') d = static_cast<uint32_t>(ch - 'A' + 10);
+        else return std::nullopt;
+        c = c * 16 + d;
+    }
+    return c;
+}
+
+// A path below the art's folder: no absolute path, no way out of it.
+bool safeRelativePath(std::string_view p) {
+    if (p.empty() || p.size() > 500 || p.front() == '/' || p.find('\\') != std::string_view::npos ||
+        p.find(':') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find('/', start);
+        if (end == std::string_view::npos) end = p.size();
+        const std::string_view part = p.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (std::any_of(part.begin(), part.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void checkFields(Checker& ck, const std::string& where, const json& obj, std::initializer_list<const char*> allowed) {
+    for (const auto& [key, value] : obj.items()) {
+        if (key == "comment") continue;
+        const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
+        if (!known) ck.error(where, "unknown field " + inQuotes(key));
+    }
+}
+
+std::optional<ArtRect> readRect(Checker& ck, const std::string& where, const json& v, bool allowColor) {
+    if (!v.is_object()) {
+        ck.error(where, "must be an object with width and height");
+        return std::nullopt;
+    }
+    if (allowColor) checkFields(ck, where, v, {"x", "y", "width", "height", "color", "alpha"});
+    else checkFields(ck, where, v, {"x", "y", "width", "height"});
+    ArtRect r;
+    bool ok = true;
+    for (auto [field, target, required] : {std::tuple{"x", &r.x, false}, std::tuple{"y", &r.y, false},
+                                            std::tuple{"width", &r.width, true},
+                                            std::tuple{"height", &r.height, true}}) {
+        if (!v.contains(field)) {
+            if (required) {
+                ck.error(where, std::string("missing field '") + field + "'");
+                ok = false;
+            }
+            continue;
+        }
+        auto n = numberValue(v[field]);
+        if (!n || (required && *n < 0)) {
+            ck.error(where, std::string("'") + field + "' must be a " + (required ? "number of at least 0" : "number"));
+            ok = false;
+            continue;
+        }
+        *target = *n;
+    }
+    return ok ? std::optional<ArtRect>(r) : std::nullopt;
+}
+
+struct ParsedDoc {
+    std::vector<std::shared_ptr<ArtSymbol>> symbols;
+    std::map<std::string, std::shared_ptr<ArtSymbol>, std::less<>> byName;
+    std::set<std::string, std::less<>> soundNames;
+};
+
+void readPlacementField(Checker& ck, const std::string& where, const std::string& key, const json& v,
+                        ArtPlacementKey& out) {
+    if (key == "visible") {
+        if (!v.is_boolean()) ck.error(where, "'visible' must be true or false");
+        else out.visible = v.get<bool>();
+        return;
+    }
+    auto n = numberValue(v);
+    if (!n) {
+        ck.error(where, inQuotes(key) + " must be a number");
+        return;
+    }
+    if (key == "alpha" && (*n < 0 || *n > 1)) {
+        ck.error(where, "'alpha' must lie between 0 and 1");
+        return;
+    }
+    if (key == "x") out.x = n;
+    else if (key == "y") out.y = n;
+    else if (key == "scaleX") out.scaleX = n;
+    else if (key == "scaleY") out.scaleY = n;
+    else if (key == "alpha") out.alpha = n;
+}
+
+bool isPlacementField(const std::string& key) {
+    return key == "x" || key == "y" || key == "scaleX" || key == "scaleY" || key == "alpha" || key == "visible";
+}
+
+void readText(Checker& ck, const std::string& where, const json& c, ArtText& t) {
+    const auto& text = c["text"];
+    if (!text.is_string()) ck.error(where, "'text' must be a string");
+    else if (text.get_ref<const std::string&>().size() > ArtParser::kMaxTextLength) ck.error(where, "'text' too long");
+    else t.text = text.get<std::string>();
+    for (auto [field, target] : {std::pair{"width", &t.width}, std::pair{"height", &t.height}}) {
+        if (!c.contains(field)) continue;
+        auto n = numberValue(c[field]);
+        if (!n || *n < 0) ck.error(where, std::string("'") + field + "' must be a number of at least 0");
+        else *target = *n;
+    }
+    if (c.contains("size")) {
+        auto n = numberValue(c["size"]);
+        if (!n || *n <= 0) ck.error(where, "'size' must be a number above 0");
+        else t.size = *n;
+    }
+    if (c.contains("align")) {
+        const auto& a = c["align"];
+        if (a == "left") t.align = ArtAlign::Left;
+        else if (a == "center") t.align = ArtAlign::Center;
+        else if (a == "right") t.align = ArtAlign::Right;
+        else ck.error(where, "'align' must be \"left\", \"center\" or \"right\"");
+    }
+    if (c.contains("color")) {
+        auto col = colorValue(c["color"]);
+        if (!col) ck.error(where, "'color' must be \"#RRGGBB\" or a number up to 0xFFFFFF");
+        else t.color = *col;
+    }
+    if (c.contains("font")) {
+        if (!c["font"].is_string()) ck.error(where, "'font' must be a string");
+        else t.font = c["font"].get<std::string>();
+    }
+    if (c.contains("multiline")) {
+        if (!c["multiline"].is_boolean()) ck.error(where, "'multiline' must be true or false");
+        else t.multiline = c["multiline"].get<bool>();
+    }
+}
+
+void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t index, ArtSymbol& sym) {
+    std::string where = symWhere + ": child #" + std::to_string(index + 1);
+    if (!c.is_object()) {
+        ck.error(where, "must be an object");
+        return;
+    }
+    ArtChild child;
+    if (!c.contains("name")) {
+        ck.error(where, "missing field 'name'");
+    } else if (!c["name"].is_string() || !validName(c["name"].get_ref<const std::string&>())) {
+        ck.error(where, "'name' must be a non-empty instance name without '.', '/' or control characters");
+    } else {
+        child.name = c["name"].get<std::string>();
+        where = symWhere + ": child " + inQuotes(child.name);
+    }
+    const bool hasSymbol = c.contains("symbol");
+    const bool hasText = c.contains("text");
+    if (hasSymbol == hasText) {
+        ck.error(where, "needs exactly one of 'symbol' (a clip) and 'text' (a text field)");
+        return;
+    }
+    if (hasSymbol) {
+        checkFields(ck, where, c, {"name", "symbol", "frames", "x", "y", "scaleX", "scaleY", "alpha", "visible", "keys"});
+        if (!c["symbol"].is_string() || c["symbol"].get_ref<const std::string&>().empty())
+            ck.error(where, "'symbol' must be a symbol name");
+        else child.symbolName = c["symbol"].get<std::string>();
+    } else {
+        checkFields(ck, where, c,
+                    {"name", "text", "frames", "x", "y", "scaleX", "scaleY", "alpha", "visible", "keys", "width",
+                     "height", "size", "align", "color", "font", "multiline"});
+        child.text.emplace();
+        readText(ck, where, c, *child.text);
+    }
+
+    child.first = 1;
+    child.last = sym.frames;
+    if (c.contains("frames")) {
+        const auto& f = c["frames"];
+        std::optional<int> a, b;
+        if (f.is_array() && f.size() == 2) {
+            a = frameValue(f[0]);
+            b = frameValue(f[1]);
+        } else if (f.is_number_integer()) {
+            a = b = frameValue(f);
+        }
+        if (!a || !b) {
+            ck.error(where, "'frames' must be [first, last] or one frame number");
+        } else if (*a < 1 || *b < *a || *b > sym.frames) {
+            ck.error(where, "frames " + std::to_string(*a) + ".." + std::to_string(*b) + " out of range 1.." +
+                                std::to_string(sym.frames));
+        } else {
+            child.first = *a;
+            child.last = *b;
+        }
+    }
+
+    ArtPlacementKey base;
+    for (const auto& [key, value] : c.items()) {
+        if (isPlacementField(key)) readPlacementField(ck, where, key, value, base);
+    }
+    if (base.x) child.placement.x = *base.x;
+    if (base.y) child.placement.y = *base.y;
+    if (base.scaleX) child.placement.scaleX = *base.scaleX;
+    if (base.scaleY) child.placement.scaleY = *base.scaleY;
+    if (base.alpha) child.placement.alpha = *base.alpha;
+    if (base.visible) child.placement.visible = *base.visible;
+
+    if (c.contains("keys")) {
+        const auto& keys = c["keys"];
+        if (!keys.is_object()) {
+            ck.error(where, "'keys' must be an object of frame -> placement");
+        } else {
+            for (const auto& [fk, kv] : keys.items()) {
+                auto frame = frameKey(fk);
+                if (!frame) {
+                    ck.error(where, "key " + inQuotes(fk) + " is not a frame number");
+                    continue;
+                }
+                if (*frame < child.first || *frame > child.last) {
+                    ck.error(where, "key on frame " + fk + " outside the child's frames " +
+                                        std::to_string(child.first) + ".." + std::to_string(child.last));
+                    continue;
+                }
+                if (!kv.is_object()) {
+                    ck.error(where, "key on frame " + fk + " must be an object");
+                    continue;
+                }
+                const std::string kwhere = where + ": key " + fk;
+                checkFields(ck, kwhere, kv, {"x", "y", "scaleX", "scaleY", "alpha", "visible"});
+                ArtPlacementKey k;
+                for (const auto& [pk, pv] : kv.items()) {
+                    if (isPlacementField(pk)) readPlacementField(ck, kwhere, pk, pv, k);
+                }
+                child.keys[*frame] = k;
+            }
+        }
+    }
+    sym.children.push_back(std::move(child));
+}
+
+void readLabels(Checker& ck, const std::string& where, const json& labels, ArtSymbol& sym) {
+    if (!labels.is_object()) {
+        ck.error(where, "'labels' must be an object of label -> frame");
+        return;
+    }
+    for (const auto& [name, fv] : labels.items()) {
+        if (name.empty() || name.size() > ArtParser::kMaxNameLength) {
+            ck.error(where, "label name " + inQuotes(name) + " is empty or too long");
+            continue;
+        }
+        auto f = frameValue(fv);
+        if (!f) {
+            ck.error(where, "label " + inQuotes(name) + " needs a frame number");
+            continue;
+        }
+        if (*f < 1 || *f > sym.frames) {
+            ck.error(where, "label " + inQuotes(name) + " on frame " + std::to_string(*f) + " out of range 1.." +
+                                std::to_string(sym.frames));
+            continue;
+        }
+        const auto idx = static_cast<size_t>(*f);
+        if (!sym.labelOn[idx].empty()) {
+            ck.error(where, "labels " + inQuotes(sym.labelOn[idx]) + " and " + inQuotes(name) + " on the same frame " +
+                                std::to_string(*f));
+            continue;
+        }
+        sym.labelOn[idx] = name;
+        sym.labels[name] = *f;
+    }
+}
+
+void readStops(Checker& ck, const std::string& where, const json& stops, ArtSymbol& sym) {
+    if (stops == "all") {
+        std::fill(sym.stops.begin() + 1, sym.stops.end(), true);
+        return;
+    }
+    if (!stops.is_array()) {
+        ck.error(where, "'stops' must be a list of frames or \"all\"");
+        return;
+    }
+    for (const auto& s : stops) {
+        auto f = frameValue(s);
+        if (!f) {
+            ck.error(where, "a stop mark must be a frame number");
+        } else if (*f < 1 || *f > sym.frames) {
+            ck.error(where, "stop mark on frame " + std::to_string(*f) + " out of range 1.." + std::to_string(sym.frames));
+        } else {
+            sym.stops[static_cast<size_t>(*f)] = true;
+        }
+    }
+}
+
+void readSoundFrames(Checker& ck, const std::string& where, const json& sounds, ArtSymbol& sym,
+                     const ParsedDoc& doc, const ArtParser::SoundLookup& knownSound) {
+    if (!sounds.is_object()) {
+        ck.error(where, "'sounds' must be an object of frame -> sound");
+        return;
+    }
+    for (const auto& [fk, sv] : sounds.items()) {
+        auto f = frameKey(fk);
+        if (!f || *f < 1 || *f > sym.frames) {
+            ck.error(where, "sound frame " + inQuotes(fk) + " out of range 1.." + std::to_string(sym.frames));
+            continue;
+        }
+        ArtSoundCue cue;
+        if (sv.is_string()) {
+            cue.sound = sv.get<std::string>();
+        } else if (sv.is_object() && sv.contains("sound") && sv["sound"].is_string()) {
+            checkFields(ck, where + ": sound frame " + fk, sv, {"sound", "times"});
+            cue.sound = sv["sound"].get<std::string>();
+            if (sv.contains("times")) {
+                auto t = frameValue(sv["times"]);
+                if (!t || *t < 0 || *t > 1000) ck.error(where, "sound frame " + fk + ": 'times' must be 0 to 1000");
+                else cue.timesToPlay = *t;
+            }
+        } else {
+            ck.error(where, "sound frame " + fk + " must name a sound");
+            continue;
+        }
+        const bool known = doc.soundNames.count(cue.sound) > 0 || (knownSound && knownSound(cue.sound));
+        if (!known) {
+            ck.error(where, "sound frame " + fk + ": unknown sound " + inQuotes(cue.sound));
+            continue;
+        }
+        sym.sounds[*f] = std::move(cue);
+    }
+}
+
+std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, const ParsedDoc& doc,
+                                      const ArtParser::SoundLookup& knownSound) {
+    std::string where = "symbol #" + std::to_string(index + 1);
+    if (!s.is_object()) {
+        ck.error(where, "must be an object");
+        return nullptr;
+    }
+    auto sym = std::make_shared<ArtSymbol>();
+    if (!s.contains("name")) {
+        ck.error(where, "missing field 'name'");
+    } else if (!s["name"].is_string() || !validName(s["name"].get_ref<const std::string&>())) {
+        ck.error(where, "'name' must be a non-empty name without '.', '/' or control characters");
+    } else {
+        sym->name = s["name"].get<std::string>();
+        where = "symbol " + inQuotes(sym->name);
+    }
+    checkFields(ck, where, s,
+                {"name", "frames", "labels", "stops", "bounds", "frameBounds", "shape", "mask", "sounds", "children"});
+    if (!s.contains("frames")) {
+        ck.error(where, "missing field 'frames'");
+        return nullptr;
+    }
+    auto frames = frameValue(s["frames"]);
+    if (!frames || *frames < 1 || *frames > ArtParser::kMaxFrames) {
+        ck.error(where, "'frames' must be a whole number from 1 to " + std::to_string(ArtParser::kMaxFrames));
+        return nullptr;
+    }
+    sym->frames = *frames;
+    const auto slots = static_cast<size_t>(*frames) + 1;
+    sym->labelOn.assign(slots, std::string());
+    sym->labelInForce.assign(slots, std::string());
+    sym->stops.assign(slots, false);
+
+    if (s.contains("labels")) readLabels(ck, where, s["labels"], *sym);
+    for (size_t f = 1; f < slots; ++f) {
+        sym->labelInForce[f] = sym->labelOn[f].empty() ? sym->labelInForce[f - 1] : sym->labelOn[f];
+    }
+    if (s.contains("stops")) readStops(ck, where, s["stops"], *sym);
+    if (s.contains("bounds")) {
+        if (auto r = readRect(ck, where + ": bounds", s["bounds"], false)) sym->bounds[1] = *r;
+    }
+    if (s.contains("frameBounds")) {
+        const auto& fb = s["frameBounds"];
+        if (!fb.is_object()) {
+            ck.error(where, "'frameBounds' must be an object of frame -> rectangle");
+        } else {
+            for (const auto& [fk, rv] : fb.items()) {
+                auto f = frameKey(fk);
+                if (!f || *f < 1 || *f > sym->frames) {
+                    ck.error(where, "bounds frame " + inQuotes(fk) + " out of range 1.." + std::to_string(sym->frames));
+                    continue;
+                }
+                if (auto r = readRect(ck, where + ": bounds of frame " + fk, rv, false)) sym->bounds[*f] = *r;
+            }
+        }
+    }
+    if (s.contains("shape")) {
+        const auto& sh = s["shape"];
+        if (auto r = readRect(ck, where + ": shape", sh, true)) {
+            ArtShape shape;
+            shape.rect = *r;
+            if (sh.contains("color")) {
+                auto col = colorValue(sh["color"]);
+                if (!col) ck.error(where + ": shape", "'color' must be \"#RRGGBB\" or a number up to 0xFFFFFF");
+                else shape.color = *col;
+            }
+            if (sh.contains("alpha")) {
+                auto a = numberValue(sh["alpha"]);
+                if (!a || *a < 0 || *a > 1) ck.error(where + ": shape", "'alpha' must lie between 0 and 1");
+                else shape.alpha = *a;
+            }
+            sym->shape = shape;
+        }
+    }
+    if (s.contains("sounds")) readSoundFrames(ck, where, s["sounds"], *sym, doc, knownSound);
+    if (s.contains("children")) {
+        const auto& children = s["children"];
+        if (!children.is_array()) {
+            ck.error(where, "'children' must be a list");
+        } else if (children.size() > ArtParser::kMaxChildren) {
+            ck.error(where, "more than " + std::to_string(ArtParser::kMaxChildren) + " children");
+        } else {
+            for (size_t i = 0; i < children.size(); ++i) readChild(ck, where, children[i], i, *sym);
+        }
+    }
+    // One instance name means one object on any frame.
+    for (size_t i = 0; i < sym->children.size(); ++i) {
+        for (size_t j = i + 1; j < sym->children.size(); ++j) {
+            const auto& a = sym->children[i];
+            const auto& b = sym->children[j];
+            if (a.name.empty() || a.name != b.name) continue;
+            if (a.first <= b.last && b.first <= a.last) {
+                ck.error(where, "duplicate instance name " + inQuotes(a.name) + " on frame " +
+                                    std::to_string(std::max(a.first, b.first)));
+            }
+        }
+    }
+    if (s.contains("mask")) {
+        const auto& m = s["mask"];
+        if (!m.is_string()) {
+            ck.error(where, "'mask' must be the instance name of a child");
+        } else {
+            sym->mask = m.get<std::string>();
+            const bool found = std::any_of(sym->children.begin(), sym->children.end(),
+                                           [&](const ArtChild& c) { return c.name == sym->mask; });
+            if (!found) ck.error(where, "mask " + inQuotes(sym->mask) + " is not a child");
+        }
+    }
+    return sym;
+}
+
+// Nesting must end and stay shallow: a symbol may not contain itself at any depth, and one
+// instance may not multiply out into more objects than the limit. Walked without recursion so
+// that a hostile chain of symbols cannot exhaust the stack.
+void checkNesting(Checker& ck, const ParsedDoc& doc) {
+    enum class Mark { None, Open, Done };
+    std::map<const ArtSymbol*, Mark> marks;
+    for (const auto& s : doc.symbols) marks[s.get()] = Mark::None;
+    struct Step {
+        ArtSymbol* sym;
+        size_t next;
+    };
+    for (const auto& root : doc.symbols) {
+        if (marks[root.get()] != Mark::None) continue;
+        std::vector<Step> stack{{root.get(), 0}};
+        marks[root.get()] = Mark::Open;
+        while (!stack.empty()) {
+            Step& top = stack.back();
+            if (top.next < top.sym->children.size()) {
+                const ArtChild& c = top.sym->children[top.next++];
+                if (!c.symbol) continue;
+                auto it = marks.find(c.symbol.get());
+                if (it == marks.end() || it->second == Mark::Done) continue;  // checked already
+                if (it->second == Mark::Open) {
+                    std::string cycle;
+                    auto from = std::find_if(stack.begin(), stack.end(),
+                                             [&](const Step& s) { return s.sym == c.symbol.get(); });
+                    for (auto p = from; p != stack.end(); ++p) cycle += p->sym->name + " -> ";
+                    ck.error("symbol " + inQuotes(top.sym->name), "nesting cycle " + cycle + c.symbol->name);
+                    continue;
+                }
+                it->second = Mark::Open;
+                ArtSymbol* child = doc.byName.find(c.symbol->name)->second.get();
+                stack.push_back({child, 0});
+                continue;
+            }
+            ArtSymbol* sym = top.sym;
+            size_t nodes = 1;
+            int depth = 1;
+            for (const auto& c : sym->children) {
+                const size_t sub = c.symbol ? c.symbol->nodeCount : 1;
+                nodes = std::min(nodes + std::min(sub, ArtParser::kMaxNodesPerInstance + 1),
+                                 ArtParser::kMaxNodesPerInstance + 1);
+                if (c.symbol) depth = std::max(depth, c.symbol->depth + 1);
+            }
+            sym->nodeCount = nodes;
+            sym->depth = depth;
+            marks[sym] = Mark::Done;
+            stack.pop_back();
+        }
+    }
+}
+
+}  // namespace
+
+ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const SymbolLookup& knownSymbol,
+                                   const SoundLookup& knownSound) {
+    Result result;
+    Checker ck(result.errors, source);
+    if (!d.is_object()) {
+        ck.error("", "an art description must be a JSON object");
+        return result;
+    }
+    checkFields(ck, "", d, {"format", "sounds", "symbols"});
+    if (d.contains("format") && d["format"] != 1) ck.error("", "unsupported 'format' (this reader knows 1)");
+
+    ParsedDoc doc;
+    if (d.contains("sounds")) {
+        const auto& sounds = d["sounds"];
+        if (!sounds.is_array()) {
+            ck.error("", "'sounds' must be a list");
+        } else {
+            for (size_t i = 0; i < sounds.size(); ++i) {
+                const auto& sv = sounds[i];
+                const std::string where = "sound #" + std::to_string(i + 1);
+                if (!sv.is_object() || !sv.contains("name") || !sv["name"].is_string() ||
+                    !validName(sv["name"].get_ref<const std::string&>())) {
+                    ck.error(where, "needs a 'name'");
+                    continue;
+                }
+                Sound snd;
+                snd.name = sv["name"].get<std::string>();
+                checkFields(ck, where, sv, {"name", "file", "durationMs"});
+                if (sv.contains("file")) {
+                    if (!sv["file"].is_string() || !safeRelativePath(sv["file"].get_ref<const std::string&>()))
+                        ck.error(where, "'file' must be a relative path inside the art folder");
+                    else snd.file = sv["file"].get<std::string>();
+                }
+                if (sv.contains("durationMs")) {
+                    auto n = numberValue(sv["durationMs"]);
+                    if (!n || *n < 0) ck.error(where, "'durationMs' must be a number of at least 0");
+                    else snd.durationMs = *n;
+                }
+                if (!doc.soundNames.insert(snd.name).second) {
+                    ck.error(where, "duplicate sound " + inQuotes(snd.name));
+                    continue;
+                }
+                result.sounds.push_back(std::move(snd));
+            }
+        }
+    }
+
+    if (!d.contains("symbols")) {
+        ck.error("", "missing field 'symbols'");
+        return result;
+    }
+    const auto& symbols = d["symbols"];
+    if (!symbols.is_array()) {
+        ck.error("", "'symbols' must be a list");
+        return result;
+    }
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        auto sym = readSymbol(ck, symbols[i], i, doc, knownSound);
+        if (!sym) continue;
+        if (doc.byName.count(sym->name) > 0) {
+            ck.error("symbol " + inQuotes(sym->name), "defined twice");
+            continue;
+        }
+        if (knownSymbol && knownSymbol(sym->name)) {
+            ck.error("symbol " + inQuotes(sym->name), "already loaded from another description");
+            continue;
+        }
+        doc.byName[sym->name] = sym;
+        doc.symbols.push_back(sym);
+    }
+
+    // References: this file's symbols first, then those loaded before.
+    for (const auto& sym : doc.symbols) {
+        for (auto& c : sym->children) {
+            if (c.symbolName.empty()) continue;
+            auto it = doc.byName.find(c.symbolName);
+            if (it != doc.byName.end()) {
+                c.symbol = it->second;
+            } else if (auto known = knownSymbol ? knownSymbol(c.symbolName) : nullptr) {
+                c.symbol = known;
+            } else {
+                ck.error("symbol " + inQuotes(sym->name) + ": child " + inQuotes(c.name),
+                         "unknown symbol " + inQuotes(c.symbolName));
+            }
+        }
+    }
+    if (!result.errors.empty()) return result;
+    checkNesting(ck, doc);
+    if (!result.errors.empty()) return result;
+    for (const auto& sym : doc.symbols) {
+        if (sym->nodeCount > kMaxNodesPerInstance) {
+            ck.error("symbol " + inQuotes(sym->name),
+                     "one instance would make more than " + std::to_string(kMaxNodesPerInstance) + " objects");
+        } else if (sym->depth > kMaxDepth) {
+            ck.error("symbol " + inQuotes(sym->name),
+                     "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+    }
+    if (!result.errors.empty()) return result;
+    result.symbols = std::move(doc.symbols);
+    result.ok = true;
+    return result;
+}
+
+ArtParser::Result ArtParser::parseText(std::string_view text, std::string_view source,
+                                       const SymbolLookup& knownSymbol, const SoundLookup& knownSound) {
+    json d = json::parse(text.begin(), text.end(), nullptr, false);
+    if (d.is_discarded()) {
+        Result r;
+        r.errors.push_back(std::string(source) + ": not valid JSON");
+        return r;
+    }
+    return parse(d, source, knownSymbol, knownSound);
+}
+
+}  // namespace rt

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip/ArtSymbol.h"
+#include "runtime/sound/Sound.h"
+
+namespace rt {
+
+// Reads and checks one art description. Every fault found is reported as a message; a
+// description with any fault yields nothing, so a broken symbol is never instantiated.
+class ArtParser {
+public:
+    // Bounds that keep a malformed or hostile description from exhausting memory.
+    static constexpr int kMaxFrames = 100000;
+    static constexpr size_t kMaxChildren = 10000;
+    static constexpr size_t kMaxNodesPerInstance = 200000;
+    static constexpr int kMaxDepth = 64;
+    static constexpr size_t kMaxNameLength = 200;
+    static constexpr size_t kMaxTextLength = 100000;
+
+    struct Result {
+        bool ok = false;
+        std::vector<std::string> errors;
+        std::vector<std::shared_ptr<ArtSymbol>> symbols;
+        std::vector<Sound> sounds;
+    };
+
+    // Symbols already known elsewhere (a library's earlier files) that this one may use.
+    using SymbolLookup = std::function<std::shared_ptr<const ArtSymbol>(std::string_view)>;
+    // Sounds already registered elsewhere that sound frames may name.
+    using SoundLookup = std::function<bool(std::string_view)>;
+
+    static Result parse(const nlohmann::json& description, std::string_view source,
+                        const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {});
+    static Result parseText(std::string_view text, std::string_view source,
+                            const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {});
+};
+
+}  // namespace rt

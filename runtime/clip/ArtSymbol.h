@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+// The checked, in-memory form of an art description (assets/art/README.md describes the JSON).
+// Frames are counted from 1.
+
+struct ArtRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool contains(double px, double py) const {
+        return !isEmpty() && px >= x && py >= y && px < x + width && py < y + height;
+    }
+    // The smallest rectangle holding both; an empty side does not count.
+    ArtRect united(const ArtRect& o) const;
+    bool operator==(const ArtRect&) const = default;
+};
+
+// Where a child stands on its parent's frame.
+struct ArtPlacement {
+    double x = 0;
+    double y = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    double alpha = 1;
+    bool visible = true;
+    bool operator==(const ArtPlacement&) const = default;
+};
+
+// A key changes some of the placement from its frame on, until the next key.
+struct ArtPlacementKey {
+    std::optional<double> x, y, scaleX, scaleY, alpha;
+    std::optional<bool> visible;
+};
+
+enum class ArtAlign { Left, Center, Right };
+
+struct ArtText {
+    std::string text;
+    double width = 0;
+    double height = 0;
+    double size = 12;
+    ArtAlign align = ArtAlign::Left;
+    uint32_t color = 0x000000;
+    std::string font;
+    bool multiline = false;
+};
+
+struct ArtSymbol;
+
+struct ArtChild {
+    std::string name;
+    int first = 1;  // first and last frame of the parent where the child is present
+    int last = 1;
+    std::string symbolName;                  // a clip child: the symbol it is made of
+    std::shared_ptr<const ArtSymbol> symbol;  // resolved when the description was loaded
+    std::optional<ArtText> text;              // a text field child
+    ArtPlacement placement;                   // on its first frame
+    std::map<int, ArtPlacementKey> keys;
+
+    bool presentOn(int frame) const { return frame >= first && frame <= last; }
+    ArtPlacement placementOn(int frame) const;
+};
+
+struct ArtSoundCue {
+    std::string sound;
+    int timesToPlay = 1;  // 0: until stopped
+};
+
+struct ArtShape {
+    ArtRect rect;
+    uint32_t color = 0x000000;
+    double alpha = 1;
+};
+
+struct ArtSymbol {
+    std::string name;
+    int frames = 1;
+    std::map<std::string, int, std::less<>> labels;
+    std::vector<std::string> labelOn;       // [frame]: the label on that very frame, or ""
+    std::vector<std::string> labelInForce;  // [frame]: that frame's label or the nearest before
+    std::vector<bool> stops;                // [frame]: the playhead stops on entering it while playing
+    std::vector<ArtChild> children;         // bottom first
+    std::map<int, ArtSoundCue> sounds;      // frame -> sound started on entering it
+    std::string mask;                       // instance name of the child that masks the others
+    std::optional<ArtShape> shape;
+    std::map<int, ArtRect> bounds;          // frame -> own rectangle from that frame on
+    size_t nodeCount = 1;                   // objects made for one instance, nested ones included
+    int depth = 1;                          // levels of nesting, this one included
+
+    ArtRect boundsOn(int frame) const;
+    std::optional<int> frameOfLabel(std::string_view label) const;
+};
+
+}  // namespace rt

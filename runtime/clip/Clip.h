@@ -1,0 +1,161 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip/ArtSymbol.h"
+#include "runtime/clip/ClipNode.h"
+
+namespace rt {
+
+class SoundMixer;
+class SoundChannel;
+class ClipText;
+
+// A frame-labelled clip of the classic display list, made from a symbol of an art description
+// (ClipLibrary::create) or empty (a plain container of one frame).
+//
+// Playhead. Frames count from 1. While playing, the stage moves the playhead one frame per
+// display frame; on entering a frame with a stop mark it stops there, and past the last frame
+// it goes on from frame 1. Entering a frame (by playing or by a goto) updates the children to
+// that frame, starts the frame's sound and runs the frame's script. A goto to the frame the
+// clip already shows enters nothing: only the play state changes. An unknown label is a no-op
+// with a trace line; a frame number out of range goes to the nearest frame, with a trace line.
+//
+// Children. Timeline children are present on their frame span only; one that stays present
+// from frame to frame keeps its own playhead and whatever code set on it, except what the
+// timeline itself changes between the two frames. One that enters its span again starts
+// afresh, as a new instance would (its object stays the same, so references stay valid).
+class Clip : public ClipNode {
+public:
+    explicit Clip(std::string name = "");
+    Clip(std::shared_ptr<const ArtSymbol> symbol, std::string name, SoundMixer* mixer = nullptr);
+    ~Clip() override;
+
+    // The symbol's name, "" for an empty container.
+    const std::string& symbolName() const;
+    const ArtSymbol* symbol() const { return symbol_.get(); }
+
+    // --- playhead
+    int currentFrame() const { return frame_; }
+    int totalFrames() const;
+    bool isPlaying() const { return playing_; }
+    // The label of the current frame, else of the nearest labelled frame before it; "" for none.
+    std::string currentLabel() const;
+    // The label of the current frame itself; "" for none.
+    std::string currentFrameLabel() const;
+    std::optional<int> frameOfLabel(std::string_view label) const;
+    bool hasLabel(std::string_view label) const { return frameOfLabel(label).has_value(); }
+
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    void gotoAndStop(int frame);
+    void gotoAndStop(std::string_view label);
+    void gotoAndStop(const char* label) { gotoAndStop(std::string_view(label)); }
+    void gotoAndPlay(int frame);
+    void gotoAndPlay(std::string_view label);
+    void gotoAndPlay(const char* label) { gotoAndPlay(std::string_view(label)); }
+    void nextFrame();
+    void prevFrame();
+
+    // A script run each time the playhead enters the frame; one per frame, an empty one removes.
+    void addFrameScript(int frame, std::function<void()> script);
+
+    // --- children (the present ones, bottom first)
+    size_t numChildren() const;
+    ClipNode* getChildAt(size_t index) const;
+    ClipNode* getChildByName(std::string_view name) const;
+    Clip* childClip(std::string_view name) const;
+    ClipText* childText(std::string_view name) const;
+    std::vector<ClipNode*> children() const;
+    // A descendant by instance names joined by "." or "/" ("tablo.winText").
+    ClipNode* find(std::string_view path) const;
+    Clip* findClip(std::string_view path) const;
+    ClipText* findText(std::string_view path) const;
+
+    // Added on top; a clip without a mixer takes this clip's.
+    ClipNode& addChild(std::unique_ptr<ClipNode> child);
+    ClipNode& addChildAt(std::unique_ptr<ClipNode> child, size_t index);
+    template <class T>
+    T& add(std::unique_ptr<T> child) {
+        return static_cast<T&>(addChild(std::unique_ptr<ClipNode>(std::move(child))));
+    }
+    // Takes a present child off; null when it is none. A timeline child taken off stays off.
+    std::unique_ptr<ClipNode> removeChild(ClipNode* child);
+
+    // The child whose rectangle clips the others for pointer hits (and drawing); it takes no hits.
+    ClipNode* mask() const;
+    void setMask(ClipNode* child);
+
+    bool mouseChildren() const { return mouseChildren_; }
+    void setMouseChildren(bool on) { mouseChildren_ = on; }
+
+    // --- own art
+    // The symbol's rectangle on the current frame (bounds, or its shape), in own coordinates.
+    ArtRect ownBounds() const;
+    ArtRect contentBounds() const override;
+
+    // --- sound
+    void setSoundMixer(SoundMixer* mixer);
+    SoundMixer* soundMixer() const;
+    // The clip's own volume for its frame sounds, 0 to 1; it multiplies with its ancestors'.
+    double soundVolume() const { return soundVolume_; }
+    void setSoundVolume(double volume);
+    double effectiveSoundVolume() const;
+    // Stops the sound of this clip and of every clip inside it.
+    void stopSounds();
+    // The channel of this clip's last frame sound (a new one replaces it), or null.
+    SoundChannel* soundChannel() const { return channel_.get(); }
+
+    // Starts the actions of the frame the clip was made on (its sound, its script), for this
+    // clip and the present clips inside it. The library calls it once a clip is made.
+    void enterFirstFrame();
+
+private:
+    friend class ClipStage;
+    friend class ClipNode;
+
+    struct Slot {
+        std::unique_ptr<ClipNode> node;
+        const ArtChild* art = nullptr;  // null for a child added by code
+        bool present = true;
+    };
+
+    void buildChildren();
+    // Fresh state on frame 1 without any action (a new instance).
+    void restart();
+    // Moves the playhead to another frame and runs what entering it does.
+    void enterFrame(int frame);
+    // Actions of the current frame and those of the present clips inside (after a restart).
+    void runEntryActions();
+    void startFrameSound();
+    void runScript(int frame);
+    int clampFrame(int frame, const char* op);
+    void traceLabel(std::string_view label, const char* op) const;
+    void refreshSoundVolume();
+    void advance();
+
+    std::shared_ptr<const ArtSymbol> symbol_;
+    int frame_ = 1;
+    bool playing_ = true;
+    bool mouseChildren_ = true;
+    uint64_t restarts_ = 0;
+    std::vector<Slot> slots_;
+    std::map<int, std::function<void()>> scripts_;
+    ClipNode* mask_ = nullptr;
+    std::weak_ptr<bool> maskLife_;
+
+    SoundMixer* mixer_ = nullptr;
+    std::weak_ptr<bool> mixerLife_;
+    std::shared_ptr<SoundChannel> channel_;
+    double soundVolume_ = 1;
+
+    ClipStage* stageOwner_ = nullptr;  // set on a stage's root only
+};
+
+}  // namespace rt

@@ -1,0 +1,90 @@
+#include "runtime/clip/ClipLibrary.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "runtime/clip/ArtParser.h"
+#include "runtime/core/Trace.h"
+#include "runtime/sound/SoundMixer.h"
+
+namespace rt {
+
+ClipLibrary::ClipLibrary(SoundMixer* mixer) : mixer_(mixer) {}
+
+ClipLibrary::LoadResult ClipLibrary::finish(ArtParser::Result& r, std::string_view source) {
+    LoadResult out;
+    if (!r.ok) {
+        out.errors = std::move(r.errors);
+        for (const auto& e : out.errors) traceWarning("clip", e);
+        traceWarning("clip", "art description " + std::string(source) + " refused");
+        return out;
+    }
+    if (mixer_ != nullptr) {
+        for (auto& s : r.sounds) mixer_->sounds().add(std::move(s));
+    }
+    for (auto& s : r.symbols) {
+        out.symbols.push_back(s->name);
+        symbols_[s->name] = std::move(s);
+    }
+    out.ok = true;
+    return out;
+}
+
+ClipLibrary::LoadResult ClipLibrary::loadJson(const nlohmann::json& description, std::string_view source) {
+    auto r = ArtParser::parse(
+        description, source, [this](std::string_view n) { return symbol(n); },
+        [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); });
+    return finish(r, source);
+}
+
+ClipLibrary::LoadResult ClipLibrary::loadText(std::string_view text, std::string_view source) {
+    auto r = ArtParser::parseText(
+        text, source, [this](std::string_view n) { return symbol(n); },
+        [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); });
+    return finish(r, source);
+}
+
+ClipLibrary::LoadResult ClipLibrary::loadFile(const std::filesystem::path& file) {
+    const std::string source = file.filename().string();
+    auto fail = [&](const std::string& why) {
+        LoadResult r;
+        r.errors.push_back(source + ": " + why);
+        traceWarning("clip", r.errors.back());
+        return r;
+    };
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return fail("cannot be read (" + ec.message() + ")");
+    if (size > kMaxFileBytes) return fail("larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot be opened");
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) return fail("read failed");
+    return loadText(buf.str(), source);
+}
+
+std::shared_ptr<const ArtSymbol> ClipLibrary::symbol(std::string_view name) const {
+    auto it = symbols_.find(name);
+    return it == symbols_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ClipLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, s] : symbols_) out.push_back(n);
+    return out;
+}
+
+std::unique_ptr<Clip> ClipLibrary::create(std::string_view name, std::string instanceName) const {
+    auto sym = symbol(name);
+    if (!sym) {
+        traceWarning("clip", "no symbol named '" + std::string(name) + "'");
+        return nullptr;
+    }
+    auto clip = std::make_unique<Clip>(std::move(sym), std::move(instanceName), mixer_);
+    clip->enterFirstFrame();
+    return clip;
+}
+
+}  // namespace rt

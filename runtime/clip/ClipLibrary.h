@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip/ArtParser.h"
+#include "runtime/clip/ArtSymbol.h"
+#include "runtime/clip/Clip.h"
+
+namespace rt {
+
+class SoundMixer;
+
+// Symbols from art descriptions, and clips made of them by name. Each load is checked as a
+// whole: a description with any fault adds nothing and reports every fault found (also as
+// trace lines). A later description may use the symbols and sounds of earlier ones; the sounds
+// it declares go into the mixer's registry.
+class ClipLibrary {
+public:
+    static constexpr size_t kMaxFileBytes = 32u * 1024u * 1024u;
+
+    struct LoadResult {
+        bool ok = false;
+        std::vector<std::string> errors;
+        std::vector<std::string> symbols;  // names added
+    };
+
+    explicit ClipLibrary(SoundMixer* mixer = nullptr);
+
+    LoadResult loadFile(const std::filesystem::path& file);
+    LoadResult loadText(std::string_view text, std::string_view source = "art");
+    LoadResult loadJson(const nlohmann::json& description, std::string_view source = "art");
+
+    bool has(std::string_view symbol) const { return symbols_.find(symbol) != symbols_.end(); }
+    std::shared_ptr<const ArtSymbol> symbol(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+    // A new clip of the symbol, on its first frame with that frame's sound started; null (and a
+    // trace line) for an unknown symbol.
+    std::unique_ptr<Clip> create(std::string_view symbol, std::string instanceName = "") const;
+
+    SoundMixer* soundMixer() const { return mixer_; }
+
+private:
+    LoadResult finish(ArtParser::Result& parsed, std::string_view source);
+
+    SoundMixer* mixer_;
+    std::map<std::string, std::shared_ptr<const ArtSymbol>, std::less<>> symbols_;
+};
+
+}  // namespace rt

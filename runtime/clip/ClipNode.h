@@ -1,0 +1,117 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "runtime/clip/ArtSymbol.h"
+#include "runtime/core/Events.h"
+
+namespace rt {
+
+class Clip;
+class ClipText;
+class ClipStage;
+
+struct ClipPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// The payload of pointer events: where the pointer is, in stage coordinates.
+struct ClipPointer {
+    double stageX = 0;
+    double stageY = 0;
+};
+
+// An object of the classic display list: a clip or a text field. Position and scale are in the
+// parent's coordinates; display events bubble to the parent.
+class ClipNode : public EventDispatcher {
+public:
+    // Pointer events; all of them bubble.
+    static constexpr const char* CLICK = "click";
+    static constexpr const char* MOUSE_OVER = "mouseOver";
+    static constexpr const char* MOUSE_OUT = "mouseOut";
+    static constexpr const char* MOUSE_DOWN = "mouseDown";
+    static constexpr const char* MOUSE_UP = "mouseUp";
+
+    enum class Kind { Clip, Text };
+
+    ~ClipNode() override;
+
+    Kind kind() const { return kind_; }
+    const char* kindName() const { return kind_ == Kind::Clip ? "clip" : "text"; }
+    Clip* asClip();
+    const Clip* asClip() const;
+    ClipText* asText();
+    const ClipText* asText() const;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    double x() const { return x_; }
+    double y() const { return y_; }
+    void setX(double v) { x_ = v; }
+    void setY(double v) { y_ = v; }
+    void setPosition(double px, double py) {
+        x_ = px;
+        y_ = py;
+    }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    void setScaleX(double v) { scaleX_ = v; }
+    void setScaleY(double v) { scaleY_ = v; }
+    double alpha() const { return alpha_; }
+    void setAlpha(double v);  // clamped to 0..1
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+
+    // The parent while this object is on its parent's display list, else null.
+    Clip* parent() const { return parent_; }
+
+    // The object's extent in its own coordinates (a clip's own rectangle with its children's).
+    virtual ArtRect contentBounds() const = 0;
+    // The extent in the parent's coordinates.
+    ArtRect boundsInParent() const;
+    // Scaled size, as the parent sees it.
+    double width() const { return boundsInParent().width; }
+    double height() const { return boundsInParent().height; }
+    // A clip scales to the size; a text field changes its box.
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
+
+    ClipPoint localToGlobal(ClipPoint p) const;
+    ClipPoint globalToLocal(ClipPoint p) const;
+    ArtRect globalBounds() const;
+
+    // The stage whose tree holds this object, else null.
+    ClipStage* stage() const;
+    // Visible itself and every ancestor visible.
+    bool isShown() const;
+    // Instance names from below the root, joined by "/": what the automation channel taps.
+    std::string path() const;
+
+    bool mouseEnabled() const { return mouseEnabled_; }
+    void setMouseEnabled(bool on) { mouseEnabled_ = on; }
+
+protected:
+    ClipNode(Kind kind, std::string name);
+    EventDispatcher* bubbleParent() const override;
+    void applyPlacement(const ArtPlacement& p);
+    // Only what the timeline changes between the two placements; the rest keeps what code set.
+    void applyPlacementChange(const ArtPlacement& from, const ArtPlacement& to);
+
+private:
+    friend class Clip;
+
+    Kind kind_;
+    std::string name_;
+    double x_ = 0;
+    double y_ = 0;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
+    double alpha_ = 1;
+    bool visible_ = true;
+    bool mouseEnabled_ = true;
+    Clip* parent_ = nullptr;
+};
+
+}  // namespace rt

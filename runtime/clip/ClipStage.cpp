@@ -1,0 +1,171 @@
+#include "runtime/clip/ClipStage.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "runtime/clip/ClipText.h"
+#include "runtime/clip/ClipTreeDump.h"
+#include "runtime/core/Trace.h"
+
+namespace rt {
+
+namespace {
+
+struct Hit {
+    bool hit = false;
+    Clip* target = nullptr;
+};
+
+Hit hitClip(Clip& c, ClipPoint local, ClipPoint global, bool enabledHere) {
+    if (const ClipNode* m = c.mask()) {
+        const ClipPoint ml = m->globalToLocal(global);
+        if (!m->contentBounds().contains(ml.x, ml.y)) return {};
+    }
+    const ClipNode* m = c.mask();
+    const auto kids = c.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        ClipNode* n = *it;
+        Clip* child = n->asClip();
+        if (child == nullptr || n == m || !n->visible() || n->scaleX() == 0 || n->scaleY() == 0) continue;
+        const ClipPoint cl{(local.x - n->x()) / n->scaleX(), (local.y - n->y()) / n->scaleY()};
+        Hit h = hitClip(*child, cl, global, child->mouseEnabled());
+        if (!h.hit) continue;
+        if (!c.mouseChildren()) return {true, enabledHere ? &c : nullptr};
+        if (h.target == nullptr && enabledHere) h.target = &c;
+        return h;
+    }
+    if (c.ownBounds().contains(local.x, local.y)) return {true, enabledHere ? &c : nullptr};
+    return {};
+}
+
+}  // namespace
+
+Clip* ClipStage::Tracked::get() const {
+    auto p = life.lock();
+    return (p && *p) ? clip : nullptr;
+}
+
+void ClipStage::Tracked::set(Clip* c) {
+    clip = c;
+    life = c != nullptr ? c->lifeToken() : std::weak_ptr<bool>();
+}
+
+ClipStage::ClipStage() : root_(std::make_unique<Clip>("root")) { root_->stageOwner_ = this; }
+
+ClipStage::ClipStage(FramePulse& pulse) : ClipStage() {
+    pulse_ = &pulse;
+    handler_ = pulse.add(FramePulse::Phase::Clips, [this](double) { advance(); });
+}
+
+ClipStage::~ClipStage() {
+    if (pulse_ != nullptr) pulse_->remove(handler_);
+    root_->stageOwner_ = nullptr;
+}
+
+void ClipStage::advance() {
+    ++advances_;
+    struct Entry {
+        Clip* clip;
+        std::weak_ptr<bool> life;
+        uint64_t restarts;
+    };
+    // The clips present now, parents first; the walk itself runs no code.
+    std::vector<Entry> list;
+    std::vector<Clip*> todo{root_.get()};
+    while (!todo.empty()) {
+        Clip* c = todo.back();
+        todo.pop_back();
+        list.push_back({c, c->lifeToken(), c->restarts_});
+        const auto kids = c->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            if (Clip* k = (*it)->asClip()) todo.push_back(k);
+        }
+    }
+    for (const Entry& e : list) {
+        auto p = e.life.lock();
+        if (!p || !*p) continue;
+        if (e.clip->restarts_ != e.restarts || e.clip->stage() != this) continue;
+        e.clip->advance();
+    }
+}
+
+Clip* ClipStage::hitTest(double stageX, double stageY) const {
+    const ClipPoint g{stageX, stageY};
+    const ClipPoint local = root_->globalToLocal(g);
+    // The root itself is never a target.
+    return hitClip(*root_, local, g, false).target;
+}
+
+Clip* ClipStage::pointerTarget() const { return over_.get(); }
+
+void ClipStage::dispatchPointer(Clip* target, const char* type, double x, double y) {
+    if (target == nullptr) return;
+    Event e(type, true, ClipPointer{x, y});
+    target->dispatchEvent(e);
+}
+
+void ClipStage::pointerMove(double stageX, double stageY) {
+    Clip* now = hitTest(stageX, stageY);
+    Clip* before = over_.get();
+    if (now == before) return;
+    over_.set(now);
+    auto nowLife = now != nullptr ? now->lifeToken() : std::weak_ptr<bool>();
+    dispatchPointer(before, ClipNode::MOUSE_OUT, stageX, stageY);
+    // The out handler may have destroyed the new target.
+    auto p = nowLife.lock();
+    if (now != nullptr && p && *p) dispatchPointer(now, ClipNode::MOUSE_OVER, stageX, stageY);
+}
+
+void ClipStage::pointerDown(double stageX, double stageY) {
+    pointerMove(stageX, stageY);
+    Clip* t = over_.get();
+    down_.set(t);
+    dispatchPointer(t, ClipNode::MOUSE_DOWN, stageX, stageY);
+}
+
+void ClipStage::pointerUp(double stageX, double stageY) {
+    pointerMove(stageX, stageY);
+    Clip* t = over_.get();
+    Clip* pressed = down_.get();
+    down_.set(nullptr);
+    if (t == nullptr) return;
+    auto life = t->lifeToken();
+    dispatchPointer(t, ClipNode::MOUSE_UP, stageX, stageY);
+    auto p = life.lock();
+    if (p && *p && t == pressed) dispatchPointer(t, ClipNode::CLICK, stageX, stageY);
+}
+
+bool ClipStage::tap(std::string_view path) {
+    ClipNode* node = find(path);
+    if (node == nullptr) {
+        traceWarning("clip", "tap: nothing at '" + std::string(path) + "'");
+        return false;
+    }
+    if (!node->isShown()) {
+        traceWarning("clip", "tap: '" + std::string(path) + "' is not shown");
+        return false;
+    }
+    Clip* owner = node->asClip() != nullptr ? node->asClip() : node->parent();
+    if (owner == nullptr) return false;
+    const ArtRect b = node->globalBounds();
+    const double cx = b.x + b.width / 2;
+    const double cy = b.y + b.height / 2;
+    // Whatever of the object lies uppermost at its centre takes the touch.
+    Clip* target = owner;
+    const ClipPoint g{cx, cy};
+    if (Hit h = hitClip(*owner, owner->globalToLocal(g), g, owner->mouseEnabled()); h.target != nullptr)
+        target = h.target;
+    auto life = target->lifeToken();
+    auto ok = [&] {
+        auto p = life.lock();
+        return p && *p;
+    };
+    dispatchPointer(target, ClipNode::MOUSE_DOWN, cx, cy);
+    if (ok()) dispatchPointer(target, ClipNode::MOUSE_UP, cx, cy);
+    if (ok()) dispatchPointer(target, ClipNode::CLICK, cx, cy);
+    return true;
+}
+
+nlohmann::json ClipStage::tree() const { return ClipTreeDump::dump(*root_); }
+
+}  // namespace rt

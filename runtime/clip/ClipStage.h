@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
+#include "runtime/clip/Clip.h"
+#include "runtime/core/FramePulse.h"
+
+namespace rt {
+
+// The root of the classic layer. On a frame pulse it moves every playing clip on the stage one
+// frame in the Clips phase, before the frame handlers run. Clips present when the advance
+// begins advance once each, parents before their children; a clip that a script removes or
+// destroys meanwhile is skipped, and one that enters (or enters again) in the middle of it
+// shows its first frame until the next advance. Clips off the stage do not advance.
+//
+// Pointer input comes in stage coordinates: the target is the innermost clip under the point
+// whose own rectangle holds it (children above their parent, later children above earlier
+// ones; invisible clips and those outside a mask are passed over). "mouseOver" and "mouseOut"
+// follow the target as the pointer moves; "click" goes to a clip that saw both the press and
+// the release.
+class ClipStage {
+public:
+    ClipStage();
+    explicit ClipStage(FramePulse& pulse);
+    ~ClipStage();
+    ClipStage(const ClipStage&) = delete;
+    ClipStage& operator=(const ClipStage&) = delete;
+
+    Clip& root() { return *root_; }
+    const Clip& root() const { return *root_; }
+
+    // One frame of every playhead on the stage (the pulse's Clips phase calls it).
+    void advance();
+    uint64_t advances() const { return advances_; }
+
+    Clip* hitTest(double stageX, double stageY) const;
+    void pointerMove(double stageX, double stageY);
+    void pointerDown(double stageX, double stageY);
+    void pointerUp(double stageX, double stageY);
+    Clip* pointerTarget() const;
+
+    // An object by instance names joined by "/" (or ".") from the root.
+    ClipNode* find(std::string_view path) const { return root_->find(path); }
+    // A touch down and up on the object at the path, as a finger would: on whatever of it lies
+    // uppermost at its centre. False when there is no such object or it is not shown.
+    bool tap(std::string_view path);
+
+    // The tree for the automation channel (see ClipTreeDump).
+    nlohmann::json tree() const;
+
+private:
+    struct Tracked {
+        Clip* clip = nullptr;
+        std::weak_ptr<bool> life;
+        Clip* get() const;
+        void set(Clip* c);
+    };
+    void dispatchPointer(Clip* target, const char* type, double x, double y);
+
+    FramePulse* pulse_ = nullptr;
+    FramePulse::HandlerId handler_ = 0;
+    std::unique_ptr<Clip> root_;
+    uint64_t advances_ = 0;
+    Tracked over_;
+    Tracked down_;
+};
+
+}  // namespace rt
