@@ -1,0 +1,74 @@
+#include "app/extensions/CampaignReferrer.h"
+
+#include <stdexcept>
+
+#include "app/extensions/CampaignReferrerEvent.h"
+#include "app/extensions/ExtensionBridge.h"
+#include "runtime/core/Trace.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kChannel = "CampaignReferrer";
+bool gConstructing = false;
+std::unique_ptr<CampaignReferrer>& instance() {
+    static std::unique_ptr<CampaignReferrer> made;
+    return made;
+}
+}  // namespace
+
+CampaignReferrer& CampaignReferrer::getInstance() {
+    auto& made = instance();
+    if (!made) {
+        gConstructing = true;
+        try {
+            made = std::make_unique<CampaignReferrer>();
+        } catch (...) {
+            gConstructing = false;
+            throw;
+        }
+        gConstructing = false;
+    }
+    return *made;
+}
+
+void CampaignReferrer::destroyInstance() { instance().reset(); }
+
+CampaignReferrer::CampaignReferrer() {
+    if (!gConstructing) throw std::logic_error(SINGLETON_ERROR);
+    gConstructing = false;
+    bridge_ = ExtensionBridge::get();
+    try {
+        hasContext_ = bridge_->openContext(EXTENSION_ID, "");
+    } catch (const rt::NativeBridgeError& e) {
+        rt::traceWarning(kChannel, e.what());
+        hasContext_ = false;
+    }
+    if (hasContext_) {
+        statusListener_ = bridge_->addStatusListener(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
+    }
+}
+
+CampaignReferrer::~CampaignReferrer() {
+    if (statusListener_) bridge_->removeStatusListener(statusListener_);
+}
+
+void CampaignReferrer::getReferrer() {
+    if (!hasContext_) return;
+    try {
+        bridge_->call(EXTENSION_ID, "getReferrer", {});
+    } catch (const rt::NativeBridgeError& e) {
+        rt::traceWarning(kChannel, std::string("getReferrer failed: ") + e.what());
+    }
+}
+
+void CampaignReferrer::onStatus(const rt::NativeStatus& status) {
+    const char* type = nullptr;
+    if (status.code == "REFERRER_RECEIVED_SUCCESSFUL") type = CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL;
+    if (status.code == "REFERRER_RECEIVED_FAILED") type = CampaignReferrerEvent::REFERRER_RECEIVED_FAILED;
+    if (!type) return;
+    CampaignReferrerEvent event(type, status.level);
+    dispatchEvent(event);
+}
+
+}  // namespace app

@@ -1,0 +1,185 @@
+#include "app/extensions/PushNotification.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <stdexcept>
+
+#include "app/extensions/ExtensionBridge.h"
+#include "app/extensions/PushNotificationEvent.h"
+#include "runtime/core/Trace.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kChannel = "PushNotification";
+bool gConstructing = false;
+
+std::unique_ptr<PushNotification>& instance() {
+    static std::unique_ptr<PushNotification> made;
+    return made;
+}
+
+void debug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kChannel, line); }
+
+bool makerHasNotifications(const std::string& maker) {
+    return maker.find("iOS") != std::string::npos || maker.find("Android") != std::string::npos;
+}
+
+struct Kind {
+    const char* code;
+    const char* event;
+};
+// The five notification kinds; their level is the notification's payload as JSON.
+constexpr Kind kNotificationKinds[] = {
+    {"COMING_FROM_NOTIFICATION", PushNotificationEvent::COMING_FROM_NOTIFICATION_EVENT},
+    {"APP_STARTING_FROM_NOTIFICATION", PushNotificationEvent::APP_STARTING_FROM_NOTIFICATION_EVENT},
+    {"APP_BROUGHT_TO_FOREGROUND_FROM_NOTIFICATION",
+     PushNotificationEvent::APP_BROUGHT_TO_FOREGROUND_FROM_NOTIFICATION_EVENT},
+    {"APP_STARTED_IN_BACKGROUND_FROM_NOTIFICATION",
+     PushNotificationEvent::APP_STARTED_IN_BACKGROUND_FROM_NOTIFICATION_EVENT},
+    {"NOTIFICATION_RECEIVED_WHEN_IN_FOREGROUND", PushNotificationEvent::NOTIFICATION_RECEIVED_WHEN_IN_FOREGROUND_EVENT},
+};
+}  // namespace
+
+PushNotification& PushNotification::getInstance() {
+    auto& made = instance();
+    if (!made) {
+        gConstructing = true;
+        try {
+            made = std::make_unique<PushNotification>();
+        } catch (...) {
+            gConstructing = false;
+            throw;
+        }
+    }
+    return *made;
+}
+
+void PushNotification::destroyInstance() { instance().reset(); }
+
+bool PushNotification::isAndroid() {
+    std::string maker = ExtensionBridge::get()->platformInfo().manufacturer;
+    std::transform(maker.begin(), maker.end(), maker.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return maker.find("android") != std::string::npos;
+}
+
+PushNotification::PushNotification() {
+    if (!gConstructing) throw std::logic_error(SINGLETON_ERROR);
+    gConstructing = false;
+    bridge_ = ExtensionBridge::get();
+    if (!isPushNotificationSupported()) return;
+    try {
+        hasContext_ = bridge_->openContext(EXTENSION_ID, "");
+    } catch (const rt::NativeBridgeError& e) {
+        rt::traceWarning(kChannel, e.what());
+    }
+    if (!hasContext_) {
+        debug("extCtx is null.");
+        return;
+    }
+    statusListener_ = bridge_->addStatusListener(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
+}
+
+PushNotification::~PushNotification() {
+    if (statusListener_) bridge_->removeStatusListener(statusListener_);
+}
+
+bool PushNotification::isPushNotificationSupported() const {
+    return makerHasNotifications(bridge_->platformInfo().manufacturer);
+}
+
+rt::NativeValue PushNotification::callNative(const char* function, const std::vector<rt::NativeValue>& args) {
+    if (!canCall()) return nullptr;
+    try {
+        return bridge_->call(EXTENSION_ID, function, args);
+    } catch (const rt::NativeBridgeError& e) {
+        rt::traceWarning(kChannel, std::string(function) + " failed: " + e.what());
+        return nullptr;
+    }
+}
+
+void PushNotification::registerForPushNotification(const std::optional<std::string>& projectId) {
+    if (!canCall()) return;
+    debug("[PushNotification] projectId = " + projectId.value_or(""));
+    callNative("registerPush", {projectId ? rt::NativeValue(*projectId) : rt::NativeValue(nullptr)});
+}
+
+std::optional<std::vector<std::string>> PushNotification::getSoundsPath() {
+    if (!isAndroid() || !canCall()) return std::nullopt;
+    const rt::NativeValue result = callNative("getSoundPath", {});
+    if (!result.is_array()) return std::nullopt;
+    std::vector<std::string> paths;
+    for (const auto& p : result) {
+        if (p.is_string()) {
+            paths.push_back(p.get<std::string>());
+        } else {
+            rt::traceWarning(kChannel, "getSoundPath gave a path that is not a text: " + p.dump());
+        }
+    }
+    return paths;
+}
+
+void PushNotification::setBadgeNumberValue(int32_t value) { callNative("setBadgeNb", {value}); }
+
+void PushNotification::sendLocalNotification(const std::string& message, int64_t timestamp, const std::string& title,
+                                             bool soundOn, const std::optional<std::string>& soundName,
+                                             int32_t recurrenceType, const std::string& notificationId) {
+    const auto seconds = static_cast<int32_t>(std::clamp<int64_t>(timestamp, std::numeric_limits<int32_t>::min(),
+                                                                  std::numeric_limits<int32_t>::max()));
+    callNative("sendLocalNotification",
+               {message, seconds, title, soundOn, soundName ? rt::NativeValue(*soundName) : rt::NativeValue(nullptr),
+                recurrenceType, notificationId});
+}
+
+void PushNotification::cancelLocalNotification(const std::string& notificationId) {
+    callNative("cancelLocalNotification", {notificationId});
+}
+
+void PushNotification::cancelAllLocalNotifications() { callNative("cancelAllLocalNotifications", {}); }
+
+void PushNotification::setIsAppInForeground(bool value) { callNative("setIsAppInForeground", {value}); }
+
+rt::ListenerId PushNotification::addListenerForStarterNotifications(rt::Listener listener) {
+    const auto id = addEventListener(PushNotificationEvent::APP_STARTING_FROM_NOTIFICATION_EVENT, std::move(listener));
+    callNative("fetchStarterNotification", {});
+    return id;
+}
+
+void PushNotification::onStatus(const rt::NativeStatus& status) {
+    if (!isPushNotificationSupported()) return;
+    debug("onStatus code:" + status.code + ", data:" + status.level);
+    if (status.code == "TOKEN_SUCCESS") {
+        PushNotificationEvent event(PushNotificationEvent::PERMISSION_GIVEN_WITH_TOKEN_EVENT);
+        event.token = status.level;
+        dispatchEvent(event);
+        return;
+    }
+    if (status.code == "TOKEN_FAIL") {
+        PushNotificationEvent event(PushNotificationEvent::PERMISSION_REFUSED_EVENT);
+        event.errorCode = "NativeCodeError";
+        event.errorMessage = status.level;
+        dispatchEvent(event);
+        return;
+    }
+    if (status.code == "LOGGING") {
+        debug("LOGGING " + status.level);
+        return;
+    }
+    for (const Kind& kind : kNotificationKinds) {
+        if (status.code != kind.code) continue;
+        PushNotificationEvent event(kind.event);
+        if (!status.level.empty()) {
+            try {
+                event.parameters = nlohmann::json::parse(status.level);
+            } catch (const nlohmann::json::exception&) {
+                rt::traceWarning(kChannel, "[PushNotification Error] cannot parse the params string " + status.level);
+            }
+        }
+        dispatchEvent(event);
+        return;
+    }
+}
+
+}  // namespace app

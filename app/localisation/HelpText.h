@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/localisation/LinkAction.h"
+
+namespace app {
+
+// A menu tip: its id (named by analytics), text, button label and the action behind the
+// button, with the action's address, slot and network list where it has them. Never changed
+// after creation.
+class HelpText {
+public:
+    HelpText(std::string id = "", std::string text = "", std::string buttonText = "",
+             std::optional<LinkAction> action = std::nullopt, std::string url = "", int32_t slotId = 0,
+             std::optional<nlohmann::json> socialIds = std::nullopt);
+
+    const std::string& getId() const { return id_; }
+    const std::string& getText() const { return text_; }
+    const std::string& getButtonText() const { return buttonText_; }
+    const std::optional<LinkAction>& getAction() const { return action_; }
+    const std::string& getUrl() const { return url_; }
+    int32_t getSlotId() const { return slotId_; }
+    const std::optional<nlohmann::json>& getSocialIds() const { return socialIds_; }
+
+    // The argument of the action: the address for "follow_link", the slot id as decimal text
+    // for "slot", "" otherwise.
+    std::string getValue() const;
+    // False only for a social-connect tip whose non-empty network list names none of the
+    // known networks ("cm", "vk", "fb").
+    bool isValidate() const;
+
+private:
+    std::string id_;
+    std::string text_;
+    std::string buttonText_;
+    std::optional<LinkAction> action_;
+    std::string url_;
+    int32_t slotId_;
+    std::optional<nlohmann::json> socialIds_;
+};
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#include "app/view/windows/SocialChoiceWindowType.h"
+
+namespace app {
+
+std::string SocialChoiceWindowType::toString() const { return name_; }
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#include "app/view/windows/SynchronizationWindowType.h"
+
+namespace app {
+
+const std::array<const SynchronizationWindowType*, SynchronizationWindowType::COUNT>&
+SynchronizationWindowType::values() {
+    static const std::array<const SynchronizationWindowType*, COUNT> all{
+        &AUTHORIZATION, &SOCIAL_EXIT, &SERVER_INIT, &START_GAME, &PURCHASE};
+    return all;
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#include "runtime/services/NativeBridge.h"
+
+#include <sys/utsname.h>
+
+#include <utility>
+
+#include "runtime/core/Trace.h"
+
+namespace rt {
+
+ListenerId NativeBridge::addStatusListener(const std::string& extensionId, StatusListener listener) {
+    return status_.addEventListener(extensionId, [fn = std::move(listener)](Event& e) {
+        if (const auto* s = e.dataAs<NativeStatus>()) fn(*s);
+    });
+}
+
+bool NativeBridge::removeStatusListener(ListenerId id) { return status_.removeEventListener(id); }
+
+bool NativeBridge::hasStatusListener(const std::string& extensionId) const {
+    return status_.hasEventListener(extensionId);
+}
+
+void NativeBridge::deliverStatus(const std::string& extensionId, const NativeStatus& status) {
+    status_.dispatchEventWith(extensionId, false, status);
+}
+
+DesktopNativeBridge::DesktopNativeBridge() : info_(systemInfo()) {}
+
+DesktopNativeBridge::DesktopNativeBridge(NativePlatformInfo info) : info_(std::move(info)) {}
+
+NativePlatformInfo DesktopNativeBridge::systemInfo() {
+    NativePlatformInfo info{"Desktop", "Desktop"};
+    struct utsname name {};
+    if (uname(&name) == 0) {
+        info.manufacturer = std::string("Desktop ") + name.sysname;
+        info.os = std::string(name.sysname) + " " + name.release;
+    }
+    return info;
+}
+
+bool DesktopNativeBridge::openContext(const std::string& extensionId, const std::string&) {
+    trace(TraceLevel::Debug, "native", "no native half for " + extensionId + " on the desktop");
+    return false;
+}
+
+NativeValue DesktopNativeBridge::call(const std::string& extensionId, const std::string& functionName,
+                                      const std::vector<NativeValue>&) {
+    throw NativeBridgeError("no context of " + extensionId + " for " + functionName, ERROR_NO_CONTEXT);
+}
+
+}  // namespace rt
