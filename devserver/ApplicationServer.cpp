@@ -1,0 +1,589 @@
+#include "devserver/ApplicationServer.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "devserver/Base64.h"
+#include "devserver/Md5.h"
+#include "runtime/core/Trace.h"
+
+namespace devserver {
+
+using nlohmann::json;
+
+namespace {
+
+const json& member(const json& object, const char* key) {
+    static const json none;
+    if (!object.is_object()) return none;
+    auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+int64_t intOf(const json& object, const char* key, int64_t fallback) {
+    const json& v = member(object, key);
+    if (v.is_number_integer()) return v.get<int64_t>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::fabs(d) < 9e15) return static_cast<int64_t>(d);
+    }
+    return fallback;
+}
+
+bool flagOf(const json& object, const char* key, bool fallback) {
+    const json& v = member(object, key);
+    return v.is_boolean() ? v.get<bool>() : fallback;
+}
+
+std::string textOf(const json& object, const char* key) {
+    const json& v = member(object, key);
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+    return {};
+}
+
+std::string field(const FormFields& fields, const char* name) {
+    auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+bool hasField(const FormFields& fields, const char* name) { return fields.count(name) != 0; }
+
+// A decimal count as the client writes it: digits only, within 32 bits.
+std::optional<uint32_t> unsignedField(const std::string& text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    const uint64_t v = std::stoull(text);
+    if (v > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
+
+bool cleanText(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+ApplicationServer::Reply refusal(const std::string& error, bool complete = false) {
+    return {200, json{{"complete", complete}, {"error", error}}};
+}
+
+// A Base64 JSON object as the client encodes "device_info" and "stat_update".
+std::optional<json> base64Object(const std::string& text) {
+    auto bytes = base64Decode(text);
+    if (!bytes) return std::nullopt;
+    auto parsed = json::parse(*bytes, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+}  // namespace
+
+ApplicationServer::ApplicationServer(Settings settings, Fixtures fixtures, const rt::Clock& clock)
+    : settings_(std::move(settings)),
+      fixtures_(std::move(fixtures)),
+      clock_(clock),
+      startMs_(clock.monotonicMs()),
+      random_(settings_.seed) {}
+
+bool ApplicationServer::isMethod(const std::string& name) {
+    static const char* methods[] = {"login",           "mobile_init",    "bonus_common_get",   "wheel_data_get",
+                                    "wheel_data_spin", "bonus_friends_get", "push_token_set",  "payment",
+                                    "tournament_flash_get", "user_icon_set", "google_play_id_set",
+                                    "apps_flyer_referer"};
+    return std::any_of(std::begin(methods), std::end(methods), [&](const char* m) { return name == m; });
+}
+
+std::string ApplicationServer::signature(const std::string& vendorId) const {
+    return md5Hex(settings_.platform + "_" + vendorId + "_" + settings_.vendorSecret);
+}
+
+bool ApplicationServer::signatureMatches(const FormFields& fields) const {
+    const std::string given = field(fields, "vendor_key");
+    const std::string expected = signature(field(fields, "vendor_id"));
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
+
+std::string ApplicationServer::creditLine(const User& user, bool isBonus, bool isOffer) {
+    const int64_t balance = std::clamp<int64_t>(user.credit, 0, std::numeric_limits<uint32_t>::max());
+    std::string line = "C" + std::to_string(balance) + "|0";
+    if (isBonus || isOffer) line += isBonus ? "|T" : "|F";
+    if (isOffer) line += "|T";
+    return line;
+}
+
+ApplicationServer::Reply ApplicationServer::handle(const std::string& method, const FormFields& fields) {
+    if (method == "login") return login(fields);
+    if (method == "apps_flyer_referer") return {200, json{{"complete", true}}};
+    if (!isMethod(method)) return {404, json{{"complete", false}, {"error", "unknown_method"}}};
+
+    // A failed first init answers "complete" with an "error": the client then logs in afresh as a
+    // guest, which is how it recovers a session this server no longer knows.
+    const bool isInit = method == "mobile_init";
+    if (!signatureMatches(fields)) return refusal("bad_signature", isInit);
+    User* user = users_.session(field(fields, "user_id"), field(fields, "auth_key"));
+    if (user == nullptr) return refusal("bad_session", isInit);
+
+    if (isInit) return mobileInit(*user, fields);
+    if (method == "bonus_common_get") return bonusCommonGet(*user);
+    if (method == "wheel_data_get") return wheelDataGet(*user);
+    if (method == "wheel_data_spin") return wheelDataSpin(*user);
+    if (method == "bonus_friends_get") return bonusFriendsGet(*user, fields);
+    if (method == "push_token_set") return pushTokenSet(*user, fields);
+    if (method == "payment") return payment(*user, fields);
+    if (method == "tournament_flash_get") return tournamentFlashGet(*user, fields);
+    if (method == "user_icon_set") return userIconSet(*user, fields);
+    return googlePlayIdSet(*user, fields);
+}
+
+// ---- accounts -------------------------------------------------------------------------------
+
+void ApplicationServer::setUpAccount(User& user) {
+    const json& start = fixtures_.get("user");
+    user.credit = std::max<int64_t>(0, intOf(start, "credit", 0));
+    user.iconId = static_cast<int>(std::clamp<int64_t>(intOf(start, "icon_id", 0), 0, 1 << 30));
+    const json& bonuses = fixtures_.get("bonuses");
+    user.bonusCommonReadyAtMs = nowMs() + static_cast<double>(intOf(member(bonuses, "bonus_common"), "first_in", 0)) * 1000.0;
+    user.bonusFriendsReadyAtMs =
+        nowMs() + static_cast<double>(intOf(member(bonuses, "bonus_friends"), "first_in", 0)) * 1000.0;
+    user.wheelHistory.assign(static_cast<size_t>(wheelSpinsPerRun()), 0);
+    user.wheelFreeSpin = flagOf(fixtures_.get("wheel"), "first_spin_free", true);
+}
+
+User& ApplicationServer::createGuest(const std::string& vendorId) {
+    User& user = users_.create(vendorId, "", "");
+    setUpAccount(user);
+    return user;
+}
+
+void ApplicationServer::addCredit(User& user, int64_t amount, bool isBonus, bool isOffer) {
+    if (amount <= 0) return;
+    user.credit = std::min<int64_t>(user.credit + amount, std::numeric_limits<uint32_t>::max());
+    if (push_) push_(user.userId, creditLine(user, isBonus, isOffer));
+}
+
+void ApplicationServer::stepAchievement(User& user, const std::string& name) {
+    const int64_t steps = ++user.achievements[name];
+    if (push_) push_(user.userId, "H" + std::to_string(nextAchievementEvent_++) + "|" + std::to_string(steps) + "|" + name);
+}
+
+int64_t ApplicationServer::secondsUntil(double readyAtMs, double now) {
+    if (readyAtMs <= now) return 0;
+    return static_cast<int64_t>(std::ceil((readyAtMs - now) / 1000.0));
+}
+
+int ApplicationServer::wheelSpinsPerRun() const {
+    return static_cast<int>(std::clamp<int64_t>(intOf(fixtures_.get("wheel"), "spins_per_run", 3), 1, 100));
+}
+
+// ---- login ----------------------------------------------------------------------------------
+
+ApplicationServer::Reply ApplicationServer::login(const FormFields& fields) {
+    const std::string vendorId = field(fields, "vendor_id");
+    if (vendorId.empty() || !cleanText(vendorId)) return refusal("bad_vendor_id");
+    if (!signatureMatches(fields)) return refusal("bad_signature");
+    if (hasField(fields, "device_info") && !base64Object(field(fields, "device_info"))) {
+        rt::traceWarning("devserver", "login: device_info is not Base64 of a JSON object");
+    }
+    if (hasField(fields, "referrer") && !base64Decode(field(fields, "referrer"))) {
+        rt::traceWarning("devserver", "login: referrer is not Base64");
+    }
+
+    const std::string token = field(fields, "access_token");
+    const std::string socialId = field(fields, "social_id");
+    User* user = nullptr;
+    bool created = false;
+    if (!token.empty() && !socialId.empty()) {
+        if (socialId != "fb" && socialId != "vk" && socialId != "cm") return refusal("unknown_network");
+        // The token stands for the network's account; only its digest is kept.
+        const std::string key = md5Hex(token);
+        user = users_.findSocial(socialId, key);
+        if (user == nullptr) {
+            user = &users_.create(vendorId, socialId, key);
+            setUpAccount(*user);
+            created = true;
+        }
+    } else {
+        user = users_.findGuest(vendorId);
+        if (user == nullptr) {
+            user = &createGuest(vendorId);
+            created = true;
+        }
+    }
+    rt::traceInfo("devserver", std::string("login: ") + (created ? "new " : "known ") +
+                                   (user->socialId.empty() ? "guest " : user->socialId + " player ") + user->userId);
+    return {200, json{{"complete", true},
+                      {"auth", {{"user_id", user->userId}, {"auth_key", user->authKey}, {"social_id", user->socialId}}},
+                      {"user", {{"user_id", user->userId}, {"credit", user->credit}}}}};
+}
+
+// ---- mobile_init ----------------------------------------------------------------------------
+
+json ApplicationServer::statAcknowledgement(const std::string& statUpdate) {
+    json ack = json::object();
+    if (auto counts = base64Object(statUpdate)) {
+        for (const auto& [name, value] : counts->items()) {
+            const bool known = name == "app.load" || name == "app.hide" || name == "app.show" ||
+                               startsWith(name, "app.notification.server.id_") ||
+                               startsWith(name, "app.notification.local.");
+            if (known && value.is_number_integer() && value.get<int64_t>() > 0) ack[name] = value;
+        }
+    } else if (!statUpdate.empty()) {
+        rt::traceWarning("devserver", "mobile_init: stat_update is not Base64 of a JSON object");
+    }
+    return base64Encode(ack.dump());
+}
+
+json ApplicationServer::userMember(const User& user) const {
+    const json& bonuses = fixtures_.get("bonuses");
+    const json& common = member(bonuses, "bonus_common");
+    const json& friends = member(bonuses, "bonus_friends");
+    json out = {{"user_id", user.userId}, {"credit", user.credit}};
+    out["icon_id"] = user.iconId > 0 ? json(user.iconId) : json("false");
+    json bonusCommon = {{"time", secondsUntil(user.bonusCommonReadyAtMs, nowMs())},
+                        {"bonus_time", intOf(common, "interval", 0)}};
+    if (member(common, "notify").is_object()) bonusCommon["notify"] = member(common, "notify");
+    out["bonus_common"] = bonusCommon;
+    if (friends.is_object()) {
+        out["bonus_friends"] = {{"limit", intOf(friends, "limit", 0)},
+                                {"time", secondsUntil(user.bonusFriendsReadyAtMs, nowMs())},
+                                {"reels", json::array({{{"coins", intOf(friends, "coins", 0)}}})}};
+    }
+    const json& daily = member(bonuses, "daily_notify");
+    if (member(daily, "data").is_array()) out["bonus"] = {{"notify", {{"data", member(daily, "data")}}}};
+    return out;
+}
+
+json ApplicationServer::wheelMember(const User& user) const {
+    const json& wheel = fixtures_.get("wheel");
+    json values = member(wheel, "wheel_data").is_array() ? member(wheel, "wheel_data") : json::array();
+    const auto made = std::count_if(user.wheelHistory.begin(), user.wheelHistory.end(), [](int64_t v) { return v > 0; });
+    json out = {{"wheel_data", values},
+                {"wheel_id", made + 1},
+                {"wheel_spin_free", user.wheelFreeSpin},
+                {"wheel_history", user.wheelHistory}};
+    const std::string payId = textOf(wheel, "wheel_pay_id");
+    if (!payId.empty()) out["wheel_pay_id"] = payId;
+    return out;
+}
+
+json ApplicationServer::shopMember() const {
+    json shop = fixtures_.get("shop");
+    if (!shop.is_object()) return json::object();
+    // The sale counts down from the server's start and leaves the catalogue when it is over.
+    if (shop.contains("sale")) {
+        const int64_t left = intOf(shop["sale"], "sale_left", 0) - static_cast<int64_t>(elapsedSeconds());
+        if (left > 0) {
+            shop["sale"] = {{"sale_left", left}};
+        } else {
+            shop.erase("sale");
+        }
+    }
+    return shop;
+}
+
+json ApplicationServer::tournamentMember(const User& user, const std::string& ratingId, bool top, bool usersAround,
+                                         bool history) const {
+    const json& fixture = fixtures_.get("tournaments");
+    const int64_t pause = std::max<int64_t>(1, intOf(fixture, "cycle_pause", 120));
+    const auto elapsed = static_cast<int64_t>(elapsedSeconds());
+    json data = json::array();
+    bool ratingKnown = false;
+    if (member(fixture, "data").is_array()) {
+        for (const auto& entry : member(fixture, "data")) {
+            if (!entry.is_object()) continue;
+            const int64_t firstStart = std::max<int64_t>(0, intOf(entry, "time_start", 0));
+            const int64_t duration = std::max<int64_t>(1, intOf(entry, "duration", 3600));
+            const int64_t period = duration + pause;
+            // Each tournament runs again after a pause, under a new id.
+            int64_t round = 0;
+            int64_t toStart = firstStart - elapsed;
+            if (toStart < 0) {
+                const int64_t since = -toStart;
+                round = since / period;
+                const int64_t into = since % period;
+                if (into < duration) {
+                    toStart = 0;
+                } else {
+                    ++round;
+                    toStart = period - into;
+                }
+            }
+            const int64_t toFinish = toStart > 0 ? toStart + duration
+                                                 : duration - ((elapsed - firstStart) % period);
+            json t = entry;
+            const std::string baseId = textOf(entry, "id");
+            t["id"] = round == 0 ? baseId : baseId + "_" + std::to_string(round);
+            t["time_start"] = toStart;
+            t["time_left"] = toFinish;
+            t["duration"] = duration;
+            if (!ratingId.empty() && t["id"] == ratingId) ratingKnown = true;
+            data.push_back(std::move(t));
+        }
+    }
+    json out = {{"data", data}};
+    if (member(fixture, "notify").is_object()) out["notify"] = member(fixture, "notify");
+    if (ratingKnown && (top || usersAround)) {
+        const json& players = member(fixture, "rating");
+        json rating = json::object();
+        if (top) rating["top"] = players.is_array() ? players : json::array();
+        if (usersAround) {
+            // The player's neighbourhood: the last listed players, then the player below them.
+            json around = json::array();
+            int64_t rank = 1;
+            if (players.is_array()) {
+                const size_t from = players.size() > 2 ? players.size() - 2 : 0;
+                for (size_t i = from; i < players.size(); ++i) around.push_back(players[i]);
+                rank = static_cast<int64_t>(players.size()) + 1;
+            }
+            around.push_back({{"user_id", user.userId},
+                              {"rank", rank},
+                              {"money", "0"},
+                              {"img", ""},
+                              {"name", user.socialId.empty() ? "false" : "Player"}});
+            rating["users"] = around;
+        }
+        out["rating"] = rating;
+    }
+    if (history) {
+        json h = member(fixture, "history").is_object() ? member(fixture, "history") : json::object();
+        if (!h.contains("my")) h["my"] = json::array();
+        if (!h.contains("all")) h["all"] = json::array();
+        out["history"] = h;
+    }
+    return out;
+}
+
+void ApplicationServer::expandAddresses(json& value) const {
+    if (value.is_string()) {
+        std::string s = value.get<std::string>();
+        if (s.find('{') == std::string::npos) return;
+        replaceAll(s, "{host}", addresses_.host);
+        replaceAll(s, "{http_port}", std::to_string(addresses_.httpPort));
+        value = s;
+    } else if (value.is_structured()) {
+        for (auto& child : value) expandAddresses(child);
+    }
+}
+
+ApplicationServer::Reply ApplicationServer::mobileInit(User& user, const FormFields& fields) {
+    if (hasField(fields, "device_info") && !base64Object(field(fields, "device_info"))) {
+        rt::traceWarning("devserver", "mobile_init: device_info is not Base64 of a JSON object");
+    }
+    json reply = json::object();
+    // Members of init.json come first, so that the computed ones below always win.
+    if (fixtures_.get("init").is_object()) reply = fixtures_.get("init");
+    reply["complete"] = true;
+    reply["developer"] = settings_.developer;
+    reply["math_ip"] = addresses_.host;
+    reply["math_port"] = addresses_.mathPort;
+    reply["auth_ip"] = addresses_.host;
+    reply["auth_port"] = addresses_.appSocketPort;
+    reply["policy_port"] = addresses_.appSocketPort;
+    if (!reply.contains("main_site_url")) reply["main_site_url"] = "http://{host}:{http_port}/";
+    reply["shop"] = shopMember();
+    if (fixtures_.get("main_menu").is_object() && fixtures_.get("main_menu").contains("message")) {
+        reply["main_menu"] = fixtures_.get("main_menu");
+    }
+    if (fixtures_.has("offers")) reply["offers"] = fixtures_.get("offers");
+    reply["user"] = userMember(user);
+    if (flagOf(fixtures_.get("wheel"), "enabled", true) && fixtures_.has("wheel")) reply["wheel"] = wheelMember(user);
+    if (fixtures_.has("tournaments")) reply["tournament_flash"] = tournamentMember(user, "", false, false, false);
+    if (fixtures_.has("images")) reply["images"] = fixtures_.get("images");
+    reply["slots"] = fixtures_.has("slots") ? fixtures_.get("slots") : json::array();
+    if (fixtures_.has("windows")) reply["windows"] = fixtures_.get("windows");
+    if (fixtures_.has("news")) reply["news"] = fixtures_.get("news");
+    if (!reply.contains("push_token")) reply["push_token"] = {{"update", false}};
+    reply["stat_update"] = statAcknowledgement(field(fields, "stat_update"));
+    expandAddresses(reply);
+    return {200, reply};
+}
+
+// ---- bonuses and the wheel ------------------------------------------------------------------
+
+ApplicationServer::Reply ApplicationServer::bonusCommonGet(User& user) {
+    const json& common = member(fixtures_.get("bonuses"), "bonus_common");
+    int64_t value = 0;
+    if (user.bonusCommonReadyAtMs <= nowMs()) {
+        value = std::max<int64_t>(0, intOf(common, "value", 0));
+        user.bonusCommonReadyAtMs = nowMs() + static_cast<double>(std::max<int64_t>(0, intOf(common, "interval", 600))) * 1000.0;
+        addCredit(user, value, true, false);
+        stepAchievement(user, "achive_bonus_common");
+    }
+    return {200, json{{"complete", true},
+                      {"bonus_common_value", value},
+                      {"user", {{"bonus_common", {{"time", secondsUntil(user.bonusCommonReadyAtMs, nowMs())}}}}}}};
+}
+
+ApplicationServer::Reply ApplicationServer::wheelDataGet(User& user) {
+    if (!flagOf(fixtures_.get("wheel"), "enabled", true)) return {200, json{{"complete", true}}};
+    return {200, json{{"complete", true}, {"wheel", wheelMember(user)}}};
+}
+
+ApplicationServer::Reply ApplicationServer::wheelDataSpin(User& user) {
+    const json& wheel = fixtures_.get("wheel");
+    const json& values = member(wheel, "wheel_data");
+    if (!flagOf(wheel, "enabled", true) || !values.is_array() || values.empty()) return refusal("no_wheel");
+    if (!user.wheelFreeSpin && user.paidSpins <= 0) return refusal("no_spin");
+    if (user.wheelFreeSpin) {
+        user.wheelFreeSpin = false;
+    } else {
+        --user.paidSpins;
+    }
+    const auto index = static_cast<size_t>(random_() % values.size());
+    const int64_t coins = values[index].is_number() ? std::max<int64_t>(0, values[index].get<int64_t>()) : 0;
+    auto slot = std::find(user.wheelHistory.begin(), user.wheelHistory.end(), 0);
+    if (slot != user.wheelHistory.end()) *slot = coins > 0 ? coins : 1;
+    addCredit(user, coins, true, false);
+    stepAchievement(user, "achive_wheel_spin");
+    json reply = {{"complete", true},
+                  {"wheel", {{"wheel_data", values}, {"wheel_id", index}, {"coins_win", coins}}}};
+    // A finished run starts the next one, whose first spin is free again.
+    if (std::none_of(user.wheelHistory.begin(), user.wheelHistory.end(), [](int64_t v) { return v == 0; })) {
+        user.wheelHistory.assign(static_cast<size_t>(wheelSpinsPerRun()), 0);
+        user.wheelFreeSpin = flagOf(wheel, "first_spin_free", true);
+    }
+    return {200, reply};
+}
+
+ApplicationServer::Reply ApplicationServer::bonusFriendsGet(User& user, const FormFields& fields) {
+    const auto count = unsignedField(field(fields, "friends_count"));
+    if (!count) return refusal("bad_friends_count");
+    const json& friends = member(fixtures_.get("bonuses"), "bonus_friends");
+    int64_t value = 0;
+    if (*count > 0 && user.bonusFriendsReadyAtMs <= nowMs()) {
+        const int64_t limit = std::max<int64_t>(0, intOf(friends, "limit", 0));
+        value = std::max<int64_t>(0, intOf(friends, "coins", 0)) * std::min<int64_t>(*count, limit);
+        user.bonusFriendsReadyAtMs =
+            nowMs() + static_cast<double>(std::max<int64_t>(0, intOf(friends, "interval", 86400))) * 1000.0;
+        addCredit(user, value, true, false);
+        stepAchievement(user, "achive_bonus_friends");
+    }
+    json reply = {{"complete", true}, {"bonus_friends_value", value}};
+    reply["user"] = {{"bonus_friends", userMember(user)["bonus_friends"]}};
+    return {200, reply};
+}
+
+// ---- the rest -------------------------------------------------------------------------------
+
+ApplicationServer::Reply ApplicationServer::pushTokenSet(User& user, const FormFields& fields) {
+    const std::string token = field(fields, "push_token");
+    if (token.empty() || !cleanText(token)) return refusal("bad_push_token");
+    user.pushToken = token;
+    return {200, json{{"complete", true}}};
+}
+
+ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields& fields) {
+    const auto receipts = json::parse(field(fields, "receipts"), nullptr, false);
+    if (receipts.is_discarded() || !receipts.is_array() || receipts.empty()) return refusal("bad_receipts", true);
+    const json& items = member(fixtures_.get("shop"), "items");
+    bool wheelBought = false;
+    bool accepted = false;
+    for (const auto& text : receipts) {
+        if (!text.is_string()) continue;
+        // A fresh purchase comes as Base64 of the receipt's JSON text, a lost one as the text.
+        auto receipt = json::parse(text.get<std::string>(), nullptr, false);
+        if (receipt.is_discarded()) {
+            if (auto decoded = base64Decode(text.get<std::string>())) receipt = json::parse(*decoded, nullptr, false);
+        }
+        if (receipt.is_discarded() || !receipt.is_object()) {
+            rt::traceWarning("devserver", "payment: a receipt is neither JSON nor Base64 of JSON");
+            continue;
+        }
+        const std::string productId = textOf(receipt, "product_id");
+        const std::string orderId = textOf(receipt, "order_id");
+        if (productId.empty() || orderId.empty()) continue;
+        if (user.paidOrders.count(orderId) != 0) {
+            accepted = true;  // sent again after a lost answer: confirmed, not credited twice
+            continue;
+        }
+        const json* found = nullptr;
+        bool isWheel = false;
+        for (const char* list : {"coins", "wheel"}) {
+            const json& entries = member(items, list);
+            if (!entries.is_array()) continue;
+            for (const auto& item : entries) {
+                if (textOf(item, "id") == productId) {
+                    found = &item;
+                    isWheel = std::string(list) == "wheel";
+                    break;
+                }
+            }
+            if (found != nullptr) break;
+        }
+        if (found == nullptr) {
+            rt::traceWarning("devserver", "payment: unknown product " + productId);
+            continue;
+        }
+        user.paidOrders.insert(orderId);
+        accepted = true;
+        if (isWheel) {
+            ++user.paidSpins;
+            wheelBought = true;
+        } else {
+            addCredit(user, std::max<int64_t>(0, intOf(*found, "coins_total", 0)), false, false);
+        }
+        rt::traceInfo("devserver", "payment: " + productId + " for user " + user.userId);
+    }
+    if (!accepted) return refusal("receipt_refused", true);
+    return {200, json{{"complete", true}, {"user", {{"user_id", user.userId}, {"credit", user.credit}, {"wheel", wheelBought}}}}};
+}
+
+ApplicationServer::Reply ApplicationServer::tournamentFlashGet(User& user, const FormFields& fields) {
+    const std::string ratingId = field(fields, "rating_id");
+    const bool top = field(fields, "rating_top") == "true";
+    const bool around = field(fields, "rating_users") == "true";
+    const bool history = field(fields, "history_get") == "true";
+    if (!fixtures_.has("tournaments")) return {200, json{{"complete", true}}};
+    json reply = {{"complete", true}, {"tournament_flash", tournamentMember(user, ratingId, top, around, history)}};
+    expandAddresses(reply);
+    return {200, reply};
+}
+
+ApplicationServer::Reply ApplicationServer::userIconSet(User& user, const FormFields& fields) {
+    const auto id = unsignedField(field(fields, "icon_id"));
+    if (!id) return {200, json{{"complete", true}, {"icon_set", "false"}}};
+    bool known = *id == 0;
+    const json& icons = member(fixtures_.get("images"), "users_icons");
+    if (!known && icons.is_array()) {
+        known = std::any_of(icons.begin(), icons.end(), [&](const json& e) { return intOf(e, "id", -1) == *id; });
+    }
+    if (!known) return {200, json{{"complete", true}, {"icon_set", "false"}}};
+    user.iconId = static_cast<int>(*id);
+    return {200, json{{"complete", true}, {"icon_set", "true"}, {"icon_id", *id}}};
+}
+
+ApplicationServer::Reply ApplicationServer::googlePlayIdSet(User& user, const FormFields& fields) {
+    const std::string id = field(fields, "google_play_id");
+    if (!cleanText(id)) return refusal("bad_google_play_id");
+    user.googlePlayId = id == "false" ? std::string() : id;
+    // The achievements' steps: the fixture's, raised by what this account has done here.
+    std::map<std::string, int64_t> steps;
+    const json& fixture = fixtures_.get("achievements");
+    if (fixture.is_array()) {
+        for (const auto& e : fixture) {
+            const std::string name = textOf(e, "name");
+            if (!name.empty()) steps[name] = intOf(e, "value", 0);
+        }
+    }
+    for (const auto& [name, count] : user.achievements) steps[name] = std::max(steps[name], count);
+    json history = json::array();
+    for (const auto& [name, value] : steps) history.push_back({{"name", name}, {"value", value}});
+    return {200, json{{"complete", true}, {"history", history}}};
+}
+
+}  // namespace devserver

@@ -1,0 +1,105 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "devserver/FormCodec.h"
+#include "devserver/Fixtures.h"
+#include "devserver/UserStore.h"
+#include "runtime/core/Clock.h"
+
+namespace devserver {
+
+// The emulated application server: the answers to every HTTP method, from the fixtures and the
+// accounts' state. Countdowns (bonuses, wheel, tournaments, sale) follow the given clock, so a
+// manual clock in tests moves them deterministically.
+class ApplicationServer {
+public:
+    struct Settings {
+        std::string vendorSecret;      // signs requests; never written anywhere
+        std::string platform = "gp";   // the platform name in paths and signatures
+        bool developer = true;         // the init reply's "developer" flag
+        uint64_t seed = 1;             // wheel outcomes
+    };
+    struct Addresses {
+        std::string host = "127.0.0.1";
+        uint16_t httpPort = 0;
+        uint16_t appSocketPort = 0;
+        uint16_t mathPort = 0;
+    };
+    struct Reply {
+        int status = 200;
+        nlohmann::json body;
+    };
+    // A line for the app socket of one user ("C..." credit, "H..." achievement steps).
+    using PushLine = std::function<void(const std::string& userId, const std::string& line)>;
+
+    ApplicationServer(Settings settings, Fixtures fixtures, const rt::Clock& clock);
+
+    void setAddresses(const Addresses& addresses) { addresses_ = addresses; }
+    const Addresses& addresses() const { return addresses_; }
+    void setPushLine(PushLine push) { push_ = std::move(push); }
+    const Settings& settings() const { return settings_; }
+
+    // Every method name this server answers, "payment" included.
+    static bool isMethod(const std::string& name);
+    // The answer to one request of a method with its decoded form fields.
+    Reply handle(const std::string& method, const FormFields& fields);
+
+    // The request signature the client must send for a vendor id.
+    std::string signature(const std::string& vendorId) const;
+    // The "C" line of a user's credit (balance, credit in the game, bonus and offer flags).
+    static std::string creditLine(const User& user, bool isBonus, bool isOffer);
+
+    UserStore& users() { return users_; }
+    const UserStore& users() const { return users_; }
+    // A new guest for the device, as the first "login" of that device would make it.
+    User& createGuest(const std::string& vendorId);
+    const Fixtures& fixtures() const { return fixtures_; }
+
+private:
+    Reply login(const FormFields& fields);
+    Reply mobileInit(User& user, const FormFields& fields);
+    Reply bonusCommonGet(User& user);
+    Reply wheelDataGet(User& user);
+    Reply wheelDataSpin(User& user);
+    Reply bonusFriendsGet(User& user, const FormFields& fields);
+    Reply pushTokenSet(User& user, const FormFields& fields);
+    Reply payment(User& user, const FormFields& fields);
+    Reply tournamentFlashGet(User& user, const FormFields& fields);
+    Reply userIconSet(User& user, const FormFields& fields);
+    Reply googlePlayIdSet(User& user, const FormFields& fields);
+
+    bool signatureMatches(const FormFields& fields) const;
+    void setUpAccount(User& user);
+    void addCredit(User& user, int64_t amount, bool isBonus, bool isOffer);
+    void stepAchievement(User& user, const std::string& name);
+
+    nlohmann::json userMember(const User& user) const;
+    nlohmann::json wheelMember(const User& user) const;
+    nlohmann::json shopMember() const;
+    nlohmann::json tournamentMember(const User& user, const std::string& ratingId, bool top, bool usersAround,
+                                    bool history) const;
+    static nlohmann::json statAcknowledgement(const std::string& statUpdate);
+    void expandAddresses(nlohmann::json& value) const;
+
+    double nowMs() const { return clock_.monotonicMs(); }
+    double elapsedSeconds() const { return (nowMs() - startMs_) / 1000.0; }
+    static int64_t secondsUntil(double readyAtMs, double nowMs);
+    int wheelSpinsPerRun() const;
+
+    Settings settings_;
+    Fixtures fixtures_;
+    const rt::Clock& clock_;
+    double startMs_;
+    Addresses addresses_;
+    UserStore users_;
+    PushLine push_;
+    std::mt19937_64 random_;
+    uint64_t nextAchievementEvent_ = 1;
+};
+
+}  // namespace devserver

@@ -1,0 +1,54 @@
+#include "devserver/DevConfig.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/core/Trace.h"
+
+namespace devserver {
+
+std::optional<DevConfig> DevConfig::load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read the settings file " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string reason;
+    auto config = parse(text.str(), &reason);
+    if (!config && error) *error = path + ": " + reason;
+    return config;
+}
+
+std::optional<DevConfig> DevConfig::parse(const std::string& text, std::string* error) {
+    const auto root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        if (error) *error = "not a JSON object";
+        return std::nullopt;
+    }
+    const nlohmann::json* secret = nullptr;
+    // A dotted key names a member of an object; a flat "server.vendor_secret" is taken too.
+    if (auto server = root.find("server"); server != root.end() && server->is_object()) {
+        if (auto s = server->find("vendor_secret"); s != server->end()) secret = &*s;
+    }
+    if (secret == nullptr) {
+        if (auto s = root.find("server.vendor_secret"); s != root.end()) secret = &*s;
+    }
+    if (secret == nullptr || !secret->is_string() || secret->get<std::string>().empty()) {
+        if (error) *error = "no server.vendor_secret text";
+        return std::nullopt;
+    }
+    DevConfig config;
+    config.vendorSecret = secret->get<std::string>();
+    const bool hex32 = config.vendorSecret.size() == 32 &&
+                       std::all_of(config.vendorSecret.begin(), config.vendorSecret.end(),
+                                   [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    if (!hex32) rt::traceWarning("devserver", "server.vendor_secret is not 32 lower-case hexadecimal digits");
+    return config;
+}
+
+}  // namespace devserver

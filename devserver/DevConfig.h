@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+// What the dev server takes from the project's settings file: the vendor secret that signs
+// requests ("server.vendor_secret"). The secret is never written anywhere.
+struct DevConfig {
+    std::string vendorSecret;
+
+    // nullopt with a reason when the file cannot be read, is not a JSON object or names no
+    // usable secret.
+    static std::optional<DevConfig> load(const std::string& path, std::string* error);
+    static std::optional<DevConfig> parse(const std::string& text, std::string* error);
+};
+
+}  // namespace devserver

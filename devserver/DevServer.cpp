@@ -1,0 +1,301 @@
+#include "devserver/DevServer.h"
+
+#include <boost/asio/ip/address.hpp>
+
+#include "runtime/core/Trace.h"
+
+namespace devserver {
+
+namespace {
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 1;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        parts.push_back(path.substr(start, end - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+ApplicationServer::Settings appSettings(const DevServerOptions& o) {
+    ApplicationServer::Settings s;
+    s.vendorSecret = o.vendorSecret;
+    s.platform = o.platform;
+    s.developer = o.developer;
+    s.seed = o.seed;
+    return s;
+}
+
+HttpResponse jsonResponse(int status, const nlohmann::json& body) {
+    HttpResponse r;
+    r.status = status;
+    r.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return r;
+}
+
+}  // namespace
+
+DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
+    : loop_(loop),
+      options_(std::move(options)),
+      app_(appSettings(options_), Fixtures::load(options_.dataDir), loop.clock()),
+      http_(
+          loop.io(),
+          [this](const std::shared_ptr<HttpConnection>& c, HttpRequest r) { onRequest(c, std::move(r)); },
+          [this](const std::shared_ptr<HttpConnection>& c, int status, const std::string& reason) {
+              onBadRequest(c, status, reason);
+          }),
+      appSocket_(loop.io(), app_, options_.product,
+                 [this](const AppSocketServer::Arrival& a) { socketLines_.push_back(a); }),
+      math_(loop.io(), "math") {
+    app_.setPushLine([this](const std::string& userId, const std::string& line) {
+        appSocket_.sendToUser(userId, line);
+    });
+}
+
+DevServer::~DevServer() {
+    *alive_ = false;
+    stop();
+}
+
+bool DevServer::start(std::string* error) {
+    if (running_) return true;
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(options_.host, ec);
+    if (ec || !address.is_loopback()) {
+        if (error) *error = "the dev server listens on a loopback address only, not " + options_.host;
+        return false;
+    }
+    if (options_.vendorSecret.empty()) {
+        if (error) *error = "no vendor secret: requests cannot be checked";
+        return false;
+    }
+    const bool ok = http_.listen(options_.host, options_.httpPort, error) &&
+                    appSocket_.listen(options_.host, options_.appSocketPort, error) &&
+                    math_.listen(options_.host, options_.mathPort,
+                                 [](boost::asio::ip::tcp::socket socket) {
+                                     // Reserved: the math protocol is not served yet.
+                                     rt::traceWarning("devserver", "math: the math protocol is not served yet; "
+                                                                   "connection closed");
+                                     boost::system::error_code ignored;
+                                     socket.close(ignored);
+                                 },
+                                 error);
+    if (!ok) {
+        http_.close();
+        appSocket_.close();
+        math_.close();
+        return false;
+    }
+    ApplicationServer::Addresses addresses;
+    addresses.host = options_.host;
+    addresses.httpPort = http_.port();
+    addresses.appSocketPort = appSocket_.port();
+    addresses.mathPort = math_.port();
+    app_.setAddresses(addresses);
+    running_ = true;
+    rt::traceInfo("devserver", "serving http on " + options_.host + ":" + std::to_string(http_.port()) +
+                                   ", app socket on " + std::to_string(appSocket_.port()) + ", math (reserved) on " +
+                                   std::to_string(math_.port()));
+    return true;
+}
+
+void DevServer::stop() {
+    for (auto& [id, timer] : timers_) timer->cancel();
+    timers_.clear();
+    http_.close();
+    appSocket_.close();
+    math_.close();
+    if (running_) rt::traceInfo("devserver", "stopped");
+    running_ = false;
+}
+
+std::string DevServer::restBaseUrl() const {
+    return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/rest/";
+}
+
+std::string DevServer::paymentBaseUrl() const {
+    return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/";
+}
+
+void DevServer::script(const std::string& method, ScriptStep step) { scripts_[method].push_back(std::move(step)); }
+
+void DevServer::clearScripts() { scripts_.clear(); }
+
+size_t DevServer::pendingScripts(const std::string& method) const {
+    auto it = scripts_.find(method);
+    return it == scripts_.end() ? 0 : it->second.size();
+}
+
+ScriptStep DevServer::nextStep(const std::string& method) {
+    for (const std::string& key : {method, std::string("*")}) {
+        auto it = scripts_.find(key);
+        if (it != scripts_.end() && !it->second.empty()) {
+            ScriptStep step = std::move(it->second.front());
+            it->second.pop_front();
+            return step;
+        }
+    }
+    return ScriptStep::answer();
+}
+
+HttpResponse DevServer::answer(const HttpArrival& a) {
+    if (a.method.empty()) {
+        if (a.httpMethod == "GET" && a.path == "/") {
+            HttpResponse r;
+            r.contentType = "text/plain; charset=utf-8";
+            r.body = "tolvane-devserver: rest " + restBaseUrl() + ", app socket " + options_.host + ":" +
+                     std::to_string(appSocket_.port()) + "\n";
+            return r;
+        }
+        return jsonResponse(404, {{"complete", false}, {"error", "not_found"}});
+    }
+    if (a.platform != options_.platform || !ApplicationServer::isMethod(a.method)) {
+        return jsonResponse(404, {{"complete", false}, {"error", "unknown_method"}});
+    }
+    if (a.httpMethod != "POST") return jsonResponse(405, {{"complete", false}, {"error", "post_only"}});
+    const auto reply = app_.handle(a.method, a.fields);
+    return jsonResponse(reply.status, reply.body);
+}
+
+void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, HttpRequest request) {
+    HttpArrival a;
+    a.sequence = nextSequence_++;
+    a.connection = connection->id();
+    a.httpMethod = request.method;
+    a.target = request.target;
+    a.path = request.path();
+    a.headers = request.headers;
+    a.body = request.body;
+    // "/rest/<method>/<platform>", and "payment" at the root: "/payment/<platform>".
+    const auto parts = splitPath(a.path);
+    if (parts.size() == 3 && parts[0] == "rest" && parts[1] != "payment" && !parts[1].empty()) {
+        a.method = parts[1];
+        a.platform = parts[2];
+    } else if (parts.size() == 2 && parts[0] == "payment") {
+        a.method = "payment";
+        a.platform = parts[1];
+    }
+    const auto query = decodeForm(request.query());
+    const auto fields = decodeForm(request.body);
+    if (query) a.query = *query;
+    if (fields) a.fields = *fields;
+
+    std::string summary = a.httpMethod + " " + a.path;
+    if (a.has("user_id")) summary += " user " + a.field("user_id");
+    rt::traceInfo("devserver", "http: " + summary);
+
+    const uint64_t sequence = a.sequence;
+    httpArrivals_.push_back(std::move(a));
+    const HttpArrival& arrival = httpArrivals_.back();
+
+    if (!query || !fields) {
+        ++badRequests_;
+        rt::traceWarning("devserver", "http: malformed form data in " + summary);
+        HttpResponse r;
+        r.status = 400;
+        r.contentType = "text/plain; charset=utf-8";
+        r.body = "malformed form data\n";
+        r.close = true;
+        httpArrivals_.back().status = 400;
+        connection->respond(std::move(r));
+        return;
+    }
+
+    ScriptStep step = nextStep(arrival.method);
+    HttpResponse response;
+    if (step.kind == ScriptStep::Kind::Answer) {
+        // The server acts on the request when it arrives, however late its answer leaves.
+        response = answer(arrival);
+    } else if (step.kind == ScriptStep::Kind::Reply) {
+        response.status = step.status;
+        response.contentType = step.contentType;
+        response.body = step.body;
+    }
+    if (step.delayMs <= 0) {
+        carryOut(connection, sequence, step, response);
+        return;
+    }
+    const uint64_t timerId = nextTimer_++;
+    auto timer = std::make_unique<boost::asio::steady_timer>(loop_.io(), std::chrono::milliseconds(step.delayMs));
+    timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<HttpConnection>(connection), sequence, step,
+                       response](const boost::system::error_code& ec) {
+        if (!*alive || ec) return;
+        timers_.erase(timerId);
+        carryOut(weak, sequence, step, response);
+    });
+    timers_[timerId] = std::move(timer);
+}
+
+void DevServer::carryOut(const std::weak_ptr<HttpConnection>& weak, uint64_t sequence, const ScriptStep& step,
+                         const HttpResponse& response) {
+    auto connection = weak.lock();
+    if (!connection || !connection->isOpen()) return;
+    switch (step.kind) {
+        case ScriptStep::Kind::Silence: return;
+        case ScriptStep::Kind::Close: connection->close(); return;
+        case ScriptStep::Kind::Garbage:
+            connection->writeRawAndClose(step.body.empty() ? ScriptStep::noise() : step.body);
+            return;
+        case ScriptStep::Kind::Answer:
+        case ScriptStep::Kind::Reply: break;
+    }
+    for (auto it = httpArrivals_.rbegin(); it != httpArrivals_.rend(); ++it) {
+        if (it->sequence == sequence) {
+            it->status = response.status;
+            break;
+        }
+    }
+    connection->respond(response);
+}
+
+void DevServer::onBadRequest(const std::shared_ptr<HttpConnection>&, int status, const std::string& reason) {
+    ++badRequests_;
+    rt::traceWarning("devserver", "http: bad request answered " + std::to_string(status) + ": " + reason);
+}
+
+std::vector<HttpArrival> DevServer::httpArrivals(const std::string& method) const {
+    std::vector<HttpArrival> out;
+    for (const auto& a : httpArrivals_) {
+        if (a.method == method) out.push_back(a);
+    }
+    return out;
+}
+
+size_t DevServer::count(const std::string& method) const {
+    size_t n = 0;
+    for (const auto& a : httpArrivals_) if (a.method == method) ++n;
+    return n;
+}
+
+void DevServer::clearArrivals() {
+    httpArrivals_.clear();
+    socketLines_.clear();
+    badRequests_ = 0;
+    appSocket_.clearAcknowledgements();
+}
+
+size_t DevServer::pushCredit(const std::string& userId, bool isBonus, bool isOffer) {
+    const User* u = app_.users().find(userId);
+    if (u == nullptr) return 0;
+    return appSocket_.sendToUser(userId, ApplicationServer::creditLine(*u, isBonus, isOffer));
+}
+
+std::optional<User> DevServer::user(const std::string& userId) const {
+    const User* u = app_.users().find(userId);
+    if (u == nullptr) return std::nullopt;
+    return *u;
+}
+
+bool DevServer::setCredit(const std::string& userId, int64_t credit) {
+    User* u = app_.users().find(userId);
+    if (u == nullptr) return false;
+    u->credit = credit < 0 ? 0 : credit;
+    return true;
+}
+
+}  // namespace devserver

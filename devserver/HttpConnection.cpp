@@ -1,0 +1,172 @@
+#include "devserver/HttpConnection.h"
+
+#include <boost/asio/write.hpp>
+
+#include "runtime/core/Trace.h"
+
+namespace devserver {
+
+namespace asio = boost::asio;
+
+namespace {
+// Bytes a client may send ahead while its previous request waits for an answer.
+constexpr size_t kMaxAhead = HttpRequestParser::kMaxHeaderBytes + HttpRequestParser::kMaxBodyBytes;
+}  // namespace
+
+HttpConnection::HttpConnection(asio::ip::tcp::socket socket, uint64_t id, RequestHandler onRequest,
+                               BadRequestHandler onBadRequest, ClosedHandler onClosed)
+    : socket_(std::move(socket)),
+      id_(id),
+      onRequest_(std::move(onRequest)),
+      onBadRequest_(std::move(onBadRequest)),
+      onClosed_(std::move(onClosed)) {}
+
+void HttpConnection::start() { readMore(); }
+
+void HttpConnection::readMore() {
+    if (closed_) return;
+    socket_.async_read_some(asio::buffer(readBuffer_),
+                            [self = shared_from_this()](const boost::system::error_code& ec, size_t n) {
+                                if (self->closed_) return;
+                                if (ec) {
+                                    // The peer went away (or reset): nothing more can be answered.
+                                    self->close();
+                                    return;
+                                }
+                                self->parser_.feed(std::string_view(self->readBuffer_.data(), n));
+                                if (self->awaiting_ && self->parser_.buffered() > kMaxAhead) {
+                                    rt::traceWarning("devserver", "http: too much data ahead of an answer; closing");
+                                    self->close();
+                                    return;
+                                }
+                                self->process();
+                                self->readMore();
+                            });
+}
+
+void HttpConnection::process() {
+    while (!closed_ && !awaiting_ && !closeAfterWrite_) {
+        const auto state = parser_.parse();
+        if (state == HttpRequestParser::State::NeedMore) {
+            if (parser_.wantsContinue() && !continueSent_) {
+                continueSent_ = true;
+                write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
+            return;
+        }
+        if (state == HttpRequestParser::State::Bad) {
+            awaiting_ = true;
+            keepAlive_ = false;
+            auto self = shared_from_this();
+            if (onBadRequest_) onBadRequest_(self, parser_.badStatus(), parser_.badReason());
+            // The handler answers; whatever it did, nothing after a bad request is read.
+            if (!closed_ && awaiting_) {
+                HttpResponse r;
+                r.status = parser_.badStatus();
+                r.contentType = "text/plain; charset=utf-8";
+                r.body = parser_.badReason() + "\n";
+                respond(std::move(r));
+            }
+            return;
+        }
+        HttpRequest request = parser_.take();
+        continueSent_ = false;
+        keepAlive_ = request.keepAlive();
+        awaiting_ = true;
+        auto self = shared_from_this();
+        if (onRequest_) onRequest_(self, std::move(request));
+    }
+}
+
+void HttpConnection::respond(HttpResponse response) {
+    if (closed_ || !awaiting_) return;
+    awaiting_ = false;
+    const bool keep = keepAlive_ && !response.close && parser_.state() != HttpRequestParser::State::Bad;
+    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
+    out += "Server: tolvane-devserver\r\n";
+    out += "Content-Type: " + response.contentType + "\r\n";
+    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    out += keep ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+    out += "\r\n";
+    out += response.body;
+    write(std::move(out));
+    if (!keep) {
+        closeAfterWrite_ = true;
+        return;
+    }
+    // A pipelined request may already be buffered.
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->process(); });
+}
+
+void HttpConnection::writeRawAndClose(std::string bytes) {
+    if (closed_) return;
+    awaiting_ = false;
+    write(std::move(bytes));
+    closeAfterWrite_ = true;
+}
+
+void HttpConnection::write(std::string bytes) {
+    outbox_.push_back(std::move(bytes));
+    if (!writing_) writeNext();
+}
+
+void HttpConnection::writeNext() {
+    if (closed_) return;
+    if (outbox_.empty()) {
+        writing_ = false;
+        if (closeAfterWrite_) close();
+        return;
+    }
+    writing_ = true;
+    asio::async_write(socket_, asio::buffer(outbox_.front()),
+                      [self = shared_from_this()](const boost::system::error_code& ec, size_t) {
+                          if (self->closed_) return;
+                          if (ec) {
+                              self->close();
+                              return;
+                          }
+                          self->outbox_.pop_front();
+                          self->writeNext();
+                      });
+}
+
+void HttpConnection::close() {
+    if (closed_) return;
+    closed_ = true;
+    awaiting_ = false;
+    boost::system::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    outbox_.clear();
+    auto onClosed = std::move(onClosed_);
+    onRequest_ = nullptr;
+    onBadRequest_ = nullptr;
+    if (onClosed) onClosed(id_);
+}
+
+std::string HttpConnection::reasonPhrase(int status) {
+    switch (status) {
+        case 100: return "Continue";
+        case 200: return "OK";
+        case 201: return "Created";
+        case 204: return "No Content";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 408: return "Request Timeout";
+        case 413: return "Content Too Large";
+        case 431: return "Request Header Fields Too Large";
+        case 500: return "Internal Server Error";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        case 505: return "HTTP Version Not Supported";
+        default: return "Status";
+    }
+}
+
+}  // namespace devserver

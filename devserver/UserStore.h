@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+// One account of the emulated application server. Times are on the loop's clock (ms).
+struct User {
+    std::string userId;
+    std::string authKey;
+    std::string vendorId;  // the device that made a guest
+    std::string socialId;  // "" for a guest, else "fb", "vk" or "cm"
+    int64_t credit = 0;
+    int iconId = 0;  // 0: none chosen
+    std::string googlePlayId;
+    std::string pushToken;
+    double bonusCommonReadyAtMs = 0;
+    double bonusFriendsReadyAtMs = 0;
+    // The wheel: the current run's wins (0 for a spin not yet made), whether the next spin is
+    // free, and paid spins bought but not yet used.
+    std::vector<int64_t> wheelHistory;
+    bool wheelFreeSpin = false;
+    int paidSpins = 0;
+    std::set<std::string> paidOrders;
+    std::map<std::string, int64_t> achievements;  // server achievement name -> steps
+};
+
+// The accounts, found by user id, by the device of a guest, or by network and token.
+class UserStore {
+public:
+    // A new account with a fresh user id and a random auth key.
+    User& create(const std::string& vendorId, const std::string& socialId, const std::string& socialKey);
+    User* findGuest(const std::string& vendorId);
+    User* findSocial(const std::string& socialId, const std::string& socialKey);
+    User* find(const std::string& userId);
+    const User* find(const std::string& userId) const;
+    // The account whose session this is; nullptr for an unknown user or a wrong key.
+    User* session(const std::string& userId, const std::string& authKey);
+    std::vector<const User*> all() const;
+    size_t size() const { return users_.size(); }
+
+    static std::string randomKey();
+
+private:
+    std::map<std::string, std::unique_ptr<User>> users_;
+    std::map<std::string, std::string> guests_;  // vendor id -> user id
+    std::map<std::string, std::string> social_;  // network + "\n" + key -> user id
+    uint64_t nextId_ = 100001;
+};
+
+}  // namespace devserver
