@@ -1,0 +1,322 @@
+#include "app/LocalDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/LocalData.h"
+#include "app/archive/Archive.h"
+#include "app/archive/ArchiveEvent.h"
+#include "runtime/value/BinaryCodec.h"
+#include "tests/support/TraceCapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::Archive;
+using app::ArchiveEvent;
+using app::DataLocalSaveKey;
+using app::LocalDataManager;
+using rt::Value;
+
+class LocalDataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tolvane-local-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        dir = root / "storage";
+        LocalDataManager::resetForTests();
+        ASSERT_TRUE(LocalDataManager::setStorageDirectory(dir));
+    }
+    void TearDown() override {
+        LocalDataManager::resetForTests();
+        fs::remove_all(root);
+    }
+
+    // The application ends and starts again on the same storage directory.
+    void restart() {
+        LocalDataManager::resetForTests();
+        ASSERT_TRUE(LocalDataManager::setStorageDirectory(dir));
+        LocalDataManager::init();
+    }
+    void countEvents() {
+        Archive::archive().addEventListener(ArchiveEvent::WRITE, [this](rt::Event&) { ++writes; });
+        Archive::archive().addEventListener(ArchiveEvent::SAVE, [this](rt::Event&) { ++saves; });
+    }
+    fs::path file() const { return dir / Archive::FILE_NAME; }
+    std::vector<uint8_t> fileBytes() const {
+        std::ifstream in(file(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void writeFile(const std::vector<uint8_t>& b) const {
+        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    bool fileHolds(std::string_view text) const {
+        auto b = fileBytes();
+        return std::search(b.begin(), b.end(), text.begin(), text.end()) != b.end();
+    }
+    size_t setAsideCount() const {
+        size_t n = 0;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            if (e.path().filename().string().rfind("slots_data.corrupt-", 0) == 0) ++n;
+        }
+        return n;
+    }
+
+    fs::path root, dir;
+    int writes = 0, saves = 0;
+    testsupport::TraceCapture trace;
+};
+
+TEST_F(LocalDataManagerTest, KeyTable) {
+    struct Case {
+        const DataLocalSaveKey& key;
+        const char* text;
+    } cases[] = {
+        {LocalDataManager::KEY_AUTH, "auth"},
+        {LocalDataManager::KEY_CURRENT_GAME_ID, "current_game"},
+        {LocalDataManager::KEY_STATS, "key_stats"},
+        {LocalDataManager::KEY_SHOW_POP_UP_MONEY_LIMIT, "key_show_pop_up_money_limit_"},
+        {LocalDataManager::KEY_SOUND_VOLUME, "key_sound_volume"},
+        {LocalDataManager::KEY_NOTIFICATION_ENABLED, "key_notification_enabled"},
+        {LocalDataManager::KEY_RATE, "key_rate_"},
+        {LocalDataManager::KEY_SHOW_POP_UP_BET_CHANGE, "key_show_pop_up_bet_change"},
+        {LocalDataManager::HELP_ID, "help_id"},
+        {LocalDataManager::SHOWED_NEWS, "showed_news"},
+        {LocalDataManager::KEY_GA, "key_ga"},
+        {LocalDataManager::LAST_EXIT_TIME, "key_last_exit_time"},
+        {LocalDataManager::KEY_SOCIAL_NETWORK, "key_social_network"},
+        {LocalDataManager::KEY_PAYMENT_QUEUE, "key_payment_queue"},
+        {LocalDataManager::KEY_NOTIFICATION_SCHEDULE, "key_notification_schedule"},
+        {LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, "key_notification_tournament"},
+        {LocalDataManager::KEY_LOCAL_NOTIFICATION_ARRAY, "key_local_notification_array"},
+        {LocalDataManager::KEY_LOCAL_VERSION_GAMES, "key_local_version_games"},
+    };
+    EXPECT_EQ(std::size(cases), 18u);
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.key.keyString, c.text);
+        EXPECT_FALSE(c.key.isTempValue) << c.text;
+    }
+    auto composed = LocalDataManager::createKey(LocalDataManager::KEY_RATE.keyString + "42_1.0.3",
+                                                LocalDataManager::KEY_RATE.isTempValue);
+    EXPECT_EQ(composed.keyString, "key_rate_42_1.0.3");
+    EXPECT_FALSE(composed.isTempValue);
+    EXPECT_TRUE(LocalDataManager::createKey("t", true).isTempValue);
+}
+
+TEST_F(LocalDataManagerTest, ValuesSurviveARestartWithTheirKinds) {
+    LocalDataManager::init();
+    Value versions = Value::makeList({Value::makeMap({{"slotId", 3}, {"version", "http://h/ot.zip"}})});
+    LocalDataManager::save(LocalDataManager::KEY_CURRENT_GAME_ID, Value(int32_t{-1}));
+    LocalDataManager::save(LocalDataManager::LAST_EXIT_TIME, Value(1700000000.75));
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-1"));
+    LocalDataManager::save(LocalDataManager::KEY_LOCAL_VERSION_GAMES, versions);
+    LocalDataManager::save(LocalDataManager::createKey("key_show_pop_up_money_limit_1"), Value(int32_t{1}));
+    restart();
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_CURRENT_GAME_ID), Value(int32_t{-1}));
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::LAST_EXIT_TIME), Value(1700000000.75));
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_GA), Value("UA-1"));
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_LOCAL_VERSION_GAMES), versions);
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::createKey("key_show_pop_up_money_limit_1")), Value(int32_t{1}));
+    // Never saved: null, also for the composed key of coins-info window type 2.
+    EXPECT_TRUE(LocalDataManager::load(LocalDataManager::createKey("key_show_pop_up_money_limit_2")).isNull());
+    EXPECT_TRUE(LocalDataManager::load(LocalDataManager::HELP_ID).isNull());
+}
+
+TEST_F(LocalDataManagerTest, NullAndEmptyKeysNeverChangeAnything) {
+    LocalDataManager::init();
+    LocalDataManager::save(LocalDataManager::KEY_AUTH, Value("{\"user_id\":\"1\"}"), true);
+    countEvents();
+    LocalDataManager::save(LocalDataManager::KEY_AUTH, Value(), true);
+    LocalDataManager::save(LocalDataManager::createKey(""), Value("x"));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(LocalDataManager::load(LocalDataManager::createKey("")).isNull());
+    restart();
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_AUTH).asString(), "{\"user_id\":\"1\"}");
+    EXPECT_FALSE(Archive::archive().contains(""));
+}
+
+TEST_F(LocalDataManagerTest, SameTextTwiceRewritesTheFileButWritesOnce) {
+    LocalDataManager::init();
+    countEvents();
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-7"));
+    fs::remove(file());
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value(std::string("UA-") + "7"));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(fs::exists(file()));  // written again by the second save
+}
+
+TEST_F(LocalDataManagerTest, LoadedObjectsAreTheStoresOwnUntilTheNextInit) {
+    LocalDataManager::init();
+    LocalDataManager::save(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
+                           Value::makeMap({{"42", Value::makeList({"t1"})}}));
+    countEvents();
+    Value map = LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT);
+    ASSERT_TRUE(map.isMap());
+    EXPECT_TRUE(map.sameAs(LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT)));
+    map.get("42").push(Value("t2"));
+    // Saving another key writes the change, and saving the same object raises no "write".
+    LocalDataManager::save(LocalDataManager::HELP_ID, Value(int32_t{0}));
+    LocalDataManager::save(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, map);
+    EXPECT_EQ(writes, 1);  // HELP_ID only
+    EXPECT_TRUE(fileHolds("t2"));
+
+    // After init the old map no longer belongs to the store.
+    LocalDataManager::init();
+    map.get("42").push(Value("t3"));
+    LocalDataManager::save(LocalDataManager::HELP_ID, Value(int32_t{1}));
+    EXPECT_FALSE(fileHolds("t3"));
+    Value fresh = LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT);
+    EXPECT_FALSE(fresh.sameAs(map));
+    EXPECT_EQ(fresh.get("42").size(), 2u);
+    // ...until it is saved again.
+    LocalDataManager::save(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, map);
+    EXPECT_TRUE(fileHolds("t3"));
+}
+
+TEST_F(LocalDataManagerTest, EncryptedTextsNeverReachTheFile) {
+    const std::string auth = "{\"user_id\":\"77\",\"auth_key\":\"k3y\",\"name\":\"\xc3\x89lodie \xd0\x9f\xd1\x91\xd1\x82\xd1\x80\"}";
+    LocalDataManager::init();
+    LocalDataManager::save(LocalDataManager::KEY_AUTH, Value(auth), true);
+    LocalDataManager::save(LocalDataManager::KEY_SOCIAL_NETWORK, Value("{\"token\":\"fb-token-xyz\"}"), true);
+    for (std::string_view part : {std::string_view(auth), std::string_view("k3y"), std::string_view("\xc3\x89lodie"),
+                                  std::string_view("\xd0\x9f\xd1\x91\xd1\x82\xd1\x80"), std::string_view("fb-token")}) {
+        EXPECT_FALSE(fileHolds(part)) << part;
+    }
+    EXPECT_TRUE(fileHolds("String"));
+    restart();
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_AUTH).asString(), auth);
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_SOCIAL_NETWORK).asString(), "{\"token\":\"fb-token-xyz\"}");
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(bytes.find("k3y"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(LocalDataManagerTest, UnknownKindNameReadsBackAsText) {
+    LocalDataManager::init();
+    LocalDataManager::save(LocalDataManager::KEY_AUTH, Value("2024-01-01"), true);
+    LocalDataManager::resetForTests();
+    auto stored = rt::BinaryCodec::decode(fileBytes());
+    ASSERT_TRUE(stored);
+    stored->get("auth").set("value", Value("Date"));
+    writeFile(*rt::BinaryCodec::encode(*stored));
+    restart();
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_AUTH), Value("2024-01-01"));
+}
+
+TEST_F(LocalDataManagerTest, SavesWhileTheStoreCannotBeReadAreReplayedInOrder) {
+    fs::create_directories(file());  // something unreadable where the file should be
+    LocalDataManager::init();
+    ASSERT_NE(LocalDataManager::localData(), nullptr);
+    EXPECT_FALSE(LocalDataManager::localData()->isLoaded());
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value("first"));
+    LocalDataManager::save(LocalDataManager::KEY_AUTH, Value("secret-auth"), true);
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value("second"));
+    EXPECT_EQ(LocalDataManager::localData()->pendingSaves(), 3u);
+    EXPECT_TRUE(LocalDataManager::load(LocalDataManager::KEY_GA).isNull());
+
+    fs::remove(file());
+    countEvents();
+    // The next use starts a loading that succeeds; the queue is carried out with it.
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_GA).asString(), "second");
+    EXPECT_TRUE(LocalDataManager::localData()->isLoaded());
+    EXPECT_EQ(LocalDataManager::localData()->pendingSaves(), 0u);
+    EXPECT_EQ(writes, 3);
+    restart();
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_GA).asString(), "second");
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_AUTH).asString(), "secret-auth");
+    EXPECT_FALSE(fileHolds("secret-auth"));
+}
+
+TEST_F(LocalDataManagerTest, TemporaryKeysNeverTouchTheStoreFile) {
+    LocalDataManager::init();
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-1"));
+    auto before = fileBytes();
+    auto temp = LocalDataManager::createKey("key_notification_schedule42", true);
+    LocalDataManager::save(temp, Value::makeMap({{"items", Value::makeList({Value::makeMap({{"time", 5}, {"id", 1}})})}}));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(Archive::archive().contains(temp.keyString));
+    restart();
+    EXPECT_EQ(LocalDataManager::load(temp).get("items").at(0).get("id"), Value(int32_t{1}));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(LocalDataManager::load(LocalDataManager::createKey("never", true)).isNull());
+}
+
+TEST_F(LocalDataManagerTest, DamagedStoreFileIsSetAsideAndLaterSavesPersist) {
+    LocalDataManager::init();
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-1"));
+    LocalDataManager::save(LocalDataManager::HELP_ID, Value(int32_t{4}));
+    LocalDataManager::resetForTests();
+    const auto good = fileBytes();
+
+    auto truncated = good;
+    truncated.resize(good.size() - 2);
+    auto flipped = good;
+    flipped[4] = 0x7f;  // unknown tag where the map begins
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool keepsHelpId;
+    } cases[] = {
+        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'}, false},
+        {"empty", {}, false},
+        {"truncated", truncated, true},  // cut into "key_ga", the last key; "help_id" before it stays
+        {"damaged header", flipped, false},
+        {"not a map", *rt::BinaryCodec::encode(Value("text")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir)) {
+            if (e.path().filename().string().rfind("slots_data.corrupt-", 0) == 0) fs::remove(e.path());
+        }
+        writeFile(c.bytes);
+        LocalDataManager::resetForTests();
+        ASSERT_TRUE(LocalDataManager::setStorageDirectory(dir));
+        LocalDataManager::init();
+        EXPECT_TRUE(LocalDataManager::localData()->isLoaded());
+        EXPECT_EQ(setAsideCount(), 1u);
+        EXPECT_TRUE(LocalDataManager::load(LocalDataManager::KEY_GA).isNull());
+        EXPECT_EQ(LocalDataManager::load(LocalDataManager::HELP_ID).asInt(-1), c.keepsHelpId ? 4 : -1);
+        LocalDataManager::save(LocalDataManager::KEY_SOUND_VOLUME, Value(int32_t{0}));
+        restart();
+        EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_SOUND_VOLUME), Value(int32_t{0}));
+        EXPECT_EQ(LocalDataManager::load(LocalDataManager::HELP_ID).asInt(-1), c.keepsHelpId ? 4 : -1);
+    }
+}
+
+TEST_F(LocalDataManagerTest, AnEarlySaveIsKept) {
+    // No init yet: the store object is made by the save itself.
+    LocalDataManager::save(LocalDataManager::KEY_SOUND_VOLUME, Value(int32_t{1}));
+    restart();
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_SOUND_VOLUME), Value(int32_t{1}));
+}
+
+TEST_F(LocalDataManagerTest, StorageDirectoryIsFixedOnceInUse) {
+    LocalDataManager::init();
+    EXPECT_FALSE(LocalDataManager::setStorageDirectory(root / "other"));
+    EXPECT_TRUE(trace.contains("cannot change"));
+}
+
+TEST_F(LocalDataManagerTest, MissingStorageDirectoryKeepsTheStoreInMemory) {
+    LocalDataManager::resetForTests();
+    std::ofstream(root / "plain-file") << "x";
+    ASSERT_TRUE(LocalDataManager::setStorageDirectory(root / "plain-file" / "storage"));
+    LocalDataManager::init();
+    LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-9"));
+    LocalDataManager::save(LocalDataManager::KEY_AUTH, Value("secret"), true);
+    LocalDataManager::save(LocalDataManager::createKey("temp", true), Value(int32_t{5}));
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_GA).asString(), "UA-9");
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_AUTH).asString(), "secret");
+    EXPECT_EQ(LocalDataManager::load(LocalDataManager::createKey("temp", true)), Value(int32_t{5}));
+    EXPECT_TRUE(trace.contains("cannot create the storage directory"));
+}
+
+}  // namespace
