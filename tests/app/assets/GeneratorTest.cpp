@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/assets/AssetFiles.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace assettest;
+namespace fs = std::filesystem;
+
+// Runs the generator without a shell; its exit status, or -1 when it could not run.
+int runGenerator(const fs::path& source, const fs::path& out) {
+    std::vector<std::string> args = {TOLVANE_ASSETGEN, "--source", source.string(), "--fonts", TOLVANE_FONT_DIR,
+                                     "--out", out.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+struct GeneratorFixture : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) c = c == '/' ? '_' : c;
+        dir = fs::path(::testing::TempDir()) / ("assetgen-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "src");
+        for (const char* t : {"textures.tsv", "fonts.tsv", "sounds.tsv"}) {
+            fs::copy_file(sourceDir() / "assets" / t, dir / "src" / t);
+        }
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void appendTexture(const std::string& row) {
+        std::ofstream(dir / "src" / "textures.tsv", std::ios::app) << row << "\n";
+    }
+};
+
+TEST_F(GeneratorFixture, SameTablesGiveTheSameBytes) {
+    ASSERT_EQ(runGenerator(dir / "src", dir / "out"), 0);
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(mediaDir())) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), mediaDir());
+        EXPECT_EQ(readBytes(e.path()), readBytes(dir / "out" / "media" / rel)) << rel;
+        ++files;
+    }
+    // Three atlases (picture and layout), seven fonts, six sounds and their index.
+    EXPECT_EQ(files, 3u * 2 + 7 + 6 + 1);
+}
+
+struct BadRow {
+    const char* what;
+    const char* row;
+};
+
+class GeneratorRefuses : public GeneratorFixture, public ::testing::WithParamInterface<BadRow> {};
+
+TEST_P(GeneratorRefuses, ABadTextureRowFailsTheBuild) {
+    appendTexture(GetParam().row);
+    EXPECT_EQ(runGenerator(dir / "src", dir / "out"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GeneratorRefuses,
+    ::testing::Values(BadRow{"repeated", "slots/frame\tatlas0\t40\t40\t-\trect"},
+                      BadRow{"font atlas", "extra\tfonts\t40\t40\t-\trect"},
+                      BadRow{"unknown atlas", "extra\tatlas7\t40\t40\t-\trect"},
+                      BadRow{"zero size", "extra\tatlas0\t0\t40\t-\trect"},
+                      BadRow{"not a number", "extra\tatlas0\t4x\t40\t-\trect"},
+                      BadRow{"slice outside", "extra\tatlas0\t20\t20\t9:18,2,4,4\trect"},
+                      BadRow{"slice malformed", "extra\tatlas0\t20\t20\t9:1,2\trect"},
+                      BadRow{"unknown look", "extra\tatlas0\t20\t20\t-\tstar"},
+                      BadRow{"missing field", "extra\tatlas0\t20\t20\t-"},
+                      // The art atlases are nearly full; a picture of this size cannot join them.
+                      BadRow{"overflow", "extra\tatlas1\t2048\t600\t-\trect"}),
+    [](const auto& caseInfo) {
+        std::string n = caseInfo.param.what;
+        for (char& c : n) c = c == ' ' ? '_' : c;
+        return n;
+    });
+
+}  // namespace
