@@ -1,0 +1,29 @@
+#include "runtime/display/DisplayTreeDump.h"
+
+#include "runtime/display/DisplayObjectContainer.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/TextField.h"
+
+namespace rt {
+
+nlohmann::json DisplayTreeDump::toJson(const DisplayObject& node) {
+    nlohmann::json j;
+    j["name"] = node.name();
+    j["kind"] = node.kind();
+    j["visible"] = node.visible();
+    j["x"] = node.x();
+    j["y"] = node.y();
+    if (const auto* tf = dynamic_cast<const TextField*>(&node)) {
+        // Outside text may hold bytes that are not UTF-8; the dump must stay valid JSON.
+        j["text"] = TextLayout::encodeUtf8(TextLayout::decodeUtf8(tf->text()));
+    }
+    if (const auto* mc = dynamic_cast<const MovieClip*>(&node)) j["frame"] = mc->currentFrame();
+    if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&node)) {
+        nlohmann::json kids = nlohmann::json::array();
+        for (const DisplayObjectPtr& child : c->children()) kids.push_back(toJson(*child));
+        j["children"] = std::move(kids);
+    }
+    return j;
+}
+
+}  // namespace rt

@@ -1,0 +1,29 @@
+#include "runtime/display/Quad.h"
+
+#include "runtime/display/RenderContext.h"
+
+namespace rt {
+
+Quad::Quad(double width, double height, uint32_t color)
+    : qw_(width), qh_(height), colors_{color & 0xFFFFFFu, color & 0xFFFFFFu, color & 0xFFFFFFu, color & 0xFFFFFFu} {}
+
+void Quad::setSize(double width, double height) {
+    qw_ = width;
+    qh_ = height;
+}
+
+void Quad::setColor(uint32_t rgb) { colors_.fill(rgb & 0xFFFFFFu); }
+
+uint32_t Quad::vertexColor(int corner) const {
+    return corner >= 0 && corner < 4 ? colors_[static_cast<size_t>(corner)] : 0;
+}
+
+void Quad::setVertexColor(int corner, uint32_t rgb) {
+    if (corner >= 0 && corner < 4) colors_[static_cast<size_t>(corner)] = rgb & 0xFFFFFFu;
+}
+
+Rect Quad::getBounds(const DisplayObject* targetSpace) const { return boundsOf({0, 0, qw_, qh_}, targetSpace); }
+
+void Quad::render(RenderContext& ctx) const { ctx.addQuad(*this, {0, 0, qw_, qh_}, colors_); }
+
+}  // namespace rt

@@ -1,0 +1,121 @@
+#include "runtime/display/RenderContext.h"
+
+#include "runtime/display/DisplayObject.h"
+
+namespace rt {
+
+RenderContext::RenderContext(DrawList& out, const Matrix& base, double alpha, std::optional<Rect> clip) : out_(out) {
+    stack_.push_back({base, alpha, clip});
+}
+
+void RenderContext::drawObject(const DisplayObject& node) { drawWith(node, node.transformationMatrix()); }
+
+void RenderContext::drawObjectWithTransform(const DisplayObject& node, const Matrix& transform) {
+    drawWith(node, transform);
+}
+
+void RenderContext::drawWith(const DisplayObject& node, const Matrix& transform) {
+    if (!node.visible_ || node.alpha_ <= 0 || node.scaleX_ == 0 || node.scaleY_ == 0 || node.disposed_ ||
+        node.disposePending_) {
+        return;
+    }
+    const State& cur = stack_.back();
+    stack_.push_back({transform.then(cur.matrix), cur.alpha * node.alpha_, cur.clip});
+    drawContent(node);
+    stack_.pop_back();
+}
+
+void RenderContext::drawContent(const DisplayObject& node) {
+    const FragmentFilter* f = node.filter_.get();
+    if (f && f->isCached()) {
+        if (!node.filterCache_ || node.filterCacheOwner_ != f || node.filterCacheGeneration_ != f->generation()) {
+            auto list = std::make_shared<DrawList>();
+            RenderContext sub(*list);
+            sub.drawFiltered(node);
+            node.filterCache_ = std::move(list);
+            node.filterCacheOwner_ = f;
+            node.filterCacheGeneration_ = f->generation();
+        }
+        const std::shared_ptr<DrawList> cache = node.filterCache_;
+        appendCached(*cache);
+        return;
+    }
+    drawFiltered(node);
+}
+
+void RenderContext::drawFiltered(const DisplayObject& node) {
+    const std::shared_ptr<FragmentFilter> f = node.filter_;
+    if (!f) {
+        node.render(*this);
+        return;
+    }
+    const size_t begin = out_.size();
+    DrawCommand open;
+    open.type = DrawCommand::Type::BeginFilter;
+    open.objectName = node.name();
+    open.objectKind = node.kind();
+    open.filter = f->params();
+    open.filterCached = f->isCached();
+    open.alpha = alpha();
+    open.clip = clip();
+    out_.add(std::move(open));
+    node.render(*this);
+    bool any = false;
+    Rect bounds;
+    for (size_t i = begin + 1; i < out_.size(); ++i) {
+        const DrawCommand& c = out_.commands()[i];
+        if (c.type != DrawCommand::Type::Quad) continue;
+        bounds = any ? bounds.united(c.quadBounds()) : c.quadBounds();
+        any = true;
+    }
+    if (!any) {
+        const Point p = matrix().transform({0, 0});
+        bounds = Rect(p.x, p.y, 0, 0);
+    }
+    out_.commands()[begin].bounds = bounds;
+    DrawCommand close;
+    close.type = DrawCommand::Type::EndFilter;
+    close.objectName = node.name();
+    close.objectKind = node.kind();
+    close.clip = clip();
+    out_.add(std::move(close));
+}
+
+void RenderContext::addQuad(const DisplayObject& node, const Rect& local, const std::array<uint32_t, 4>& colors,
+                            double quadAlpha, const std::shared_ptr<const Texture>& texture,
+                            const std::array<Point, 4>* uvs) {
+    if (texture && texture->disposed()) return;
+    const State& s = stack_.back();
+    DrawCommand c;
+    c.objectName = node.name();
+    c.objectKind = node.kind();
+    c.corners = {s.matrix.transform({local.x, local.y}), s.matrix.transform({local.right(), local.y}),
+                 s.matrix.transform({local.x, local.bottom()}), s.matrix.transform({local.right(), local.bottom()})};
+    c.colors = colors;
+    c.alpha = s.alpha * quadAlpha;
+    c.clip = s.clip;
+    if (texture) {
+        c.texture = texture;
+        c.textureName = texture->name();
+        c.uvs = uvs ? *uvs : texture->uvCorners();
+    }
+    out_.add(std::move(c));
+}
+
+void RenderContext::appendCached(const DrawList& cached) {
+    const State& s = stack_.back();
+    out_.append(cached, s.matrix, s.alpha, s.clip);
+}
+
+void RenderContext::pushClip(const Rect& local) {
+    const State& cur = stack_.back();
+    Rect r = cur.matrix.transformBounds(local);
+    if (cur.clip) r = r.intersected(*cur.clip);
+    stack_.push_back({cur.matrix, cur.alpha, r});
+}
+
+void RenderContext::popClip() {
+    if (stack_.size() > 1) stack_.pop_back();
+}
+
+}  // namespace rt

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/FramePulse.h"
+#include "runtime/display/DrawList.h"
+#include "runtime/display/Matrix.h"
+
+namespace rt {
+
+class DisplayObject;
+class DisplayStage;
+class RenderBackend;
+
+// Draws the stage into a draw list and hands it to the backend, once per frame in the Draw
+// phase. No frame is drawn while the current GPU context is lost.
+class Renderer {
+public:
+    Renderer(DisplayStage& stage, RenderBackend& backend);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws in the pulse's Draw phase from now on (the pulse must outlive this).
+    void attach(FramePulse& pulse);
+    // Draws one frame now; false when the context is lost.
+    bool renderFrame();
+    uint64_t framesDrawn() const { return frames_; }
+
+    // The draw list of one tree: the node with its own transform (or with base in its place).
+    static DrawList draw(const DisplayObject& node);
+    static DrawList drawWith(const DisplayObject& node, const Matrix& transform, double alpha = 1);
+
+private:
+    DisplayStage& stage_;
+    RenderBackend& backend_;
+    FramePulse* pulse_ = nullptr;
+    FramePulse::HandlerId handler_ = 0;
+    DrawList list_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace rt

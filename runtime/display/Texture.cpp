@@ -1,0 +1,205 @@
+#include "runtime/display/Texture.h"
+
+#include "runtime/core/Trace.h"
+#include "runtime/display/GpuContext.h"
+
+namespace rt {
+
+namespace {
+constexpr const char* kChannel = "display";
+uint64_t nextTextureNumber = 1;
+
+std::string autoName(const std::string& given, const char* kind) {
+    if (!given.empty()) return given;
+    return std::string(kind) + ":" + std::to_string(nextTextureNumber++);
+}
+
+// What the pixels look like once stored in the texture's format.
+Bitmap convert(const Bitmap& src, TextureFormat format) {
+    if (format == TextureFormat::Bgra) return src;
+    Bitmap out = src;
+    auto& px = out.rgba();
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        const auto r5 = static_cast<unsigned>(px[i]) >> 3, g6 = static_cast<unsigned>(px[i + 1]) >> 2,
+                   b5 = static_cast<unsigned>(px[i + 2]) >> 3;
+        px[i] = static_cast<uint8_t>((r5 << 3) | (r5 >> 2));
+        px[i + 1] = static_cast<uint8_t>((g6 << 2) | (g6 >> 4));
+        px[i + 2] = static_cast<uint8_t>((b5 << 3) | (b5 >> 2));
+        px[i + 3] = 255;
+    }
+    return out;
+}
+}  // namespace
+
+Texture::~Texture() = default;
+
+bool Texture::admit(int width, int height, const std::string& what) {
+    GpuContext* ctx = GpuContext::current();
+    const int maxSize = ctx ? ctx->maxTextureSize() : GpuContext::kDefaultMaxTextureSize;
+    if (width <= 0 || height <= 0) {
+        traceWarning(kChannel, "texture " + what + " has no size");
+        return false;
+    }
+    if (width > maxSize || height > maxSize) {
+        traceWarning(kChannel, "texture " + what + " of " + std::to_string(width) + "x" + std::to_string(height) +
+                                   " exceeds the largest texture size " + std::to_string(maxSize));
+        return false;
+    }
+    if (ctx && !ctx->valid()) {
+        traceWarning(kChannel, "texture " + what + " cannot be made while the GPU context is lost");
+        return false;
+    }
+    return true;
+}
+
+void Texture::track() {
+    if (GpuContext* ctx = GpuContext::current()) ctx->track(shared_from_this());
+}
+
+std::shared_ptr<Texture> Texture::makeRoot(int width, int height, TextureFormat format, bool mipmaps,
+                                           const std::string& name) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = name;
+    t->nativeWidth_ = width;
+    t->nativeHeight_ = height;
+    t->format_ = format;
+    t->mipmaps_ = mipmaps;
+    t->region_ = Rect(0, 0, width, height);
+    t->track();
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromBitmap(const Bitmap& bitmap, bool mipmaps, TextureFormat format,
+                                             const std::string& name) {
+    const std::string n = autoName(name, "bitmap");
+    if (!admit(bitmap.width(), bitmap.height(), n)) return nullptr;
+    auto t = makeRoot(bitmap.width(), bitmap.height(), format, mipmaps, n);
+    t->setPixels(bitmap);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromPngFile(const std::string& path, bool mipmaps, TextureFormat format) {
+    std::optional<Bitmap> bmp = Bitmap::loadPng(path);
+    if (!bmp || !admit(bmp->width(), bmp->height(), path)) return nullptr;
+    auto t = makeRoot(bmp->width(), bmp->height(), format, mipmaps, path);
+    t->sourcePath_ = path;
+    t->setPixels(*bmp);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::empty(int width, int height, TextureFormat format, const std::string& name) {
+    const std::string n = autoName(name, "empty");
+    if (!admit(width, height, n)) return nullptr;
+    return makeRoot(width, height, format, false, n);
+}
+
+std::shared_ptr<Texture> Texture::fromColor(int width, int height, uint32_t argb, const std::string& name) {
+    const std::string n = autoName(name, "color");
+    if (!admit(width, height, n)) return nullptr;
+    auto t = makeRoot(width, height, TextureFormat::Bgra, false, n);
+    t->setPixels(Bitmap(width, height, argb));
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& parent, const Rect& region,
+                                              std::optional<Rect> frame, bool rotated, const std::string& name) {
+    if (!parent) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->parent_ = parent;
+    t->name_ = name.empty() ? parent->name_ + "#region" : name;
+    t->region_ = region;
+    t->frame_ = frame;
+    t->rotated_ = rotated;
+    // Rotated regions are stored turned clockwise: upright (u, v) sits at (x + w - v, y + u).
+    const Matrix local = rotated ? Matrix(0, 1, -1, 0, region.x + region.width, region.y)
+                                 : Matrix::translation(region.x, region.y);
+    t->toRoot_ = local.then(parent->toRoot_);
+    return t;
+}
+
+double Texture::width() const { return frame_ ? frame_->width : contentWidth(); }
+double Texture::height() const { return frame_ ? frame_->height : contentHeight(); }
+
+Rect Texture::drawRect() const {
+    if (!frame_) return {0, 0, contentWidth(), contentHeight()};
+    return {-frame_->x, -frame_->y, contentWidth(), contentHeight()};
+}
+
+std::array<Point, 4> Texture::uvCorners() const {
+    const double w = contentWidth(), h = contentHeight();
+    return {toRoot_.transform({0, 0}), toRoot_.transform({w, 0}), toRoot_.transform({0, h}),
+            toRoot_.transform({w, h})};
+}
+
+Texture& Texture::root() {
+    Texture* t = this;
+    while (t->parent_) t = t->parent_.get();
+    return *t;
+}
+
+const Texture& Texture::root() const {
+    const Texture* t = this;
+    while (t->parent_) t = t->parent_.get();
+    return *t;
+}
+
+bool Texture::hasContent() const {
+    const Texture& r = root();
+    return !r.disposed_ && r.contentPresent_;
+}
+
+void Texture::setPixels(const Bitmap& bitmap) {
+    pixels_ = std::make_shared<const Bitmap>(convert(bitmap, format_));
+    contentPresent_ = true;
+    ++version_;
+}
+
+bool Texture::uploadBitmap(const Bitmap& bitmap) {
+    if (!isRoot() || disposed_ || isRenderTexture()) return false;
+    GpuContext* ctx = GpuContext::current();
+    if (ctx && !ctx->valid()) return false;
+    if (bitmap.width() != nativeWidth_ || bitmap.height() != nativeHeight_) {
+        traceWarning(kChannel, "texture " + name_ + ": upload of a bitmap of another size refused");
+        return false;
+    }
+    setPixels(bitmap);
+    return true;
+}
+
+void Texture::clearContent() {
+    Texture& r = root();
+    r.pixels_.reset();
+    r.contentPresent_ = false;
+    ++r.version_;
+}
+
+void Texture::dispose() {
+    if (!isRoot() || disposed_) return;  // regions share their root: nothing to free
+    clearContent();
+    onRestore_ = nullptr;
+    disposed_ = true;
+}
+
+void Texture::contextLost() {
+    if (!isRoot() || disposed_) return;
+    clearContent();
+}
+
+void Texture::restore() {
+    if (!isRoot() || disposed_) return;
+    if (onRestore_) {
+        RestoreFn fn = onRestore_;  // the callback may replace itself
+        fn(*this);
+        return;
+    }
+    if (!sourcePath_.empty()) {
+        std::optional<Bitmap> bmp = Bitmap::loadPng(sourcePath_);
+        if (bmp && bmp->width() == nativeWidth_ && bmp->height() == nativeHeight_) {
+            setPixels(*bmp);
+        } else {
+            traceWarning(kChannel, "texture " + name_ + " could not be restored from its file");
+        }
+    }
+}
+
+}  // namespace rt
