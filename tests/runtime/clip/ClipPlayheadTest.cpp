@@ -21,7 +21,8 @@ const char* kArt = R"({
     {"name": "Still", "frames": 1},
     {"name": "Nest", "frames": 10, "children": [{"name": "inner", "symbol": "Loop3"}]},
     {"name": "Outer", "frames": 12, "children": [{"name": "nest", "symbol": "Nest"}]},
-    {"name": "LateChild", "frames": 10, "children": [{"name": "kid", "symbol": "Loop4", "frames": [3, 10]}]}
+    {"name": "LateChild", "frames": 10, "children": [{"name": "kid", "symbol": "Loop4", "frames": [3, 10]}]},
+    {"name": "EarlyChild", "frames": 3, "children": [{"name": "kid", "symbol": "Loop4", "frames": [1, 2]}]}
   ]
 })";
 
@@ -195,6 +196,22 @@ TEST_F(Playhead, AChildThatEntersDuringTheAdvanceShowsItsFirstFrameUntilTheNextO
     stage.advance();  // parent on 3: kid enters
     rt::Clip* kid = p.childClip("kid");
     ASSERT_NE(kid, nullptr);
+    EXPECT_EQ(kid->currentFrame(), 1);
+    stage.advance();
+    EXPECT_EQ(kid->currentFrame(), 2);
+}
+
+TEST_F(Playhead, AChildThatLeavesAndEntersAgainInOneAdvanceIsNotAdvancedToo) {
+    rt::Clip& p = put("EarlyChild");
+    rt::Clip* kid = p.childClip("kid");
+    ASSERT_NE(kid, nullptr);
+    p.gotoAndPlay(2);
+    kid->gotoAndPlay(3);
+    // Frame 3 sends the parent back to 1, where kid starts afresh within the same advance.
+    p.addFrameScript(3, [&] { p.gotoAndPlay(1); });
+    stage.advance();
+    ASSERT_EQ(p.currentFrame(), 1);
+    ASSERT_EQ(p.childClip("kid"), kid);
     EXPECT_EQ(kid->currentFrame(), 1);
     stage.advance();
     EXPECT_EQ(kid->currentFrame(), 2);

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/runtime/clip/ClipWorld.h"
+#include "tests/support/TraceCapture.h"
+
+namespace {
+
+using cliptest::ClipWorld;
+
+struct Library : ClipWorld {
+    std::filesystem::path tmp;
+    Library() {
+        tmp = std::filesystem::temp_directory_path() /
+              ("clip-library-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(tmp);
+    }
+    ~Library() override {
+        std::error_code ec;
+        std::filesystem::remove_all(tmp, ec);
+    }
+};
+
+TEST_F(Library, TheSampleArtLoadsAndMakesItsScreen) {
+    const auto r = library.loadFile(cliptest::dataDir() / "sample.json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    EXPECT_EQ(r.symbols.size(), 7u);
+    EXPECT_TRUE(library.has("DemoScreen"));
+    ASSERT_NE(mixer.sounds().find("door_creak"), nullptr);
+    EXPECT_DOUBLE_EQ(mixer.sounds().find("door_creak")->durationMs, 500);
+
+    rt::Clip& screen = put("DemoScreen", "screen");
+    EXPECT_EQ(screen.symbolName(), "DemoScreen");
+    rt::Clip* door = screen.childClip("door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->currentLabel(), "closed");
+    EXPECT_FALSE(door->isPlaying());
+    EXPECT_DOUBLE_EQ(door->width(), 60);
+    door->gotoAndPlay("open");
+    EXPECT_DOUBLE_EQ(door->width(), 70);
+    EXPECT_EQ(sounds->playCount("door_creak"), 1u);
+    frames(4);
+    EXPECT_EQ(door->currentLabel(), "openStop");
+
+    rt::ClipText* caption = screen.findText("panel.caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "WIN");
+    EXPECT_EQ(caption->textColor(), 0xFFFFFFu);
+    screen.findClip("panel")->gotoAndStop("line");
+    EXPECT_DOUBLE_EQ(caption->x(), 20);
+    screen.findClip("panel")->gotoAndStop("hide");
+    EXPECT_EQ(screen.findText("panel.caption"), nullptr);
+    rt::Clip* num1 = screen.findClip("panel.num1");
+    ASSERT_NE(num1, nullptr);
+    num1->gotoAndStop(8);
+    EXPECT_EQ(num1->currentFrame(), 8);
+    EXPECT_DOUBLE_EQ(num1->width() / 2, 10);
+
+    int clicks = 0;
+    screen.childClip("spinButton")->addEventListener(rt::ClipNode::CLICK, [&](rt::Event&) { ++clicks; });
+    EXPECT_TRUE(stage.tap("screen/spinButton"));
+    stage.pointerDown(750, 520);
+    stage.pointerUp(750, 520);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(screen.findText("spinButton.label")->text(), "SPIN");
+}
+
+TEST_F(Library, UnknownSymbolMakesNothingAndSaysSo) {
+    testsupport::TraceCapture trace;
+    EXPECT_EQ(library.create("Nothing"), nullptr);
+    EXPECT_TRUE(trace.contains("Nothing"));
+}
+
+TEST_F(Library, FilesThatCannotBeReadAreReported) {
+    testsupport::TraceCapture trace;
+    auto r = library.loadFile(tmp / "absent.json");
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("absent.json"), std::string::npos);
+
+    const auto huge = tmp / "huge.json";
+    { std::ofstream(huge) << " "; }
+    std::filesystem::resize_file(huge, rt::ClipLibrary::kMaxFileBytes + 1);
+    r = library.loadFile(huge);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.errors[0].find("larger than"), std::string::npos);
+    EXPECT_TRUE(trace.contains("huge.json"));
+}
+
+TEST_F(Library, ARefusedDescriptionAddsNeitherSymbolsNorSounds) {
+    testsupport::TraceCapture trace;
+    const auto r = library.loadText(R"({"sounds": [{"name": "pop"}],
+        "symbols": [{"name": "Fine", "frames": 1}, {"name": "Broken", "frames": 2, "labels": {"x": 3}}]})",
+                                    "mixed.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(library.has("Fine"));
+    EXPECT_FALSE(mixer.sounds().has("pop"));
+    EXPECT_TRUE(trace.contains("mixed.json"));
+}
+
+TEST_F(Library, LaterDescriptionsUseEarlierSymbolsAndSoundsButCannotRedefineThem) {
+    ASSERT_TRUE(library.loadText(R"({"sounds": [{"name": "pop"}], "symbols": [{"name": "Base", "frames": 2}]})").ok);
+    const auto r = library.loadText(
+        R"({"symbols": [{"name": "User", "frames": 2, "sounds": {"2": "pop"},
+                          "children": [{"name": "b", "symbol": "Base"}]}]})");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    auto u = library.create("User");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->childClip("b")->symbolName(), "Base");
+
+    const auto again = library.loadText(R"({"symbols": [{"name": "Base", "frames": 5}]})", "again.json");
+    EXPECT_FALSE(again.ok);
+    EXPECT_NE(again.errors[0].find("already loaded"), std::string::npos);
+    EXPECT_EQ(library.symbol("Base")->frames, 2);
+}
+
+TEST_F(Library, EachClipIsItsOwnInstance) {
+    ASSERT_TRUE(library.loadText(R"({"symbols": [{"name": "L", "frames": 5}]})").ok);
+    auto a = library.create("L", "a");
+    auto b = library.create("L", "b");
+    a->gotoAndStop(4);
+    EXPECT_EQ(b->currentFrame(), 1);
+    EXPECT_EQ(a->name(), "a");
+}
+
+}  // namespace
