@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "runtime/core/Events.h"
+#include "runtime/net/HttpClient.h"
+
+namespace rt {
+
+// One request at a time through an HttpClient, told as events (payload in Event::data):
+//   "httpStatus"     the final answer's status, before its body                 (int)
+//   "progress"       body bytes so far and the announced total (0: unknown)     (HttpProgress)
+//   "complete"       the whole answer, any status                               (HttpResponse)
+//   "ioError"        the transfer failed (refused, reset, time limit...)        (std::string)
+//   "securityError"  TLS verification failed, or an address that is not http/https (std::string)
+// load() while a request runs cancels it first, so a caller can retry an attempt itself; close()
+// and destruction cancel without any event. The client must outlive its loaders.
+class HttpLoader : public EventDispatcher {
+public:
+    static constexpr const char* HTTP_STATUS = "httpStatus";
+    static constexpr const char* PROGRESS = "progress";
+    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* IO_ERROR = "ioError";
+    static constexpr const char* SECURITY_ERROR = "securityError";
+
+    explicit HttpLoader(HttpClient& client) : client_(client) {}
+    ~HttpLoader() override;
+    HttpLoader(const HttpLoader&) = delete;
+    HttpLoader& operator=(const HttpLoader&) = delete;
+
+    void load(HttpRequest request);
+    void close();
+    bool loading() const { return current_ != 0; }
+
+private:
+    HttpClient& client_;
+    HttpRequestId current_ = 0;
+};
+
+}  // namespace rt
