@@ -19,7 +19,8 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, uint64_t id, Reques
       id_(id),
       onRequest_(std::move(onRequest)),
       onBadRequest_(std::move(onBadRequest)),
-      onClosed_(std::move(onClosed)) {}
+      onClosed_(std::move(onClosed)),
+      lingerTimer_(socket_.get_executor()) {}
 
 void HttpConnection::start() { readMore(); }
 
@@ -31,6 +32,10 @@ void HttpConnection::readMore() {
                                 if (ec) {
                                     // The peer went away (or reset): nothing more can be answered.
                                     self->close();
+                                    return;
+                                }
+                                if (self->lingering_) {
+                                    self->readMore();
                                     return;
                                 }
                                 self->parser_.feed(std::string_view(self->readBuffer_.data(), n));
@@ -114,7 +119,7 @@ void HttpConnection::writeNext() {
     if (closed_) return;
     if (outbox_.empty()) {
         writing_ = false;
-        if (closeAfterWrite_) close();
+        if (closeAfterWrite_) linger();
         return;
     }
     writing_ = true;
@@ -130,10 +135,26 @@ void HttpConnection::writeNext() {
                       });
 }
 
+void HttpConnection::linger() {
+    if (lingering_ || closed_) return;
+    lingering_ = true;
+    boost::system::error_code ec;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    if (ec) {
+        close();
+        return;
+    }
+    lingerTimer_.expires_after(std::chrono::seconds(2));
+    lingerTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& e) {
+        if (!e) self->close();
+    });
+}
+
 void HttpConnection::close() {
     if (closed_) return;
     closed_ = true;
     awaiting_ = false;
+    lingerTimer_.cancel();
     boost::system::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);

@@ -1,5 +1,6 @@
 #pragma once
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,9 @@ private:
     void process();
     void write(std::string bytes);
     void writeNext();
+    // After the last answer: stop sending, read what the client still sends, then close, so
+    // that unread bytes do not reset the connection before the client has read the answer.
+    void linger();
 
     boost::asio::ip::tcp::socket socket_;
     uint64_t id_;
@@ -66,6 +70,8 @@ private:
     bool keepAlive_ = true;
     bool continueSent_ = false;
     bool closed_ = false;
+    bool lingering_ = false;
+    boost::asio::steady_timer lingerTimer_;
 };
 
 }  // namespace devserver
