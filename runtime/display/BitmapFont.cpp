@@ -1,6 +1,8 @@
 #include "runtime/display/BitmapFont.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -37,6 +39,8 @@ Entry parseTextLine(std::string_view line, int lineNo) {
     const size_t tagStart = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
     e.tag = std::string(line.substr(tagStart, i - tagStart));
+    static const char* const known[] = {"info", "common", "page", "chars", "char", "kernings", "kerning"};
+    if (std::find(std::begin(known), std::end(known), e.tag) == std::end(known)) return e;  // not ours to read
     for (;;) {
         skipBlanks();
         if (i >= line.size()) break;
