@@ -646,6 +646,15 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
         doc.symbols.push_back(sym);
     }
 
+    // A refused description may hold references in a cycle; they are cut so that it is freed.
+    struct CutLinks {
+        ParsedDoc& d;
+        ~CutLinks() {
+            for (const auto& [name, sym] : d.byName) {
+                for (auto& c : sym->children) c.symbol.reset();
+            }
+        }
+    };
     // References: this file's symbols first, then those loaded before.
     for (const auto& sym : doc.symbols) {
         for (auto& c : sym->children) {
@@ -661,9 +670,15 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
             }
         }
     }
-    if (!result.errors.empty()) return result;
+    if (!result.errors.empty()) {
+        CutLinks cut{doc};
+        return result;
+    }
     checkNesting(ck, doc);
-    if (!result.errors.empty()) return result;
+    if (!result.errors.empty()) {
+        CutLinks cut{doc};
+        return result;
+    }
     for (const auto& sym : doc.symbols) {
         if (sym->nodeCount > kMaxNodesPerInstance) {
             ck.error("symbol " + inQuotes(sym->name),
@@ -673,7 +688,10 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
                      "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         }
     }
-    if (!result.errors.empty()) return result;
+    if (!result.errors.empty()) {
+        CutLinks cut{doc};
+        return result;
+    }
     result.symbols = std::move(doc.symbols);
     result.ok = true;
     return result;

@@ -110,7 +110,7 @@ public:
     // Stops the sound of this clip and of every clip inside it.
     void stopSounds();
     // The channel of this clip's last frame sound (a new one replaces it), or null.
-    SoundChannel* soundChannel() const { return channel_.get(); }
+    const std::shared_ptr<SoundChannel>& soundChannel() const { return channel_; }
 
     // Starts the actions of the frame the clip was made on (its sound, its script), for this
     // clip and the present clips inside it. The library calls it once a clip is made.

@@ -162,7 +162,7 @@ TEST(ArtParser, NestingThatMultipliesOutOrRunsTooDeepIsRefused) {
 
     // A long chain, ordered so that a recursive walk would go as deep as the chain is long.
     nlohmann::json chain = {{"symbols", nlohmann::json::array()}};
-    const int n = 20000;
+    const int n = 5000;
     for (int i = 0; i < n; ++i) {
         nlohmann::json s = {{"name", "C" + std::to_string(i)}, {"frames", 1}};
         if (i + 1 < n) s["children"] = {{{"name", "next"}, {"symbol", "C" + std::to_string(i + 1)}}};

@@ -63,7 +63,7 @@ TEST_F(ClipSound, PlayingThroughASoundFrameStartsItOncePerPass) {
 TEST_F(ClipSound, ANewFrameSoundReplacesTheOneTheClipWasPlaying) {
     rt::Clip& sp = put("Speaker");
     sp.gotoAndStop("hum");
-    rt::SoundChannel* hum = sp.soundChannel();
+    std::shared_ptr<rt::SoundChannel> hum = sp.soundChannel();
     ASSERT_NE(hum, nullptr);
     EXPECT_EQ(hum->soundName(), "hum");
     loop.advance(5000);
