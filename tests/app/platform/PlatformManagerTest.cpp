@@ -1,0 +1,97 @@
+#include "app/platform/PlatformManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/platform/AndroidPlatform.h"
+#include "runtime/device/Settings.h"
+#include "tests/support/RecordingBillingService.h"
+#include "tests/support/TraceCapture.h"
+
+namespace {
+
+using app::AndroidPlatform;
+using app::PlatformManager;
+
+// The client configures the platform at start-up, before anything uses it; so does this test
+// program, before main.
+const std::shared_ptr<testsupport::RecordingBillingService> gBilling = [] {
+    auto billing = std::make_shared<testsupport::RecordingBillingService>();
+    AndroidPlatform::configure("com.example.slots", "Example Games\n(c) 2024 Example Games", billing);
+    return billing;
+}();
+
+TEST(PlatformManager, OneManagerOnePurchaseInterface) {
+    PlatformManager& first = PlatformManager::getInstance();
+    EXPECT_EQ(&first, &PlatformManager::getInstance());
+    app::IPurchaseApi* api = first.getPlatform().getPurchaseApi();
+    ASSERT_NE(api, nullptr);
+    EXPECT_EQ(api, PlatformManager::getInstance().getPlatform().getPurchaseApi());
+    EXPECT_EQ(api, &AndroidPlatform::PURCHASE_API());
+    // Made over the configured billing, whose set-up it started once.
+    EXPECT_EQ(gBilling->setups.size(), 1u);
+}
+
+TEST(PlatformManager, DirectConstructionIsRefused) {
+    try {
+        PlatformManager extra;
+        FAIL() << "constructed";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "Error: [object PlatformManager] is not a singleton and must be accessed with the "
+                     "getInstance() method");
+    }
+}
+
+TEST(AndroidPlatform, Answers) {
+    const app::IPlatform& p = PlatformManager::getInstance().getPlatform();
+    EXPECT_EQ(p.getPlatformName(), "gp");
+    EXPECT_EQ(p.getAppMarketName(), "Google Play");
+    EXPECT_EQ(p.getPurchaseMarketName(), p.getAppMarketName());
+    EXPECT_EQ(p.getOkDevices(), "IOS, ANDROID");
+    EXPECT_EQ(p.getDeveloperName(), "\"Example Games\n(c) 2024 Example Games\"");
+    for (const auto& [version, language] : {std::pair<std::string, std::string>{"", ""},
+                                            {"1.2.3", "ru"},
+                                            {"9", "en-US"},
+                                            {"x&y=z", "../"}})
+        EXPECT_EQ(p.getRateUrl(version, language), "market://details?id=com.example.slots") << version;
+}
+
+TEST(AndroidPlatform, OnlyDottedApplicationIdsAreTaken) {
+    testsupport::TraceCapture trace;
+    for (const char* bad : {"", "slots", "com..x", "com.1x", "com.x;rm", "market://x", "com.x/y", ".com.x",
+                            "com.x.", "com.x&id=y", "com.\xd0\xb6.x"}) {
+        EXPECT_FALSE(AndroidPlatform::isAppId(bad)) << bad;
+        EXPECT_FALSE(AndroidPlatform::configure(bad, "Dev"));
+        EXPECT_EQ(AndroidPlatform::APP_ID(), "com.example.slots");
+    }
+    EXPECT_TRUE(trace.contains("not a dotted application id"));
+    for (const char* good : {"com.tolvane.slots", "a.b", "com.Ex_1.z9"}) EXPECT_TRUE(AndroidPlatform::isAppId(good));
+
+    ASSERT_TRUE(AndroidPlatform::configure("org.other.app", "\"Already quoted\""));
+    EXPECT_EQ(AndroidPlatform::APP_ID(), "org.other.app");
+    EXPECT_EQ(AndroidPlatform::DEVELOPER_NAME(), "\"Already quoted\"");
+    EXPECT_EQ(PlatformManager::getInstance().getPlatform().getRateUrl("1", "en"), "market://details?id=org.other.app");
+
+    rt::Settings settings;
+    settings.set("platform.app_id", "com.example.slots");
+    settings.set("platform.developer_name", "Example Games\n(c) 2024 Example Games");
+    AndroidPlatform::configure(settings);
+    EXPECT_EQ(AndroidPlatform::APP_ID(), "com.example.slots");
+    EXPECT_EQ(AndroidPlatform::DEVELOPER_NAME(), "\"Example Games\n(c) 2024 Example Games\"");
+}
+
+TEST(AndroidPlatform, BillingGivenAfterThePurchaseInterfaceIsNotUsed) {
+    AndroidPlatform::PURCHASE_API();
+    auto late = std::make_shared<testsupport::RecordingBillingService>();
+    testsupport::TraceCapture trace;
+    EXPECT_FALSE(AndroidPlatform::configure(AndroidPlatform::APP_ID(), "Example Games\n(c) 2024 Example Games", late));
+    EXPECT_TRUE(trace.contains("not used"));
+    AndroidPlatform::PURCHASE_API().loadProductDetails({"coins_1"});
+    EXPECT_TRUE(late->setups.empty());
+}
+
+}  // namespace
