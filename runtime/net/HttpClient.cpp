@@ -12,6 +12,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -141,6 +142,15 @@ struct HttpClient::Impl {
             traceError(kChannel, "cannot create the transfer engine");
         }
         if (!config.extraCaFile.empty()) loadExtraCa();
+        // Loopback never goes through a proxy; the user's own exceptions still hold.
+        noProxy = "localhost,127.0.0.1,::1";
+        for (const char* var : {"no_proxy", "NO_PROXY"}) {
+            const char* value = std::getenv(var);
+            if (value != nullptr && *value != '\0') {
+                noProxy += std::string(",") + value;
+                break;
+            }
+        }
     }
 
     ~Impl() {
@@ -514,7 +524,7 @@ struct HttpClient::Impl {
             curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
 #endif
         }
-        curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
         curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         curl_easy_setopt(e, CURLOPT_USERAGENT, config.userAgent.c_str());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tr.errorText);
@@ -571,6 +581,7 @@ struct HttpClient::Impl {
     std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> watches;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
     std::vector<X509*> extraCerts;
+    std::string noProxy;
     HttpRequestId nextId = 1;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

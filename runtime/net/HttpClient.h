@@ -36,6 +36,7 @@ using HttpRequestId = uint64_t;
 //
 // Redirects are followed for http and https only. TLS peer and host verification are always on.
 // The trace shows the method, the address without its query and the status; never a body.
+// The loop must outlive the client.
 class HttpClient {
 public:
     struct Callbacks {

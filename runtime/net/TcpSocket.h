@@ -30,6 +30,8 @@ namespace rt {
 // Reads take raw bytes: readUTFBytes(n) returns exactly n bytes (fewer only when fewer are
 // available), undecoded, so n may end inside a multi-byte UTF-8 sequence; the sequence joins
 // again when the caller appends the next read. No byte is dropped or replaced.
+//
+// The loop must outlive the socket.
 class TcpSocket : public EventDispatcher {
 public:
     static constexpr const char* CONNECT = "connect";

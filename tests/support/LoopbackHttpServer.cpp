@@ -56,7 +56,7 @@ std::pair<std::string, std::string> HttpReply::wire() const {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
     for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
     if (contentLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += keepAlive && mode == Mode::Answer && contentLength ? "\r\n" : "Connection: close\r\n\r\n";
     if (mode != Mode::Hold) return {head + body, std::string()};
     const size_t first = holdAfter < body.size() ? holdAfter : body.size();
     return {head + body.substr(0, first), body.substr(first)};
@@ -203,9 +203,16 @@ void LoopbackHttpServer::answer(const std::shared_ptr<Conn>& conn) {
             conn->out = std::move(parts.first);
             conn->holding = reply.mode == HttpReply::Mode::Hold;
             conn->held = std::move(parts.second);
-            asio::async_write(conn->socket, asio::buffer(conn->out), [conn](const boost::system::error_code& wec, size_t) {
-                if (wec || !conn->holding) conn->shut();
-            });
+            const bool keep = reply.keepAlive && reply.mode == HttpReply::Mode::Answer && reply.contentLength;
+            asio::async_write(conn->socket, asio::buffer(conn->out),
+                              [this, alive = alive_, conn, keep](const boost::system::error_code& wec, size_t) {
+                                  if (!wec && keep && *alive) {
+                                      conn->answered = false;  // ready for the next request
+                                      answer(conn);
+                                      return;
+                                  }
+                                  if (wec || !conn->holding) conn->shut();
+                              });
             break;
         }
     }

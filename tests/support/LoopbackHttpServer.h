@@ -36,6 +36,7 @@ struct HttpReply {
     Mode mode = Mode::Answer;
     size_t holdAfter = 0;
     bool contentLength = true;  // announce the body's length (else the end of the connection ends it)
+    bool keepAlive = false;     // leave the connection open for the next request (Answer only)
 
     static HttpReply text(int status, std::string body);
     static HttpReply redirect(std::string location, int status = 302);
@@ -49,8 +50,8 @@ struct HttpReply {
 std::optional<HttpRecord> takeHttpRequest(std::string& buffer, bool& malformed);
 
 // An HTTP/1.1 server on 127.0.0.1 (a free port) served by the given io_context, normally the
-// test's loop. Every connection carries one request; the handler decides the reply. Requests are
-// recorded in arrival order.
+// test's loop. A connection carries one request unless the reply keeps it alive; the handler
+// decides the reply. Requests are recorded in arrival order.
 class LoopbackHttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRecord&)>;
@@ -70,6 +71,7 @@ public:
     void releaseHeld();
     // Connections whose client went away before the server closed them.
     size_t clientsGone() const { return clientsGone_; }
+    size_t connectionCount() const { return conns_.size(); }
 
 private:
     struct Conn;

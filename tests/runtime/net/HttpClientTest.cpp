@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -280,6 +281,33 @@ TEST_F(HttpClientTest, ClientDestroyedByACallbackStopsEverything) {
     settle();
     EXPECT_EQ(a.events, std::vector<std::string>{"status"});
     EXPECT_FALSE(b.ended);
+}
+
+// A kept-alive connection goes back to the pool between requests and is watched again when reused.
+TEST_F(HttpClientTest, KeptAliveConnectionServesTheNextRequests) {
+    server.setHandler([](const HttpRecord& r) {
+        HttpReply reply = HttpReply::text(200, "answer to " + r.target);
+        reply.keepAlive = true;
+        return reply;
+    });
+    for (int i = 0; i < 3; ++i) {
+        Outcome out = run(rt::HttpRequest::get(server.url("/n" + std::to_string(i))));
+        EXPECT_EQ(out.response.body, "answer to /n" + std::to_string(i));
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.connectionCount(), 1u);
+}
+
+TEST_F(HttpClientTest, ParallelRequestsEachGetTheirOwnAnswer) {
+    server.setHandler([](const HttpRecord& r) { return HttpReply::text(200, r.target); });
+    std::vector<Outcome> outs(6);
+    for (size_t i = 0; i < outs.size(); ++i) {
+        client->start(rt::HttpRequest::get(server.url("/p" + std::to_string(i))), outs[i].callbacks());
+    }
+    ASSERT_TRUE(pumpUntil(loop, [&] {
+        return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.ended; });
+    }));
+    for (size_t i = 0; i < outs.size(); ++i) EXPECT_EQ(outs[i].response.body, "/p" + std::to_string(i));
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsAnIoError) {
