@@ -10,7 +10,11 @@ namespace app {
 // The soft-keyboard bridge. The instance lives from its first getInstance until dispose,
 // which lets the next getInstance make a new one; holders keep it alive meanwhile.
 class KeyboardANE : public rt::EventDispatcher {
+    struct Key {};  // only the class itself can name it, so only it constructs
+
 public:
+    explicit KeyboardANE(Key);
+
     static constexpr const char* EXTENSION_ID = "org.quiblo.extensions.Keyboard";
     static constexpr const char* CONTEXT_TYPE = "KeyboardANE";
 
@@ -33,12 +37,6 @@ public:
     void dispose();
 
     bool hasContext() const { return hasContext_; }
-
-private:
-    struct Key {};
-
-public:
-    explicit KeyboardANE(Key);
 
 private:
     void openContext();

@@ -11,7 +11,11 @@ namespace app {
 // alert listens from its showAlert until the first status event reaches it, and is kept
 // alive by the bridge meanwhile.
 class NativeAlert : public rt::EventDispatcher, public std::enable_shared_from_this<NativeAlert> {
+    struct Key {};  // only the class itself can name it, so only it constructs
+
 public:
+    explicit NativeAlert(Key);
+
     static constexpr const char* EXTENSION_ID = "org.quiblo.extensions.NativeAlert";
 
     // Whether the system shows native alerts: its name contains "ip", "win" or "linux".
@@ -39,12 +43,6 @@ public:
     std::string otherLabels;
 
     ~NativeAlert() override;
-
-private:
-    struct Key {};
-
-public:
-    explicit NativeAlert(Key);
 
 private:
     void stopListening();
