@@ -10,12 +10,14 @@ AppSocketConnection::AppSocketConnection(asio::ip::tcp::socket socket, uint64_t 
                                          ClosedHandler onClosed)
     : socket_(std::move(socket)), id_(id), onLine_(std::move(onLine)), onClosed_(std::move(onClosed)) {}
 
-void AppSocketConnection::start() { readMore(); }
+void AppSocketConnection::start() {
+    readMore();
+}
 
 void AppSocketConnection::readMore() {
     if (closed_) return;
-    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](const boost::system::error_code& ec,
-                                                                                   size_t n) {
+    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](
+                                                           const boost::system::error_code& ec, size_t n) {
         if (self->closed_) return;
         if (ec) {
             self->close(ec == asio::error::eof ? "closed by the client" : ec.message());
@@ -34,7 +36,8 @@ void AppSocketConnection::readMore() {
         if (self->closed_) return;
         self->pending_.erase(0, start);
         // A Flash-style policy request ends with a NUL, not a line end.
-        if (self->pending_.rfind("<policy-file-request/>", 0) == 0 && self->pending_.find('\0') != std::string::npos) {
+        if (self->pending_.rfind("<policy-file-request/>", 0) == 0 &&
+            self->pending_.find('\0') != std::string::npos) {
             const std::string request = "<policy-file-request/>";
             self->pending_.clear();
             if (self->onLine_) self->onLine_(self, request);

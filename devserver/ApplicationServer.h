@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "devserver/FormCodec.h"
 #include "devserver/Fixtures.h"
+#include "devserver/FormCodec.h"
 #include "devserver/UserStore.h"
 #include "runtime/core/Clock.h"
 
@@ -19,10 +19,10 @@ namespace devserver {
 class ApplicationServer {
 public:
     struct Settings {
-        std::string vendorSecret;      // signs requests; never written anywhere
-        std::string platform = "gp";   // the platform name in paths and signatures
-        bool developer = true;         // the init reply's "developer" flag
-        uint64_t seed = 1;             // wheel outcomes
+        std::string vendorSecret;     // signs requests; never written anywhere
+        std::string platform = "gp";  // the platform name in paths and signatures
+        bool developer = true;        // the init reply's "developer" flag
+        uint64_t seed = 1;            // wheel outcomes
     };
     struct Addresses {
         std::string host = "127.0.0.1";

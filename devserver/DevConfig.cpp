@@ -47,7 +47,10 @@ std::optional<DevConfig> DevConfig::parse(const std::string& text, std::string* 
     const bool hex32 = config.vendorSecret.size() == 32 &&
                        std::all_of(config.vendorSecret.begin(), config.vendorSecret.end(),
                                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-    if (!hex32) rt::traceWarning("devserver", "server.vendor_secret is not 32 lower-case hexadecimal digits");
+    if (!hex32)
+        rt::traceInfo(
+            "devserver",
+            "server.vendor_secret is not 32 lower-case hexadecimal digits like a production secret");
     return config;
 }
 

@@ -52,9 +52,8 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
       appSocket_(loop.io(), app_, options_.product,
                  [this](const AppSocketServer::Arrival& a) { socketLines_.push_back(a); }),
       math_(loop.io(), "math") {
-    app_.setPushLine([this](const std::string& userId, const std::string& line) {
-        appSocket_.sendToUser(userId, line);
-    });
+    app_.setPushLine(
+        [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
 }
 
 DevServer::~DevServer() {
@@ -76,15 +75,17 @@ bool DevServer::start(std::string* error) {
     }
     const bool ok = http_.listen(options_.host, options_.httpPort, error) &&
                     appSocket_.listen(options_.host, options_.appSocketPort, error) &&
-                    math_.listen(options_.host, options_.mathPort,
-                                 [](boost::asio::ip::tcp::socket socket) {
-                                     // Reserved: the math protocol is not served yet.
-                                     rt::traceWarning("devserver", "math: the math protocol is not served yet; "
-                                                                   "connection closed");
-                                     boost::system::error_code ignored;
-                                     socket.close(ignored);
-                                 },
-                                 error);
+                    math_.listen(
+                        options_.host, options_.mathPort,
+                        [](boost::asio::ip::tcp::socket socket) {
+                            // Reserved: the math protocol is not served yet.
+                            rt::traceWarning("devserver",
+                                             "math: the math protocol is not served yet; "
+                                             "connection closed");
+                            boost::system::error_code ignored;
+                            socket.close(ignored);
+                        },
+                        error);
     if (!ok) {
         http_.close();
         appSocket_.close();
@@ -99,8 +100,8 @@ bool DevServer::start(std::string* error) {
     app_.setAddresses(addresses);
     running_ = true;
     rt::traceInfo("devserver", "serving http on " + options_.host + ":" + std::to_string(http_.port()) +
-                                   ", app socket on " + std::to_string(appSocket_.port()) + ", math (reserved) on " +
-                                   std::to_string(math_.port()));
+                                   ", app socket on " + std::to_string(appSocket_.port()) +
+                                   ", math (reserved) on " + std::to_string(math_.port()));
     return true;
 }
 
@@ -122,9 +123,13 @@ std::string DevServer::paymentBaseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/";
 }
 
-void DevServer::script(const std::string& method, ScriptStep step) { scripts_[method].push_back(std::move(step)); }
+void DevServer::script(const std::string& method, ScriptStep step) {
+    scripts_[method].push_back(std::move(step));
+}
 
-void DevServer::clearScripts() { scripts_.clear(); }
+void DevServer::clearScripts() {
+    scripts_.clear();
+}
 
 size_t DevServer::pendingScripts(const std::string& method) const {
     auto it = scripts_.find(method);
@@ -221,9 +226,10 @@ void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, Htt
         return;
     }
     const uint64_t timerId = nextTimer_++;
-    auto timer = std::make_unique<boost::asio::steady_timer>(loop_.io(), std::chrono::milliseconds(step.delayMs));
-    timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<HttpConnection>(connection), sequence, step,
-                       response](const boost::system::error_code& ec) {
+    auto timer =
+        std::make_unique<boost::asio::steady_timer>(loop_.io(), std::chrono::milliseconds(step.delayMs));
+    timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<HttpConnection>(connection),
+                       sequence, step, response](const boost::system::error_code& ec) {
         if (!*alive || ec) return;
         timers_.erase(timerId);
         carryOut(weak, sequence, step, response);
@@ -236,13 +242,17 @@ void DevServer::carryOut(const std::weak_ptr<HttpConnection>& weak, uint64_t seq
     auto connection = weak.lock();
     if (!connection || !connection->isOpen()) return;
     switch (step.kind) {
-        case ScriptStep::Kind::Silence: return;
-        case ScriptStep::Kind::Close: connection->close(); return;
+        case ScriptStep::Kind::Silence:
+            return;
+        case ScriptStep::Kind::Close:
+            connection->close();
+            return;
         case ScriptStep::Kind::Garbage:
             connection->writeRawAndClose(step.body.empty() ? ScriptStep::noise() : step.body);
             return;
         case ScriptStep::Kind::Answer:
-        case ScriptStep::Kind::Reply: break;
+        case ScriptStep::Kind::Reply:
+            break;
     }
     for (auto it = httpArrivals_.rbegin(); it != httpArrivals_.rend(); ++it) {
         if (it->sequence == sequence) {
@@ -268,7 +278,8 @@ std::vector<HttpArrival> DevServer::httpArrivals(const std::string& method) cons
 
 size_t DevServer::count(const std::string& method) const {
     size_t n = 0;
-    for (const auto& a : httpArrivals_) if (a.method == method) ++n;
+    for (const auto& a : httpArrivals_)
+        if (a.method == method) ++n;
     return n;
 }
 

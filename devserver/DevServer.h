@@ -23,9 +23,9 @@ struct DevServerOptions {
     std::string host = "127.0.0.1";  // loopback only
     uint16_t httpPort = 0;           // 0: an ephemeral port
     uint16_t appSocketPort = 0;
-    uint16_t mathPort = 0;           // reserved for the math protocol
-    std::string vendorSecret;        // required
-    std::string dataDir;             // fixture files that take the place of the built-in ones
+    uint16_t mathPort = 0;     // reserved for the math protocol
+    std::string vendorSecret;  // required
+    std::string dataDir;       // fixture files that take the place of the built-in ones
     std::string platform = "gp";
     std::string product = "tolvane";
     bool developer = true;
@@ -34,7 +34,7 @@ struct DevServerOptions {
 
 // One HTTP request as it arrived.
 struct HttpArrival {
-    uint64_t sequence = 0;   // 1, 2, ... in order of arrival
+    uint64_t sequence = 0;  // 1, 2, ... in order of arrival
     uint64_t connection = 0;
     std::string httpMethod;  // "POST"
     std::string target;      // "/rest/mobile_init/gp?rand=1700000000000"
@@ -42,10 +42,10 @@ struct HttpArrival {
     std::string method;      // the server method the path names ("mobile_init"), "" for none
     std::string platform;    // "gp"
     FormFields query;
-    FormFields fields;       // the decoded form body
+    FormFields fields;  // the decoded form body
     std::string body;
     std::multimap<std::string, std::string> headers;  // names in lower case
-    int status = 0;          // what was answered; 0 while unanswered or without an answer
+    int status = 0;  // what was answered; 0 while unanswered or without an answer
 
     std::string field(const std::string& name) const {
         auto it = fields.find(name);
@@ -117,7 +117,8 @@ public:
 
 private:
     void onRequest(const std::shared_ptr<HttpConnection>& connection, HttpRequest request);
-    void onBadRequest(const std::shared_ptr<HttpConnection>& connection, int status, const std::string& reason);
+    void onBadRequest(const std::shared_ptr<HttpConnection>& connection, int status,
+                      const std::string& reason);
     ScriptStep nextStep(const std::string& method);
     void carryOut(const std::weak_ptr<HttpConnection>& weak, uint64_t sequence, const ScriptStep& step,
                   const HttpResponse& answer);

@@ -22,31 +22,33 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, uint64_t id, Reques
       onClosed_(std::move(onClosed)),
       lingerTimer_(socket_.get_executor()) {}
 
-void HttpConnection::start() { readMore(); }
+void HttpConnection::start() {
+    readMore();
+}
 
 void HttpConnection::readMore() {
     if (closed_) return;
-    socket_.async_read_some(asio::buffer(readBuffer_),
-                            [self = shared_from_this()](const boost::system::error_code& ec, size_t n) {
-                                if (self->closed_) return;
-                                if (ec) {
-                                    // The peer went away (or reset): nothing more can be answered.
-                                    self->close();
-                                    return;
-                                }
-                                if (self->lingering_) {
-                                    self->readMore();
-                                    return;
-                                }
-                                self->parser_.feed(std::string_view(self->readBuffer_.data(), n));
-                                if (self->awaiting_ && self->parser_.buffered() > kMaxAhead) {
-                                    rt::traceWarning("devserver", "http: too much data ahead of an answer; closing");
-                                    self->close();
-                                    return;
-                                }
-                                self->process();
-                                self->readMore();
-                            });
+    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](
+                                                           const boost::system::error_code& ec, size_t n) {
+        if (self->closed_) return;
+        if (ec) {
+            // The peer went away (or reset): nothing more can be answered.
+            self->close();
+            return;
+        }
+        if (self->lingering_) {
+            self->readMore();
+            return;
+        }
+        self->parser_.feed(std::string_view(self->readBuffer_.data(), n));
+        if (self->awaiting_ && self->parser_.buffered() > kMaxAhead) {
+            rt::traceWarning("devserver", "http: too much data ahead of an answer; closing");
+            self->close();
+            return;
+        }
+        self->process();
+        self->readMore();
+    });
 }
 
 void HttpConnection::process() {
@@ -87,7 +89,8 @@ void HttpConnection::respond(HttpResponse response) {
     if (closed_ || !awaiting_) return;
     awaiting_ = false;
     const bool keep = keepAlive_ && !response.close && parser_.state() != HttpRequestParser::State::Bad;
-    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
+    std::string out =
+        "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
     out += "Server: tolvane-devserver\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
@@ -167,26 +170,46 @@ void HttpConnection::close() {
 
 std::string HttpConnection::reasonPhrase(int status) {
     switch (status) {
-        case 100: return "Continue";
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 413: return "Content Too Large";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Status";
+        case 100:
+            return "Continue";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 413:
+            return "Content Too Large";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return "Status";
     }
 }
 

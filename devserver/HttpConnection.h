@@ -25,8 +25,8 @@ struct HttpResponse {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     using RequestHandler = std::function<void(const std::shared_ptr<HttpConnection>&, HttpRequest)>;
-    using BadRequestHandler = std::function<void(const std::shared_ptr<HttpConnection>&, int status,
-                                                 const std::string& reason)>;
+    using BadRequestHandler =
+        std::function<void(const std::shared_ptr<HttpConnection>&, int status, const std::string& reason)>;
     using ClosedHandler = std::function<void(uint64_t id)>;
 
     HttpConnection(boost::asio::ip::tcp::socket socket, uint64_t id, RequestHandler onRequest,

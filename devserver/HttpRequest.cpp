@@ -126,8 +126,9 @@ HttpRequestParser::State HttpRequestParser::parseHead(std::string_view head) {
     auto range = current_.headers.equal_range("content-length");
     for (auto it = range.first; it != range.second; ++it) {
         const std::string& v = it->second;
-        if (v.empty() || v.size() > 12 ||
-            !std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            })) {
             return fail(400, "malformed Content-Length");
         }
         const size_t n = static_cast<size_t>(std::stoull(v));

@@ -36,7 +36,7 @@ TEST(FormCodecTest, DecodesWhatClientsEncode) {
 
 TEST(Base64Test, RoundTripsAndRefusesBrokenText) {
     for (const std::string& text : std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar",
-                                                          std::string("\0\xff\x10", 3)}) {
+                                                            std::string("\0\xff\x10", 3)}) {
         EXPECT_EQ(devserver::base64Decode(devserver::base64Encode(text)), text);
     }
     EXPECT_EQ(devserver::base64Encode("foobar"), "Zm9vYmFy");
@@ -48,7 +48,8 @@ TEST(Base64Test, RoundTripsAndRefusesBrokenText) {
 
 TEST(HttpRequestParserTest, ByteByByteGivesTheSameRequestAsOnePiece) {
     const std::string request =
-        "POST /rest/login/gp?rand=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nX-Two:  spaced  \r\n\r\nhelloGET / "
+        "POST /rest/login/gp?rand=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nX-Two:  spaced  "
+        "\r\n\r\nhelloGET / "
         "HTTP/1.0\r\n\r\n";
     HttpRequestParser parser;
     size_t fed = 0;
@@ -78,16 +79,17 @@ TEST(HttpRequestParserTest, KeepAliveFollowsVersionAndConnectionHeader) {
         const char* connection;
         bool keep;
     };
-    const std::vector<Case> cases = {{"HTTP/1.1", nullptr, true},       {"HTTP/1.1", "close", false},
-                                     {"HTTP/1.1", "Keep-Alive", true},  {"HTTP/1.0", nullptr, false},
-                                     {"HTTP/1.0", "keep-alive", true},  {"HTTP/1.0", "close", false}};
+    const std::vector<Case> cases = {{"HTTP/1.1", nullptr, true},      {"HTTP/1.1", "close", false},
+                                     {"HTTP/1.1", "Keep-Alive", true}, {"HTTP/1.0", nullptr, false},
+                                     {"HTTP/1.0", "keep-alive", true}, {"HTTP/1.0", "close", false}};
     for (const auto& c : cases) {
         HttpRequestParser parser;
         std::string text = std::string("GET / ") + c.version + "\r\n";
         if (c.connection) text += std::string("Connection: ") + c.connection + "\r\n";
         parser.feed(text + "\r\n");
         ASSERT_EQ(parser.parse(), HttpRequestParser::State::Complete);
-        EXPECT_EQ(parser.take().keepAlive(), c.keep) << c.version << " " << (c.connection ? c.connection : "-");
+        EXPECT_EQ(parser.take().keepAlive(), c.keep)
+            << c.version << " " << (c.connection ? c.connection : "-");
     }
 }
 

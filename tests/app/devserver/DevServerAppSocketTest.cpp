@@ -76,8 +76,8 @@ TEST_F(AppSocketTest, PingsAreAnsweredAndAcknowledgementsRecorded) {
     c.sendLine("p");
     c.sendLine("pA4");
     c.sendLine("pC9");
-    c.sendLine("pZ");     // malformed: no length
-    c.sendLine("pAx1");   // malformed: not a number
+    c.sendLine("pZ");    // malformed: no length
+    c.sendLine("pAx1");  // malformed: not a number
     ASSERT_TRUE(waitLines(c, 3));
     EXPECT_EQ(c.lines()[2], "P");
     ASSERT_TRUE(pump([&] { return server->socketLines().size() >= 6; }));
@@ -128,8 +128,10 @@ TEST_F(AppSocketTest, CreditChangesArePushedToTheUsersConnections) {
 
     // Raw text arrives as it is, without a line end added.
     EXPECT_TRUE(server->pushRaw(clientIdOf(c), "W10|5|10|0|0|0|0"));
-    ASSERT_TRUE(pump([&] { return c.received().size() >= 16 && c.received().substr(c.received().size() - 16) ==
-                                                                     "W10|5|10|0|0|0|0"; }));
+    ASSERT_TRUE(pump([&] {
+        return c.received().size() >= 16 &&
+               c.received().substr(c.received().size() - 16) == "W10|5|10|0|0|0|0";
+    }));
     EXPECT_FALSE(server->pushLine(9999, "C1|0"));
 }
 
@@ -169,7 +171,8 @@ TEST_F(AppSocketTest, ASecondSessionIsADuplicateUnlessItReconnects) {
     EXPECT_EQ(first.lines().back(), "AX");
 
     const auto clients = server->appClients();
-    const auto taken = std::find_if(clients.begin(), clients.end(), [](const auto& c) { return c.clientId != 0; });
+    const auto taken =
+        std::find_if(clients.begin(), clients.end(), [](const auto& c) { return c.clientId != 0; });
     ASSERT_NE(taken, clients.end());
     EXPECT_TRUE(taken->reconnect);
     EXPECT_EQ(taken->clientId, clientIdOf(third));

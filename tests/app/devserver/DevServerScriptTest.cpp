@@ -135,10 +135,12 @@ TEST_F(DevServerTest, MalformedRequestsAreAnsweredWithAnErrorStatus) {
          "POST /rest/login/gp HTTP/1.1\r\nContent-Length: 11\r\nContent-Length: 12\r\n\r\n" + okBody, 400},
         {"chunked body", "POST /rest/login/gp HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
         {"body too large", "POST /rest/login/gp HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413},
-        {"header too large", "POST /rest/login/gp HTTP/1.1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+        {"header too large", "POST /rest/login/gp HTTP/1.1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n",
+         431},
         {"broken escape in the form",
          "POST /rest/login/gp HTTP/1.1\r\nContent-Length: 12\r\n\r\nvendor_id=%z", 400},
-        {"broken escape in the query", "POST /rest/login/gp?rand=%4 HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
+        {"broken escape in the query", "POST /rest/login/gp?rand=%4 HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+         400},
     };
     size_t bad = 0;
     for (const auto& c : cases) {
@@ -172,8 +174,10 @@ TEST_F(DevServerTest, KeepAliveConnectionsServeSeveralRequestsInOrder) {
 TEST_F(DevServerTest, ExpectContinueGetsAnInterimAnswerBeforeTheBody) {
     const std::string body = devserver::encodeForm(signedFields());
     RawClient client(loop, server->httpPort());
-    client.send("POST /rest/login/gp HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
-                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    client.send(
+        "POST /rest/login/gp HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n");
     ASSERT_TRUE(pump([&] { return !client.exchange().received.empty(); }));
     EXPECT_EQ(client.exchange().received.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u);
     client.send(body);
