@@ -18,8 +18,9 @@ namespace rt {
 //   "close"          the PEER closed the connection (end of stream); a close from this side,
 //                    a new connect() or the destruction of the socket raises none   (no payload)
 //   "socketData"     bytes arrived and were added to the read buffer     (size_t: bytes added)
-//   "ioError"        resolve failure, refused or reset connection, a write while not connected;
-//                    the connection, if any, is down afterwards           (std::string: message)
+//   "ioError"        resolve failure, refused connection, a reset by the peer (a reset is not
+//                    a "close"), a failed write, a write while not connected; the connection,
+//                    if any, is down afterwards                           (std::string: message)
 //   "securityError"  the address may not be used: empty host, host with a control character,
 //                    port outside 1..65535, or refused by the connect policy
 //                                                                         (std::string: message)
