@@ -187,7 +187,9 @@ bool Settings::mergeFile(const std::filesystem::path& file) {
         traceWarning(kChannel, "settings file " + name + " cannot be read; using the defaults");
         return false;
     }
-    return mergeText(text.str(), name);
+    if (!mergeText(text.str(), name)) return false;
+    traceInfo(kChannel, "read settings from " + name);
+    return true;
 }
 
 bool Settings::mergeText(std::string_view text, std::string_view sourceName) {

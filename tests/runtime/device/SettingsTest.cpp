@@ -195,7 +195,7 @@ TEST_F(SettingsFiles, DevConfigOfTheRepositoryParses) {
     testsupport::TraceCapture trace;
     rt::Settings s;
     ASSERT_TRUE(s.mergeFile(root / "config" / "dev.json"));
-    EXPECT_TRUE(trace.lines().empty());
+    for (const auto& l : trace.lines()) EXPECT_EQ(l.level, rt::TraceLevel::Info) << l.message;
     EXPECT_FALSE(s.getString("server.vendor_secret").empty());
     EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/api/");
 }
