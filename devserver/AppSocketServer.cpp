@@ -187,6 +187,11 @@ void AppSocketServer::carryOutAuth(const std::weak_ptr<AppSocketConnection>& wea
         connection->send("AE\n");
         return;
     }
+    if (connection->clientId != 0 && connection->userId != user->userId) {
+        rt::traceInfo("devserver", "app socket: another account on an authenticated connection refused");
+        connection->send("AE\n");
+        return;
+    }
     if (connection->clientId != 0) {
         // Authenticated again on the same connection: it keeps its client id.
         connection->send("AO" + std::to_string(connection->clientId) + "\n");

@@ -90,6 +90,10 @@ public:
     void scriptAuth(ScriptStep step) { appSocket_.scriptAuth(std::move(step)); }
     bool pushLine(int clientId, const std::string& line) { return appSocket_.sendLine(clientId, line); }
     bool pushRaw(int clientId, const std::string& bytes) { return appSocket_.sendRaw(clientId, bytes); }
+    // A line to every authenticated connection of a user; the number reached.
+    size_t pushToUser(const std::string& userId, const std::string& line) {
+        return appSocket_.sendToUser(userId, line);
+    }
     // The user's current credit as a "C" line to each of the user's connections.
     size_t pushCredit(const std::string& userId, bool isBonus = false, bool isOffer = false);
     bool dropAppSocket(int clientId) { return appSocket_.drop(clientId); }

@@ -133,6 +133,18 @@ TEST_F(AppSocketTest, CreditChangesArePushedToTheUsersConnections) {
                c.received().substr(c.received().size() - 16) == "W10|5|10|0|0|0|0";
     }));
     EXPECT_FALSE(server->pushLine(9999, "C1|0"));
+    EXPECT_EQ(server->pushToUser(s.userId, "R"), 1u);
+    ASSERT_TRUE(pump([&] { return c.lines().size() >= 6; }));
+    EXPECT_EQ(c.lines()[5], "W10|5|10|0|0|0|0R");
+
+    // The same connection may authenticate again, but not as another account.
+    const Session other = login("device-2");
+    c.sendLine(authLine(s));
+    ASSERT_TRUE(waitLines(c, 7));
+    EXPECT_EQ(c.lines()[6], "AO" + std::to_string(clientIdOf(c)));
+    c.sendLine(authLine(other));
+    ASSERT_TRUE(waitLines(c, 8));
+    EXPECT_EQ(c.lines()[7], "AE");
 }
 
 TEST_F(AppSocketTest, DroppedConnectionsEndAtTheClient) {
