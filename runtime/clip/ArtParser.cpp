@@ -114,7 +114,8 @@ bool safeRelativePath(std::string_view p) {
 }
 
 void checkFields(Checker& ck, const std::string& where, const json& obj, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : obj.items()) {
+    for (const auto& item : obj.items()) {
+        const std::string& key = item.key();
         if (key == "comment") continue;
         const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
         if (!known) ck.error(where, "unknown field " + inQuotes(key));
