@@ -7,11 +7,21 @@
 #include <cstring>
 #include <string>
 
+#include "app/GoogleAnalytics.h"
+#include "app/LocalDataManager.h"
+#include "app/localisation/LanguageManager.h"
+#include "app/log/Log.h"
+#include "app/platform/AndroidPlatform.h"
+#include "app/platform/PlatformManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/FramePulse.h"
 #include "runtime/core/Stage.h"
 #include "runtime/core/Trace.h"
+#include "runtime/device/DeviceInfo.h"
+#include "runtime/device/Settings.h"
+#include "runtime/services/AnalyticsService.h"
+#include "runtime/services/Clipboard.h"
 
 namespace {
 
@@ -59,6 +69,29 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The services every part of the lobby reaches through its singletons, set up before any of them
+// is first used.
+void configureServices(const rt::Settings& settings, const rt::DeviceInfo& device, rt::EventLoop& loop,
+                       const rt::Clock& clock) {
+    const std::filesystem::path storage = settings.storageDir();
+    app::LocalDataManager::setStorageDirectory(storage);
+    app::AndroidPlatform::configure(settings);
+
+    app::Log& log = app::Log::getInstance();
+    log.setClock(&clock);
+    log.setClipboard(std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(loop)));
+    const std::string secret = settings.getString("server.vendor_secret");
+    if (!secret.empty()) log.addSecret(secret);
+
+    app::TextsEnvironment env;
+    env.appMarketName = [] { return app::PlatformManager::getInstance().getPlatform().getAppMarketName(); };
+    env.developerName = [] { return app::PlatformManager::getInstance().getPlatform().getDeveloperName(); };
+    env.supportMail = settings.getString("support.mail");
+    app::LanguageManager::getInstance().init(device.language(), env);
+
+    app::GoogleAnalytics::setService(std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,8 +100,15 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    rt::Settings settings = rt::Settings::load(opts.config);
+    if (!opts.storage.empty()) settings.set("storage_dir", opts.storage);
+    const rt::DeviceInfo device = rt::DeviceInfo::read(settings);
+
     rt::SystemClock clock;
     rt::EventLoop loop(clock);
+    configureServices(settings, device, loop, clock);
+    rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
+                                "; language " + device.language());
     rt::Application app(loop);
     rt::FramePulse pulse(loop);
     rt::Stage stage(pulse);
@@ -99,5 +139,6 @@ int main(int argc, char** argv) {
                                 " at " + std::to_string(static_cast<int>(stage.frameRate())) + " fps");
     loop.run();
     rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");
+    app::Log::destroyInstance();
     return 0;
 }

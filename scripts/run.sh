@@ -13,11 +13,12 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
+config="${TOLVANE_CONFIG:-config/dev.json}"
 if [ -x "$bin/devserver/tolvane-devserver" ]; then
-  "$bin/devserver/tolvane-devserver" &
+  "$bin/devserver/tolvane-devserver" --config "$config" &
   pids+=($!)
   sleep 0.5
 fi
 
 storage="${TOLVANE_STORAGE:-$HOME/.local/share/tolvane}"
-"$bin/client/tolvane" --headless --storage "$storage" "$@"
+"$bin/client/tolvane" --headless --config "$config" --storage "$storage" "$@"

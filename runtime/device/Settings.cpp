@@ -26,7 +26,7 @@ constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 // development builds is in config/dev.json, which the dev server reads as well.
 constexpr const char* kDefaults = R"json({
   "server": {
-    "rest_base_url": "http://127.0.0.1:18080/api/",
+    "rest_base_url": "http://127.0.0.1:18080/rest/",
     "payment_base_url": "http://127.0.0.1:18080/",
     "vendor_secret": ""
   },

@@ -34,7 +34,7 @@ protected:
 
 TEST(Settings, DefaultsPointAtTheDevServerOnLoopback) {
     const rt::Settings s;
-    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/api/");
+    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/rest/");
     EXPECT_EQ(s.getString("server.payment_base_url"), "http://127.0.0.1:18080/");
     EXPECT_EQ(s.getInt("devserver.http_port"), 18080);
     EXPECT_EQ(s.getInt("devserver.app_socket_port"), 18081);
@@ -110,7 +110,7 @@ TEST(Settings, MemberOfAnotherTypeIsSkippedWithItsKeyOnly) {
     EXPECT_TRUE(s.mergeText(R"({"server": "https://flat.test/", "devserver": {"http_port": "9000", "math_port": 9100},
                                "tls": {"ca_file": "/ca.pem"}})",
                             "cfg.json"));
-    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/api/");
+    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/rest/");
     EXPECT_EQ(s.getInt("devserver.http_port"), 18080);
     EXPECT_EQ(s.getInt("devserver.math_port"), 9100);
     EXPECT_EQ(s.getString("tls.ca_file"), "/ca.pem");
@@ -156,7 +156,7 @@ TEST(Settings, SetCreatesTheObjectsOnTheWay) {
     s.set("storage_dir.nested", 1);  // a text on the way becomes an object
     EXPECT_EQ(s.getString("device.model"), "Set Model");
     EXPECT_EQ(s.getInt("storage_dir.nested"), 1);
-    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/api/");
+    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/rest/");
 }
 
 TEST(Settings, NullInAFileClearsTheValue) {
@@ -197,7 +197,7 @@ TEST_F(SettingsFiles, DevConfigOfTheRepositoryParses) {
     ASSERT_TRUE(s.mergeFile(root / "config" / "dev.json"));
     for (const auto& l : trace.lines()) EXPECT_EQ(l.level, rt::TraceLevel::Info) << l.message;
     EXPECT_FALSE(s.getString("server.vendor_secret").empty());
-    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/api/");
+    EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/rest/");
 }
 
 // Sets an environment variable for one scope and puts the old value back.
