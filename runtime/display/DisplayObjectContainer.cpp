@@ -19,6 +19,11 @@ void collect(DisplayObject& node, std::vector<std::pair<DisplayObject*, std::wea
 }
 }  // namespace
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+    // Children held elsewhere outlive us: they must not point back at a dead parent.
+    for (const DisplayObjectPtr& c : children_) c->parent_ = nullptr;
+}
+
 void DisplayObjectContainer::broadcast(DisplayObject& node, const char* type, bool needOnStage) {
     // The subtree is fixed first; handlers may change it, so each node is checked before use.
     std::vector<std::pair<DisplayObject*, std::weak_ptr<bool>>> nodes;

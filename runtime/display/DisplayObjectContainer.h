@@ -21,6 +21,7 @@ namespace rt {
 // Index arguments out of range are refused with a trace line (nothing changes).
 class DisplayObjectContainer : public DisplayObject {
 public:
+    ~DisplayObjectContainer() override;
     const char* kind() const override { return "Container"; }
 
     DisplayObject* addChild(DisplayObjectPtr child);

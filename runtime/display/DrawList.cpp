@@ -19,7 +19,7 @@ void DrawList::append(const DrawList& other, const Matrix& m, double alpha, cons
     }
 }
 
-std::vector<const DrawCommand*> DrawList::quads() const {
+std::vector<const DrawCommand*> DrawList::quads() const& {
     std::vector<const DrawCommand*> out;
     for (const DrawCommand& c : commands_) {
         if (c.type == DrawCommand::Type::Quad) out.push_back(&c);

@@ -20,8 +20,9 @@ public:
 
     // Appends other's commands moved by m, with alpha multiplied and clipped to clip.
     void append(const DrawList& other, const Matrix& m, double alpha, const std::optional<Rect>& clip);
-    // Quads only (filter brackets left out).
-    std::vector<const DrawCommand*> quads() const;
+    // Quads only (filter brackets left out), pointing into this list: not for temporaries.
+    std::vector<const DrawCommand*> quads() const&;
+    std::vector<const DrawCommand*> quads() const&& = delete;
     // The names of the nodes that drew quads, in order (a quick summary for tests and traces).
     std::vector<std::string> quadNames() const;
 

@@ -233,7 +233,8 @@ TEST_F(TextFixture, LaidOutOnceAndAgainOnlyAfterAChange) {
     EXPECT_EQ(tf->layoutCount(), 3u);
     rt::TextField::unregisterBitmapFont("SOME_OTHER_FONT");
 
-    const auto quads = rt::Renderer::draw(*tf).quads();
+    const rt::DrawList list = rt::Renderer::draw(*tf);
+    const auto quads = list.quads();
     ASSERT_EQ(quads.size(), 3u);
     EXPECT_EQ(quads[0]->colors[0], 0x00FF00u);
     EXPECT_EQ(quads[0]->textureName, "testfont.png#65");
@@ -241,11 +242,11 @@ TEST_F(TextFixture, LaidOutOnceAndAgainOnlyAfterAChange) {
 
 TEST_F(TextFixture, AFontRegisteredLaterIsPickedUp) {
     auto tf = std::make_shared<rt::TextField>(100, 40, "AB", "LATE_FONT", 10);
-    EXPECT_TRUE(rt::Renderer::draw(*tf).quads().empty());
+    EXPECT_TRUE(displaytest::drawnQuads(*tf).empty());
     rt::TextField::registerBitmapFont(testFont(), "LATE_FONT");
-    EXPECT_EQ(rt::Renderer::draw(*tf).quads().size(), 2u);
+    EXPECT_EQ(displaytest::drawnQuads(*tf).size(), 2u);
     rt::TextField::unregisterBitmapFont("LATE_FONT");
-    EXPECT_TRUE(rt::Renderer::draw(*tf).quads().empty());
+    EXPECT_TRUE(displaytest::drawnQuads(*tf).empty());
 }
 
 TEST_F(TextFixture, Utf8TextAndMissingGlyphs) {

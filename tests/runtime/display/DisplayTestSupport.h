@@ -7,6 +7,7 @@
 #include "runtime/display/BitmapFont.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Quad.h"
+#include "runtime/display/Renderer.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Texture.h"
 
@@ -29,6 +30,14 @@ inline std::shared_ptr<rt::Quad> quad(const std::string& name, double w, double 
     auto q = std::make_shared<rt::Quad>(w, h, color);
     q->setName(name);
     return q;
+}
+
+// Copies of the quads the node draws (with its own transform).
+inline std::vector<rt::DrawCommand> drawnQuads(const rt::DisplayObject& node) {
+    std::vector<rt::DrawCommand> out;
+    const rt::DrawList list = rt::Renderer::draw(node);
+    for (const rt::DrawCommand* c : list.quads()) out.push_back(*c);
+    return out;
 }
 
 // Children's names joined by blanks, bottom first.

@@ -98,6 +98,17 @@ TEST(DisplayTree, LookupsByIndexNameAndPath) {
     EXPECT_FALSE(panel->contains(root.get()));
 }
 
+TEST(DisplayTree, AChildKeptElsewhereOutlivesItsParentWithoutABackPointer) {
+    auto child = quad("child", 1, 1);
+    {
+        auto parent = sprite("parent");
+        parent->addChild(child);
+        EXPECT_EQ(child->parent(), parent.get());
+    }
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(child->root(), child.get());
+}
+
 struct StageFixture : ::testing::Test {
     rt::DisplayStage stage{960, 640};
     std::vector<std::string> heard;

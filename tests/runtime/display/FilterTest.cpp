@@ -124,13 +124,13 @@ TEST(Filters, CachedOutputIsReusedUntilTheCacheIsCleared) {
     EXPECT_EQ(second.quads()[0]->corners[0], rt::Point(50, 0));
 
     filter->clearCache();
-    EXPECT_EQ(rt::Renderer::draw(*tile).quads()[0]->colors[0], 0xFFFFFFu);
+    EXPECT_EQ(displaytest::drawnQuads(*tile)[0].colors[0], 0xFFFFFFu);
 
     // Dropping the drawing from a child up clears the tile's cache too.
     banner->setColor(0x00FF00);
-    EXPECT_EQ(rt::Renderer::draw(*tile).quads()[0]->colors[0], 0xFFFFFFu);
+    EXPECT_EQ(displaytest::drawnQuads(*tile)[0].colors[0], 0xFFFFFFu);
     banner->clearCachedDrawingUpward();
-    EXPECT_EQ(rt::Renderer::draw(*tile).quads()[0]->colors[0], 0x00FF00u);
+    EXPECT_EQ(displaytest::drawnQuads(*tile)[0].colors[0], 0x00FF00u);
 
     // A filter change (it shows at once) and taking the filter off.
     filter->adjustHue(0.5);

@@ -128,9 +128,9 @@ TEST(GpuContext, AnImageOfALostTextureStillDrawsItsQuadAndADisposedOneDoesNot) {
     auto img = std::make_shared<rt::Image>(tex);
     context.lose();
     context.create();
-    EXPECT_EQ(rt::Renderer::draw(*img).quads().size(), 1u);
+    EXPECT_EQ(displaytest::drawnQuads(*img).size(), 1u);
     tex->dispose();
-    EXPECT_TRUE(rt::Renderer::draw(*img).quads().empty());
+    EXPECT_TRUE(displaytest::drawnQuads(*img).empty());
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST(NameOrder, IgnoresCaseAndStaysTotal) {
 
 std::vector<rt::Rect> quadRects(const rt::DisplayObject& node) {
     std::vector<rt::Rect> out;
-    for (const auto* q : rt::Renderer::drawWith(node, rt::Matrix()).quads()) out.push_back(q->quadBounds());
+    const rt::DrawList list = rt::Renderer::drawWith(node, rt::Matrix());
+    for (const auto* q : list.quads()) out.push_back(q->quadBounds());
     return out;
 }
 
@@ -202,7 +203,8 @@ TEST(SlicedImages, NineSliceKeepsCornersAndStretchesTheRest) {
     EXPECT_EQ(rects[4], rt::Rect(6, 6, 192, 142));
     EXPECT_EQ(rects[8], rt::Rect(198, 148, 6, 6));
     // The stretched centre samples the centre pixel only.
-    const auto centre = rt::Renderer::drawWith(img, rt::Matrix()).quads()[4];
+    const rt::DrawList list = rt::Renderer::drawWith(img, rt::Matrix());
+    const auto* centre = list.quads()[4];
     EXPECT_EQ(centre->uvs[0], rt::Point(6, 6));
     EXPECT_EQ(centre->uvs[3], rt::Point(7, 7));
     EXPECT_EQ(img.width(), 204);
