@@ -24,14 +24,14 @@ DisplayObjectContainer::~DisplayObjectContainer() {
     for (const DisplayObjectPtr& c : children_) c->parent_ = nullptr;
 }
 
-void DisplayObjectContainer::broadcast(DisplayObject& node, const char* type, bool needOnStage) {
+void DisplayObjectContainer::broadcast(DisplayObject& node, const char* type) {
     // The subtree is fixed first; handlers may change it, so each node is checked before use.
     std::vector<std::pair<DisplayObject*, std::weak_ptr<bool>>> nodes;
     collect(node, nodes);
     for (auto& [n, token] : nodes) {
         const auto alive = token.lock();
         if (!alive || !*alive) continue;
-        if (n->isOnStage() != needOnStage) continue;
+        if (!n->isOnStage()) continue;  // a handler took it off the stage meanwhile
         n->dispatchEventWith(type);
     }
 }
@@ -71,7 +71,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int in
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
     child->dispatchEventWith(DisplayEvents::ADDED, true);
-    if (child->parent_ == this && isOnStage()) broadcast(*child, DisplayEvents::ADDED_TO_STAGE, true);
+    if (child->parent_ == this && isOnStage()) broadcast(*child, DisplayEvents::ADDED_TO_STAGE);
     return child.get();
 }
 
@@ -88,7 +88,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool disposeIt
     }
     DisplayObjectPtr child = children_[static_cast<size_t>(index)];
     child->dispatchEventWith(DisplayEvents::REMOVED, true);
-    if (child->parent_ == this && isOnStage()) broadcast(*child, DisplayEvents::REMOVED_FROM_STAGE, true);
+    if (child->parent_ == this && isOnStage()) broadcast(*child, DisplayEvents::REMOVED_FROM_STAGE);
     // Handlers may have moved it; take it out from where it is now.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
@@ -199,7 +199,9 @@ DisplayObject* DisplayObjectContainer::hitTestSelf(const Point& local) {
     const std::vector<DisplayObjectPtr> kids = children_;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         DisplayObject& child = **it;
-        const Point p = child.transformationMatrix().inverted().transform(local);
+        const Matrix m = child.transformationMatrix();
+        if (m.determinant() == 0) continue;  // squashed flat: nothing to touch
+        const Point p = m.inverted().transform(local);
         if (DisplayObject* hit = child.hitTest(p)) return touchGroup_ ? this : hit;
     }
     return nullptr;

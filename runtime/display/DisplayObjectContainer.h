@@ -64,7 +64,8 @@ protected:
     void renderChildren(RenderContext& ctx) const;
 
 private:
-    static void broadcast(DisplayObject& node, const char* type, bool needOnStage);
+    // Raises type on the node and each descendant that is (still) on the stage.
+    static void broadcast(DisplayObject& node, const char* type);
 
     std::vector<DisplayObjectPtr> children_;
     bool touchGroup_ = false;

@@ -5,6 +5,7 @@ namespace rt {
 void DrawList::append(const DrawList& other, const Matrix& m, double alpha, const std::optional<Rect>& clip) {
     commands_.reserve(commands_.size() + other.commands_.size());
     for (const DrawCommand& src : other.commands_) {
+        if (src.texture && src.texture->disposed()) continue;  // freed since the drawing was cached
         DrawCommand c = src;
         for (Point& p : c.corners) p = m.transform(p);
         c.alpha *= alpha;

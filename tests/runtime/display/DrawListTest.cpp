@@ -139,6 +139,22 @@ TEST_F(FrameFixture, AFlattenedContainerKeepsItsDrawListUntilUnflattened) {
     EXPECT_EQ(backend.lastFrame().quads()[0]->colors[0], 0x000000u);
 }
 
+TEST_F(FrameFixture, AFlattenedDrawingDropsTexturesFreedSinceItWasMade) {
+    auto page = sprite("page");
+    auto tex = rt::Texture::fromColor(2, 2, 0xFFFFFFFF, "label");
+    auto label = std::make_shared<rt::Image>(tex);
+    label->setName("label");
+    page->addChild(label);
+    page->addChild(quad("frame", 4, 4));
+    stage.addChild(page);
+    page->flatten();
+    renderer.renderFrame();
+    EXPECT_EQ(backend.lastFrame().quadNames(), (std::vector<std::string>{"label", "frame"}));
+    tex->dispose();
+    renderer.renderFrame();
+    EXPECT_EQ(backend.lastFrame().quadNames(), std::vector<std::string>{"frame"});
+}
+
 TEST_F(FrameFixture, NoFrameIsDrawnWhileTheContextIsLost) {
     rt::GpuContext context;
     context.create();
