@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -47,6 +49,54 @@ void Bitmap::fill(uint32_t argb) {
         data_[i + 2] = static_cast<uint8_t>(argb);
         data_[i + 3] = static_cast<uint8_t>(argb >> 24);
     }
+}
+
+Bitmap Bitmap::cropped(int x, int y, int width, int height) const {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(width_, x + width), y1 = std::min(height_, y + height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    Bitmap out(x1 - x0, y1 - y0);
+    for (int row = y0; row < y1; ++row) {
+        const auto src = (static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(x0)) * 4;
+        const auto dst = static_cast<size_t>(row - y0) * static_cast<size_t>(out.width_) * 4;
+        std::memcpy(out.data_.data() + dst, data_.data() + src, static_cast<size_t>(x1 - x0) * 4);
+    }
+    return out;
+}
+
+Bitmap Bitmap::scaled(int width, int height) const {
+    Bitmap out(width, height);
+    if (out.empty() || empty()) return out;
+    const double sx = static_cast<double>(width_) / width, sy = static_cast<double>(height_) / height;
+    auto at = [&](int px, int py, int c) {
+        px = std::clamp(px, 0, width_ - 1);
+        py = std::clamp(py, 0, height_ - 1);
+        return static_cast<double>(data_[(static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)]);
+    };
+    for (int y = 0; y < height; ++y) {
+        const double fy = (y + 0.5) * sy - 0.5;
+        const int iy = static_cast<int>(std::floor(fy));
+        const double ty = fy - iy;
+        for (int x = 0; x < width; ++x) {
+            const double fx = (x + 0.5) * sx - 0.5;
+            const int ix = static_cast<int>(std::floor(fx));
+            const double tx = fx - ix;
+            const double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+            const int px[4] = {ix, ix + 1, ix, ix + 1}, py[4] = {iy, iy, iy + 1, iy + 1};
+            double a = 0, rgb[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const double pa = at(px[k], py[k], 3) * w[k];
+                a += pa;
+                for (int c = 0; c < 3; ++c) rgb[c] += at(px[k], py[k], c) * pa;
+            }
+            const auto o = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            for (int c = 0; c < 3; ++c) {
+                out.data_[o + static_cast<size_t>(c)] = static_cast<uint8_t>(a > 0 ? std::lround(std::clamp(rgb[c] / a, 0.0, 255.0)) : 0);
+            }
+            out.data_[o + 3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0, 255.0)));
+        }
+    }
+    return out;
 }
 
 std::optional<Bitmap> Bitmap::loadPng(const std::string& path) {

@@ -23,6 +23,11 @@ public:
     const std::vector<uint8_t>& rgba() const { return data_; }
     std::vector<uint8_t>& rgba() { return data_; }
 
+    // The part inside the rectangle (clipped to the bitmap).
+    Bitmap cropped(int x, int y, int width, int height) const;
+    // Resampled to the size (bilinear, channels weighted by alpha so clear pixels do not bleed).
+    Bitmap scaled(int width, int height) const;
+
     // Decodes a PNG file or PNG bytes. Malformed or unreadable input gives nothing and a trace line.
     static std::optional<Bitmap> loadPng(const std::string& path);
     static std::optional<Bitmap> decodePng(const std::vector<uint8_t>& bytes, const std::string& what = "png");

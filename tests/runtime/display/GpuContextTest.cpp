@@ -42,6 +42,25 @@ TEST(Bitmap, PngRoundTripAndMalformedInput) {
     EXPECT_FALSE(bmp.savePng("/nonexistent-dir/x.png"));
 }
 
+TEST(Bitmap, CroppingAndScaling) {
+    rt::Bitmap bmp(4, 4, 0xFF000000);
+    bmp.setPixel(2, 1, 0xFFFF0000);
+    const rt::Bitmap part = bmp.cropped(2, 1, 10, 10);  // clipped to the picture
+    EXPECT_EQ(part.width(), 2);
+    EXPECT_EQ(part.height(), 3);
+    EXPECT_EQ(part.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_TRUE(bmp.cropped(5, 5, 2, 2).empty());
+
+    rt::Bitmap two(2, 1, 0xFFFFFFFF);
+    two.setPixel(1, 0, 0x00000000);
+    const rt::Bitmap wide = two.scaled(4, 2);
+    EXPECT_EQ(wide.width(), 4);
+    EXPECT_EQ(wide.pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(wide.pixel(3, 1), 0x00000000u);
+    EXPECT_EQ(wide.pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);  // the clear neighbour does not darken it
+    EXPECT_EQ(rt::Bitmap(8, 8, 0xFF336699).scaled(3, 3).pixel(1, 1), 0xFF336699u);
+}
+
 TEST(Texture, SixteenBitTexturesDropAlphaAndLowBits) {
     auto t = rt::Texture::fromBitmap(rt::Bitmap(1, 1, 0x40FF8307), false, rt::TextureFormat::Bgr565);
     ASSERT_TRUE(t);
