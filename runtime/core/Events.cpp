@@ -73,21 +73,31 @@ bool EventDispatcher::dispatchEvent(Event& event) {
             chain.emplace_back(p, p->alive_);
         }
     }
+    // The end notices run also when a listener throws, so deferred work (disposal) is never stranded.
+    struct EndGuard {
+        decltype(chain)& members;
+        Event& ev;
+        ~EndGuard() {
+            for (auto it = members.rbegin(); it != members.rend(); ++it) {
+                if (*it->second) it->first->onDispatchEnd();
+            }
+            ev.currentTarget = nullptr;
+            ev.phase = EventPhase::None;
+        }
+    };
     for (auto& [d, alive] : chain) {
         if (*alive) d->onDispatchBegin();
     }
-    for (size_t i = 0; i < chain.size(); ++i) {
-        auto& [d, alive] = chain[i];
-        if (!*alive) continue;
-        event.phase = i == 0 ? EventPhase::AtTarget : EventPhase::Bubbling;
-        d->invoke(event);
-        if (event.propagationStopped) break;
+    {
+        EndGuard guard{chain, event};
+        for (size_t i = 0; i < chain.size(); ++i) {
+            auto& [d, alive] = chain[i];
+            if (!*alive) continue;
+            event.phase = i == 0 ? EventPhase::AtTarget : EventPhase::Bubbling;
+            d->invoke(event);
+            if (event.propagationStopped) break;
+        }
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (*it->second) it->first->onDispatchEnd();
-    }
-    event.currentTarget = nullptr;
-    event.phase = EventPhase::None;
     return !event.defaultPrevented;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,28 @@ TEST(EventDispatcher, PayloadAndPreventDefault) {
     });
     EXPECT_TRUE(d.dispatchEventWith("x", false, 1));
     EXPECT_FALSE(d.dispatchEventWith("x", false, 2));
+}
+
+}  // namespace
+
+namespace {
+
+class CountingNode : public rt::EventDispatcher {
+public:
+    int begins = 0;
+    int ends = 0;
+
+protected:
+    void onDispatchBegin() override { ++begins; }
+    void onDispatchEnd() override { ++ends; }
+};
+
+TEST(EventDispatcher, EndNoticeRunsWhenAListenerThrows) {
+    CountingNode n;
+    n.addEventListener("x", [](rt::Event&) { throw std::runtime_error("listener failed"); });
+    EXPECT_THROW(n.dispatchEventWith("x"), std::runtime_error);
+    EXPECT_EQ(n.begins, 1);
+    EXPECT_EQ(n.ends, 1);
 }
 
 }  // namespace
