@@ -1,0 +1,58 @@
+#include "app/controller/LoginHelper.h"
+
+#include "app/log/Log.h"
+#include "app/log/LogType.h"
+#include "runtime/core/Trace.h"
+
+namespace app {
+
+LoginHelper::LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppServer::ReplyCallback onReply,
+                         std::string accessToken, std::string socialId, IAttributionTracker* tracker,
+                         rt::EventLoop* loop)
+    : mAppServer(appServer),
+      mDeviceInfo(std::move(deviceInfo)),
+      mOnReply(std::move(onReply)),
+      mAaccessToken(std::move(accessToken)),
+      mSocialId(std::move(socialId)),
+      mTracker(tracker),
+      mLoop(loop != nullptr ? loop : rt::EventLoop::current()) {
+    if (mTracker == nullptr) {
+        if (mLoop != nullptr) {
+            mNoTrackerCall = mLoop->callLater(0, [this] {
+                mNoTrackerCall = 0;
+                onAnswer(IAttributionTracker::CONVERSION_DATA_FAILED, NO_TRACKER_DATA);
+            });
+        }
+        return;
+    }
+    mTrackerAlive = mTracker->lifeToken();
+    for (const char* kind : {IAttributionTracker::CONVERSION_DATA_LOADED, IAttributionTracker::CONVERSION_DATA_FAILED}) {
+        mListeners.push_back(mTracker->addEventListener(kind, [this, kind](rt::Event& e) {
+            const std::string* data = e.dataAs<std::string>();
+            onAnswer(kind, data ? *data : std::string());
+        }));
+    }
+    mTracker->getConversionData();
+}
+
+LoginHelper::~LoginHelper() {
+    unlisten();
+    if (mNoTrackerCall != 0 && mLoop != nullptr) mLoop->cancel(mNoTrackerCall);
+}
+
+void LoginHelper::unlisten() {
+    if (mTracker != nullptr && !mTrackerAlive.expired()) {
+        for (rt::ListenerId id : mListeners) mTracker->removeEventListener(id);
+    }
+    mListeners.clear();
+}
+
+void LoginHelper::onAnswer(const std::string& kind, const std::string& data) {
+    if (mDone) return;
+    mDone = true;
+    unlisten();
+    Log::getInstance().addToLog(LogType::PLATFORM, "-- Event: " + kind + "; Data: " + data);
+    mAppServer.login(mDeviceInfo, mOnReply, mAaccessToken, mSocialId, data);
+}
+
+}  // namespace app
