@@ -18,9 +18,8 @@ LoginHelper::LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppS
       mLoop(loop != nullptr ? loop : rt::EventLoop::current()) {
     if (mTracker == nullptr) {
         if (mLoop != nullptr) {
-            mNoTrackerCall = mLoop->callLater(0, [this] {
-                mNoTrackerCall = 0;
-                onAnswer(IAttributionTracker::CONVERSION_DATA_FAILED, NO_TRACKER_DATA);
+            mLoop->post([this, alive = std::weak_ptr<bool>(mAlive)] {
+                if (!alive.expired()) onAnswer(IAttributionTracker::CONVERSION_DATA_FAILED, NO_TRACKER_DATA);
             });
         }
         return;
@@ -36,8 +35,8 @@ LoginHelper::LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppS
 }
 
 LoginHelper::~LoginHelper() {
+    *mAlive = false;
     unlisten();
-    if (mNoTrackerCall != 0 && mLoop != nullptr) mLoop->cancel(mNoTrackerCall);
 }
 
 void LoginHelper::unlisten() {

@@ -40,7 +40,7 @@ private:
     std::weak_ptr<bool> mTrackerAlive;
     std::vector<rt::ListenerId> mListeners;
     rt::EventLoop* mLoop;
-    rt::TimerId mNoTrackerCall = 0;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     bool mDone = false;
 };
 
