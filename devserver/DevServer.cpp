@@ -51,7 +51,14 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
           }),
       appSocket_(loop.io(), app_, options_.product,
                  [this](const AppSocketServer::Arrival& a) { socketLines_.push_back(a); }),
-      math_(loop.io(), "math") {
+      math_(loop.io(), MathServer::Options{options_.seed}) {
+    // A math session's credit is the account's: its client id is "<platform>|<user id>".
+    math_.setCreditSource([this](const std::string& clientId) -> std::optional<int64_t> {
+        const size_t bar = clientId.find('|');
+        const User* u = app_.users().find(bar == std::string::npos ? clientId : clientId.substr(bar + 1));
+        if (u == nullptr) return std::nullopt;
+        return u->credit;
+    });
     app_.setPushLine(
         [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
 }
@@ -75,17 +82,7 @@ bool DevServer::start(std::string* error) {
     }
     const bool ok = http_.listen(options_.host, options_.httpPort, error) &&
                     appSocket_.listen(options_.host, options_.appSocketPort, error) &&
-                    math_.listen(
-                        options_.host, options_.mathPort,
-                        [](boost::asio::ip::tcp::socket socket) {
-                            // Reserved: the math protocol is not served yet.
-                            rt::traceWarning("devserver",
-                                             "math: the math protocol is not served yet; "
-                                             "connection closed");
-                            boost::system::error_code ignored;
-                            socket.close(ignored);
-                        },
-                        error);
+                    math_.listen(options_.host, options_.mathPort, error);
     if (!ok) {
         http_.close();
         appSocket_.close();
@@ -101,7 +98,7 @@ bool DevServer::start(std::string* error) {
     running_ = true;
     rt::traceInfo("devserver", "serving http on " + options_.host + ":" + std::to_string(http_.port()) +
                                    ", app socket on " + std::to_string(appSocket_.port()) +
-                                   ", math (reserved) on " + std::to_string(math_.port()));
+                                   ", math on " + std::to_string(math_.port()));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "devserver/ApplicationServer.h"
 #include "devserver/FormCodec.h"
 #include "devserver/HttpServer.h"
+#include "devserver/MathServer.h"
 #include "devserver/ScriptStep.h"
 #include "devserver/TcpListener.h"
 #include "runtime/core/EventLoop.h"
@@ -23,7 +24,7 @@ struct DevServerOptions {
     std::string host = "127.0.0.1";  // loopback only
     uint16_t httpPort = 0;           // 0: an ephemeral port
     uint16_t appSocketPort = 0;
-    uint16_t mathPort = 0;     // reserved for the math protocol
+    uint16_t mathPort = 0;     // the math protocol
     std::string vendorSecret;  // required
     std::string dataDir;       // fixture files that take the place of the built-in ones
     std::string platform = "gp";
@@ -102,6 +103,9 @@ public:
     void setCreditOnAuth(bool push) { appSocket_.setCreditOnAuth(push); }
     std::vector<AppSocketServer::Client> appClients() const { return appSocket_.clients(); }
 
+    // ---- the math side: scripting, pushes and what passed
+    MathServer& math() { return math_; }
+
     // ---- what arrived
     const std::vector<HttpArrival>& httpArrivals() const { return httpArrivals_; }
     std::vector<HttpArrival> httpArrivals(const std::string& method) const;
@@ -133,7 +137,7 @@ private:
     ApplicationServer app_;
     HttpServer http_;
     AppSocketServer appSocket_;
-    TcpListener math_;
+    MathServer math_;
     bool running_ = false;
     std::map<std::string, std::deque<ScriptStep>> scripts_;
     std::vector<HttpArrival> httpArrivals_;

@@ -1,5 +1,5 @@
-// tolvane-devserver: the local application server, app socket and (reserved) math port, on
-// loopback, for the client's development runs and integration tests.
+// tolvane-devserver: the local application server, app socket and math server, on loopback,
+// for the client's development runs and integration tests.
 #include <boost/asio/signal_set.hpp>
 
 #include <csignal>

@@ -49,10 +49,11 @@ TEST_F(DevServerTest, StartsOnDistinctEphemeralPortsAndStops) {
     EXPECT_NE(server->httpPort(), server->appSocketPort());
     EXPECT_NE(server->appSocketPort(), server->mathPort());
 
-    // The reserved math port takes connections and closes them.
-    RawClient math(loop, server->mathPort());
-    ASSERT_TRUE(pump([&] { return math.exchange().closed; }));
-    EXPECT_TRUE(math.exchange().received.empty());
+    // The math port plays the math protocol.
+    LineClient math(loop, server->mathPort());
+    math.sendLine("PING 1f");
+    ASSERT_TRUE(pump([&] { return !math.lines().empty(); }));
+    EXPECT_EQ(math.lines().front(), "PONG 1f");
 
     const uint16_t port = server->httpPort();
     server->stop();

@@ -1,0 +1,224 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/slots/etc/QuibloTimer.h"
+#include "app/slots/frame/IExtraGame.h"
+#include "app/slots/frame/IHelpScreen.h"
+#include "app/slots/frame/IMainGame.h"
+#include "app/slots/frame/IMsgBox.h"
+#include "app/slots/frame/ISlotScreen.h"
+#include "app/slots/frame/MathLine.h"
+#include "app/slots/frame/MathLineReader.h"
+#include "app/slots/frame/myText.h"
+#include "app/view/zantrova/ISocketShell.h"
+#include "app/view/zantrova/IZantrovaGame.h"
+#include "app/view/zantrova/SlotContext.h"
+#include "runtime/core/FramePulse.h"
+#include "runtime/core/Random.h"
+
+namespace rt {
+class ClipText;
+}
+
+namespace app {
+
+class QuibloButtons;
+class QuibloSocket;
+
+// The frame of a built-in machine, at the root of its display tree: it takes the panel and the
+// math socket from the slot host, starts on the host's parameters, builds the machine's
+// screens, shows the score board, runs the per-frame loop, switches screens, plays sounds,
+// follows autoplay, and opens and keeps the math-server session. Every screen reaches the
+// socket, the panel, the host and the other screens only through it.
+//
+// A machine derives from it, names its game word and builds its own screens.
+class GameShell : public IZantrovaGame, public ISocketShell {
+public:
+    // Screens.
+    static constexpr int MAIN = 0;
+    static constexpr int RISK = 1;
+    static constexpr int BONUS = 2;
+    static constexpr int SUPER = 3;
+    static constexpr int HELP = -1;
+    static constexpr int MSG = -2;
+    static constexpr int GAME = 4;
+
+    // Error codes of an "ERRO" line.
+    static constexpr int ok = 0;
+    static constexpr int INVALID_ID = 1;
+    static constexpr int INVALID_OPERATION = 2;
+    static constexpr int INVALID_GAME = 3;
+    static constexpr int INVALID_PT = 4;
+    static constexpr int INVALID_VALUE = 5;
+    static constexpr int INVALID_ARGUMENT = 6;
+    static constexpr int NOT_IMPLEMENTED = 7;
+    static constexpr int CREDIT_LIMIT = 8;
+    static constexpr int WIN_LIMIT = 9;
+    static constexpr int UNKNOWN = -1;
+
+    static constexpr const char* DEMO_SERVER = "127.0.0.1";
+    static constexpr int64_t DEMO_PORT = 3150;
+
+    // Texts of the message screen.
+    static constexpr const char* TEXT_CONNECTING_BEGIN = "Connecting to the server ";
+    static constexpr const char* TEXT_CONNECTING_END = "...\n\nIf it takes a long time please call your support.";
+    static constexpr const char* TEXT_HANDSHAKE = "Wait handshake..";
+    static constexpr const char* TEXT_CLOSED = "Connection is closed!\n\nPlease reload your page.";
+    static constexpr const char* TEXT_AUTH_FAILED = "Authorization failed!\n\nPlease call your support.";
+
+    // Events raised on the shell besides the hosting contract's.
+    static constexpr const char* BET_PLAYED_EVENT = "betPlayedEvent";
+    static constexpr const char* SPIN_COMPLETE_EVENT = "spinCompleteEvent";
+
+    using LineHandler = std::function<void(const std::string& command, const std::string& text)>;
+    using ListenerId = uint64_t;
+
+    GameShell(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name);
+    ~GameShell() override;
+
+    // ---- the hosting contract
+    void setButtons(QuibloButtons* panel) override { m_buttons = panel; }
+    void setCrypt(CryptOpen* holder) override;
+    void init(const GameParams* params) override { init(params, nullptr); }
+    void init(const GameParams* params, rt::Clip* root);
+    void playSound(const std::string& label, double volume = 1) override;
+    void removedFromDisplay() override { remove(); }
+    // The teardown; runs once.
+    void remove();
+
+    // ---- from the socket
+    void onReconnect(const std::string& text) override;
+    void onConnect(int state) override;
+    void onDisconnect() override;
+    void onSocketDataIn() override;
+    uint32_t autoReconnect() override;
+
+    // ---- what the screens call
+    void send(const std::string& line);
+    void setGame(int screen);
+    void setMsgBox(uint32_t scene, uint32_t a = 0, uint32_t b = 0);
+    void stopAllSounds();
+    QuibloButtons* buttons() const { return m_buttons; }
+    bool autoPlay() const { return m_autoPlay; }
+    int64_t getWin() const;
+    void setWin(int64_t value);
+    void setWin(const std::string& value);
+    int64_t getCredit() const { return m_credit.value_or(0); }
+    void setCredit(int64_t value);
+    int64_t getBet() const { return m_bet; }
+    void setBet(int64_t value);
+    int64_t getLines() const { return m_lines; }
+    void setLines(int64_t value);
+    int64_t getTotalBet() const;
+    void setInputWin(int64_t value);
+    uint64_t getFuse() const;
+    bool secondBonus() const { return m_secondBonus; }
+    void setSecondBonus(bool flag) { m_secondBonus = flag; }
+    int64_t fastWin() const { return m_fastWin; }
+    int64_t fastPlay() const { return m_fastPlay; }
+    bool needShowGame() const { return m_game && m_game->needShow(); }
+    // Leaves the play for the message screen and resets the session ("RESE", "GTRE").
+    void error(const std::string& text);
+
+    // ---- hooks for an embedding host
+    void addGame(std::unique_ptr<IExtraGame> game) { m_game = std::move(game); }
+    ListenerId addListener(LineHandler handler, std::vector<std::string> commands);
+    void removeListener(ListenerId id);
+    void setVersion(double value) { m_version = value; }
+    // The parameters the machine's module was loaded with (read by init without parameters).
+    void setModuleParameters(GameParams params) { m_moduleParams = std::move(params); }
+
+    // ---- state
+    int subgame() const { return m_subgame; }
+    const std::string& clientId() const { return m_client; }
+    const std::string& infoText() const;
+    bool removed() const { return m_removed; }
+    QuibloSocket* socket() const { return m_socket; }
+    rt::Clip* rootClip() const { return m_main; }
+    const SlotContext& context() const { return m_context; }
+    const myText* display(const std::string& name) const;
+    std::string versionNumber() const;
+    virtual std::string version() const;
+    // The opening line as it goes out (without its "\n"); none when the client id or the
+    // terminal cannot go into a wire line.
+    std::optional<std::string> openingLine() const;
+
+protected:
+    // The machine's own part.
+    virtual std::string gameWord() const = 0;
+    virtual std::string versionPrefix() const = 0;
+    // Builds the five screens from the root's clips.
+    virtual void createScreens() = 0;
+    virtual std::unique_ptr<IMsgBox> createMsgBox(rt::Clip* root) = 0;
+    // Whether the machine asks for the fuse ("GETF") and keeps it.
+    virtual bool keepsFuse() const { return true; }
+
+    rt::Clip* child(const char* name) const;
+
+    SlotContext m_context;
+    rt::Clip* m_main;
+    std::unique_ptr<IMainGame> m_mainGame;
+    std::unique_ptr<ISlotScreen> m_riskGame;
+    std::unique_ptr<ISlotScreen> m_bonusGame;
+    std::unique_ptr<ISlotScreen> m_superGame;
+    std::unique_ptr<IHelpScreen> m_help;
+    QuibloSocket* m_socket = nullptr;
+    QuibloButtons* m_buttons = nullptr;
+    std::unique_ptr<IExtraGame> m_game;
+    uint32_t fps = 0;
+    std::unique_ptr<QuibloTimer> fptTimer;
+    bool m_autoPlay = false;
+    int m_subgame = MAIN;
+    std::optional<int64_t> m_credit;
+    std::string m_win = "0";
+    int64_t m_lines = 9;
+    int64_t m_bet = 1;
+    bool m_secondBonus = false;
+    std::string m_fuse = "0";
+    std::unique_ptr<myText> m_totalBetText, m_winText, m_creditText, m_betLText, m_betRText, m_betLHalfText,
+        m_betRHalfText, m_fps;
+    std::unique_ptr<IMsgBox> m_msgbox;
+    std::string m_server = DEMO_SERVER;
+    int64_t m_port = DEMO_PORT;
+    std::string m_client = "demo";
+    std::string m_terminal = "0";
+    int m_showFps = 0;
+    int64_t m_reconnect = 1;
+    int64_t m_fastWin = 0;
+    int64_t m_fastPlay = 0;
+    double m_version = 0;
+    std::vector<std::pair<ListenerId, LineHandler>> m_listner;
+    std::vector<std::vector<std::string>> m_listnerCmdList;
+    double m_sound = 1;
+
+private:
+    void readParams(const GameParams& params);
+    void buildDisplays();
+    void onFrame();
+    void onFpsTick();
+    void handleLine(const std::string& line);
+    // The shell's own handling of a received line.
+    void onMath(const std::string& command, const std::string& text);
+    void onError(const std::string& text);
+    void reopen();
+    void sendOpening();
+    void setInfo(const std::string& text);
+    void tablo(const char* label);
+    void showTotalBet();
+    void hideScreens();
+
+    GameParams m_moduleParams;
+    MathLineReader m_reader;
+    rt::FramePulse::HandlerId m_frameHandler = 0;
+    bool m_initialised = false;
+    bool m_removed = false;
+    ListenerId m_nextListener = 1;
+    std::unique_ptr<rt::Random> m_ownRandom;
+};
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#include "app/slots/machines/ot/myBonusGameOT.h"
+
+#include "app/slots/frame/MathLine.h"
+#include "app/slots/machines/ot/MainOT.h"
+
+namespace app {
+
+void myBonusGameOT::reset() {
+    if (!m_shell) return;
+    m_waitingWin = false;
+    m_shell->send("BONS");
+}
+
+void myBonusGameOT::onMath(const std::string& command, const std::string& text) {
+    if (!m_shell) return;
+    if (command == "BONS") {
+        m_waitingWin = true;
+        m_shell->send("GETW");
+    } else if (command == "GETW" && m_waitingWin) {
+        m_waitingWin = false;
+        m_shell->setWin(MathLine::toWhole(text));
+        m_shell->setGame(MainOT::MAIN);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "app/slots/frame/ISlotScreen.h"
+
+namespace rt {
+class Clip;
+}
+
+namespace app {
+
+class MainOT;
+
+// PLACEHOLDER for OT's super game, until that game is built: on entry it names LINE3 "LEFT" and
+// LINE7 "RIGHT" and sends "SBNS"; an empty reply calls the shell's error; otherwise it sends
+// "GETW", puts the amount of its reply into the shell's win and returns to the main screen.
+class mySuperGameOT : public ISlotScreen {
+public:
+    mySuperGameOT(rt::Clip* clip, MainOT* shell) : m_clip(clip), m_shell(shell) {}
+
+    void reset() override;
+    void update() override {}
+    void onMath(const std::string& command, const std::string& text) override;
+    void remove() override {
+        m_clip = nullptr;
+        m_shell = nullptr;
+    }
+
+private:
+    rt::Clip* m_clip;
+    MainOT* m_shell;
+    bool m_waitingWin = false;
+};
+
+}  // namespace app
