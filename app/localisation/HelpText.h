@@ -17,6 +17,11 @@ public:
              std::optional<LinkAction> action = std::nullopt, std::string url = "", int32_t slotId = 0,
              std::optional<nlohmann::json> socialIds = std::nullopt);
 
+    // The server's tip from the init reply's "main_menu.message" object. A member that is
+    // absent or null leaves its field at the default; a number given for a text becomes its
+    // decimal text. Anything but an object gives the empty tip.
+    static HelpText parseResponse(const nlohmann::json& message);
+
     const std::string& getId() const { return id_; }
     const std::string& getText() const { return text_; }
     const std::string& getButtonText() const { return buttonText_; }
