@@ -141,6 +141,7 @@ public:
     QuibloSocket* socket() const { return m_socket; }
     rt::Clip* rootClip() const { return m_main; }
     const SlotContext& context() const { return m_context; }
+    IMainGame* mainGame() const { return m_mainGame.get(); }
     const myText* display(const std::string& name) const;
     std::string versionNumber() const;
     virtual std::string version() const;
