@@ -210,7 +210,8 @@ void Callout::positionRelativeToOrigin() {
 }
 
 void Callout::listenToStage() {
-    unlisten();
+    if (stageListener_ && alive(stageAlive_)) stage_->removeEventListener(stageListener_);
+    stageListener_ = 0;
     DisplayStage* s = stage();
     if (!s) return;
     stage_ = s;

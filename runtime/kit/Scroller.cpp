@@ -241,6 +241,10 @@ void Scroller::onTouch(Event& e) {
     if (touchId_ < 0) {
         const Touch* t = te->getTouch(this, TouchPhase::Began);
         if (!t) return;
+        // The bars scroll by themselves.
+        for (const auto* bar : {vBar_.get(), hBar_.get()}) {
+            if (bar && (t->target() == bar || bar->contains(t->target()))) return;
+        }
         touchId_ = t->id;
         touchStart_ = t->getLocation(*this);
         startH_ = hPos_;
