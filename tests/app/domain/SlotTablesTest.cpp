@@ -129,3 +129,36 @@ TEST(SlotData, MissingAndMalformedEntriesGiveDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SlotData, PlayableSlotsComeFirstEachGroupInReplyOrder) {
+    const rt::Value reply = domain_test::loadReply("init_reply.json");
+    // Bramblo (host 0) and Ostravin (host 12) are built in here; every other slot is playable
+    // only once downloaded, and nothing is.
+    const auto builtIn = [](const SlotData& slot) {
+        const int32_t host = SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(slot.id));
+        return host == 0 || host == 12;
+    };
+    const auto list = SlotData::createList(reply.get("slots"), builtIn);
+    ASSERT_TRUE(list);
+    std::vector<std::string> names;
+    for (const auto& slot : *list) names.push_back(slot.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bramblo", "Ostravin", "Bramblo 2", "Pellidor", "cindravo 2"}));
+
+    // The third slot alone can be played: third, first, second.
+    const auto third = SlotData::createList(
+        domain_test::json(R"([{"id": "5"}, {"id": "7"}, {"id": "14"}, {"name": "no id"}, null])"),
+        [](const SlotData& slot) { return slot.id == 14; });
+    ASSERT_TRUE(third);
+    ASSERT_EQ(third->size(), 3u);
+    EXPECT_EQ((*third)[0].id, 14);
+    EXPECT_EQ((*third)[1].id, 5);
+    EXPECT_EQ((*third)[2].id, 7);
+
+    EXPECT_FALSE(SlotData::createList(domain_test::json(R"({"id": "1"})"), builtIn));
+    EXPECT_FALSE(SlotData::createList(rt::Value(), builtIn));
+    EXPECT_EQ(SlotData::createList(reply.get("slots"), nullptr)->size(), 5u);
+}
+
+}  // namespace
