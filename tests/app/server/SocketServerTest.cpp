@@ -414,42 +414,29 @@ TEST_F(SocketServerTest, ConnectingRetriesEveryTwoSecondsThenReports) {
     EXPECT_FALSE(lost->connected());
 }
 
-// A loopback port that nothing holds, below the range the system hands out for outgoing
-// connections, so that no attempt of the client itself can take it meanwhile.
-uint16_t freeLowPort(boost::asio::io_context& io) {
-    for (uint16_t p = 23000; p < 24000; ++p) {
-        boost::asio::ip::tcp::acceptor probe(io);
-        boost::system::error_code ec;
-        probe.open(boost::asio::ip::tcp::v4(), ec);
-        if (ec) continue;
-        probe.bind({boost::asio::ip::make_address("127.0.0.1"), p}, ec);
-        if (!ec) return p;
-    }
-    return 0;
-}
-
 TEST_F(SocketServerTest, AServerThatComesUpDuringTheRetriesIsReached) {
-    const uint16_t port = freeLowPort(loop.io());
-    ASSERT_NE(port, 0);
-    auto late = makeSocket(port);
+    // Bound but not yet listening: connections are refused until listen().
+    boost::asio::ip::tcp::acceptor acceptor(loop.io());
+    acceptor.open(boost::asio::ip::tcp::v4());
+    acceptor.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
+    auto late = makeSocket(acceptor.local_endpoint().port());
     late->connectToServer(false);
     settle();
     loop.advance(2000);
     settle();
     EXPECT_FALSE(late->connected());
 
-    devserver::DevServerOptions options;
-    options.vendorSecret = kSecret;
-    options.appSocketPort = port;
-    devserver::DevServer second(loop, options);
-    std::string error;
-    ASSERT_TRUE(second.start(&error)) << error;
+    acceptor.listen();
+    boost::asio::ip::tcp::socket peer(loop.io());
+    bool accepted = false;
+    acceptor.async_accept(peer, [&](const boost::system::error_code& ec) { accepted = !ec; });
     loop.advance(2000);
-    ASSERT_TRUE(pump([&] { return late->connected(); }));
+    ASSERT_TRUE(pump([&] { return late->connected() && accepted; }));
     EXPECT_EQ(count(GameEvent::CONNECTED_TO_SOCKET_SERVER), 1u);
     loop.advance(10000);
     settle();
     EXPECT_EQ(count(GameEvent::ERROR_AUTH_ON_SOCKET_SERVER), 0u);
+    EXPECT_EQ(count(GameEvent::CONNECTED_TO_SOCKET_SERVER), 1u);
     late.reset();
 }
 
