@@ -407,6 +407,8 @@ void GameShell::onDisconnect() {
 }
 
 uint32_t GameShell::autoReconnect() {
+    // A value that no unsigned number holds asks for nothing.
+    if (m_reconnect < 0 || m_reconnect > static_cast<int64_t>(UINT32_MAX)) return 0;
     return static_cast<uint32_t>(m_reconnect);
 }
 

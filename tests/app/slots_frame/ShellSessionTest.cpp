@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/clip/ClipText.h"
 #include "tests/app/slots_frame/SpyShell.h"
 #include "tests/support/LoopbackTcpServer.h"
 
@@ -174,6 +175,25 @@ TEST_F(ShellSession, ACreditPushShowsTheCreditPlaysAsksAndTellsTheHost) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(ShellSession, ResetAndOpeningRepliesTurnAutoplayOff) {
+    auto& s = open(params());
+    for (const char* reply : {"RESE", "OPEN 1"}) {
+        SCOPED_TRACE(reply);
+        panel->enable(QuibloButtons::AUTOPLAY);
+        panel->press(QuibloButtons::AUTOPLAY);
+        panel->release(QuibloButtons::AUTOPLAY);
+        ASSERT_TRUE(panel->triggered(QuibloButtons::AUTOPLAY));
+        math.pushLine(1, reply);
+        ASSERT_TRUE(pump([&] { return !panel->triggered(QuibloButtons::AUTOPLAY); }));
+    }
+    // A reset with autoplay off leaves it off.
+    math.pushLine(1, "RESE");
+    math.pushPing(1, "2");
+    ASSERT_TRUE(pump([&] { return receivedLine(1, "PONG 2"); }));
+    EXPECT_FALSE(panel->triggered(QuibloButtons::AUTOPLAY));
+    (void)s;
+}
+
 TEST_F(ShellSession, AServerPingIsAnsweredWithItsOwnToken) {
     open(params());
     math.pushPing(1, "c0ffee12");
@@ -253,6 +273,11 @@ TEST_F(ShellSession, RetriesEveryFiveSecondsAndShowsTheAttempt) {
     const std::string end = GameShell::TEXT_CONNECTING_END;
     EXPECT_EQ(s.infoText(), std::string(GameShell::TEXT_CONNECTING_BEGIN) + end);
     EXPECT_EQ(s.subgame(), GameShell::MSG);
+    // The text stands centred on the message screen.
+    const rt::ClipText* info = s.childText("info");
+    EXPECT_TRUE(info->visible());
+    EXPECT_DOUBLE_EQ(info->y(), 240 - info->textHeight() / 2);
+    EXPECT_TRUE(s.childClip("blue_screen")->visible());
     for (int n = 2; n <= 6; ++n) {
         loop.advance(4999);
         EXPECT_EQ(socket->attempt(), static_cast<uint32_t>(n - 1));

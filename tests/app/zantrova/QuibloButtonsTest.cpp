@@ -308,6 +308,53 @@ TEST_F(Panel, RemoveEndsTheWrapping) {
     EXPECT_TRUE(column.reports.empty());
 }
 
+TEST_F(Panel, TheLogoTextTurnsWhiteWheneverTheLogoButtonShowsItsFirstFrame) {
+    rt::Clip* button = screen->childClip("fullscreenButton");
+    rt::ClipText* label = screen->logo()->childText("label");
+    label->setTextColor(0x123456);
+    button->gotoAndStop(2);
+    EXPECT_EQ(label->textColor(), 0x123456u);
+    button->gotoAndStop(1);
+    EXPECT_EQ(label->textColor(), 0xFFFFFFu);
+}
+
+TEST_F(Panel, AGameLoaderPlaysThroughTheChannelsOfItsScreenArea) {
+    ASSERT_TRUE(library
+                    .loadText(R"({"symbols": [
+        {"name": "LoaderScreen", "frames": 1, "shape": {"width": 300, "height": 200},
+         "children": [{"name": "sound", "symbol": "SoundChannelOT"}, {"name": "soundVolume", "symbol": "SoundChannelOT"}]},
+        {"name": "LoaderArt", "frames": 1, "children": [{"name": "blue_screen", "symbol": "LoaderScreen"}]}]})")
+                    .ok);
+    auto made = std::make_unique<slottest::FakeLoader>(library.symbol("LoaderArt"));
+    made->setSoundMixer(&mixer);
+    auto& loader = screen->add(std::move(made));
+    panel->createButtons(screen, &loader, nullptr);
+    loader.setButtons(panel.get());
+    EXPECT_EQ(loader.buttons(), panel.get());
+    loader.playSound("add_credit");
+    loader.playSound("add_credit");
+    EXPECT_EQ(sounds->playCount("add_credit"), 2u);
+    rt::Clip* quiet = loader.childClip("blue_screen")->childClip("soundVolume");
+    loader.playSound("button_click", 0.4);
+    EXPECT_DOUBLE_EQ(quiet->soundVolume(), 0.4);
+    EXPECT_EQ(quiet->currentLabel(), "button_click");
+    EXPECT_EQ(loader.childClip("blue_screen")->childClip("sound")->currentLabel(), "add_credit");
+    EXPECT_DOUBLE_EQ(loader.soundSetting(), 0.4);
+    // SOUND on: silent.
+    panel->press(QuibloButtons::SOUND);
+    const size_t played = sounds->playCount();
+    loader.playSound("add_credit");
+    EXPECT_EQ(sounds->playCount(), played);
+    // Taken off the display: the panel's buttons are disabled and the panel removed.
+    panel->enable(QuibloButtons::START);
+    column.clear();
+    loader.removedFromDisplay();
+    EXPECT_EQ(column.kinds(QuibloButtons::START), (K{"e-", "t"}));
+    EXPECT_EQ(loader.buttons(), nullptr);
+    EXPECT_EQ(panel->buttonCount(), 0u);
+    EXPECT_DOUBLE_EQ(loader.soundSetting(), 1);
+}
+
 TEST(GameArea, TheDesignLayoutLeavesRoomForTheLobbysColumns) {
     const app::GameArea a = app::GameArea::forLayout(960, 640);
     EXPECT_DOUBLE_EQ(a.scale, 582.0 / 640);
