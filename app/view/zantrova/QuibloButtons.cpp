@@ -56,6 +56,12 @@ void QuibloButtons::reset() {
 
 QuibloButtons* QuibloButtons::createButtons(QuibloButtonsScreen* screen, IZantrovaGame* game,
                                             QuibloPatterns* patterns) {
+    if (!m_buttons.empty()) {
+        // Wrapping again without a reset would shift every id.
+        rt::traceWarning(kChannel, "panel wrapped again without a reset; the old buttons are removed");
+        for (auto& b : m_buttons) b->remove();
+        m_buttons.clear();
+    }
     m_parent = screen;
     m_parentLife = screen ? screen->lifeToken() : std::weak_ptr<bool>();
     IZantrovaGame* soundGame = game;

@@ -22,6 +22,8 @@ class QuibloSocket;
 // the socket holder, the button screen with the one panel, and at most one running machine.
 // Starting by id creates the machine of the class registered for it, sets it up by the hosting
 // contract and listens to its three events; the next start takes it off again.
+//
+// The lobby's math socket and the context's loop, library and mixer outlive the host.
 class QuibloInterface : public rt::Clip {
 public:
     static constexpr int Choose = -1;

@@ -293,6 +293,13 @@ TEST_F(Panel, WithoutPatternsTheMachineIsPlacedButNotFramed) {
     EXPECT_DOUBLE_EQ(game->scaleX(), app::GameArea::current().scale);
 }
 
+TEST_F(Panel, WrappingAgainWithoutAResetKeepsTheIds) {
+    wrap();
+    panel->createButtons(screen, game, nullptr);
+    EXPECT_EQ(panel->buttonCount(), 13u);
+    EXPECT_EQ(panel->button(QuibloButtons::EXIT)->id(), QuibloButtons::EXIT);
+}
+
 TEST_F(Panel, RemoveEndsTheWrapping) {
     wrap();
     panel->disableAllExlude(QuibloButtons::HELP);
