@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "app/view/layouts/LayoutsManager.h"
+#include "runtime/core/Trace.h"
+
 namespace app {
-
-namespace {
-
-std::function<GameArea()>& source() {
-    static std::function<GameArea()> s;
-    return s;
-}
-
-}  // namespace
 
 GameArea GameArea::forLayout(double layoutWidth, double layoutHeight) {
     const double freeWidth = layoutWidth - 183 - 195;
@@ -23,12 +17,14 @@ GameArea GameArea::forLayout(double layoutWidth, double layoutHeight) {
 }
 
 GameArea GameArea::current() {
-    if (source()) return source()();
-    return forLayout(960, 640);
-}
-
-void GameArea::setSource(std::function<GameArea()> s) {
-    source() = std::move(s);
+    LayoutsManager& layouts = LayoutsManager::getInstance();
+    if (!layouts.isInitLayout()) {
+        rt::traceWarning("slots", "no screen layout yet; the machine stands where the 960 x 640 design has it");
+        return forLayout(960, 640);
+    }
+    const ILayout& layout = layouts.getLayout();
+    const rt::Point p = layout.getGamePosition();
+    return GameArea{p.x, p.y, layout.getGameScale()};
 }
 
 }  // namespace app

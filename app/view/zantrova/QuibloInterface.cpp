@@ -1,6 +1,6 @@
 #include "app/view/zantrova/QuibloInterface.h"
 
-#include "app/view/zantrova/GameEvent.h"
+#include "app/GameEvent.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "app/view/zantrova/QuibloSocket.h"
 #include "runtime/clip/ClipLibrary.h"
@@ -81,7 +81,7 @@ bool QuibloInterface::isMute() const {
 void QuibloInterface::setGame(int id) {
     auto life = lifeToken();
     mCurretGameId = id;
-    GameEvent change(GameEvent::CHANGE_SLOT, id);
+    GameEvent change(GameEvent::CHANGE_SLOT, static_cast<int32_t>(id));
     dispatchEvent(change);
     if (life.expired()) return;
     clearOldGameData(id);

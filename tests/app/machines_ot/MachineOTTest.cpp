@@ -8,7 +8,7 @@
 #include "app/slots/machines/ot/Ostravin.h"
 #include "app/slots/machines/ot/myMainGameOT.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
-#include "app/view/zantrova/GameEvent.h"
+#include "app/GameEvent.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "runtime/clip/ClipText.h"
 #include "tests/app/slots_frame/SlotWorld.h"

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/view/layouts/LayoutsManager.h"
 #include "app/view/zantrova/GameArea.h"
+#include "runtime/core/Stage.h"
 #include "app/view/zantrova/IZantrovaGame.h"
 #include "runtime/clip/ClipText.h"
 #include "tests/app/zantrova/PanelWorld.h"
@@ -362,14 +364,27 @@ TEST_F(Panel, AGameLoaderPlaysThroughTheChannelsOfItsScreenArea) {
     EXPECT_DOUBLE_EQ(loader.soundSetting(), 1);
 }
 
-TEST(GameArea, TheDesignLayoutLeavesRoomForTheLobbysColumns) {
-    const app::GameArea a = app::GameArea::forLayout(960, 640);
-    EXPECT_DOUBLE_EQ(a.scale, 582.0 / 640);
-    EXPECT_DOUBLE_EQ(a.x, 183);
-    EXPECT_DOUBLE_EQ(a.y, (540 - 560 * a.scale) / 2 + 40);
-    const app::GameArea wide = app::GameArea::forLayout(2000, 1500);
-    EXPECT_DOUBLE_EQ(wide.scale, 1.5);
-    EXPECT_DOUBLE_EQ(wide.x, 183 + (2000 - 378 - 960) / 2.0);
+TEST(GameArea, TheMachineStandsWhereTheLobbysLayoutPutsIt) {
+    app::LayoutsManager::destroyInstance();
+    // Before the layouts are set up: the place of the 960 x 640 design.
+    const app::GameArea design = app::GameArea::current();
+    EXPECT_DOUBLE_EQ(design.scale, 582.0 / 640);
+    EXPECT_DOUBLE_EQ(design.x, 183);
+    EXPECT_DOUBLE_EQ(design.y, (540 - 560 * design.scale) / 2 + 40);
+    rt::ManualClock clock;
+    rt::EventLoop loop(clock);
+    rt::FramePulse pulse(loop);
+    rt::Stage stage(pulse, 2400, 1080);
+    app::LayoutsManager::getInstance().init(stage);
+    const app::ILayout& layout = app::LayoutsManager::getInstance().getLayout();
+    const app::GameArea a = app::GameArea::current();
+    EXPECT_DOUBLE_EQ(a.x, layout.getGamePosition().x);
+    EXPECT_DOUBLE_EQ(a.y, layout.getGamePosition().y);
+    EXPECT_DOUBLE_EQ(a.scale, layout.getGameScale());
+    const app::GameArea same = app::GameArea::forLayout(layout.getWight(), layout.getHeight());
+    EXPECT_DOUBLE_EQ(same.scale, a.scale);
+    EXPECT_DOUBLE_EQ(same.x, a.x);
+    app::LayoutsManager::destroyInstance();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/view/zantrova/AndroidZantrovaApi.h"
-#include "app/view/zantrova/GameEvent.h"
+#include "app/GameEvent.h"
 #include "app/view/zantrova/IOSZantrovaApi.h"
 #include "app/view/zantrova/ISetGameListeners.h"
 #include "app/view/zantrova/QuibloButtons.h"
