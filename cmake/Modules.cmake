@@ -11,6 +11,12 @@ function(tolvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
     -Wno-error=deprecated-declarations)
+  # At -O2 and above GCC 12 reports std::string concatenation as overlapping copies (GCC bug
+  # 105329) and comparisons of std::vector in ordered containers as over-reads; neither says
+  # anything about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread)
+  endif()
   if(TOLVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

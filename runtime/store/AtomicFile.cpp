@@ -30,7 +30,10 @@ bool AtomicFile::write(const std::filesystem::path& target, std::span<const uint
         return false;
     };
     std::filesystem::path dir = target.parent_path();
-    std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tmpName = ".";
+    tmpName += target.filename().string();
+    tmpName += ".tmp-XXXXXX";
+    std::string tmpl = (dir / tmpName).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);

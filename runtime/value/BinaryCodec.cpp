@@ -133,7 +133,7 @@ public:
     bool len(size_t& n) {
         uint64_t v = 0;
         for (int i = 0; i < 5; ++i) {
-            uint8_t b;
+            uint8_t b = 0;
             if (!byte(b)) return false;
             v |= static_cast<uint64_t>(b & 0x7f) << (7 * i);
             if ((b & 0x80) == 0) {
@@ -171,7 +171,7 @@ public:
     }
     bool value(Value& out, int depth) {
         if (depth > Value::kMaxDepth) return fail("nested too deeply");
-        uint8_t tag;
+        uint8_t tag = 0;
         if (!byte(tag)) return false;
         switch (tag) {
             case TagNull: out = Value(); return true;
@@ -182,19 +182,19 @@ public:
                 return true;
             }
             case TagInt: {
-                uint32_t u;
+                uint32_t u = 0;
                 if (!u32(u)) return false;
                 out = Value(static_cast<int32_t>(u));
                 return true;
             }
             case TagUInt: {
-                uint32_t u;
+                uint32_t u = 0;
                 if (!u32(u)) return false;
                 out = Value(u);
                 return true;
             }
             case TagNumber: {
-                uint64_t u;
+                uint64_t u = 0;
                 if (!u64(u)) return false;
                 out = Value(std::bit_cast<double>(u));
                 return true;
@@ -276,7 +276,7 @@ std::optional<Value> BinaryCodec::decode(std::span<const uint8_t> bytes, std::st
 std::optional<Value> BinaryCodec::salvageMap(std::span<const uint8_t> bytes, bool* complete) {
     if (complete) *complete = false;
     Reader r(bytes);
-    uint8_t tag;
+    uint8_t tag = 0;
     size_t declared;
     if (!r.magic() || !r.byte(tag) || tag != TagMap || !r.len(declared)) return std::nullopt;
     Value out = Value::makeMap();

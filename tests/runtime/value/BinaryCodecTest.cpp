@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 #include <limits>
 
@@ -79,8 +82,10 @@ TEST(BinaryCodecTest, EveryTruncationFailsCleanly) {
 
 TEST(BinaryCodecTest, DamagedInputsFailCleanly) {
     auto withMagic = [](std::vector<uint8_t> body) {
-        std::vector<uint8_t> b = {'T', 'V', 'B', '1'};
-        b.insert(b.end(), body.begin(), body.end());
+        std::vector<uint8_t> b(4 + body.size());
+        const uint8_t magic[] = {'T', 'V', 'B', '1'};
+        std::copy(std::begin(magic), std::end(magic), b.begin());
+        std::copy(body.begin(), body.end(), b.begin() + 4);
         return b;
     };
     struct Case {
