@@ -382,6 +382,7 @@ rt::TexturePtr Assets::getWindowCrossButtonDown() { return getTexture("close_btn
 rt::TexturePtr Assets::getErrorTexture() { return getTexture("windows/error/error@2x"); }
 rt::TexturePtr Assets::getAttentionTexture() { return getTexture("windows/error/attention@2x"); }
 rt::TexturePtr Assets::getWindowCheckButtonOff() { return getTexture("windows/info/checkbox_off@2x"); }
+rt::TexturePtr Assets::getWindowCheckButton0n() { return getTexture("windows/info/checkbox_on@2x"); }
 rt::TexturePtr Assets::getWindowInfoImage() { return getTexture("windows/info/Ribbon@2x"); }
 rt::TexturePtr Assets::getOKTexture() { return getTexture("socials/ok_big"); }
 rt::TexturePtr Assets::getOkSmallTexture() { return getTexture("socials/ok"); }

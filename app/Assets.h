@@ -125,6 +125,8 @@ public:
     rt::TexturePtr getErrorTexture();
     rt::TexturePtr getAttentionTexture();
     rt::TexturePtr getWindowCheckButtonOff();
+    // With the digit zero.
+    rt::TexturePtr getWindowCheckButton0n();
     rt::TexturePtr getWindowInfoImage();
     // Social networks
     rt::TexturePtr getOKTexture();

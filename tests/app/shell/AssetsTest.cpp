@@ -108,6 +108,7 @@ TEST_F(AssetsTest, EveryTextureGetterGivesItsRegionAndTheSameObjectEachTime) {
         {&Assets::getErrorTexture, "windows/error/error@2x"},
         {&Assets::getAttentionTexture, "windows/error/attention@2x"},
         {&Assets::getWindowCheckButtonOff, "windows/info/checkbox_off@2x"},
+        {&Assets::getWindowCheckButton0n, "windows/info/checkbox_on@2x"},
         {&Assets::getWindowInfoImage, "windows/info/Ribbon@2x"},
         {&Assets::getOKTexture, "socials/ok_big"},
         {&Assets::getOkSmallTexture, "socials/ok"},
