@@ -7,19 +7,23 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameEvent.h"
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
-#include "app/Stats.h"
-#include "app/controller/NetworkController.h"
-#include "app/domain/AddCoinsData.h"
-#include "app/domain/UserAuth.h"
+#include "app/controller/GameController.h"
+#include "app/controller/MinimalWindowsManager.h"
+#include "app/extensions/PushNotification.h"
 #include "app/localisation/LanguageManager.h"
 #include "app/log/Log.h"
 #include "app/platform/AndroidPlatform.h"
 #include "app/platform/PlatformManager.h"
 #include "app/server/AppServer.h"
-#include "app/server/ServerReplyDecoder.h"
+#include "app/slots/frame/GameShell.h"
+#include "app/view/zantrova/AndroidZantrovaApi.h"
+#include "app/view/zantrova/SlotArt.h"
+#include "client/HeadlessLobbyView.h"
+#include "client/LobbyAutomation.h"
+#include "runtime/automation/AutomationChannel.h"
+#include "runtime/clip/ClipLibrary.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/FramePulse.h"
@@ -27,9 +31,10 @@
 #include "runtime/core/Trace.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/device/Settings.h"
+#include "runtime/display/GpuRuntime.h"
 #include "runtime/services/AnalyticsService.h"
 #include "runtime/services/Clipboard.h"
-#include "runtime/value/Value.h"
+#include "runtime/sound/SoundMixer.h"
 
 namespace {
 
@@ -101,131 +106,6 @@ void configureServices(const rt::Settings& settings, const rt::DeviceInfo& devic
     app::GoogleAnalytics::setService(std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
 }
 
-// The application version that the servers receive.
-constexpr const char* kAppVersion = "0.1.0";
-
-// The device description sent with "login" and "mobile_init".
-rt::Value deviceDescription(const rt::DeviceInfo& device) {
-    std::string inetType = "unknown";
-    for (const auto& i : device.activeInterfaces()) {
-        if (i.name == "en0" || i.name == "en1") {
-            inetType = "wi-fi";
-            break;
-        }
-        if (i.name == "pdp_ip0" || i.name == "pdp_ip1" || i.name == "pdp_ip2") inetType = "mobile";
-    }
-    auto stored = [](const app::DataLocalSaveKey& key) {
-        const rt::Value v = app::LocalDataManager::load(key);
-        return v.isNull() ? 1 : v.asInt(1);
-    };
-    return rt::Value::makeMap({{"device_system_version", rt::Value(device.systemVersion())},
-                               {"device_platform", rt::Value(device.model())},
-                               {"device_language", rt::Value(device.language())},
-                               {"app_version", rt::Value(kAppVersion)},
-                               {"last_sync_inet_type", rt::Value(inetType)},
-                               {"local_notification_on", rt::Value(stored(app::LocalDataManager::KEY_NOTIFICATION_ENABLED))},
-                               {"sound_on", rt::Value(stored(app::LocalDataManager::KEY_SOUND_VOLUME))}});
-}
-
-// The session at start until the lobby controller takes it over: the stored login record when it
-// is valid on this device, else a guest login; then "mobile_init", and the app socket at the
-// addresses of its reply. Traces say what happens, never a key.
-class StartSession {
-public:
-    StartSession(const rt::DeviceInfo& device, rt::EventLoop& loop) : mVendorId(device.deviceId()) {
-        mNetwork = std::make_unique<app::NetworkController>(
-            mVendorId, mVendorId,
-            [](const std::optional<std::string>& text) {
-                rt::traceWarning("client", "server link: " + text.value_or("the app socket was lost"));
-            },
-            &loop);
-        mNetwork->setDeviceInfo(deviceDescription(device));
-        auto& socket = mNetwork->getSocketServerEventDispatcher();
-        socket.addEventListener(app::GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER, [](rt::Event& e) {
-            const auto* id = e.dataAs<int32_t>();
-            rt::traceInfo("client", "app socket: AO, client id " + std::to_string(id ? *id : 0));
-        });
-        socket.addEventListener(app::GameEvent::CHANGE_COINS, [](rt::Event& e) {
-            if (const auto* coins = e.dataAs<app::AddCoinsData>())
-                rt::traceInfo("client", "credit " + std::to_string(coins->couinsInBalance));
-        });
-        for (const char* type : {app::GameEvent::ERROR_AUTH_ON_SOCKET_SERVER, app::GameEvent::ERROR_SERVER_DUPLICATE_OPEN,
-                                 app::GameEvent::ERROR_SERVER_DUPLICATE_CLOSE}) {
-            socket.addEventListener(type, [](rt::Event& e) { rt::traceWarning("client", "app socket: " + e.type); });
-        }
-    }
-
-    void start() {
-        if (mVendorId.empty()) {
-            rt::traceWarning("client", "no device id: no login");
-            return;
-        }
-        const auto stored = app::UserAuth::load();
-        if (stored && stored->isValid(mVendorId)) {
-            rt::traceInfo("client", "login: the stored record of user " + stored->userId.value_or(""));
-            onLogin(stored, true);
-            return;
-        }
-        guestLogin();
-    }
-
-private:
-    void guestLogin() {
-        rt::traceInfo("client", "login: as a guest");
-        mNetwork->login([this](const std::optional<app::UserAuth>& record) { onLogin(record, false); });
-    }
-
-    void onLogin(const std::optional<app::UserAuth>& record, bool stored) {
-        if (!record) {
-            rt::traceWarning("client", "login: no usable record");
-            return;
-        }
-        if (!stored) rt::traceInfo("client", "login: guest user " + record->userId.value_or(""));
-        mUsedStoredRecord = stored;
-        mNetwork->setUserAuth(record);
-        mNetwork->closeConnection();
-        mStats = app::Stats::load();
-        mNetwork->init(*mStats, app::LanguageManager::getInstance().getTexts()->getId(), kAppVersion,
-                       [this](const rt::Value& reply) { onInit(reply); });
-    }
-
-    void onInit(const rt::Value& reply) {
-        if (!reply.isMap() || reply.has("error")) {
-            rt::traceWarning("client", "init: refused" + (reply.isMap() ? ": " + reply.get("error").asString() : ""));
-            // A stored session the server no longer knows: log in afresh, once.
-            if (mUsedStoredRecord && !mTriedGuest) {
-                mTriedGuest = true;
-                guestLogin();
-            }
-            return;
-        }
-        app::Log::getInstance().enable(app::ServerReplyDecoder::isTrue(reply.get("developer")));
-        mStats->updateServerData(reply.get("stat_update").asString());
-        mStats->save();
-        for (const char* key : {"math_ip", "math_port", "auth_ip", "auth_port", "policy_port"}) {
-            if (!reply.has(key)) {
-                rt::traceWarning("client", std::string("init: no ") + key + " in the reply");
-                return;
-            }
-        }
-        const std::string host = reply.get("auth_ip").asString();
-        const uint32_t port = reply.get("auth_port").asUInt();
-        rt::traceInfo("client", "init: math server " + reply.get("math_ip").asString() + ":" +
-                                    std::to_string(reply.get("math_port").asInt()) + ", app socket " + host + ":" +
-                                    std::to_string(port) + ", " + std::to_string(reply.get("slots").size()) +
-                                    " slots");
-        mNetwork->setSocketParams(host, port, reply.get("policy_port").asUInt());
-        mNetwork->setFirsInit();
-        mNetwork->auth(false);
-    }
-
-    std::string mVendorId;
-    std::unique_ptr<app::NetworkController> mNetwork;
-    std::shared_ptr<app::Stats> mStats;
-    bool mUsedStoredRecord = false;
-    bool mTriedGuest = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,14 +148,95 @@ int main(int argc, char** argv) {
         lastReported = pulse.frameCount();
     });
 
-    StartSession session(device, loop);
-    session.start();
+    // The GPU display list's stand-in: headless, its context valid from the start.
+    rt::GpuRuntime gpu(pulse, rt::GpuRuntime::Options{.nativeStage = &stage});
+    auto contextValid = [&gpu] { return gpu.context().valid(); };
+
+    // The lobby: the view, then the controller (which starts logging in at once), the slot host
+    // on the controller's math socket, and the windows manager.
+    client::HeadlessLobbyView view(loop);
+    app::GameController::Services services;
+    services.loop = &loop;
+    services.device = device;
+    services.isValid3DContext = contextValid;
+    services.setLoadText = [](const std::string& text) { rt::traceInfo("client", "loading: " + text); };
+    services.serverAddress = settings.getString("server.rest_base_url");
+    services.application = &app;
+    services.notificationProjectId = settings.getString("push.project_id");
+    auto controller = std::make_unique<app::GameController>(view, std::move(services));
+    view.setController(controller.get());
+
+    rt::SoundMixer mixer;
+    rt::ClipLibrary library(&mixer);
+    std::unique_ptr<app::AndroidZantrovaApi> host;
+    std::vector<std::string> artErrors;
+    std::string artDir = settings.getString("slots.art_dir");
+    if (artDir.empty()) artDir = TOLVANE_ART_DIR;
+    if (app::SlotArt::load(library, artDir, &artErrors)) {
+        host = std::make_unique<app::AndroidZantrovaApi>(app::SlotContext{loop, pulse, library, &mixer, &app, nullptr},
+                                                         [] {}, &controller->getMathSocket(), &view);
+        host->addedToStage();
+        view.setSlotHost(host.get());
+    } else {
+        rt::traceWarning("client", "slot art not loaded from " + artDir + (artErrors.empty() ? "" : ": " + artErrors.front()) +
+                                       "; no machine can start");
+    }
+    app::MinimalWindowsManager windows(view, *controller, &loop, contextValid);
+    view.setWindowsManager(&windows);
+
+    // Background and foreground: the lobby stops at once and starts again once the GPU context
+    // is valid, retrying every 500 ms.
+    rt::TimerId activateRetry = 0;
+    std::function<void()> activateWhenValid = [&] {
+        activateRetry = 0;
+        if (!app.active()) return;
+        if (contextValid()) {
+            view.onActivate();
+            return;
+        }
+        activateRetry = loop.callLater(app::GameController::RETRY_MS, activateWhenValid);
+    };
+    app.addEventListener(rt::Application::DEACTIVATE, [&](rt::Event&) {
+        if (activateRetry != 0) loop.cancel(activateRetry);
+        activateRetry = 0;
+        view.onDeactivate();
+    });
+    app.addEventListener(rt::Application::ACTIVATE, [&](rt::Event&) {
+        if (activateRetry != 0) loop.cancel(activateRetry);
+        activateWhenValid();
+    });
+
+    rt::AutomationChannel channel(loop);
+    client::LobbyAutomation automation({*controller, view, windows, app, host.get(),
+                                        [&host]() -> const app::GameShell* {
+                                            return host ? dynamic_cast<const app::GameShell*>(host->game()) : nullptr;
+                                        },
+                                        [&] {
+                                            rt::traceInfo("client", "stopping on a quit request");
+                                            app.exit();
+                                            loop.post([&loop] { loop.stop(); });
+                                        }});
+    if (!opts.control.empty()) {
+        automation.registerCommands(channel);
+        std::string error;
+        if (!channel.listen(opts.control, &error)) {
+            std::fprintf(stderr, "tolvane: --control %s: %s\n", opts.control.c_str(), error.c_str());
+            return 2;
+        }
+        rt::traceInfo("client", "automation channel on 127.0.0.1:" + std::to_string(channel.port()));
+    }
 
     stage.setFrameRate(60);
     rt::traceInfo("client", std::string("started") + (opts.headless ? " headless" : "") +
                                 " at " + std::to_string(static_cast<int>(stage.frameRate())) + " fps");
     loop.run();
     rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");
+    channel.close();
+    view.setWindowsManager(nullptr);
+    view.setSlotHost(nullptr);
+    host.reset();
+    controller->stop();
+    view.setController(nullptr);
     app::Log::destroyInstance();
     return 0;
 }

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controller/IChangeSlotStateListener.h"
+#include "app/controller/IGetInfoNotificationObjects.h"
+#include "app/domain/BonusNotificationsObject.h"
+#include "app/domain/CommonBonus.h"
+#include "app/domain/CustomUserAvatarData.h"
+#include "app/domain/FlashTournaments.h"
+#include "app/domain/FriendsBonus.h"
+#include "app/domain/MenuMessage.h"
+#include "app/domain/News.h"
+#include "app/domain/ShopData.h"
+#include "app/domain/SlotData.h"
+#include "app/domain/StartWindowsArray.h"
+#include "app/domain/WheelData.h"
+#include "app/view/zantrova/ISocketChangeListener.h"
+#include "runtime/core/EventLoop.h"
+
+namespace app {
+
+class IZantrovaApi;
+class QuibloSocket;
+
+// The lobby state that the "mobile_init" reply fills, and the observer of the math socket that
+// follows the running slot's state, last win and line count from the lines passing it.
+class GameControllerData : public ISocketChangeListener, public IGetInfoNotificationObjects {
+public:
+    // A line that never ends is not kept past this many bytes.
+    static constexpr size_t MAX_PENDING_LINE_BYTES = 64 * 1024;
+
+    explicit GameControllerData(rt::EventLoop* loop);
+    ~GameControllerData() override;
+    GameControllerData(const GameControllerData&) = delete;
+    GameControllerData& operator=(const GameControllerData&) = delete;
+
+    // ---- the math-socket observer
+    void parseSocketDataIn(const std::string& text) override;
+    void parseSocketDataOut(const std::string& text) override;
+    void addChangeSlotStateListener(IChangeSlotStateListener* listener) { mChangeSlotStateListener = listener; }
+    const SlotState& getLastGameState() const override { return *mLastSlotState; }
+    const SlotState& getSlotState() const { return *mLastSlotState; }
+    int32_t getSlotWin() const { return mLastSlotWin; }
+    int32_t getLastLineCount() const { return mLastLineCount; }
+    // The one math socket, made at the first call with this object as its observer.
+    QuibloSocket& getMathSocket();
+
+    // Whether the device must stay awake in this state of this slot: a bonus game of Tazzeli or
+    // Skarnel, a bonus game or free spins of Tazzeli 2.
+    static bool isNeedNotSleep(int32_t hostSlotId, const SlotState& state, const IZantrovaApi& slotHost);
+
+    // ---- the init state; each is null (or empty) before the first reply that brings it
+    bool isServerDeveloper() const { return mIsServerDeveloper; }
+    const std::string& getMathServerIp() const { return mMathIp; }
+    int32_t getMathServerPort() const { return mMathPort; }
+    const std::string& getMainSiteUrl() const { return mMainSiteUrl; }
+    const ShopData* getShopData() const { return mShopData ? &*mShopData : nullptr; }
+    const FriendsBonus* getFriendsBonus() const override { return mFriendsBonus.get(); }
+    bool isHasBonusForFriends() const { return mFriendsBonus != nullptr; }
+    const WheelData* getCurrentWheelData() const override { return mWheelData.get(); }
+    const FlashTournaments* getFlashTournaments() const override { return mFlashTournaments.get(); }
+    FlashTournaments* getFlashTournaments() { return mFlashTournaments.get(); }
+    const std::optional<std::vector<CustomUserAvatarData>>& getCustomAvatars() const { return mCustomAvatars; }
+    int32_t getUserCustomAvatarId() const { return mUserCustomAvatarId; }
+    // The address of the player's selectable avatar, none when there is none.
+    std::optional<std::string> getUserCustomAvatarUrl() const;
+    // Keeps an id above 0 that the avatar list holds, else -1.
+    void setCustomAvatarId(int32_t id);
+    const std::optional<std::vector<SlotData>>& getSlots() const { return mSlots; }
+    // The module address of the first slot whose title has this host id; "" when none.
+    std::string getSlotsUrl(int32_t hostSlotId) const;
+    const CommonBonus* getCommonBonus() const override { return mCommonBonus ? &*mCommonBonus : nullptr; }
+    const BonusNotificationsObject* getCommonBonusNotify() const override {
+        return mCommonBonusNotify ? &*mCommonBonusNotify : nullptr;
+    }
+    const BonusNotificationsObject* getScheduleBonusNotify() const override {
+        return mScheduleBonusNotify ? &*mScheduleBonusNotify : nullptr;
+    }
+    const StartWindowsArray* getStartShowWindows() const { return mStartShowWindows.get(); }
+    const std::optional<std::vector<News>>& getHeldNews() const { return mVectorNews; }
+
+protected:
+    // Reports a state to the listener (also an unchanged one), then keeps it.
+    void reportState(const SlotState& state);
+    void onLineIn(const std::string& line);
+
+    rt::EventLoop* mLoop;
+    bool mIsServerDeveloper = false;
+    std::string mMathIp;
+    int32_t mMathPort = 0;
+    std::string mMainSiteUrl;
+    std::optional<ShopData> mShopData;
+    std::optional<MenuMessage> mMenuMessage;
+    std::unique_ptr<FriendsBonus> mFriendsBonus;
+    std::unique_ptr<WheelData> mWheelData;
+    std::unique_ptr<FlashTournaments> mFlashTournaments;
+    std::optional<std::vector<CustomUserAvatarData>> mCustomAvatars;
+    int32_t mUserCustomAvatarId = -1;
+    std::optional<std::vector<SlotData>> mSlots;
+    std::unique_ptr<StartWindowsArray> mStartShowWindows;
+    std::optional<std::vector<News>> mVectorNews;
+    std::optional<CommonBonus> mCommonBonus;
+    std::optional<BonusNotificationsObject> mCommonBonusNotify;
+    std::optional<BonusNotificationsObject> mScheduleBonusNotify;
+
+    const SlotState* mLastSlotState = &SlotState::MAIN_GAME;
+    int32_t mLastSlotWin = 0;
+    int32_t mLastLineCount = 0;
+    int32_t mTempLineCount = 0;
+    IChangeSlotStateListener* mChangeSlotStateListener = nullptr;
+    std::unique_ptr<QuibloSocket> mMathSocket;
+
+private:
+    // Text after the last line end of each direction, kept until its line end arrives.
+    std::string mPendingIn;
+    std::string mPendingOut;
+};
+
+}  // namespace app
