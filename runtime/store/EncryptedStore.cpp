@@ -86,6 +86,9 @@ void EncryptedStore::loadBlocks() {
         traceWarning("store", "the encrypted store's file is damaged" + (r.ok() ? std::string() : ": " + r.error) +
                                   "; kept " + std::to_string(sealed_.size()) + " blocks; " +
                                   (aside ? "set aside as " + aside->filename().string() : "cannot set it aside"));
+        // The blocks that could be read are written back at once: with the damaged file set
+        // aside they would otherwise be gone at the next start unless something else is stored.
+        if (aside) persist();
     }
 }
 

@@ -28,6 +28,8 @@ SharedStore::SharedStore(const StorageDir& dir) {
         traceWarning("store", "the shared store's file is damaged" + (r.ok() ? std::string() : ": " + r.error) +
                                   "; kept " + std::to_string(stores_.size()) + " stores; " +
                                   (aside ? "set aside as " + aside->filename().string() : "cannot set it aside"));
+        // Written back at once, so that the stores kept here outlive the next start.
+        if (aside) flush();
     }
 }
 

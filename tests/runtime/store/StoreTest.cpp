@@ -222,6 +222,55 @@ TEST_F(StoreTest, EncryptedStoreRecoversFromDamagedFiles) {
     EXPECT_EQ(store.getItem("n"), bytesOf("new"));
 }
 
+// What a damaged file still held must outlive the next start even when nothing new is stored
+// in between: the damaged file is set aside, so the kept content has to be written back.
+TEST_F(StoreTest, BlocksKeptFromADamagedEncryptedFileOutliveARestartWithoutSaves) {
+    {
+        StorageDir dir(root / "app");
+        EncryptedStore store(dir);
+        store.setItem("a", bytesOf("alpha"));
+        store.setItem("b", bytesOf("beta"));
+    }
+    fs::path dataFile = root / "app" / EncryptedStore::kDataFile;
+    auto data = readAll(dataFile);
+    data.resize(data.size() - 3);  // cut into the last block ("b")
+    writeAll(dataFile, data);
+    {
+        StorageDir dir(root / "app");
+        EncryptedStore store(dir);
+        EXPECT_EQ(store.getItem("a"), bytesOf("alpha"));
+    }
+    StorageDir dir(root / "app");
+    EncryptedStore again(dir);
+    EXPECT_EQ(again.getItem("a"), bytesOf("alpha"));
+    EXPECT_FALSE(again.contains("b"));
+    // The file written back is sound: only the original was set aside.
+    EXPECT_EQ(countAside(EncryptedStore::kDataFile), 1u);
+}
+
+TEST_F(StoreTest, StoresKeptFromADamagedSharedFileOutliveARestartWithoutSaves) {
+    {
+        StorageDir dir(root / "app");
+        SharedStore store(dir);
+        store.setField("a", "value", Value("alpha"));
+        store.setField("b", "value", Value("beta"));
+    }
+    fs::path file = root / "app" / SharedStore::kFile;
+    auto data = readAll(file);
+    data.resize(data.size() - 2);  // cut into the last store ("b")
+    writeAll(file, data);
+    {
+        StorageDir dir(root / "app");
+        SharedStore store(dir);
+        EXPECT_EQ(store.getField("a", "value").asString(), "alpha");
+    }
+    StorageDir dir(root / "app");
+    SharedStore again(dir);
+    EXPECT_EQ(again.getField("a", "value").asString(), "alpha");
+    EXPECT_TRUE(again.getField("b", "value").isNull());
+    EXPECT_EQ(countAside(SharedStore::kFile), 1u);
+}
+
 TEST_F(StoreTest, EncryptedStoreWithoutDirectoryWorksInMemory) {
     StorageDir none{fs::path()};
     EncryptedStore store(none);
