@@ -21,6 +21,9 @@ namespace {
 constexpr std::string_view kChannel = "settings";
 // A settings file is a few kilobytes; anything far larger is not one.
 constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+// Settings nest a few levels. Deeper values are refused while parsing: copying, merging and
+// writing a value recurse once per level, and a file of brackets would exhaust the stack.
+constexpr int kMaxDepth = 64;
 
 // Development defaults: the dev server on loopback. No secret lives here; the vendor secret of
 // development builds is in config/dev.json, which the dev server reads as well.
@@ -194,12 +197,24 @@ bool Settings::mergeFile(const std::filesystem::path& file) {
 
 bool Settings::mergeText(std::string_view text, std::string_view sourceName) {
     nlohmann::json parsed;
+    bool tooDeep = false;
+    const nlohmann::json::parser_callback_t limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t,
+                                                                    nlohmann::json&) {
+        if (depth <= kMaxDepth) return true;
+        tooDeep = true;
+        return false;  // not built
+    };
     try {
-        parsed = nlohmann::json::parse(text.begin(), text.end());
+        parsed = nlohmann::json::parse(text.begin(), text.end(), limitDepth);
     } catch (const nlohmann::json::parse_error& e) {
         const size_t at = e.byte > 0 ? e.byte - 1 : 0;
         traceWarning(kChannel, "settings file " + std::string(sourceName) + " is not valid JSON (at " +
                                    positionOf(text, at) + "); using the defaults");
+        return false;
+    }
+    if (tooDeep) {
+        traceWarning(kChannel, "settings file " + std::string(sourceName) + " nests deeper than " +
+                                   std::to_string(kMaxDepth) + " levels; using the defaults");
         return false;
     }
     return merge(parsed, sourceName);

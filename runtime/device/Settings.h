@@ -23,8 +23,9 @@ namespace rt {
 //   platform.developer_name   the developer line: name, line feed, rights line
 //   devserver.host, devserver.http_port, devserver.app_socket_port, devserver.math_port
 //
-// A file that cannot be read, is not JSON or is not an object is reported on the trace output
-// (naming the file and the fault) and leaves the settings as they were. A member whose type
+// A file that cannot be read, is not JSON, is not an object or nests deeper than 64 levels is
+// reported on the trace output (naming the file and the fault) and leaves the settings as they
+// were. A member whose type
 // differs from the value it would replace is reported and skipped. Values of keys that look
 // sensitive (see isSensitiveKey) are never written to the trace output.
 class Settings {

@@ -104,6 +104,25 @@ TEST(Settings, ParseErrorNeverQuotesTheText) {
     for (const auto& l : trace.lines()) EXPECT_EQ(l.message.find("hunter2"), std::string::npos) << l.message;
 }
 
+// A file of brackets within the size limit used to exhaust the stack while being merged.
+TEST_F(SettingsFiles, FileNestedTooDeeplyIsRefusedAndLeavesTheSettings) {
+    struct Case {
+        size_t levels;
+        bool accepted;
+    };
+    for (const Case c : {Case{30, true}, Case{200, false}, Case{499000, false}}) {
+        SCOPED_TRACE(c.levels);
+        testsupport::TraceCapture trace;
+        rt::Settings s;
+        const auto file = write("deep.json", R"({"extra": {"note": "x"}, "a": )" + std::string(c.levels, '[') +
+                                                 std::string(c.levels, ']') + "}");
+        EXPECT_EQ(s.mergeFile(file), c.accepted);
+        EXPECT_EQ(s.has("extra.note"), c.accepted);
+        EXPECT_EQ(trace.contains("nests deeper than"), !c.accepted);
+        (void)s.redactedDump();
+    }
+}
+
 TEST(Settings, MemberOfAnotherTypeIsSkippedWithItsKeyOnly) {
     testsupport::TraceCapture trace;
     rt::Settings s;
