@@ -18,6 +18,7 @@
 #include "app/view/windows/SynchronizationWindowType.h"
 #include "app/view/windows/native/rating/Achievement.h"
 #include "app/view/zantrova/IZantrovaApi.h"
+#include "runtime/core/Application.h"
 #include "runtime/core/Trace.h"
 
 namespace client {
@@ -31,7 +32,35 @@ constexpr int64_t kBonusTraceEvery = 5;
 
 HeadlessLobbyView::HeadlessLobbyView(rt::EventLoop& loop) : mLoop(loop) {}
 
-HeadlessLobbyView::~HeadlessLobbyView() = default;
+HeadlessLobbyView::~HeadlessLobbyView() {
+    if (mActivateRetry != 0) mLoop.cancel(mActivateRetry);
+    if (mApplication)
+        for (rt::ListenerId id : mApplicationListeners) mApplication->removeEventListener(id);
+}
+
+void HeadlessLobbyView::followApplication(rt::Application& application, std::function<bool()> contextValid) {
+    mApplication = &application;
+    mContextValid = std::move(contextValid);
+    mApplicationListeners.push_back(application.addEventListener(rt::Application::DEACTIVATE, [this](rt::Event&) {
+        if (mActivateRetry != 0) mLoop.cancel(mActivateRetry);
+        mActivateRetry = 0;
+        onDeactivate();
+    }));
+    mApplicationListeners.push_back(application.addEventListener(rt::Application::ACTIVATE, [this](rt::Event&) {
+        if (mActivateRetry != 0) mLoop.cancel(mActivateRetry);
+        activateWhenValid();
+    }));
+}
+
+void HeadlessLobbyView::activateWhenValid() {
+    mActivateRetry = 0;
+    if (mApplication == nullptr || !mApplication->active()) return;
+    if (!mContextValid || mContextValid()) {
+        onActivate();
+        return;
+    }
+    mActivateRetry = mLoop.callLater(500, [this] { activateWhenValid(); });
+}
 
 void HeadlessLobbyView::record(const std::string& call, bool trace) {
     if (mCalls.size() >= kMaxCalls) mCalls.erase(mCalls.begin(), mCalls.begin() + kMaxCalls / 2);

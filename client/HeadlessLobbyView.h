@@ -1,11 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/view/IDataChangedView.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Events.h"
+
+namespace rt {
+class Application;
+}
 
 namespace app {
 class GameController;
@@ -34,6 +40,9 @@ public:
     // The application went to the background, came back with a valid GPU context.
     void onDeactivate();
     void onActivate();
+    // Follows the application's background and foreground: a deactivation at once, an
+    // activation as soon as the GPU context is valid, retrying every 500 ms.
+    void followApplication(rt::Application& application, std::function<bool()> contextValid);
 
     // ---- what it was told
     const std::vector<std::string>& calls() const { return mCalls; }
@@ -101,7 +110,13 @@ private:
     // requests run every time.
     void removeLoad();
 
+    void activateWhenValid();
+
     rt::EventLoop& mLoop;
+    rt::Application* mApplication = nullptr;
+    std::function<bool()> mContextValid;
+    std::vector<rt::ListenerId> mApplicationListeners;
+    rt::TimerId mActivateRetry = 0;
     app::GameController* mController = nullptr;
     app::MinimalWindowsManager* mWindows = nullptr;
     app::IZantrovaApi* mHost = nullptr;

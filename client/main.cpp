@@ -185,26 +185,8 @@ int main(int argc, char** argv) {
     view.setWindowsManager(&windows);
 
     // Background and foreground: the lobby stops at once and starts again once the GPU context
-    // is valid, retrying every 500 ms.
-    rt::TimerId activateRetry = 0;
-    std::function<void()> activateWhenValid = [&] {
-        activateRetry = 0;
-        if (!app.active()) return;
-        if (contextValid()) {
-            view.onActivate();
-            return;
-        }
-        activateRetry = loop.callLater(app::GameController::RETRY_MS, activateWhenValid);
-    };
-    app.addEventListener(rt::Application::DEACTIVATE, [&](rt::Event&) {
-        if (activateRetry != 0) loop.cancel(activateRetry);
-        activateRetry = 0;
-        view.onDeactivate();
-    });
-    app.addEventListener(rt::Application::ACTIVATE, [&](rt::Event&) {
-        if (activateRetry != 0) loop.cancel(activateRetry);
-        activateWhenValid();
-    });
+    // is valid.
+    view.followApplication(app, contextValid);
 
     rt::AutomationChannel channel(loop);
     client::LobbyAutomation automation({*controller, view, windows, app, host.get(),

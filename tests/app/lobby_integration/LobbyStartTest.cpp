@@ -1,0 +1,90 @@
+// The whole start of the headless client against the dev server over loopback: login, init,
+// the app socket's client id and credit, the tick, the windows asked for, the next start with
+// the stored record, and the way through the background and back.
+#include <gtest/gtest.h>
+
+#include "app/LocalDataManager.h"
+#include "tests/app/lobby_integration/LobbyClientWorld.h"
+
+namespace lobbyclient {
+namespace {
+
+using nlohmann::json;
+
+TEST_F(LobbyClientTest, AFirstStartLogsInAsAGuestAndRunsTheLobby) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    EXPECT_EQ(server->count("login"), 1u);
+    EXPECT_EQ(server->count("mobile_init"), 1u);
+    const std::string user = controller->getUserId();
+    auto account = server->user(user);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(static_cast<int64_t>(*view->credit()), account->credit);
+    EXPECT_TRUE(view->isLoadRemoved());
+    // The dev server's init: a developer account, sixteen slots, the wheel asked for at start,
+    // three news items shown once.
+    EXPECT_TRUE(controller->isServerDeveloper());
+    EXPECT_EQ(view->slotCount(), 16u);
+    EXPECT_TRUE(windows->isOpen("WheelWindow"));
+    EXPECT_EQ(windows->count("NewsWindow"), 3u);
+    // The tick runs the bonus countdown.
+    const size_t before = view->countCalls("setBonusTime");
+    loop.advance(3000);
+    EXPECT_EQ(view->countCalls("setBonusTime"), before + 3);
+    // The first credit asked for the game-services player id, which failed on this device.
+    ASSERT_TRUE(pump([&] { return server->count("google_play_id_set") >= 1; }));
+    EXPECT_EQ(server->httpArrivals("google_play_id_set").front().field("google_play_id"), "false");
+
+    // The next start logs in with the stored record.
+    shutDown();
+    server->clearArrivals();
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    EXPECT_EQ(server->count("login"), 0u);
+    EXPECT_EQ(controller->getUserId(), user);
+    // The news were shown on the first start.
+    EXPECT_EQ(windows->count("NewsWindow"), 0u);
+}
+
+TEST_F(LobbyClientTest, TheBackgroundStopsTheLobbyAndTheForegroundLogsInAgainAndReopensTheSlot) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    host->setGameWithId(12);
+    ASSERT_EQ(host->getCurrentGameId(), 12);
+    application.deactivate();
+    EXPECT_FALSE(controller->isStarted());
+    EXPECT_TRUE(windows->isOpen("SynchronizationWindow"));
+    EXPECT_EQ(app::LocalDataManager::load(app::LocalDataManager::KEY_CURRENT_GAME_ID).asInt(), 12);
+    ASSERT_TRUE(pump([&] { return !controller->isSocketConnected(); }));
+    const int32_t firstClient = *view->clientId();
+    server->clearArrivals();
+    // Back while the GPU context is lost: the lobby waits for it.
+    contextValid = false;
+    application.activate();
+    loop.advance(1000);
+    EXPECT_FALSE(controller->isStarted());
+    contextValid = true;
+    loop.advance(500);
+    ASSERT_TRUE(controller->isStarted());
+    ASSERT_TRUE(pump([&] { return controller->isInitUser(); }));
+    EXPECT_NE(*view->clientId(), firstClient);
+    EXPECT_EQ(server->count("login"), 0u);
+    EXPECT_FALSE(windows->isOpen("SynchronizationWindow"));
+    // The first client id after the activation reopened the slot stored at the deactivation.
+    EXPECT_EQ(host->getCurrentGameId(), 12);
+}
+
+TEST_F(LobbyClientTest, ALostAppSocketWhileLoggedInEndsInTheErrorWindow) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    server->dropAppSockets();
+    ASSERT_TRUE(pump([&] {
+        loop.advance(500);
+        return windows->isOpen("ErrorWindow");
+    }));
+    EXPECT_FALSE(controller->isInitUser());
+    EXPECT_TRUE(view->isViewErrorWindow());
+}
+
+}  // namespace
+}  // namespace lobbyclient

@@ -1,0 +1,95 @@
+// The client's automation commands against the headless lobby and the dev server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/app/lobby_integration/LobbyClientWorld.h"
+
+namespace lobbyclient {
+namespace {
+
+using nlohmann::json;
+
+class LobbyAutomationTest : public LobbyClientTest {};
+
+TEST_F(LobbyAutomationTest, StateIsEmptyBeforeTheLoginAndFullAfterIt) {
+    contextValid = false;  // the init reply waits
+    startClient();
+    json s = state();
+    EXPECT_EQ(s["ok"], true);
+    EXPECT_TRUE(s["client_id"].is_null());
+    EXPECT_TRUE(s["credit"].is_null());
+    EXPECT_EQ(s["current_slot"], -1);
+    EXPECT_TRUE(s["slot"].is_null());
+    EXPECT_EQ(s["windows"], json::array());
+    contextValid = true;
+    ASSERT_TRUE(pump([&] {
+        loop.advance(500);
+        return controller->isInitUser() && view->credit().has_value();
+    }));
+    s = state();
+    EXPECT_EQ(s["user_id"], controller->getUserId());
+    EXPECT_EQ(s["client_id"], *view->clientId());
+    EXPECT_EQ(s["credit"], *view->credit());
+    EXPECT_EQ(s["windows"].front(), "WheelWindow");
+    const json& lobby = s["lobby"];
+    EXPECT_EQ(lobby["logged_in"], true);
+    EXPECT_EQ(lobby["slots"].size(), 16u);
+    EXPECT_EQ(lobby["slots"][0]["host_id"], 0);  // built-in machines first
+    EXPECT_TRUE(lobby["bonuses"]["common"].is_number());
+    EXPECT_TRUE(lobby["bonuses"]["wheel"].get<bool>());
+    EXPECT_TRUE(lobby["tournaments"].is_array());
+}
+
+TEST_F(LobbyAutomationTest, StartSlotStartsAMachineAndStateShowsItsShell) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    for (const json& bad : {json{{"cmd", "start_slot"}}, json{{"cmd", "start_slot"}, {"id", 16}},
+                            json{{"cmd", "start_slot"}, {"id", -1}}, json{{"cmd", "start_slot"}, {"id", "12"}}}) {
+        const json a = command(bad);
+        EXPECT_EQ(a["ok"], false) << bad.dump();
+        EXPECT_TRUE(a["error"].is_string());
+    }
+    EXPECT_EQ(host->getCurrentGameId(), -1);
+    const json a = command({{"cmd", "start_slot"}, {"id", 12}});
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["current_slot"], 12);
+    ASSERT_TRUE(pump([&] {
+        pulse.tick();
+        const json s = state();
+        return !s["slot"].is_null() && s["slot"]["credit"].get<int64_t>() > 0;
+    }));
+    const json s = state();
+    EXPECT_EQ(s["current_slot"], 12);
+    EXPECT_EQ(s["slot"]["lines"], 9);
+    EXPECT_EQ(s["slot"]["screen"], 0);
+    EXPECT_TRUE(s["slot"]["bet"].is_number());
+    EXPECT_TRUE(s["slot"]["win"].is_number());
+}
+
+TEST_F(LobbyAutomationTest, DeactivateAndActivateMoveTheApplicationOnceEach) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    EXPECT_EQ(command({{"cmd", "deactivate"}})["ok"], true);
+    EXPECT_EQ(command({{"cmd", "deactivate"}})["ok"], false);
+    json s = state();
+    EXPECT_EQ(s["lobby"]["started"], false);
+    EXPECT_EQ(s["windows"].back(), "SynchronizationWindow");
+    EXPECT_EQ(command({{"cmd", "activate"}})["ok"], true);
+    EXPECT_EQ(command({{"cmd", "activate"}})["ok"], false);
+    ASSERT_TRUE(pump([&] { return controller->isInitUser(); }));
+    EXPECT_EQ(state()["lobby"]["started"], true);
+}
+
+TEST_F(LobbyAutomationTest, QuitAsksTheClientToStopAndOnlyTheLobbysCommandsExist) {
+    startClient();
+    EXPECT_EQ(command({{"cmd", "quit"}})["ok"], true);
+    EXPECT_TRUE(quitAsked);
+    for (const char* later : {"tree", "tap", "back"}) EXPECT_EQ(command({{"cmd", later}})["ok"], false) << later;
+    auto names = channel->commands();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"activate", "deactivate", "quit", "start_slot", "state"}));
+}
+
+}  // namespace
+}  // namespace lobbyclient
