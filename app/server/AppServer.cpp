@@ -65,9 +65,19 @@ std::optional<std::string> textOf(const rt::Value& v) {
 // The reply of a login as the log may show it: the session key left out.
 std::string loggableLoginReply(const std::string& text) {
     const size_t brace = text.find('{');
+    // Writing a parsed value recurses once per level: a reply nested deeper than any reply is
+    // would exhaust the stack, so it is not shown (nor, unparsed, with its key).
+    bool tooDeep = false;
+    const nlohmann::json::parser_callback_t limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t,
+                                                                    nlohmann::json&) {
+        if (depth <= rt::Value::kMaxDepth) return true;
+        tooDeep = true;
+        return false;
+    };
     auto j = nlohmann::json::parse(brace == std::string::npos ? std::string_view(text)
                                                               : std::string_view(text).substr(brace),
-                                   nullptr, false);
+                                   limitDepth, false);
+    if (tooDeep) return "(a reply nested too deeply to show)";
     if (j.is_discarded() || !j.is_object()) return text;  // the log's own redaction still applies
     if (j.contains("auth") && j["auth"].is_object()) j["auth"].erase("auth_key");
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -419,6 +419,22 @@ TEST_F(AppServerMethodsTest, TheLogNeverHoldsTheKeysOrTheSignature) {
     }
 }
 
+// Writing the login reply for the log used to recurse once per level of nesting: a server's
+// reply of brackets crashed the client.
+TEST_F(AppServerMethodsTest, ALoginReplyNestedTooDeeplyIsLoggedWithoutItsTextAndKey) {
+    const size_t levels = 400000;
+    server->script("login", ScriptStep::reply(R"({"complete":true,"auth":{"auth_key":"deep-key-77","user_id":"5"},"x":)" +
+                                              std::string(levels, '[') + std::string(levels, ']') + "}"));
+    auto c = client();
+    Replies r;
+    c->login(deviceInfo(), r.callback());
+    ASSERT_TRUE(pump([&] { return !r.got.empty(); }));
+    EXPECT_TRUE(r.got[0].isNull());
+    const std::string& text = logText();
+    EXPECT_NE(text.find("response = (a reply nested too deeply to show)"), std::string::npos);
+    EXPECT_EQ(text.find("deep-key-77"), std::string::npos);
+}
+
 TEST_F(AppServerMethodsTest, AttributionDataIsPostedUnsignedAndOnlyUntilAnswered) {
     auto c = loggedInClient();
     c->sendAppsFlyerData(std::nullopt);
