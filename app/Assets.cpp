@@ -62,43 +62,15 @@ std::string readFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-uint32_t le32(const std::string& b, size_t at) {
+uint32_t le32(std::string_view b, size_t at) {
     return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
            (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8) |
            (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16) |
            (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
 }
 
-uint16_t le16(const std::string& b, size_t at) {
+uint16_t le16(std::string_view b, size_t at) {
     return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-
-// The length in milliseconds of PCM WAV data; nothing when the bytes are not such a file.
-std::optional<double> wavDurationMs(const std::string& b) {
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return std::nullopt;
-    uint32_t byteRate = 0;
-    uint16_t format = 0;
-    std::optional<uint32_t> dataBytes;
-    size_t at = 12;
-    while (at + 8 <= b.size()) {
-        const std::string id = b.substr(at, 4);
-        const uint32_t size = le32(b, at + 4);
-        const size_t body = at + 8;
-        if (size > b.size() - body) {
-            // A cut-off data chunk still plays what is there.
-            if (id == "data") dataBytes = static_cast<uint32_t>(b.size() - body);
-            break;
-        }
-        if (id == "fmt " && size >= 16) {
-            format = le16(b, body);
-            byteRate = le32(b, body + 8);
-        } else if (id == "data") {
-            dataBytes = size;
-        }
-        at = body + size + (size & 1u);
-    }
-    if (format != 1 || byteRate == 0 || !dataBytes) return std::nullopt;
-    return static_cast<double>(*dataBytes) * 1000.0 / static_cast<double>(byteRate);
 }
 
 struct SoundEntry {
@@ -216,10 +188,36 @@ void Assets::loadAtlas(const char* name, const char* basePath, bool mipmaps) {
     mStore.addAtlas(name, std::move(atlas));
 }
 
-void Assets::loadSounds() {
-    // The package's index of which file stands for which named sound file.
+std::optional<double> Assets::wavDurationMs(std::string_view b) {
+    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return std::nullopt;
+    uint32_t byteRate = 0;
+    uint16_t format = 0;
+    std::optional<uint32_t> dataBytes;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::string_view id = b.substr(at, 4);
+        const uint32_t size = le32(b, at + 4);
+        const size_t body = at + 8;
+        if (size > b.size() - body) {
+            // A cut-off data chunk still plays what is there.
+            if (id == "data") dataBytes = static_cast<uint32_t>(b.size() - body);
+            break;
+        }
+        if (id == "fmt " && size >= 16) {
+            format = le16(b, body);
+            byteRate = le32(b, body + 8);
+        } else if (id == "data") {
+            dataBytes = size;
+        }
+        at = body + size + (size & 1u);
+    }
+    if (format != 1 || byteRate == 0 || !dataBytes) return std::nullopt;
+    return static_cast<double>(*dataBytes) * 1000.0 / static_cast<double>(byteRate);
+}
+
+std::map<std::string, std::string> Assets::parseSoundIndex(std::string_view text) {
     std::map<std::string, std::string> files;
-    std::istringstream index(readFile(mInstallDirectory / "media" / "sounds" / "sounds.tsv"));
+    std::istringstream index{std::string(text)};
     for (std::string line; std::getline(index, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t a = line.find('\t');
@@ -232,6 +230,13 @@ void Assets::loadSounds() {
         if (file.rfind("media/sounds/", 0) != 0 || file.find("..") != std::string::npos) continue;
         files[named] = file;
     }
+    return files;
+}
+
+void Assets::loadSounds() {
+    // The package's index of which file stands for which named sound file.
+    const std::map<std::string, std::string> files =
+        parseSoundIndex(readFile(mInstallDirectory / "media" / "sounds" / "sounds.tsv"));
     for (const SoundEntry& s : kSounds) {
         const auto mapped = files.find(s.file);
         const std::string file = mapped != files.end() ? mapped->second : s.file;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -295,6 +297,13 @@ public:
     // How many font description files were read so far.
     size_t getFontDescriptionReads() const { return mFontReads; }
     rt::SoundMixer* getSoundMixer() const { return mMixer; }
+
+    // Readers of the package's sound files. The index's rows are "name, named file, file[, ...]"
+    // separated by tabs; the result maps each named file to its file, keeping only files inside
+    // "media/sounds/" (no ".."). The WAV reader gives the length of PCM data in milliseconds,
+    // none for anything else.
+    static std::map<std::string, std::string> parseSoundIndex(std::string_view text);
+    static std::optional<double> wavDurationMs(std::string_view bytes);
 
 private:
     struct FontEntry {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "app/LocalDataManager.h"
 #include "runtime/core/Clock.h"
@@ -449,6 +452,49 @@ TEST_F(AssetsTest, SettingsNameTheResourceDirectory) {
     EXPECT_EQ(Assets::getInstance().getInstallDirectory(), root / "elsewhere");
     EXPECT_EQ(Assets::getInstance().getNotificationSoundFile(), (root / "elsewhere" / "push_sound.mp3").string());
     EXPECT_FALSE(Assets::getInstance().getCoinsBackgroundBitmap());
+}
+
+// The readers behind the sound registry, on rows and files a damaged package may hold.
+TEST(SoundFileReaders, TheIndexKeepsOnlyFilesInsideTheSoundFolder) {
+    const auto files = Assets::parseSoundIndex(
+        "# comment\nname\tnamed_file\tfile\n"
+        "a\tmedia/sounds/a.mp3\tmedia/sounds/a.wav\tarpeggio\t440\r\n"
+        "b\tmedia/sounds/b.mp3\t../media/sounds/b.wav\n"
+        "c\tmedia/sounds/c.mp3\tmedia/sounds/../../c.wav\n"
+        "d\tmedia/sounds/d.mp3\t/media/sounds/d.wav\n"
+        "e\tmedia/sounds/e.mp3\n"
+        "f\tmedia/sounds/f.mp3\tmedia/sounds/sub/f.wav");
+    EXPECT_EQ(files, (std::map<std::string, std::string>{{"media/sounds/a.mp3", "media/sounds/a.wav"},
+                                                          {"media/sounds/f.mp3", "media/sounds/sub/f.wav"}}));
+}
+
+TEST(SoundFileReaders, AWavLengthComesFromItsFormatAndDataChunks) {
+    const auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    // 16-bit mono at 1000 Hz: 2000 bytes a second.
+    const auto fmt = [&](uint16_t format) {
+        return "fmt " + le32(16) + std::string{static_cast<char>(format), 0, 1, 0} + le32(1000) + le32(2000) +
+               std::string{2, 0, 16, 0};
+    };
+    const auto wav = [&](const std::string& chunks) { return "RIFF" + le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<double> ms;
+    };
+    const Case cases[] = {
+        {"plain", wav(fmt(1) + "data" + le32(200) + std::string(200, '\0')), 100.0},
+        {"odd chunk padded", wav("LIST" + le32(3) + "abc" + std::string(1, '\0') + fmt(1) + "data" + le32(20) + std::string(20, '\0')), 10.0},
+        {"data cut off", wav(fmt(1) + "data" + le32(4000) + std::string(400, '\0')), 200.0},
+        {"not PCM", wav(fmt(3) + "data" + le32(200) + std::string(200, '\0')), std::nullopt},
+        {"no data", wav(fmt(1)), std::nullopt},
+        {"no format", wav("data" + le32(2) + "ab"), std::nullopt},
+        {"not RIFF", "RIFX" + le32(4) + "WAVE", std::nullopt},
+        {"short", "RIFF", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Assets::wavDurationMs(c.bytes), c.ms) << c.name;
 }
 
 }  // namespace
