@@ -194,6 +194,10 @@ protected:
     }
 
     void make(app::GameController::Services s) {
+        // A stored record reaches the view during the construction, before the view knows the
+        // new controller (as with the root view).
+        view.controller = nullptr;
+        controller.reset();
         controller = std::make_unique<app::GameController>(view, std::move(s));
         view.controller = controller.get();
     }
