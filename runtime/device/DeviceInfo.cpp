@@ -70,6 +70,8 @@ std::string cleanText(std::string_view raw) {
     std::string out;
     for (size_t i = 0; i < raw.size();) {
         const size_t n = utf8Length(raw, i);
+        // What stands in for a broken byte or a control character counts against the cap too.
+        if (out.size() + (n == 0 ? 1 : n) > DeviceInfo::MAX_TEXT_BYTES) break;
         if (n == 0) {
             out += '?';
             ++i;
@@ -79,7 +81,6 @@ std::string cleanText(std::string_view raw) {
         if (n == 1 && (c < 0x20 || c == 0x7F)) {
             out += ' ';
         } else {
-            if (out.size() + n > DeviceInfo::MAX_TEXT_BYTES) break;
             out.append(raw.substr(i, n));
         }
         i += n;

@@ -106,6 +106,15 @@ TEST_F(FakeDevice, TextsFromTheSystemAreCleaned) {
     EXPECT_EQ(d.systemVersion(), "Bad ?? UTF; kernel 6.1.0-test");
 }
 
+// Replaced bytes and blanked control characters count against the cap like any other.
+TEST_F(FakeDevice, TextsOfBrokenBytesOrControlCharactersAreCappedToo) {
+    file("sys/class/dmi/id/product_name", "A" + std::string(300, '\xff'));
+    file("sys/class/dmi/id/sys_vendor", "B" + std::string(300, '\x01') + "C");
+    const auto d = read();
+    EXPECT_EQ(d.model(), "A" + std::string(rt::DeviceInfo::MAX_TEXT_BYTES - 1, '?'));
+    EXPECT_EQ(d.maker(), "B");
+}
+
 TEST_F(FakeDevice, DeviceIdIsScopedToTheApplicationAndStable) {
     file("etc/machine-id", std::string(kMachineId) + "\n");
     rt::Settings a;
