@@ -53,8 +53,16 @@ struct Reader {
     }
 };
 
+fs::path storageDirOfThisProcess() { return fs::path("/dev/shm") / ("tolvane-fuzz-store-" + std::to_string(::getpid())); }
+
 const fs::path& storageDir() {
-    static const fs::path dir = fs::path("/dev/shm") / ("tolvane-fuzz-store-" + std::to_string(::getpid()));
+    static const fs::path dir = [] {
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(storageDirOfThisProcess(), ec);
+        });
+        return storageDirOfThisProcess();
+    }();
     return dir;
 }
 

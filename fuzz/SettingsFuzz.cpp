@@ -90,8 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The device description over the settings' overrides, on a root whose system files hold
     // the input.
-    static const std::filesystem::path root =
-        std::filesystem::path("/dev/shm") / ("tolvane-fuzz-root-" + std::to_string(::getpid()));
+    static const std::filesystem::path root = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path("/dev/shm") /
+                                            ("tolvane-fuzz-root-" + std::to_string(::getpid())),
+                                        ec);
+        });
+        return std::filesystem::path("/dev/shm") / ("tolvane-fuzz-root-" + std::to_string(::getpid()));
+    }();
     const std::string_view system = cut == std::string_view::npos ? input : input.substr(cut + 1);
     writeFile(root / "etc" / "os-release", input.substr(0, cut));
     writeFile(root / "etc" / "machine-id", system.substr(0, 40));
