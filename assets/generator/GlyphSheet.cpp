@@ -57,16 +57,16 @@ struct Raster {
 };
 
 // Renders one glyph (fill, or fill over an outside stroke) into a straight-alpha image.
-bool rasterise(FT_Library lib, FT_Face face, const FontSpec& spec, Raster& out) {
+bool rasterise(FT_Library lib, FT_Face face, const FontSpec& style, Raster& out) {
     if (FT_Load_Glyph(face, out.index, FT_LOAD_NO_BITMAP) != 0) return false;
     out.advance = static_cast<int>(face->glyph->advance.x >> 6);
     FT_Glyph fill = nullptr;
     if (FT_Get_Glyph(face->glyph, &fill) != 0) return false;
     FT_Glyph stroke = nullptr;
-    if (spec.stroke && spec.strokeWidth > 0) {
+    if (style.stroke && style.strokeWidth > 0) {
         FT_Stroker stroker = nullptr;
         if (FT_Glyph_Copy(fill, &stroke) == 0 && FT_Stroker_New(lib, &stroker) == 0) {
-            FT_Stroker_Set(stroker, static_cast<FT_Fixed>(spec.strokeWidth) * 64, FT_STROKER_LINECAP_ROUND,
+            FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.strokeWidth) * 64, FT_STROKER_LINECAP_ROUND,
                            FT_STROKER_LINEJOIN_ROUND, 0);
             FT_Glyph_StrokeBorder(&stroke, stroker, 0, 1);
             FT_Stroker_Done(stroker);
@@ -100,8 +100,8 @@ bool rasterise(FT_Library lib, FT_Face face, const FontSpec& spec, Raster& out) 
                 }
             }
         };
-        if (sb != nullptr) paint(sb, *spec.stroke);
-        paint(fb, spec.fill);
+        if (sb != nullptr) paint(sb, *style.stroke);
+        paint(fb, style.fill);
     }
     if (fill != nullptr) FT_Done_Glyph(fill);
     if (stroke != nullptr) FT_Done_Glyph(stroke);
@@ -110,23 +110,23 @@ bool rasterise(FT_Library lib, FT_Face face, const FontSpec& spec, Raster& out) 
 
 }  // namespace
 
-std::optional<GlyphSheet> GlyphSheet::build(const FontSpec& spec) {
-    FontFace font(spec.ttfPath, spec.size);
+std::optional<GlyphSheet> GlyphSheet::build(const FontSpec& style) {
+    FontFace font(style.ttfPath, style.size);
     if (!font.ok()) return std::nullopt;
     FT_Face face = font.face();
-    const int pad = spec.stroke ? spec.strokeWidth : 0;
+    const int pad = style.stroke ? style.strokeWidth : 0;
 
     std::vector<Raster> glyphs;
-    for (uint32_t code : spec.codes) {
+    for (uint32_t code : style.codes) {
         Raster r;
         r.code = code;
         r.index = FT_Get_Char_Index(face, code);
         if (r.index == 0) {
-            std::fprintf(stderr, "%s: no glyph for U+%04X, left out\n", spec.region.c_str(), code);
+            std::fprintf(stderr, "%s: no glyph for U+%04X, left out\n", style.region.c_str(), code);
             continue;
         }
-        if (!rasterise(font.library(), face, spec, r)) {
-            std::fprintf(stderr, "%s: cannot render U+%04X\n", spec.region.c_str(), code);
+        if (!rasterise(font.library(), face, style, r)) {
+            std::fprintf(stderr, "%s: cannot render U+%04X\n", style.region.c_str(), code);
             return std::nullopt;
         }
         glyphs.push_back(std::move(r));
@@ -138,7 +138,7 @@ std::optional<GlyphSheet> GlyphSheet::build(const FontSpec& spec) {
     }
     const std::optional<PackSize> size = ShelfPacker::packSmallest(items, 2048, 2, false);
     if (!size) {
-        std::fprintf(stderr, "%s: glyphs do not fit a 2048 sheet\n", spec.region.c_str());
+        std::fprintf(stderr, "%s: glyphs do not fit a 2048 sheet\n", style.region.c_str());
         return std::nullopt;
     }
     std::map<uint32_t, std::pair<int, int>> place;
@@ -149,13 +149,13 @@ std::optional<GlyphSheet> GlyphSheet::build(const FontSpec& spec) {
     const int base = font.ascender() + pad;
     const int lineHeight = font.lineHeight() + 2 * pad;
     std::ostringstream d;
-    d << "info face=\"" << face->family_name << (spec.stroke ? " Stroked" : "") << "\" size=" << spec.size
+    d << "info face=\"" << face->family_name << (style.stroke ? " Stroked" : "") << "\" size=" << style.size
       << " bold=" << ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 1 : 0)
       << " italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
       << pad << "\n";
     d << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << size->width
       << " scaleH=" << size->height << " pages=1 packed=0\n";
-    d << "page id=0 file=\"" << spec.region << ".png\"\n";
+    d << "page id=0 file=\"" << style.region << ".png\"\n";
     d << "chars count=" << glyphs.size() << "\n";
     for (const Raster& r : glyphs) {
         int x = 0, y = 0;

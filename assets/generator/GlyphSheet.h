@@ -29,7 +29,7 @@ struct GlyphSheet {
     std::string description;
     size_t glyphCount = 0;
 
-    static std::optional<GlyphSheet> build(const FontSpec& spec);
+    static std::optional<GlyphSheet> build(const FontSpec& style);
 };
 
 }  // namespace assetgen

@@ -186,36 +186,36 @@ bool addTextures(const Table& t, const FontFace& label, std::map<std::string, At
 bool addFonts(const Table& t, const fs::path& fontDir, const fs::path& outDir, Atlas& fonts,
               std::set<std::string>& names) {
     for (size_t i = 0; i < t.size(); ++i) {
-        FontSpec spec;
-        spec.region = t.get(i, "region");
-        spec.file = t.get(i, "file");
-        spec.ttfPath = (fontDir / t.get(i, "ttf")).string();
+        FontSpec style;
+        style.region = t.get(i, "region");
+        style.file = t.get(i, "file");
+        style.ttfPath = (fontDir / t.get(i, "ttf")).string();
         const std::optional<int> size = parseInt(t.get(i, "size"));
         const std::optional<Rgba> fill = parseColour(t.get(i, "fill"));
         const std::optional<int> strokeWidth = parseInt(t.get(i, "stroke_width"));
-        spec.codes = glyphSet(t.get(i, "glyphs"));
-        if (spec.region.empty() || !names.insert(spec.region).second || spec.file.empty() ||
-            spec.file.find('/') != std::string::npos || !size || *size < 4 || *size > 200 || !fill ||
-            !strokeWidth || *strokeWidth < 0 || spec.codes.empty()) {
-            std::fprintf(stderr, "fonts: bad row for '%s'\n", spec.region.c_str());
+        style.codes = glyphSet(t.get(i, "glyphs"));
+        if (style.region.empty() || !names.insert(style.region).second || style.file.empty() ||
+            style.file.find('/') != std::string::npos || !size || *size < 4 || *size > 200 || !fill ||
+            !strokeWidth || *strokeWidth < 0 || style.codes.empty()) {
+            std::fprintf(stderr, "fonts: bad row for '%s'\n", style.region.c_str());
             return false;
         }
-        spec.size = *size;
-        spec.fill = *fill;
-        spec.strokeWidth = *strokeWidth;
+        style.size = *size;
+        style.fill = *fill;
+        style.strokeWidth = *strokeWidth;
         if (t.get(i, "stroke") != "-") {
-            spec.stroke = parseColour(t.get(i, "stroke"));
-            if (!spec.stroke) {
-                std::fprintf(stderr, "fonts: %s: bad stroke colour\n", spec.region.c_str());
+            style.stroke = parseColour(t.get(i, "stroke"));
+            if (!style.stroke) {
+                std::fprintf(stderr, "fonts: %s: bad stroke colour\n", style.region.c_str());
                 return false;
             }
         }
-        const std::optional<GlyphSheet> sheet = GlyphSheet::build(spec);
+        const std::optional<GlyphSheet> sheet = GlyphSheet::build(style);
         if (!sheet) return false;
         fs::create_directories(outDir / "media/fonts");
-        if (!writeText(outDir / "media/fonts" / spec.file, sheet->description)) return false;
-        fonts.items.push_back(PackItem{spec.region, sheet->sheet.width(), sheet->sheet.height()});
-        fonts.images[spec.region] = sheet->sheet;
+        if (!writeText(outDir / "media/fonts" / style.file, sheet->description)) return false;
+        fonts.items.push_back(PackItem{style.region, sheet->sheet.width(), sheet->sheet.height()});
+        fonts.images[style.region] = sheet->sheet;
     }
     return true;
 }
