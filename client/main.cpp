@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/GameController.h"
@@ -149,7 +150,12 @@ int main(int argc, char** argv) {
     });
 
     // The GPU display list's stand-in: headless, its context valid from the start.
-    rt::GpuRuntime gpu(pulse, rt::GpuRuntime::Options{.nativeStage = &stage});
+    // One sound mixer for the lobby's sounds and the machines', so the mute switch reaches both.
+    rt::SoundMixer mixer;
+    rt::GpuRuntime gpu(pulse, rt::GpuRuntime::Options{.nativeStage = &stage, .soundMixer = &mixer});
+    app::Assets::configure(settings);
+    app::Assets::setSoundMixer(&mixer);
+    app::Assets::getInstance();
     auto contextValid = [&gpu] { return gpu.context().valid(); };
 
     // The lobby: the view, then the controller (which starts logging in at once), the slot host
@@ -166,7 +172,6 @@ int main(int argc, char** argv) {
     auto controller = std::make_unique<app::GameController>(view, std::move(services));
     view.setController(controller.get());
 
-    rt::SoundMixer mixer;
     rt::ClipLibrary library(&mixer);
     std::unique_ptr<app::AndroidZantrovaApi> host;
     std::vector<std::string> artErrors;
@@ -219,6 +224,7 @@ int main(int argc, char** argv) {
     host.reset();
     controller->stop();
     view.setController(nullptr);
+    app::Assets::destroyInstance();
     app::Log::destroyInstance();
     return 0;
 }
