@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
 # Sets up the machine, configures, builds and runs every test.
-#   scripts/test.sh          the debug build
-#   scripts/test.sh asan     the address + undefined-behaviour sanitizer build
+#   scripts/test.sh          everything: debug, sanitizers, release, fuzz seeds
+#   scripts/test.sh debug    one build: debug, asan (address + undefined-behaviour sanitizers),
+#                            release (-O2, warnings as errors) or fuzz (clang, each target over its seeds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset="${1:-debug}"
 
 scripts/setup.sh
-cmake --preset "$preset"
-cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset"
+run() {
+  case "$1" in
+    fuzz) scripts/fuzz-corpus.sh ;;
+    *)
+      cmake --preset "$1"
+      cmake --build --preset "$1" -j "$(nproc)"
+      ctest --preset "$1"
+      ;;
+  esac
+}
+
+if [ $# -eq 0 ]; then
+  for p in debug asan release fuzz; do
+    echo "==== $p"
+    run "$p"
+  done
+else
+  run "$1"
+fi
