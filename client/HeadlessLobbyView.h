@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view/IDataChangedView.h"
+#include "app/controller/IDataChangedView.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
 

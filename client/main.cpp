@@ -19,6 +19,7 @@
 #include "app/platform/PlatformManager.h"
 #include "app/server/AppServer.h"
 #include "app/slots/frame/GameShell.h"
+#include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/SlotArt.h"
 #include "client/HeadlessLobbyView.h"
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
     if (app::SlotArt::load(library, artDir, &artErrors)) {
         host = std::make_unique<app::AndroidZantrovaApi>(app::SlotContext{loop, pulse, library, &mixer, &app, nullptr},
                                                          [] {}, &controller->getMathSocket(), &view);
+        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         view.setSlotHost(host.get());
     } else {

@@ -13,6 +13,7 @@
 
 #include "app/localisation/LanguageManager.h"
 #include "app/slots/frame/GameShell.h"
+#include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/ISocketChangeListener.h"
 #include "app/view/zantrova/QuibloButtons.h"
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     {
         app::AndroidZantrovaApi host(world->context(), [] {}, &world->socket);
+        host.registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host.addedToStage();
         // Port 9 on loopback: the connection attempt is never served, the session is fed here.
         host.setClientId(5, "user1", "127.0.0.1", 9);

@@ -11,6 +11,8 @@ run() {
   case "$1" in
     fuzz) scripts/fuzz-corpus.sh ;;
     *)
+      # The configuration also checks the module graph (cmake/Modules.cmake): each module's
+      # DEPS are what its files include, every name is a target, and no cycle.
       cmake --preset "$1"
       cmake --build --preset "$1" -j "$(nproc)"
       ctest --preset "$1"

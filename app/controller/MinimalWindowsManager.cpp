@@ -5,11 +5,11 @@
 #include "app/LocalDataManager.h"
 #include "app/controller/GameController.h"
 #include "app/domain/ResponseValues.h"
-#include "app/view/IDataChangedView.h"
-#include "app/view/windows/GameCoinsInfoWindowType.h"
-#include "app/view/windows/InfoWindowType.h"
-#include "app/view/windows/SocialChoiceWindowType.h"
-#include "app/view/windows/SynchronizationWindowType.h"
+#include "app/controller/IDataChangedView.h"
+#include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "runtime/core/Trace.h"
 
 namespace app {

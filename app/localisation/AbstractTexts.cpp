@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/localisation/Placeholders.h"
-#include "app/view/windows/GameCoinsInfoWindowType.h"
-#include "app/view/windows/InfoWindowType.h"
-#include "app/view/windows/SynchronizationWindowType.h"
+#include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 
 namespace app {
 

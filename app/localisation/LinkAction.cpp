@@ -4,7 +4,7 @@
 
 #include "app/localisation/ILinkActionView.h"
 #include "app/localisation/ILinkActionWindows.h"
-#include "app/view/windows/SocialChoiceWindowType.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
 #include "runtime/core/Trace.h"
 
 namespace app {

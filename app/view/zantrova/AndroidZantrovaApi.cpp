@@ -1,6 +1,5 @@
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 
-#include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/ISetGameListeners.h"
 #include "runtime/core/Trace.h"
 
@@ -10,12 +9,6 @@ AndroidZantrovaApi::AndroidZantrovaApi(const SlotContext& context, std::function
                                        QuibloSocket* socket, ISlotDownloadStateChange* downloadStateListener)
     : IOSZantrovaApi(context, std::move(onSocketClose), socket), mDownloadStateListener(downloadStateListener) {
     mInternalSlots = {Choose, Bramblo, Tazzeli, Vorrick, Ostravin};
-    createGames();
-}
-
-void AndroidZantrovaApi::createGames() {
-    // Bramblo, Tazzeli, Vorrick and Pellidor join as their machines are built.
-    registerGame(Ostravin, [](const SlotContext& c) -> std::unique_ptr<IZantrovaGame> { return ot::make(c); });
 }
 
 void AndroidZantrovaApi::setGameWithId(int id, const std::string& url, ISetGameListeners* listener) {

@@ -5,8 +5,8 @@ namespace app {
 
 class ISlotDownloadStateChange;
 
-// The slot host that the lobby creates: the built-in machines start at once from their
-// registered clip classes; the other titles are downloaded modules.
+// The slot host that the lobby creates: the built-in machines start at once from the clip
+// classes that the composition root registers; the other titles are downloaded modules.
 class AndroidZantrovaApi : public IOSZantrovaApi {
 public:
     AndroidZantrovaApi(const SlotContext& context, std::function<void()> onSocketClose, QuibloSocket* socket,
@@ -15,9 +15,6 @@ public:
     void setGameWithId(int id, const std::string& url = "", ISetGameListeners* listener = nullptr) override;
     bool isLoadedGameToDevice(int id, const std::string& url) override;
     bool isInternalGame(int id) const override { return inInternalList(id); }
-
-protected:
-    void createGames() override;
 
 private:
     ISlotDownloadStateChange* mDownloadStateListener;

@@ -30,8 +30,6 @@ public:
     const std::vector<int>& internalSlots() const { return mInternalSlots; }
 
 protected:
-    // Fills the registered clip classes; run once by the created host.
-    virtual void createGames() {}
     bool inInternalList(int id) const;
 
     std::vector<int> mInternalSlots;

@@ -54,6 +54,9 @@ public:
     // application's error notices and the socket's close) to the holder.
     void addedToStage();
 
+    // The class that starting id makes. The composition root registers the built-in machines,
+    // so the host links none of them.
+    void registerGame(int id, GameClass make) { mGameClasses[id] = std::move(make); }
     void setGame(int id);
     void setParam(const std::string& key, const std::string& value) { mGameParams[key] = value; }
     const GameParams& params() const { return mGameParams; }
@@ -69,7 +72,6 @@ public:
 protected:
     virtual void clearOldGameData(int newId);
     virtual void addGame();
-    void registerGame(int id, GameClass make) { mGameClasses[id] = std::move(make); }
     bool hasGameClass(int id) const { return mGameClasses.count(id) != 0; }
     void onSocketClose();
 

@@ -17,7 +17,7 @@
 #include "app/localisation/ILinkActionView.h"
 #include "app/localisation/ILinkActionWindows.h"
 #include "app/localisation/LinkAction.h"
-#include "app/view/windows/SocialChoiceWindowType.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/controller/GameController.h"
 #include "app/controller/MinimalWindowsManager.h"
 #include "app/slots/frame/GameShell.h"
+#include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/SlotArt.h"
 #include "client/HeadlessLobbyView.h"
@@ -81,6 +82,7 @@ protected:
         view->setController(controller.get());
         host = std::make_unique<app::AndroidZantrovaApi>(app::SlotContext{loop, pulse, library, &mixer, &application, nullptr},
                                                          [] {}, &controller->getMathSocket(), view.get());
+        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         view->setSlotHost(host.get());
         windows = std::make_unique<app::MinimalWindowsManager>(*view, *controller, &loop, [this] { return contextValid; });

@@ -5,7 +5,7 @@
 
 #include "TextsProbe.h"
 #include "app/localisation/Placeholders.h"
-#include "app/view/windows/SynchronizationWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 
 namespace {
 

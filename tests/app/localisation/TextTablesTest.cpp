@@ -6,9 +6,9 @@
 #include <string>
 
 #include "TextsProbe.h"
-#include "app/view/windows/GameCoinsInfoWindowType.h"
-#include "app/view/windows/InfoWindowType.h"
-#include "app/view/windows/SynchronizationWindowType.h"
+#include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/slots/machines/ot/MainOT.h"
 #include "app/slots/machines/ot/Ostravin.h"
 #include "app/slots/machines/ot/myMainGameOT.h"
+#include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/GameEvent.h"
 #include "app/view/zantrova/QuibloButtons.h"
@@ -27,6 +28,7 @@ struct MachineOT : slottest::SlotWorld {
     void SetUp() override {
         SlotWorld::SetUp();
         host = std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get());
+        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addEventListener(app::GameEvent::CHANGE_SLOT,
                                [this](rt::Event& e) { changes.push_back(*e.dataAs<int>()); });
         host->addedToStage();
@@ -144,6 +146,7 @@ TEST_F(MachineOT, WithoutItsArtTheMachineDoesNotStart) {
     rt::ClipLibrary empty(&mixer);
     app::SlotContext c{loop, pulse, empty, &mixer, &application, &random};
     app::AndroidZantrovaApi bare(c, [] {}, socket.get());
+    bare.registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
     bare.setGameWithId(12);
     EXPECT_EQ(bare.getCurrentGameId(), 12);
     EXPECT_EQ(bare.game(), nullptr);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/localisation/LanguageManager.h"
-#include "app/view/windows/GameCoinsInfoWindowType.h"
-#include "app/view/windows/InfoWindowType.h"
-#include "app/view/windows/SocialChoiceWindowType.h"
-#include "app/view/windows/SynchronizationWindowType.h"
+#include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 
 namespace {
 
@@ -35,16 +35,21 @@ TEST(InfoWindowType, ThirteenKindsWithDenseIdsAndTheirNames) {
     EXPECT_EQ(InfoWindowType::WHEEL_ERROR.getId(), 12);
 }
 
-TEST(InfoWindowType, TitleAndTextComeFromTheCurrentSet) {
-    app::LanguageManager::getInstance().init("en-GB");
-    EXPECT_EQ(InfoWindowType::SOCIAL_EXIT_TYPE.getTitle(), "Log out");
-    EXPECT_EQ(InfoWindowType::SOCIAL_EXIT_TYPE.getText(), "Your progress will be synched \nif you connect again.");
-    EXPECT_EQ(InfoWindowType::WHEEL_ERROR.getTitle(), "Oops, something went wrong.");
+TEST(InfoWindowType, TitleAndTextComeFromTheCurrentSetByTheKind) {
+    auto& language = app::LanguageManager::getInstance();
+    language.init("en-GB");
+    auto texts = language.getTexts();
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->getAuthTitle(&InfoWindowType::SOCIAL_EXIT_TYPE), "Log out");
+    EXPECT_EQ(texts->getAuthText(&InfoWindowType::SOCIAL_EXIT_TYPE), "Your progress will be synched \nif you connect again.");
+    EXPECT_EQ(texts->getAuthTitle(&InfoWindowType::WHEEL_ERROR), "Oops, something went wrong.");
     // Placeholders stay for the window to fill.
-    EXPECT_EQ(InfoWindowType::SOCIAL_WELCOME_TYPE.getText().rfind("%name,", 0), 0u);
-    app::LanguageManager::getInstance().init("ru");
-    EXPECT_EQ(InfoWindowType::GAME_RECONNECT_ERROR_TYPE.getTitle(), "Внимание!");
-    EXPECT_EQ(InfoWindowType::SOCIAL_WELCOME_TYPE.getText().rfind("%name,", 0), 0u);
+    EXPECT_EQ(texts->getAuthText(&InfoWindowType::SOCIAL_WELCOME_TYPE).rfind("%name,", 0), 0u);
+    language.init("ru");
+    texts = language.getTexts();
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->getAuthTitle(&InfoWindowType::GAME_RECONNECT_ERROR_TYPE), "Внимание!");
+    EXPECT_EQ(texts->getAuthText(&InfoWindowType::SOCIAL_WELCOME_TYPE).rfind("%name,", 0), 0u);
 }
 
 TEST(InfoWindowType, PicturesSizesAndBackgrounds) {

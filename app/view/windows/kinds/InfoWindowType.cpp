@@ -1,18 +1,6 @@
-#include "app/view/windows/InfoWindowType.h"
-
-#include "app/localisation/LanguageManager.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
 
 namespace app {
-
-std::string InfoWindowType::getTitle() const {
-    const auto texts = LanguageManager::getInstance().getTexts();
-    return texts ? texts->getAuthTitle(this) : std::string();
-}
-
-std::string InfoWindowType::getText() const {
-    const auto texts = LanguageManager::getInstance().getTexts();
-    return texts ? texts->getAuthText(this) : std::string();
-}
 
 std::string InfoWindowType::getImage(const std::string& socialNetworkId) const {
     switch (picture_) {

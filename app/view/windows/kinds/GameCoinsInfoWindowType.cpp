@@ -1,4 +1,4 @@
-#include "app/view/windows/GameCoinsInfoWindowType.h"
+#include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/view/windows/SocialChoiceWindowType.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
 
 namespace app {
 

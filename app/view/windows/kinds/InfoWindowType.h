@@ -40,9 +40,8 @@ public:
     constexpr const char* getName() const { return name_; }
     std::string toString() const { return name_; }
 
-    // The kind's entries of the current text set, placeholders unfilled ("" before a set exists).
-    std::string getTitle() const;
-    std::string getText() const;
+    // The kind's title and text are the text set's (ILanguageTexts::getAuthTitle and
+    // getAuthText with the kind): the kinds sit below the texts, which index their tables by id.
 
     // The atlas texture of the kind's picture. Kinds 0 and 1 show the logo of the player's
     // network ("cm", "fb" or "vk"); any other network gives "", the empty 1 by 1 picture.

@@ -1,4 +1,4 @@
-#include "app/view/windows/SynchronizationWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 
 namespace app {
 
