@@ -59,6 +59,10 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
         if (u == nullptr) return std::nullopt;
         return u->credit;
     });
+    math_.setCreditSink([this](const std::string& clientId, int64_t credit) {
+        const size_t bar = clientId.find('|');
+        if (User* u = app_.users().find(bar == std::string::npos ? clientId : clientId.substr(bar + 1))) u->credit = credit;
+    });
     app_.setPushLine(
         [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
 }

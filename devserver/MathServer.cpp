@@ -17,10 +17,9 @@ constexpr int kInvalidGame = 3;
 constexpr int kInvalidArgument = 6;
 constexpr int kNotImplemented = 7;
 
-// Commands whose answers are slot outcomes, served with the main game.
+// Commands whose answers are slot outcomes that no model serves yet.
 const std::vector<std::string>& outcomeCommands() {
-    static const std::vector<std::string> c = {"ROTA", "SETL", "NBET", "SMXB", "TAKE", "RISK", "OPCA", "ENDR",
-                                               "GETW", "BONS", "SBNS", "GETK", "BNSL", "BNSO"};
+    static const std::vector<std::string> c = {"OPCA", "SBNS", "GETK", "BNSL", "BNSO"};
     return c;
 }
 
@@ -45,17 +44,6 @@ bool isDecimal(const std::string& s) {
 
 bool isConfGroup(const std::string& g) {
     return g.size() == 2 && g[0] >= '0' && g[0] <= '9' && g[1] >= 'A' && g[1] <= 'F';
-}
-
-// Minimum bet, highest bet, highest win, then the pay values of nine symbols for three, four
-// and five in a row.
-std::string payData(const std::string& game) {
-    const int base = game == "TAZZELI" ? 3 : game == "VORRICK" ? 4 : 2;
-    std::string s = "1 25 250000";
-    for (int symbol = 0; symbol < 9; ++symbol) {
-        for (int run = 3; run <= 5; ++run) s += " " + std::to_string(base * (symbol + 1) * (run - 2) * (run - 2));
-    }
-    return s;
 }
 
 }  // namespace
@@ -212,6 +200,7 @@ void MathServer::answer(Peer& p, const std::string& command, const std::string& 
         if (creditSource_) {
             if (auto c = creditSource_(s.clientId)) s.credit = *c;
         }
+        s.window = SlotMath(SlotDesign::forGame(s.game)).randomWindow(random_);
         reply(p, "OPEN " + s.game);
         return;
     }
@@ -221,31 +210,33 @@ void MathServer::answer(Peer& p, const std::string& command, const std::string& 
         if (w.size() != 64 || !std::all_of(w.begin(), w.end(), isConfGroup)) return error(kInvalidArgument);
         reply(p, "CONF");
     } else if (command == "HELP") {
-        reply(p, "HELP " + payData(s.game));
+        reply(p, "HELP " + SlotDesign::forGame(s.game).helpText());
     } else if (command == "GTRE") {
-        std::string line = "GTRE";
-        std::uniform_int_distribution<int> symbol(0, 8);
-        for (int i = 0; i < 15; ++i) line += " " + std::to_string(symbol(random_));
-        reply(p, line);
+        reply(p, "GTRE " + SlotMath::windowText(s.window));
     } else if (command == "GETF") {
         reply(p, "GETF " + std::to_string(s.fuse));
     } else if (command == "GALL") {
         if (creditSource_) {
             if (auto c = creditSource_(s.clientId)) s.credit = *c;
         }
-        reply(p, "GALL 0 " + std::to_string(s.credit) + " 0 " + std::to_string(s.bet) + " " + std::to_string(s.lines));
+        reply(p, *SlotMath(SlotDesign::forGame(s.game)).answer(s, command, text, random_));
     } else if (command == "CKHC") {
         reply(p, std::string("CKHC ") + (s.creditLimit ? "0" : "1"));
-    } else if (command == "GETC") {
-        reply(p, "GETC " + std::to_string(s.credit));
-    } else if (command == "GETB") {
-        reply(p, "GETB " + std::to_string(s.bet));
-    } else if (command == "GETL") {
-        reply(p, "GETL " + std::to_string(s.lines));
     } else if (command == "RESE") {
+        // A reset settles what the session held: a pending bonus is dropped, a held win paid.
+        s.state = 0;
+        s.bonusPending = false;
+        if (s.win > 0) {
+            s.credit = s.credit > INT64_MAX - s.win ? INT64_MAX : s.credit + s.win;
+            s.win = 0;
+            if (creditSink_) creditSink_(s.clientId, s.credit);
+        }
         reply(p, "RESE");
-    } else if (command == "FING") {
-        // Not answered.
+    } else if (SlotMath::handles(command)) {
+        const int64_t before = s.credit;
+        const auto line = SlotMath(SlotDesign::forGame(s.game)).answer(s, command, text, random_);
+        if (line) reply(p, *line);
+        if (s.credit != before && creditSink_) creditSink_(s.clientId, s.credit);
     } else if (std::find(outcomeCommands().begin(), outcomeCommands().end(), command) != outcomeCommands().end()) {
         error(kNotImplemented);
     } else {

@@ -14,6 +14,7 @@
 
 #include "devserver/MathConnection.h"
 #include "devserver/ScriptStep.h"
+#include "devserver/SlotMath.h"
 #include "devserver/TcpListener.h"
 
 namespace devserver {
@@ -23,7 +24,9 @@ namespace devserver {
 // "PING" with "PONG" and the same token, reads "GALL", "CKHC", "GETC", "GETB", "GETL" and
 // "RESE" from its own per-connection state, pushes "addc", "CHID", "TERM", "ERRO" and "PING" on
 // demand, and records every line in both directions. The slot outcomes (spins, risk, bonus)
-// are not served yet: their commands are answered "ERRO <command> 7".
+// come from the slot math of the session's machine (SlotMath): "ROTA", "SETL", "NBET", "SETB",
+// "SMXB", "TAKE", the bonus draw and the risk game's opening; "OPCA", "SBNS" and the Vorrick
+// commands are answered "ERRO <command> 7".
 //
 // Tests script it: the next line of a command can get a given reply, silence, a close or
 // garbage instead of the answer, after a real delay.
@@ -41,7 +44,8 @@ public:
         bool fromClient = true;
         std::string text;  // without its "\n"
     };
-    struct Session {
+    // The account fields (credit, bet, lines, the held win) are the slot math's.
+    struct Session : SlotAccount {
         uint64_t connection = 0;
         bool open = true;
         bool closedByClient = false;
@@ -50,14 +54,13 @@ public:
         std::string version;
         std::string clientId;
         std::string terminal;
-        int64_t credit = 0;
-        int64_t bet = 1;
-        int64_t lines = 9;
         int64_t fuse = 0;
         bool creditLimit = false;
     };
     // The credit of a client id ("gp|<user id>"), when the application side knows the user.
     using CreditSource = std::function<std::optional<int64_t>(const std::string& clientId)>;
+    // Told the credit of a client id whenever the slot math changes it.
+    using CreditSink = std::function<void(const std::string& clientId, int64_t credit)>;
 
     static const std::vector<std::string>& gameWords();
 
@@ -72,6 +75,7 @@ public:
     uint16_t port() const { return listener_.port(); }
 
     void setCreditSource(CreditSource source) { creditSource_ = std::move(source); }
+    void setCreditSink(CreditSink sink) { creditSink_ = std::move(sink); }
     void setAnswerPings(bool answer) { answerPings_ = answer; }
     // The next line of the command is met by this step instead of the usual answer.
     void script(const std::string& command, ScriptStep step) { scripts_[command].push_back(std::move(step)); }
@@ -126,6 +130,7 @@ private:
     std::vector<Line> lines_;
     std::map<uint64_t, std::unique_ptr<boost::asio::steady_timer>> timers_;
     CreditSource creditSource_;
+    CreditSink creditSink_;
     std::mt19937_64 random_;
     bool answerPings_ = true;
     uint64_t nextConnection_ = 1;

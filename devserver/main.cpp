@@ -2,6 +2,7 @@
 // for the client's development runs and integration tests.
 #include <boost/asio/signal_set.hpp>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -21,7 +22,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: tolvane-devserver [--http PORT] [--app-socket PORT] [--math PORT] [--data DIR] "
-                 "[--config FILE]\n"
+                 "[--config FILE] [--seed N]\n"
                  "  defaults: --http 18080 --app-socket 18081 --math 18082 --config %s\n",
                  TOLVANE_DEVSERVER_DEFAULT_CONFIG);
 }
@@ -70,13 +71,17 @@ int main(int argc, char** argv) {
             options.dataDir = v;
         } else if (a == "--config") {
             configPath = v;
+        } else if (a == "--seed") {
+            // The random source of the slot math and the wheel: the same seed plays the same spins.
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), options.seed);
+            ok = r.ec == std::errc() && r.ptr == v.data() + v.size();
         } else {
             std::fprintf(stderr, "tolvane-devserver: unknown argument %s\n", a.c_str());
             usage();
             return 2;
         }
         if (!ok) {
-            std::fprintf(stderr, "tolvane-devserver: bad port %s for %s\n", v.c_str(), a.c_str());
+            std::fprintf(stderr, "tolvane-devserver: bad value %s for %s\n", v.c_str(), a.c_str());
             return 2;
         }
     }

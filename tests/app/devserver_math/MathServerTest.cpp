@@ -122,7 +122,7 @@ TEST_F(MathSide, RefusesWhatIsNoLineOfTheSession) {
         {nullptr, "OPEN OSTRAVIN 2.11 gp|u x1", "ERRO OPEN 1"},
         {nullptr, "OPEN OSTRAVIN 2.11", "ERRO OPEN 6"},
         {"OPEN OSTRAVIN 2.11 gp|u 1", "CONF 1A 2B", "ERRO CONF 6"},
-        {"OPEN OSTRAVIN 2.11 gp|u 1", "ROTA", "ERRO ROTA 7"},
+        {"OPEN OSTRAVIN 2.11 gp|u 1", "OPCA 1", "ERRO OPCA 7"},
         {"OPEN OSTRAVIN 2.11 gp|u 1", "WHAT 1", "ERRO WHAT 2"},
     };
     for (const Case& k : cases) {
@@ -218,6 +218,36 @@ TEST(DevServerMath, TheDevServerPlaysTheMathSideWithTheAccountsCredit) {
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return c.lines().size() == 2; }));
     EXPECT_EQ(c.lines()[1], "GALL 0 4321 0 1 9");
     EXPECT_EQ(server.math().commandsOf(1), (Lines{"OPEN", "GALL"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MathSide, SpinsOnTheSessionsCreditAndTellsTheCreditSinkAfterATake) {
+    std::vector<std::pair<std::string, int64_t>> told;
+    math.setCreditSink([&](const std::string& id, int64_t credit) { told.emplace_back(id, credit); });
+    auto c = opened();
+    size_t n = 1;
+    // Spin until a win is held, taking nothing yet.
+    int64_t credit = 10000;
+    for (int i = 0; i < 200 && math.session(1)->win == 0; ++i) {
+        const auto rota = ask(*c, "ROTA", ++n).back();
+        ASSERT_EQ(rota.substr(0, 5), "ROTA ") << rota;
+        credit -= 9;
+        if (math.session(1)->bonusPending) break;
+    }
+    const auto s = *math.session(1);
+    ASSERT_GT(s.win + (s.bonusPending ? 1 : 0), 0);
+    EXPECT_EQ(s.credit, credit);
+    EXPECT_EQ(told.size(), n - 1);  // every spin's debit
+    EXPECT_EQ(told.back(), (std::pair<std::string, int64_t>{"gp|u1", credit}));
+    // The still window is the last spin's, and a reset pays what the session held.
+    const auto gtre = ask(*c, "GTRE", ++n).back();
+    EXPECT_EQ(gtre, "GTRE " + devserver::SlotMath::windowText(s.window));
+    EXPECT_EQ(ask(*c, "RESE", ++n).back(), "RESE");
+    EXPECT_EQ(math.session(1)->credit, credit + s.win);
+    EXPECT_EQ(ask(*c, "GALL", ++n).back(), "GALL 0 " + std::to_string(credit + s.win) + " 0 1 9");
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+// The slot mathematics of one machine: five reel strips, nine pay lines, a pay table, the bet
+// limits and the bonus draw. Symbol 0 is the scatter: three or more anywhere in the window win
+// the bonus game; symbols 1 to 8 pay for three, four and five in a row from the left reel.
+struct SlotDesign {
+    static constexpr int REELS = 5;
+    static constexpr int ROWS = 3;
+    static constexpr int LINES = 9;
+    static constexpr int SYMBOLS = 9;
+    static constexpr int SCATTER = 0;
+    // The symbols a "ROTA" strip carries: more than the slowest reel passes (28).
+    static constexpr int STRIP_SENT = 32;
+
+    std::array<std::vector<int>, REELS> strips;
+    std::array<std::array<int64_t, 3>, SYMBOLS> pays{};  // per bet unit, for 3, 4 and 5 in a row
+    int64_t minBet = 1;
+    int64_t maxBet = 25;
+    int64_t maxWin = 250000;
+    int bonusPicks = 3;
+    int64_t bonusPickMin = 5;  // each pick, in total bets
+    int64_t bonusPickMax = 15;
+
+    // The rows, counted from the top, of each line's cell on reels 1 to 5.
+    static const std::array<std::array<int, REELS>, LINES>& payLines();
+    // The design a game word plays.
+    static const SlotDesign& forGame(const std::string& game);
+    // The "HELP" reply's text: minimum bet, highest bet, highest win, then nine times three pays.
+    std::string helpText() const;
+};
+
+// The account of one session as the math side keeps it.
+struct SlotAccount {
+    int64_t credit = 0;
+    int64_t bet = 1;
+    int64_t lines = 9;
+    int64_t win = 0;          // won and held until "TAKE" (or lost in the risk game)
+    int state = 0;            // 0 main game, 1 risk game, 2 bonus game
+    bool bonusPending = false;
+    int dealer = 0;           // the risk game's open card
+    // The window of the last spin, [reel][row from the top].
+    std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> window{};
+};
+
+// One spin's outcome.
+struct SlotSpin {
+    std::array<int, SlotDesign::REELS> stops{};  // strip index of each reel's bottom row
+    std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> window{};
+    std::vector<std::string> items;  // "L:symbol:line:amount:mask", "B:0"
+    int64_t lineWin = 0;
+    bool bonus = false;
+};
+
+// Plays the main-game commands of a session on its account. Pure: no sockets, one random source.
+class SlotMath {
+public:
+    using Random = std::mt19937_64;
+
+    explicit SlotMath(const SlotDesign& design) : design_(design) {}
+
+    // The reply line to a command, or none for a command that is not answered ("FING"). A
+    // command that is none of the math's gives nullopt too; `handles` tells them apart.
+    static bool handles(const std::string& command);
+    std::optional<std::string> answer(SlotAccount& account, const std::string& command, const std::string& text,
+                                      Random& random) const;
+
+    // The outcome of one spin at the given bet and lines, and the window it leaves.
+    SlotSpin spin(int64_t bet, int64_t lines, Random& random) const;
+    // The wins of a window at the given bet and lines.
+    SlotSpin evaluate(const std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>& window, int64_t bet,
+                      int64_t lines) const;
+    // The bonus game's picks, in total bets.
+    std::vector<int64_t> bonusPicks(Random& random) const;
+    // The window placed from stops: reel r's bottom row at strip index stops[r].
+    std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> windowAt(
+        const std::array<int, SlotDesign::REELS>& stops) const;
+    // The "ROTA" strip of reel r: the symbols before its window and the window, bottom to top last.
+    std::string stripText(int reel, int stop) const;
+    // The "GTRE" text of a window: reels left to right, each from its bottom row up.
+    static std::string windowText(const std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>& window);
+    // A window drawn at random, for a session that has not spun yet.
+    std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> randomWindow(Random& random) const;
+
+    const SlotDesign& design() const { return design_; }
+
+private:
+    const SlotDesign& design_;
+};
+
+}  // namespace devserver

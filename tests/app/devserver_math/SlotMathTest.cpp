@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devserver/SlotMath.h"
+
+namespace {
+
+using devserver::SlotAccount;
+using devserver::SlotDesign;
+using devserver::SlotMath;
+using Window = std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>;
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + 1) out.push_back(s.substr(start, end - start));
+    out.push_back(s.substr(start));
+    return out;
+}
+
+const SlotMath& ot() {
+    static const SlotMath m(SlotDesign::forGame("OSTRAVIN"));
+    return m;
+}
+
+// Every row of every reel the same symbol, but for the given cells.
+Window filled(int symbol) {
+    Window w{};
+    for (auto& reel : w) reel.fill(symbol);
+    return w;
+}
+
+TEST(SlotMath, ReturnsBetweenNinetyAndNinetyEightPercentOverAMillionSpins) {
+    SlotMath::Random random(12345);
+    int64_t staked = 0;
+    int64_t paid = 0;
+    const int64_t bet = 1;
+    const int64_t lines = 9;
+    for (int i = 0; i < 1000000; ++i) {
+        staked += bet * lines;
+        const auto s = ot().spin(bet, lines, random);
+        paid += s.lineWin;
+        if (s.bonus) {
+            int64_t prize = 0;
+            for (int64_t p : ot().bonusPicks(random)) prize += p;
+            paid += prize * bet * lines;
+        }
+    }
+    const double rtp = static_cast<double>(paid) / static_cast<double>(staked);
+    EXPECT_GE(rtp, 0.90);
+    EXPECT_LE(rtp, 0.98);
+}
+
+TEST(SlotMath, PaysRunsFromTheLeftOnTheLinesInPlay) {
+    struct Case {
+        const char* name;
+        Window window;
+        int64_t bet;
+        int64_t lines;
+        std::vector<std::string> items;
+        int64_t win;
+    };
+    Window middle = filled(1);
+    for (int r = 0; r < 4; ++r) middle[static_cast<size_t>(r)][1] = 8;  // four 8s on line 1
+    Window vee = filled(2);
+    // Line 4 runs top, middle, bottom, middle, top: five 7s there; the rest mixes 2 and 3.
+    for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 3; ++k) vee[static_cast<size_t>(r)][static_cast<size_t>(k)] = (r + k) % 2 ? 2 : 3;
+    const int rows4[5] = {0, 1, 2, 1, 0};
+    for (int r = 0; r < 5; ++r) vee[static_cast<size_t>(r)][static_cast<size_t>(rows4[r])] = 7;
+    // No two neighbouring reels share a symbol, so only the scatters count.
+    const Window scatters = {{{0, 1, 2}, {3, 4, 5}, {6, 0, 7}, {8, 1, 2}, {3, 4, 0}}};
+    Window broken = filled(5);
+    broken[1][0] = broken[1][1] = broken[1][2] = 6;
+    const Case cases[] = {
+        {"four in a row on the middle line", middle, 2, 1, {"L:8:1:900:1111-"}, 900},
+        {"five 7s on line 4 only when it is in play", vee, 1, 3, {}, 0},
+        {"five 7s on line 4", vee, 3, 5, {"L:7:4:2700:01210"}, 2700},
+        {"three scatters anywhere", scatters, 1, 9, {}, 0},
+        {"a run broken on reel 2 pays nothing", broken, 1, 9, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = ot().evaluate(c.window, c.bet, c.lines);
+        auto items = s.items;
+        if (s.bonus) {
+            ASSERT_FALSE(items.empty());
+            EXPECT_EQ(items.back(), "B:0");
+            items.pop_back();
+        }
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(s.lineWin, c.win);
+        EXPECT_EQ(s.bonus, std::string(c.name) == "three scatters anywhere");
+    }
+    // All nine lines of five 8s: 9 x 1800 at bet 25 is over the highest win, which caps it.
+    EXPECT_EQ(ot().evaluate(filled(8), 25, 9).lineWin, 250000);
+}
+
+TEST(SlotMath, ASpinsStripsEndInItsWindowAndTheStillWindowListsItBottomUp) {
+    SlotMath::Random random(7);
+    SlotAccount a;
+    a.credit = 1000;
+    const auto reply = ot().answer(a, "ROTA", "", random);
+    ASSERT_TRUE(reply);
+    const auto tokens = split(*reply, ' ');
+    ASSERT_GE(tokens.size(), 6u);
+    EXPECT_EQ(tokens[0], "ROTA");
+    std::string still;
+    for (int r = 0; r < 5; ++r) {
+        const auto strip = split(tokens[static_cast<size_t>(r + 1)], ':');
+        ASSERT_EQ(strip.size(), static_cast<size_t>(SlotDesign::STRIP_SENT));
+        const auto& w = a.window[static_cast<size_t>(r)];
+        EXPECT_EQ(strip[31], std::to_string(w[0]));  // top
+        EXPECT_EQ(strip[30], std::to_string(w[1]));
+        EXPECT_EQ(strip[29], std::to_string(w[2]));  // bottom
+        still += (r ? " " : "") + strip[29] + " " + strip[30] + " " + strip[31];
+    }
+    EXPECT_EQ(SlotMath::windowText(a.window), still);
+    EXPECT_EQ(a.credit, 1000 - 9);
+    // The items are the spin's wins, their sum held as the win.
+    int64_t sum = 0;
+    for (size_t i = 6; i < tokens.size(); ++i) {
+        const auto f = split(tokens[i], ':');
+        if (f[0] == "L") sum += std::stoll(f[3]);
+    }
+    EXPECT_EQ(a.win, sum);
+}
+
+TEST(SlotMath, TheSessionsCommandsInTheirWireForms) {
+    struct Step {
+        const char* command;
+        const char* text;
+        std::optional<std::string> reply;
+    };
+    SlotMath::Random random(3);
+    SlotAccount a;
+    a.credit = 100;
+    a.bet = 24;
+    a.lines = 9;
+    const Step steps[] = {
+        {"GALL", "", "GALL 0 100 0 24 9"},
+        {"ROTA", "", "ERRO ROTA 8"},  // 216 is more than the credit
+        {"GETC", "", "GETC 100"},
+        {"NBET", "", "NBET 25"},
+        {"NBET", "", "NBET 1"},  // past the highest bet it starts again
+        {"SETB", "30", "ERRO SETB 5"},
+        {"SETB", "x", "ERRO SETB 6"},
+        {"SETB", "3", "SETB 3"},
+        {"GETB", "", "GETB 3"},
+        {"SETL", "0", "ERRO SETL 5"},
+        {"SETL", "", "ERRO SETL 6"},
+        {"SETL", "5", "SETL 5"},
+        {"GETL", "", "GETL 5"},
+        {"SMXB", "", "SMXB 1"},  // 100 / 5 lines: 20 a line
+        {"GETB", "", "GETB 20"},
+        {"SETL", "9", "SETL 9"},
+        {"FING", "", std::nullopt},
+        {"TAKE", "", "TAKE 0"},
+        {"BONS", "", "ERRO BONS 2"},
+        {"RISK", "", "ERRO RISK 2"},  // nothing to risk
+        {"ENDR", "", "ERRO ENDR 2"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.command) + " " + s.text);
+        EXPECT_EQ(ot().answer(a, s.command, s.text, random), s.reply);
+    }
+    EXPECT_EQ(a.credit, 100);
+    a.credit = 5;
+    EXPECT_EQ(ot().answer(a, "SMXB", "", random), "SMXB 0");  // not even the lowest bet on 9 lines
+    EXPECT_EQ(a.bet, 20);
+}
+
+TEST(SlotMath, AWinIsHeldUntilTakenOrRiskedAndNothingElseMovesMeanwhile) {
+    SlotMath::Random random(1);
+    SlotAccount a;
+    a.credit = 1000000;
+    // Spin until a line win without a bonus comes.
+    for (int i = 0; i < 1000 && (a.win == 0 || a.bonusPending); ++i) {
+        if (a.bonusPending) ot().answer(a, "BONS", "", random);
+        if (a.win > 0) ot().answer(a, "TAKE", "", random);
+        ot().answer(a, "ROTA", "", random);
+    }
+    ASSERT_GT(a.win, 0);
+    ASSERT_FALSE(a.bonusPending);
+    const int64_t win = a.win;
+    const int64_t credit = a.credit;
+    for (const char* c : {"ROTA", "NBET", "SMXB"}) EXPECT_EQ(ot().answer(a, c, "", random), "ERRO " + std::string(c) + " 2");
+    EXPECT_EQ(ot().answer(a, "SETL", "3", random), "ERRO SETL 2");
+    EXPECT_EQ(ot().answer(a, "GALL", "", random),
+              "GALL 0 " + std::to_string(credit) + " " + std::to_string(win) + " 1 9");
+    // The risk game opens on it and ends with the win unchanged.
+    const auto risk = ot().answer(a, "RISK", "", random);
+    ASSERT_TRUE(risk);
+    EXPECT_EQ(risk->substr(0, 5), "RISK ");
+    EXPECT_EQ(ot().answer(a, "TAKE", "", random), "ERRO TAKE 2");
+    EXPECT_EQ(ot().answer(a, "GETW", "", random), "GETW " + std::to_string(win));
+    EXPECT_EQ(ot().answer(a, "ENDR", "", random), "ENDR");
+    EXPECT_EQ(ot().answer(a, "TAKE", "", random), "TAKE " + std::to_string(win));
+    EXPECT_EQ(a.credit, credit + win);
+    EXPECT_EQ(a.win, 0);
+}
+
+TEST(SlotMath, ABonusSpinPaysItsPicksInTotalBetsOnTopOfTheLineWins) {
+    SlotMath::Random random(2);
+    SlotAccount a;
+    a.credit = 10000000;
+    a.bet = 2;
+    int spins = 0;
+    while (!a.bonusPending && spins < 100000) {
+        a.win = 0;
+        ASSERT_TRUE(ot().answer(a, "ROTA", "", random));
+        ++spins;
+    }
+    ASSERT_TRUE(a.bonusPending);
+    EXPECT_EQ(a.state, 2);
+    EXPECT_EQ(ot().answer(a, "TAKE", "", random), "ERRO TAKE 2");
+    const int64_t lineWin = a.win;
+    const auto bons = ot().answer(a, "BONS", "", random);
+    ASSERT_TRUE(bons);
+    const auto f = split(*bons, ' ');
+    ASSERT_EQ(f.size(), 4u);
+    int64_t prize = 0;
+    for (size_t i = 1; i < f.size(); ++i) {
+        const int64_t p = std::stoll(f[i]);
+        EXPECT_GE(p, 5);
+        EXPECT_LE(p, 15);
+        prize += p;
+    }
+    EXPECT_EQ(a.win, lineWin + prize * 18);
+    EXPECT_EQ(a.state, 0);
+    EXPECT_EQ(ot().answer(a, "BONS", "", random), "ERRO BONS 2");
+}
+
+TEST(SlotMath, TheSameSeedPlaysTheSameSpins) {
+    auto play = [](uint64_t seed) {
+        SlotMath::Random random(seed);
+        SlotAccount a;
+        a.credit = 100000;
+        std::vector<std::string> out;
+        for (int i = 0; i < 20; ++i) {
+            a.win = 0;
+            a.bonusPending = false;
+            a.state = 0;
+            out.push_back(*ot().answer(a, "ROTA", "", random));
+        }
+        return out;
+    };
+    EXPECT_EQ(play(9), play(9));
+    EXPECT_NE(play(9), play(10));
+}
+
+TEST(SlotMath, ThePayDataListsTheLimitsAndTheTable) {
+    const auto f = split(SlotDesign::forGame("OSTRAVIN").helpText(), ' ');
+    ASSERT_EQ(f.size(), 3u + 27u);
+    EXPECT_EQ(f[0], "1");
+    EXPECT_EQ(f[1], "25");
+    EXPECT_EQ(f[2], "250000");
+    EXPECT_EQ(f[3 + 8 * 3 + 2], "1800");  // five 8s
+}
+
+}  // namespace
