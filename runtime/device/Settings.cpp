@@ -4,14 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 
 namespace rt {
@@ -163,34 +161,34 @@ Settings Settings::load(std::string_view configFlag, const char* envValue) {
 Settings Settings::load(std::string_view configFlag) { return load(configFlag, std::getenv(ENV_CONFIG)); }
 
 bool Settings::mergeFile(const std::filesystem::path& file) {
+    try {
+        return mergeFileOrThrow(file);
+    } catch (const std::exception& e) {
+        traceWarning(kChannel, "settings file " + file.string() + " cannot be used (" + e.what() +
+                                   "); using the defaults");
+        return false;
+    }
+}
+
+bool Settings::mergeFileOrThrow(const std::filesystem::path& file) {
     const std::string name = file.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        traceWarning(kChannel, "settings file " + name + " " +
-                                   (std::filesystem::exists(file, ec) ? "is not a regular file"
-                                                                       : "does not exist") +
-                                   "; using the defaults");
+    const FileReadResult r = readRegularFile(file, kMaxFileBytes);
+    if (!r.ok()) {
+        std::string why;
+        if (r.status == FileReadResult::Status::Missing) {
+            why = "does not exist";
+        } else if (r.fault == FileReadResult::Fault::NotRegular) {
+            why = "is not a regular file";
+        } else if (r.fault == FileReadResult::Fault::TooLarge) {
+            why = "is too large";
+        } else {
+            why = "cannot be read (" + r.error + ")";
+        }
+        traceWarning(kChannel, "settings file " + name + " " + why + "; using the defaults");
         return false;
     }
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        traceWarning(kChannel, "settings file " + name + " " +
-                                   (ec ? "cannot be sized: " + ec.message() : std::string("is too large")) +
-                                   "; using the defaults");
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        traceWarning(kChannel, "settings file " + name + " cannot be opened; using the defaults");
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        traceWarning(kChannel, "settings file " + name + " cannot be read; using the defaults");
-        return false;
-    }
-    if (!mergeText(text.str(), name)) return false;
+    const std::string_view text(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+    if (!mergeText(text, name)) return false;
     traceInfo(kChannel, "read settings from " + name);
     return true;
 }
@@ -210,6 +208,14 @@ bool Settings::mergeText(std::string_view text, std::string_view sourceName) {
         const size_t at = e.byte > 0 ? e.byte - 1 : 0;
         traceWarning(kChannel, "settings file " + std::string(sourceName) + " is not valid JSON (at " +
                                    positionOf(text, at) + "); using the defaults");
+        return false;
+    } catch (const nlohmann::json::out_of_range&) {
+        // The parser's message quotes the number, which may be part of a secret.
+        traceWarning(kChannel, "settings file " + std::string(sourceName) +
+                                   " holds a number out of range; using the defaults");
+        return false;
+    } catch (const std::exception&) {
+        traceWarning(kChannel, "settings file " + std::string(sourceName) + " cannot be parsed; using the defaults");
         return false;
     }
     if (tooDeep) {

@@ -23,11 +23,11 @@ namespace rt {
 //   platform.developer_name   the developer line: name, line feed, rights line
 //   devserver.host, devserver.http_port, devserver.app_socket_port, devserver.math_port
 //
-// A file that cannot be read, is not JSON, is not an object or nests deeper than 64 levels is
-// reported on the trace output (naming the file and the fault) and leaves the settings as they
-// were. A member whose type
-// differs from the value it would replace is reported and skipped. Values of keys that look
-// sensitive (see isSensitiveKey) are never written to the trace output.
+// A file that cannot be read, is not JSON (a number out of range included), is not an object or
+// nests deeper than 64 levels is reported on the trace output (naming the file and the fault)
+// and leaves the settings as they were; no fault of a file escapes as an exception. A member
+// whose type differs from the value it would replace is reported and skipped. Values of keys
+// that look sensitive (see isSensitiveKey) are never written to the trace output.
 class Settings {
 public:
     static constexpr const char* ENV_CONFIG = "TOLVANE_CONFIG";
@@ -80,6 +80,7 @@ public:
     static bool isSensitiveKey(std::string_view dottedKey);
 
 private:
+    bool mergeFileOrThrow(const std::filesystem::path& file);
     const nlohmann::json* find(std::string_view dottedKey) const;
     void mergeInto(nlohmann::json& target, const nlohmann::json& source, const std::string& path,
                    std::string_view sourceName);

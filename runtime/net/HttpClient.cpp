@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 
 namespace rt {
@@ -27,6 +28,8 @@ namespace asio = boost::asio;
 namespace {
 
 constexpr const char* kChannel = "http";
+// A bundle of a few hundred certificates fits well within this.
+constexpr size_t kMaxCaFileBytes = 4u << 20;
 
 void globalInit() {
     static std::once_flag once;
@@ -170,7 +173,14 @@ struct HttpClient::Impl {
     }
 
     void loadExtraCa() {
-        BIO* bio = BIO_new_file(config.extraCaFile.c_str(), "r");
+        // Read here rather than by the TLS library: a FIFO or a device must not hang the start.
+        const FileReadResult file = readRegularFile(config.extraCaFile, kMaxCaFileBytes);
+        if (!file.ok()) {
+            traceWarning(kChannel, "cannot read the extra CA file " + config.extraCaFile + ": " +
+                                       (file.status == FileReadResult::Status::Missing ? "no such file" : file.error));
+            return;
+        }
+        BIO* bio = BIO_new_mem_buf(file.bytes.data(), static_cast<int>(file.bytes.size()));
         if (bio == nullptr) {
             traceWarning(kChannel, "cannot read the extra CA file " + config.extraCaFile);
             ERR_clear_error();

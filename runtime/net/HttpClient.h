@@ -13,7 +13,8 @@ namespace rt {
 
 struct HttpClientConfig {
     // An extra trusted CA (PEM, one or more certificates), added to the system's trust store
-    // (the setting "tls.ca_file"). Peer verification is always on, with or without it.
+    // (the setting "tls.ca_file"). Only a regular file is read; anything else is reported and
+    // left out. Peer verification is always on, with or without it.
     std::string extraCaFile;
     // A body larger than this ends the request with an I/O error instead of filling memory.
     uint64_t maxBodyBytes = 256ull * 1024ull * 1024ull;

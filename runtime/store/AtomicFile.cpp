@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -68,50 +67,7 @@ bool AtomicFile::write(const std::filesystem::path& target, std::span<const uint
 }
 
 AtomicFile::ReadResult AtomicFile::read(const std::filesystem::path& target, size_t maxSize) {
-    ReadResult r;
-    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            r.status = ReadResult::Status::Missing;
-        } else {
-            r.error = errnoText("cannot open");
-        }
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.error = "not a regular file";
-        ::close(fd);
-        return r;
-    }
-    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxSize) {
-        r.error = "file too large";
-        ::close(fd);
-        return r;
-    }
-    r.bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (true) {
-        if (done == r.bytes.size()) {
-            // The file may have grown since fstat; read on within the limit.
-            if (r.bytes.size() >= maxSize) break;
-            r.bytes.resize(std::min(maxSize, r.bytes.size() + 4096));
-        }
-        ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            r.error = errnoText("cannot read");
-            r.bytes.clear();
-            ::close(fd);
-            return r;
-        }
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    r.bytes.resize(done);
-    r.status = ReadResult::Status::Ok;
-    return r;
+    return readRegularFile(target, maxSize);
 }
 
 std::optional<std::filesystem::path> AtomicFile::setAside(const std::filesystem::path& target) {

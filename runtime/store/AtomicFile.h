@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/RegularFile.h"
+
 namespace rt {
 
 // Whole-file reads and crash-safe whole-file writes: the new content goes to a temporary file
@@ -16,20 +18,14 @@ namespace rt {
 // old content or the new, never a mix or a cut-off file.
 class AtomicFile {
 public:
-    struct ReadResult {
-        enum class Status { Ok, Missing, Failed };
-        Status status = Status::Failed;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        bool ok() const { return status == Status::Ok; }
-    };
+    using ReadResult = FileReadResult;
 
     static constexpr size_t kDefaultMaxSize = 64u << 20;
 
     static bool write(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                       std::string* error = nullptr, mode_t mode = 0600);
     // Missing only when there is no file; anything else that is not a readable regular file
-    // no larger than maxSize fails.
+    // no larger than maxSize fails, without blocking on a FIFO or a device.
     static ReadResult read(const std::filesystem::path& target, size_t maxSize = kDefaultMaxSize);
 
     // Renames a damaged file out of the way to "<name>.corrupt-<seconds since 1970>" (with

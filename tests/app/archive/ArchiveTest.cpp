@@ -1,6 +1,7 @@
 #include "app/archive/Archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -304,20 +305,36 @@ TEST_F(ArchiveTest, EntriesThatAreNotItemsAreDroppedAndTheOriginalKept) {
     EXPECT_EQ(setAsideCount(), 1u);
 }
 
+// A FIFO used to hang the start: opening it for reading waits for a writer.
 TEST_F(ArchiveTest, UnreadableFileLeavesTheArchiveNotLoaded) {
-    fs::create_directory(root / Archive::FILE_NAME);
-    Archive& a = Archive::archive();
-    record(a);
-    EXPECT_FALSE(a.load());
-    EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(trace.contains("cannot read the store file"));
-    a.write("k", Value("v"));
-    EXPECT_FALSE(a.save());
-    fs::remove(root / Archive::FILE_NAME);
-    EXPECT_TRUE(a.load());
-    EXPECT_TRUE(a.save());
-    Archive& b = restart();
-    EXPECT_EQ(b.read("k").asString(), "v");
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "fifo" : "directory");
+        Archive::resetForTests();
+        trace.clear();
+        events.clear();
+        const fs::path file = root / Archive::FILE_NAME;
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            fs::create_directory(file);
+        }
+        Archive& a = Archive::archive();
+        record(a);
+        EXPECT_FALSE(a.load());
+        EXPECT_TRUE(events.empty());
+        EXPECT_TRUE(trace.contains("cannot read the store file: not a regular file"));
+        a.write("k", Value("v"));
+        // A save replaces a FIFO with the store file; a directory stays in its way.
+        EXPECT_EQ(a.save(), fifo);
+        if (!fifo) {
+            fs::remove(file);
+            EXPECT_TRUE(a.load());
+            EXPECT_TRUE(a.save());
+        }
+        Archive& b = restart();
+        EXPECT_EQ(b.read("k").asString(), "v");
+        fs::remove(file);
+    }
 }
 
 TEST_F(ArchiveTest, WithoutStorageDirectoryItLivesInMemory) {

@@ -1,6 +1,7 @@
 #include "runtime/device/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,38 @@ TEST_F(SettingsFiles, UnusableFileIsReportedByNameAndLeavesTheDefaults) {
     testsupport::TraceCapture trace;
     EXPECT_FALSE(rt::Settings().mergeFile(dir_));
     EXPECT_TRUE(trace.contains("not a regular file"));
+}
+
+// A number the parser cannot hold used to escape as an exception and abort the client.
+TEST_F(SettingsFiles, NumberOutOfRangeIsReportedAndLeavesTheDefaults) {
+    for (const char* number : {"1e999", "-1e999", "123456789e999999999999"}) {
+        SCOPED_TRACE(number);
+        const auto file = write("huge.json", std::string(R"({"storage_dir": "/x", "a": )") + number + "}");
+        for (const bool fromEnvironment : {false, true}) {
+            testsupport::TraceCapture trace;
+            const auto s = fromEnvironment ? rt::Settings::load("", file.c_str()) : rt::Settings::load(file.string(), nullptr);
+            EXPECT_TRUE(trace.contains(file.string()));
+            EXPECT_TRUE(trace.contains("out of range"));
+            EXPECT_FALSE(trace.contains(number));
+            EXPECT_EQ(s.data(), rt::Settings::developmentDefaults());
+        }
+    }
+    // Numbers a double can still hold are settings like any other.
+    const auto file = write("edge.json", R"({"tiny": 1e-999, "big": 1.7e308, "long": 123456789012345678901234567890})");
+    const auto s = rt::Settings::load(file.string(), nullptr);
+    EXPECT_EQ(s.getDouble("tiny", 7.0), 0.0);
+    EXPECT_EQ(s.getDouble("big"), 1.7e308);
+    EXPECT_EQ(s.getInt64("long", -1), -1);  // not a whole number that fits
+}
+
+// Opening a FIFO for reading waits for a writer; the start must not hang on one.
+TEST_F(SettingsFiles, FifoIsRefusedWithoutBlocking) {
+    const auto fifo = dir_ / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::TraceCapture trace;
+    const auto s = rt::Settings::load(fifo.string(), nullptr);
+    EXPECT_TRUE(trace.contains(fifo.string() + " is not a regular file"));
+    EXPECT_EQ(s.data(), rt::Settings::developmentDefaults());
 }
 
 TEST(Settings, ParseErrorNeverQuotesTheText) {

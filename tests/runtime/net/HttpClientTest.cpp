@@ -1,6 +1,7 @@
 #include "runtime/net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -383,12 +384,28 @@ TEST_F(HttpClientTest, TraceShowsNeitherBodyNorQuery) {
     EXPECT_TRUE(sawLine);
 }
 
-TEST_F(HttpClientTest, MissingExtraCaFileIsReportedAndLeavesVerificationOn) {
-    rt::HttpClientConfig config;
-    config.extraCaFile = "/nonexistent/ca.pem";
-    rt::HttpClient other(loop, config);
-    EXPECT_EQ(other.extraCaCount(), 0u);
-    EXPECT_TRUE(traces.contains("/nonexistent/ca.pem"));
+// A FIFO used to hang the start: the TLS library opened it for reading and waited for a writer.
+TEST_F(HttpClientTest, UnusableExtraCaFileIsReportedAndLeavesVerificationOn) {
+    char dir[] = "/tmp/tolvane-test-cadir-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/ca.pem";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string file;
+        const char* fault;
+    };
+    for (const Case& c : {Case{"/nonexistent/ca.pem", "no such file"}, Case{fifo, "not a regular file"},
+                          Case{dir, "not a regular file"}}) {
+        SCOPED_TRACE(c.file);
+        traces.clear();
+        rt::HttpClientConfig config;
+        config.extraCaFile = c.file;
+        rt::HttpClient other(loop, config);
+        EXPECT_EQ(other.extraCaCount(), 0u);
+        EXPECT_TRUE(traces.contains("cannot read the extra CA file " + c.file + ": " + c.fault));
+    }
+    ::unlink(fifo.c_str());
+    ::rmdir(dir);
 }
 
 TEST(HttpRequestTest, TraceableUrlDropsQueryFragmentAndUserPart) {

@@ -118,6 +118,28 @@ TEST_F(StoreTest, ReadTellsMissingFromFailed) {
     EXPECT_TRUE(r.bytes.empty());
 }
 
+// Opening a FIFO for reading waits for a writer; a store file that is one must not hang the start.
+TEST_F(StoreTest, StoreFileThatIsAFifoIsRefusedAndSetAside) {
+    for (const char* name : {SharedStore::kFile, EncryptedStore::kKeyFile, EncryptedStore::kDataFile}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(root / "app");
+        StorageDir dir(root / "app");
+        ASSERT_EQ(::mkfifo((root / "app" / name).c_str(), 0600), 0);
+        EXPECT_EQ(AtomicFile::read(root / "app" / name).status, AtomicFile::ReadResult::Status::Failed);
+        trace.clear();
+        SharedStore shared(dir);
+        EncryptedStore encrypted(dir);
+        EXPECT_TRUE(trace.contains("not a regular file"));
+        EXPECT_EQ(countAside(name), 1u);
+        // The stores go on persisting in place of the FIFO.
+        EXPECT_TRUE(shared.setField("s", "f", Value("v")));
+        EXPECT_TRUE(encrypted.setItem("b", bytesOf("secret")));
+        EXPECT_TRUE(encrypted.persistent());
+        EXPECT_EQ(SharedStore(dir).getField("s", "f").asString(), "v");
+        EXPECT_EQ(EncryptedStore(dir).getItem("b"), bytesOf("secret"));
+    }
+}
+
 TEST_F(StoreTest, SetAsideKeepsEachDamagedFile) {
     writeAll(root / "f", {1});
     auto a = AtomicFile::setAside(root / "f");
