@@ -23,6 +23,23 @@ bool twoBlankLength(size_t n) {
     return n >= 26 && n <= 250 && (n - 26) % 16 == 0;
 }
 
+// The extra game as a screen of the table: shown by its own flag when entered.
+class ExtraScreen : public ISlotScreen {
+public:
+    explicit ExtraScreen(std::unique_ptr<IExtraGame> game) : m_game(std::move(game)) {}
+    void reset() override {
+        m_game->setVisible(true);
+        m_game->reset();
+    }
+    void update() override { m_game->update(); }
+    void onMath(const std::string&, const std::string&) override {}
+    void remove() override {}
+    IExtraGame* game() const { return m_game.get(); }
+
+private:
+    std::unique_ptr<IExtraGame> m_game;
+};
+
 int64_t times(int64_t a, int64_t b) {
     int64_t r = 0;
     if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min()
@@ -38,6 +55,13 @@ GameShell::GameShell(const SlotContext& context, std::shared_ptr<const rt::ArtSy
         m_ownRandom = std::make_unique<rt::Random>();
         m_context.random = m_ownRandom.get();
     }
+    setScreenRule(MAIN, {{"main_game"}, "", false, true, true});
+    setScreenRule(RISK, {{"risk_game"}, "risk", false, true, true});
+    setScreenRule(BONUS, {{"bonus_game"}, "bonus", true, false, true});
+    setScreenRule(SUPER, {{"super_game"}, "bonus", true, false, true});
+    setScreenRule(HELP, {{"help_game"}, "hide", true, false, false});
+    setScreenRule(MSG, {{"blue_screen"}, "hide", true, false, false});
+    setScreenRule(GAME, {{}, "hide", true, false, false});
 }
 
 GameShell::~GameShell() {
@@ -46,6 +70,46 @@ GameShell::~GameShell() {
 
 rt::Clip* GameShell::child(const char* name) const {
     return m_main ? m_main->childClip(name) : nullptr;
+}
+
+// ---------------------------------------------------------------- screen table
+
+GameShell::Screen* GameShell::slot(int id, bool create) {
+    if (id < FIRST_SCREEN || id > LAST_SCREEN) return nullptr;
+    Screen& row = m_screens[static_cast<size_t>(id - FIRST_SCREEN)];
+    if (create) row.exists = true;
+    return row.exists ? &row : nullptr;
+}
+
+const GameShell::Screen* GameShell::slot(int id) const {
+    if (id < FIRST_SCREEN || id > LAST_SCREEN) return nullptr;
+    const Screen& row = m_screens[static_cast<size_t>(id - FIRST_SCREEN)];
+    return row.exists ? &row : nullptr;
+}
+
+void GameShell::setScreenRule(int id, ScreenRule rule) {
+    if (Screen* row = slot(id, true)) row->rule = std::move(rule);
+}
+
+void GameShell::dropScreen(int id) {
+    Screen* row = slot(id);
+    if (!row) return;
+    if (row->object) row->object->remove();
+    if (m_mainGame == row->object.get()) m_mainGame = nullptr;
+    if (m_help == row->object.get()) m_help = nullptr;
+    *row = Screen{};
+}
+
+ISlotScreen* GameShell::screen(int id) const {
+    const Screen* row = slot(id);
+    return row ? row->object.get() : nullptr;
+}
+
+void GameShell::addGame(std::unique_ptr<IExtraGame> game) {
+    if (m_removed || !game) return;
+    auto extra = std::make_unique<ExtraScreen>(std::move(game));
+    m_game = extra->game();
+    setScreen(m_gameScreen, std::move(extra));
 }
 
 void GameShell::setCrypt(CryptOpen* holder) {
@@ -125,29 +189,10 @@ void GameShell::onFrame() {
     if (m_removed) return;
     auto life = lifeToken();
     ++fps;
-    switch (m_subgame) {
-        case MAIN:
-            if (m_mainGame) m_mainGame->update();
-            if (!life.expired() && !m_removed && m_msgbox) m_msgbox->update();
-            break;
-        case RISK:
-            if (m_riskGame) m_riskGame->update();
-            if (!life.expired() && !m_removed && m_msgbox) m_msgbox->update();
-            break;
-        case BONUS:
-            if (m_bonusGame) m_bonusGame->update();
-            break;
-        case SUPER:
-            if (m_superGame) m_superGame->update();
-            break;
-        case HELP:
-            if (m_help) m_help->update();
-            break;
-        case GAME:
-            if (m_game) m_game->update();
-            break;
-        default:
-            break;
+    if (const Screen* active = slot(m_subgame)) {
+        const bool stepsStrip = active->rule.stepsStrip;
+        if (active->object) active->object->update();
+        if (stepsStrip && !life.expired() && !m_removed && m_msgbox) m_msgbox->update();
     }
     if (life.expired() || m_removed || !m_buttons || m_buttons->buttonCount() <= QuibloButtons::SOUND) return;
     if (m_buttons->read(QuibloButtons::SOUND) && m_buttons->triggered(QuibloButtons::SOUND)) stopAllSounds();
@@ -162,8 +207,9 @@ void GameShell::onFpsTick() {
 // ---------------------------------------------------------------- screens
 
 void GameShell::hideScreens() {
-    for (const char* name : {"main_game", "risk_game", "help_game", "bonus_game", "super_game", "blue_screen"}) {
-        if (rt::Clip* c = child(name)) c->setVisible(false);
+    for (const Screen& row : m_screens) {
+        for (const std::string& name : row.rule.clips)
+            if (rt::Clip* c = child(name.c_str())) c->setVisible(false);
     }
     if (m_game) m_game->setVisible(false);
 }
@@ -177,79 +223,41 @@ void GameShell::setGame(int screen) {
     const int previous = m_subgame;
     m_subgame = screen;
     hideScreens();
-    auto show = [&](const char* name) {
-        if (rt::Clip* c = child(name)) c->setVisible(true);
-    };
-    switch (screen) {
-        case MAIN: {
-            show("main_game");
-            tablo(getWin() > 0 ? "win" : "line");
-            if (m_mainGame) m_mainGame->reset();
-            if (m_removed || m_subgame != MAIN) return;
-            setBet(m_bet);
-            if (getWin() > 0) {
-                if (previous == HELP) {
-                    setMsgBox(IMsgBox::TAKE_OR_RISK);
-                } else {
-                    setMsgBox(IMsgBox::TAKE);
-                    if (m_mainGame) m_mainGame->resetLines();
-                }
-            } else {
-                if (previous != MSG) {
-                    send("FING");
-                    dispatchEventWith(SPIN_COMPLETE_EVENT);
-                    if (m_removed) return;
-                }
-                setMsgBox(IMsgBox::WAIT);
-                tablo("line");
-                setLines(m_lines);
-            }
-            break;
-        }
-        case RISK:
-            show("risk_game");
-            if (m_riskGame) m_riskGame->reset();
-            if (m_removed || m_subgame != RISK) return;
-            tablo("risk");
-            break;
-        case BONUS:
-            show("bonus_game");
-            if (m_bonusGame) m_bonusGame->reset();
-            if (m_removed || m_subgame != BONUS) return;
-            tablo("bonus");
-            setMsgBox(IMsgBox::NONE);
-            break;
-        case SUPER:
-            show("super_game");
-            if (m_superGame) m_superGame->reset();
-            if (m_removed || m_subgame != SUPER) return;
-            tablo("bonus");
-            setMsgBox(IMsgBox::NONE);
-            break;
-        case HELP:
-            tablo("hide");
-            setMsgBox(IMsgBox::NONE);
-            show("help_game");
-            if (m_help) m_help->reset();
-            break;
-        case MSG:
-            show("blue_screen");
-            tablo("hide");
-            setMsgBox(IMsgBox::NONE);
-            break;
-        case GAME:
-            if (m_game) {
-                m_game->setVisible(true);
-                m_game->reset();
-            }
-            if (m_removed || m_subgame != GAME) return;
-            tablo("hide");
-            setMsgBox(IMsgBox::NONE);
-            break;
-        default:
-            rt::traceWarning("slots", "no screen " + std::to_string(screen));
-            break;
+    const Screen* row = slot(screen);
+    if (!row) {
+        rt::traceWarning("slots", "no screen " + std::to_string(screen));
+        return;
     }
+    for (const std::string& name : row->rule.clips)
+        if (rt::Clip* c = child(name.c_str())) c->setVisible(true);
+    if (screen == MAIN) tablo(getWin() > 0 ? "win" : "line");
+    if (row->object) row->object->reset();
+    // The reset may have switched on, or torn the machine down.
+    if (m_removed || m_subgame != screen) return;
+    if (!row->rule.board.empty()) tablo(row->rule.board.c_str());
+    if (row->rule.stripNone) setMsgBox(IMsgBox::NONE);
+    if (screen == MAIN) enterMain(previous);
+}
+
+void GameShell::enterMain(int previous) {
+    setBet(m_bet);
+    if (getWin() > 0) {
+        if (previous == HELP) {
+            setMsgBox(IMsgBox::TAKE_OR_RISK);
+        } else {
+            setMsgBox(IMsgBox::TAKE);
+            if (m_mainGame) m_mainGame->resetLines();
+        }
+        return;
+    }
+    if (previous != MSG) {
+        send("FING");
+        dispatchEventWith(SPIN_COMPLETE_EVENT);
+        if (m_removed) return;
+    }
+    setMsgBox(IMsgBox::WAIT);
+    tablo("line");
+    setLines(m_lines);
 }
 
 void GameShell::setMsgBox(uint32_t scene, uint32_t a, uint32_t b) {
@@ -442,22 +450,8 @@ void GameShell::handleLine(const std::string& line) {
         handlers[i].second(m.command, m.text);
         if (life.expired() || m_removed) return;
     }
-    switch (m_subgame) {
-        case MAIN:
-            if (m_mainGame) m_mainGame->onMath(m.command, m.text);
-            break;
-        case RISK:
-            if (m_riskGame) m_riskGame->onMath(m.command, m.text);
-            break;
-        case BONUS:
-            if (m_bonusGame) m_bonusGame->onMath(m.command, m.text);
-            break;
-        case SUPER:
-            if (m_superGame) m_superGame->onMath(m.command, m.text);
-            break;
-        default:
-            break;
-    }
+    const Screen* active = slot(m_subgame);
+    if (active && active->rule.hearsLines && active->object) active->object->onMath(m.command, m.text);
 }
 
 void GameShell::reopen() {
@@ -604,18 +598,13 @@ void GameShell::remove() {
         if (*d) (*d)->remove();
         d->reset();
     }
-    if (m_mainGame) m_mainGame->remove();
-    if (m_riskGame) m_riskGame->remove();
-    if (m_bonusGame) m_bonusGame->remove();
-    if (m_superGame) m_superGame->remove();
+    // The play screens as they were built, the strip, then the pages below them (help). The
+    // objects stay until the shell goes: a teardown may run inside one of their own calls.
+    for (int id = MAIN; id <= LAST_SCREEN; ++id)
+        if (Screen* row = slot(id); row && row->object) row->object->remove();
     if (m_msgbox) m_msgbox->remove();
-    if (m_help) m_help->remove();
-    m_mainGame.reset();
-    m_riskGame.reset();
-    m_bonusGame.reset();
-    m_superGame.reset();
-    m_msgbox.reset();
-    m_help.reset();
+    for (int id = MAIN - 1; id >= FIRST_SCREEN; --id)
+        if (Screen* row = slot(id); row && row->object) row->object->remove();
     if (m_fps) m_fps->remove();
     m_fps.reset();
     if (fptTimer) fptTimer->stop();
@@ -625,7 +614,7 @@ void GameShell::remove() {
         m_buttons->remove();
         m_buttons = nullptr;
     }
-    m_game.reset();
+    m_game = nullptr;
     m_sound = 1;
 }
 

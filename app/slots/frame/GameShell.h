@@ -1,13 +1,16 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/slots/etc/QuibloTimer.h"
 #include "app/slots/frame/IExtraGame.h"
+#include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/IHelpScreen.h"
 #include "app/slots/frame/IMainGame.h"
 #include "app/slots/frame/IMsgBox.h"
@@ -34,20 +37,12 @@ class QuibloSocket;
 // math socket from the slot host, starts on the host's parameters, builds the machine's
 // screens, shows the score board, runs the per-frame loop, switches screens, plays sounds,
 // follows autoplay, and opens and keeps the math-server session. Every screen reaches the
-// socket, the panel, the host and the other screens only through it.
+// socket, the panel, the host and the other screens only through it (IGameShell).
 //
-// A machine derives from it, names its game word and builds its own screens.
-class GameShell : public IZantrovaGame, public ISocketShell {
+// A machine derives from it, names its game word and builds its own screens into the screen
+// table; a machine whose screens differ changes their rows.
+class GameShell : public IZantrovaGame, public ISocketShell, public IGameShell {
 public:
-    // Screens.
-    static constexpr int MAIN = 0;
-    static constexpr int RISK = 1;
-    static constexpr int BONUS = 2;
-    static constexpr int SUPER = 3;
-    static constexpr int HELP = -1;
-    static constexpr int MSG = -2;
-    static constexpr int GAME = 4;
-
     // Error codes of an "ERRO" line.
     static constexpr int ok = 0;
     static constexpr int INVALID_ID = 1;
@@ -78,6 +73,17 @@ public:
     using LineHandler = std::function<void(const std::string& command, const std::string& text)>;
     using ListenerId = uint64_t;
 
+    // How the shell enters a screen and drives it: one row of the screen table.
+    struct ScreenRule {
+        std::vector<std::string> clips;  // shown while the screen is active
+        std::string board;               // the score board's label once entered; empty: unchanged
+        bool stripNone = false;          // the strip shows NONE once entered
+        bool stepsStrip = false;         // the strip steps after the screen in each frame
+        bool hearsLines = false;         // gets each received line after the shell's own handling
+    };
+    static constexpr int FIRST_SCREEN = MSG;
+    static constexpr int LAST_SCREEN = GAME;
+
     GameShell(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name);
     ~GameShell() override;
 
@@ -99,34 +105,38 @@ public:
     uint32_t autoReconnect() override;
 
     // ---- what the screens call
-    void send(const std::string& line);
-    void setGame(int screen);
-    void setMsgBox(uint32_t scene, uint32_t a = 0, uint32_t b = 0);
-    void stopAllSounds();
-    QuibloButtons* buttons() const { return m_buttons; }
-    bool autoPlay() const { return m_autoPlay; }
-    int64_t getWin() const;
-    void setWin(int64_t value);
-    void setWin(const std::string& value);
-    int64_t getCredit() const { return m_credit.value_or(0); }
-    void setCredit(int64_t value);
-    int64_t getBet() const { return m_bet; }
-    void setBet(int64_t value);
-    int64_t getLines() const { return m_lines; }
-    void setLines(int64_t value);
-    int64_t getTotalBet() const;
-    void setInputWin(int64_t value);
-    uint64_t getFuse() const;
-    bool secondBonus() const { return m_secondBonus; }
-    void setSecondBonus(bool flag) { m_secondBonus = flag; }
-    int64_t fastWin() const { return m_fastWin; }
-    int64_t fastPlay() const { return m_fastPlay; }
-    bool needShowGame() const { return m_game && m_game->needShow(); }
+    void send(const std::string& line) override;
+    void setGame(int screen) override;
+    void setMsgBox(uint32_t scene, uint32_t a = 0, uint32_t b = 0) override;
+    void stopAllSounds() override;
+    QuibloButtons* buttons() const override { return m_buttons; }
+    bool autoPlay() const override { return m_autoPlay; }
+    int64_t getWin() const override;
+    void setWin(int64_t value) override;
+    void setWin(const std::string& value) override;
+    int64_t getCredit() const override { return m_credit.value_or(0); }
+    void setCredit(int64_t value) override;
+    int64_t getBet() const override { return m_bet; }
+    void setBet(int64_t value) override;
+    int64_t getLines() const override { return m_lines; }
+    void setLines(int64_t value) override;
+    int64_t getTotalBet() const override;
+    void setInputWin(int64_t value) override;
+    uint64_t getFuse() const override;
+    bool secondBonus() const override { return m_secondBonus; }
+    void setSecondBonus(bool flag) override { m_secondBonus = flag; }
+    int64_t fastWin() const override { return m_fastWin; }
+    int64_t fastPlay() const override { return m_fastPlay; }
+    bool needShowGame() const override { return m_game && m_game->needShow(); }
     // Leaves the play for the message screen and resets the session ("RESE", "GTRE").
-    void error(const std::string& text);
+    void error(const std::string& text) override;
+    using rt::EventDispatcher::dispatchEvent;
+    void dispatchEvent(const std::string& type) override { dispatchEventWith(type); }
+    const SlotContext& context() const override { return m_context; }
 
     // ---- hooks for an embedding host
-    void addGame(std::unique_ptr<IExtraGame> game) { m_game = std::move(game); }
+    // Installs the extra game as the GAME screen.
+    void addGame(std::unique_ptr<IExtraGame> game);
     ListenerId addListener(LineHandler handler, std::vector<std::string> commands);
     void removeListener(ListenerId id);
     void setVersion(double value) { m_version = value; }
@@ -140,8 +150,9 @@ public:
     bool removed() const { return m_removed; }
     QuibloSocket* socket() const { return m_socket; }
     rt::Clip* rootClip() const { return m_main; }
-    const SlotContext& context() const { return m_context; }
-    IMainGame* mainGame() const { return m_mainGame.get(); }
+    IMainGame* mainGame() const { return m_mainGame; }
+    // The object of a screen; null for none.
+    ISlotScreen* screen(int id) const;
     const myText* display(const std::string& name) const;
     std::string versionNumber() const;
     virtual std::string version() const;
@@ -153,7 +164,7 @@ protected:
     // The machine's own part.
     virtual std::string gameWord() const = 0;
     virtual std::string versionPrefix() const = 0;
-    // Builds the five screens from the root's clips.
+    // Builds the machine's screens from the root's clips, into the table (setScreen).
     virtual void createScreens() = 0;
     virtual std::unique_ptr<IMsgBox> createMsgBox(rt::Clip* root) = 0;
     // Whether the machine asks for the fuse ("GETF") and keeps it.
@@ -161,16 +172,33 @@ protected:
 
     rt::Clip* child(const char* name) const;
 
+    // Puts the screen's object into its row of the table; the main game and the help pages
+    // are also kept as what the shell itself calls on them.
+    template <class S>
+    S* setScreen(int id, std::unique_ptr<S> object) {
+        S* raw = object.get();
+        if (Screen* row = slot(id, true)) row->object = std::move(object);
+        if constexpr (std::is_base_of_v<IMainGame, S>) {
+            if (id == MAIN) m_mainGame = raw;
+        }
+        if constexpr (std::is_base_of_v<IHelpScreen, S>) {
+            if (id == HELP) m_help = raw;
+        }
+        return raw;
+    }
+    // Changes how a screen is entered and driven; a machine without the screen drops it.
+    void setScreenRule(int id, ScreenRule rule);
+    void dropScreen(int id);
+
     SlotContext m_context;
     rt::Clip* m_main;
-    std::unique_ptr<IMainGame> m_mainGame;
-    std::unique_ptr<ISlotScreen> m_riskGame;
-    std::unique_ptr<ISlotScreen> m_bonusGame;
-    std::unique_ptr<ISlotScreen> m_superGame;
-    std::unique_ptr<IHelpScreen> m_help;
+    IMainGame* m_mainGame = nullptr;
+    IHelpScreen* m_help = nullptr;
     QuibloSocket* m_socket = nullptr;
     QuibloButtons* m_buttons = nullptr;
-    std::unique_ptr<IExtraGame> m_game;
+    IExtraGame* m_game = nullptr;
+    // The screen the extra game is installed as.
+    int m_gameScreen = GAME;
     uint32_t fps = 0;
     std::unique_ptr<QuibloTimer> fptTimer;
     bool m_autoPlay = false;
@@ -198,6 +226,17 @@ protected:
     double m_sound = 1;
 
 private:
+    struct Screen {
+        bool exists = false;
+        ScreenRule rule;
+        std::unique_ptr<ISlotScreen> object;
+    };
+    // The row of a screen; null when the machine has none (or, with create, when the id is
+    // outside the table).
+    Screen* slot(int id, bool create = false);
+    const Screen* slot(int id) const;
+    void enterMain(int previous);
+
     void readParams(const GameParams& params);
     void buildDisplays();
     void onFrame();
@@ -213,6 +252,8 @@ private:
     void showTotalBet();
     void hideScreens();
 
+    // Indexed by screen id from FIRST_SCREEN.
+    std::array<Screen, LAST_SCREEN - FIRST_SCREEN + 1> m_screens;
     GameParams m_moduleParams;
     MathLineReader m_reader;
     rt::FramePulse::HandlerId m_frameHandler = 0;

@@ -3,7 +3,8 @@
 
 namespace app {
 
-// A screen of a machine that the shell switches to: the risk, bonus and super games.
+// A screen of a machine that the shell switches to: the main, risk, bonus and super games and
+// the help pages.
 class ISlotScreen {
 public:
     virtual ~ISlotScreen() = default;

@@ -96,6 +96,145 @@ TEST_F(ShellScreens, EachScreenShowsItsClipAndBoardAndResetsItsScreen) {
     EXPECT_FALSE(s.needShowGame());
 }
 
+// The entries "<screen>.<call>" (with or without arguments) of the screens, the strip left out;
+// every call of the screens for an empty call name.
+std::vector<std::string> screenEntries(const slottest::Log& log, const std::string& call) {
+    std::vector<std::string> out;
+    for (const auto& e : log) {
+        const size_t dot = e.find('.');
+        if (dot == std::string::npos || e.rfind("msg.", 0) == 0) continue;
+        const std::string rest = e.substr(dot + 1);
+        if (call.empty() || rest == call || rest.rfind(call + " ", 0) == 0) out.push_back(e);
+    }
+    return out;
+}
+
+TEST_F(ShellScreens, FramesAndLinesGoToTheActiveScreenOnly) {
+    auto& s = open(params());
+    for (int id : {GameShell::RISK, GameShell::BONUS, GameShell::SUPER})
+        dynamic_cast<slottest::SpyScreen*>(s.screen(id))->logsUpdates = true;
+    auto* main = dynamic_cast<slottest::SpyMain*>(s.mainGame());
+    main->whenUpdated = [&] { s.log.push_back("main.update"); };
+    struct Case {
+        int screen;
+        const char* name;  // the screen that hears; null: none
+        bool reads;        // whether it also gets the lines
+    };
+    const Case cases[] = {{GameShell::MAIN, "main", true},   {GameShell::RISK, "risk", true},
+                          {GameShell::BONUS, "bonus", true}, {GameShell::SUPER, "super", true},
+                          {GameShell::HELP, nullptr, false}, {GameShell::MSG, nullptr, false}};
+    int64_t credit = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        s.setGame(c.screen);
+        s.log.clear();
+        frames(2);
+        const std::vector<std::string> none;
+        EXPECT_EQ(screenEntries(s.log, "update"),
+                  c.name ? std::vector<std::string>(2, std::string(c.name) + ".update") : none);
+        s.log.clear();
+        ++credit;
+        math.pushLine(1, "GETC " + std::to_string(credit));
+        ASSERT_TRUE(pump([&] { return s.getCredit() == credit; }));
+        const std::string line = std::string(c.name ? c.name : "") + ".onMath GETC " + std::to_string(credit);
+        EXPECT_EQ(screenEntries(s.log, "onMath"), c.reads ? std::vector<std::string>{line} : none);
+    }
+}
+
+// A machine whose super game plays over the still visible reels and has no strip scene of its
+// own, and which has no bonus game.
+class ReshapedShell : public slottest::SpyShell {
+public:
+    using SpyShell::SpyShell;
+
+protected:
+    void createScreens() override {
+        SpyShell::createScreens();
+        setScreenRule(SUPER, {{"super_game", "main_game"}, "risk", false, false, true});
+        dropScreen(BONUS);
+    }
+};
+
+TEST_F(ShellScreens, AMachineChangesTheRowsOfItsScreens) {
+    auto made = std::make_unique<ReshapedShell>(context(), library.symbol("Ostravin"));
+    ReshapedShell& s = *made;
+    s.init(nullptr);
+    EXPECT_EQ(s.screen(GameShell::BONUS), nullptr);
+    EXPECT_EQ(s.count("bonus.remove"), 1u);  // dropped when the machine built its screens
+    s.setGame(GameShell::HELP);
+    s.log.clear();
+    s.setGame(GameShell::SUPER);
+    EXPECT_TRUE(s.childClip("super_game")->visible());
+    EXPECT_TRUE(s.childClip("main_game")->visible());
+    EXPECT_EQ(s.tabloLabel(), "risk");
+    EXPECT_EQ(s.entries("msg.scene"), std::vector<std::string>{});
+    EXPECT_EQ(s.count("super.reset"), 1u);
+    // A screen the machine lacks: every screen is hidden and nothing is reset or stepped.
+    s.log.clear();
+    s.setGame(GameShell::BONUS);
+    for (const char* name : {"main_game", "risk_game", "super_game", "help_game", "blue_screen"})
+        EXPECT_FALSE(s.childClip(name)->visible()) << name;
+    frames(2);
+    EXPECT_EQ(screenEntries(s.log, ""), std::vector<std::string>{});
+    s.removedFromDisplay();
+}
+
+struct SpyExtra : app::IExtraGame {
+    slottest::Log& log;
+    bool show = false;
+    explicit SpyExtra(slottest::Log& l) : log(l) {}
+    void reset() override { log.push_back("extra.reset"); }
+    void update() override { log.push_back("extra.update"); }
+    void init() override { log.push_back("extra.init"); }
+    bool needShow() const override { return show; }
+    void setVisible(bool visible) override { log.push_back(visible ? "extra.shown" : "extra.hidden"); }
+};
+
+TEST_F(ShellScreens, AnInstalledExtraGameIsTheGameScreen) {
+    auto& s = start(params());
+    auto extra = std::make_unique<SpyExtra>(s.log);
+    SpyExtra* game = extra.get();
+    s.addGame(std::move(extra));
+    EXPECT_FALSE(s.needShowGame());
+    game->show = true;
+    EXPECT_TRUE(s.needShowGame());
+    // The session's opening starts it.
+    ASSERT_TRUE(pump([&] { return s.subgame() == GameShell::MAIN; }));
+    EXPECT_EQ(s.count("extra.init"), 1u);
+    s.log.clear();
+    s.setGame(GameShell::GAME);
+    EXPECT_EQ(s.entries("extra."), (std::vector<std::string>{"extra.hidden", "extra.shown", "extra.reset"}));
+    EXPECT_EQ(s.tabloLabel(), "hide");
+    EXPECT_EQ(scene(), IMsgBox::NONE);
+    frames(3);
+    EXPECT_EQ(s.count("extra.update"), 3u);
+    // It reads no lines; leaving it hides it.
+    s.log.clear();
+    math.pushLine(1, "GETC 5");
+    ASSERT_TRUE(pump([&] { return s.getCredit() == 5; }));
+    EXPECT_EQ(screenEntries(s.log, "onMath"), std::vector<std::string>{});
+    s.setGame(GameShell::MAIN);
+    EXPECT_EQ(s.count("extra.hidden"), 1u);
+}
+
+TEST_F(ShellScreens, AMachineTornDownFromInsideItsMainGameCallsNothingMore) {
+    auto& s = open(params());
+    slottest::Log* log = &s.log;
+    std::unique_ptr<rt::ClipNode> kept;
+    dynamic_cast<slottest::SpyMain*>(s.mainGame())->whenUpdated = [&] {
+        // The host takes the machine off; it is destroyed later, as the host does.
+        kept = screen->removeChild(shell);
+        shell->removedFromDisplay();
+        shell = nullptr;
+        log->clear();
+    };
+    frames(1);
+    // The main game finished its own call on a live object, and the strip was not stepped.
+    EXPECT_EQ(log->back(), "main.updated");
+    frames(2);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "main.updated"), 1);
+}
+
 TEST_F(ShellScreens, TheScoreBoardShowsBetLinesWinAndCredit) {
     auto& s = open(params());
     EXPECT_EQ(s.getCredit(), 0);

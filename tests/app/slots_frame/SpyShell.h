@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,14 @@ using Log = std::vector<std::string>;
 
 struct SpyMain : app::IMainGame {
     Log& log;
+    std::function<void()> whenUpdated;  // runs inside update, before it logs its end
     explicit SpyMain(Log& l) : log(l) {}
     void reset() override { log.push_back("main.reset"); }
-    void update() override {}
+    void update() override {
+        if (!whenUpdated) return;
+        whenUpdated();
+        log.push_back("main.updated");
+    }
     void onMath(const std::string& c, const std::string& t) override { log.push_back("main.onMath " + c + " " + t); }
     void remove() override { log.push_back("main.remove"); }
     void resetLines() override { log.push_back("main.resetLines"); }
@@ -31,9 +37,12 @@ struct SpyMain : app::IMainGame {
 struct SpyScreen : app::ISlotScreen {
     Log& log;
     std::string name;
+    bool logsUpdates = false;
     SpyScreen(Log& l, std::string n) : log(l), name(std::move(n)) {}
     void reset() override { log.push_back(name + ".reset"); }
-    void update() override {}
+    void update() override {
+        if (logsUpdates) log.push_back(name + ".update");
+    }
     void onMath(const std::string& c, const std::string& t) override { log.push_back(name + ".onMath " + c + " " + t); }
     void remove() override { log.push_back(name + ".remove"); }
 };
@@ -90,11 +99,11 @@ protected:
     std::string gameWord() const override { return "OSTRAVIN"; }
     std::string versionPrefix() const override { return "Ostravin v"; }
     void createScreens() override {
-        m_mainGame = std::make_unique<SpyMain>(log);
-        m_riskGame = std::make_unique<SpyScreen>(log, "risk");
-        m_bonusGame = std::make_unique<SpyScreen>(log, "bonus");
-        m_superGame = std::make_unique<SpyScreen>(log, "super");
-        m_help = std::make_unique<SpyHelp>(log);
+        setScreen(MAIN, std::make_unique<SpyMain>(log));
+        setScreen(RISK, std::make_unique<SpyScreen>(log, "risk"));
+        setScreen(BONUS, std::make_unique<SpyScreen>(log, "bonus"));
+        setScreen(SUPER, std::make_unique<SpyScreen>(log, "super"));
+        setScreen(HELP, std::make_unique<SpyHelp>(log));
     }
     std::unique_ptr<app::IMsgBox> createMsgBox(rt::Clip*) override { return std::make_unique<SpyMsgBox>(log); }
 };

@@ -13,11 +13,11 @@ MainOT::MainOT(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
     : GameShell(context, std::move(symbol), std::move(name)) {}
 
 void MainOT::createScreens() {
-    m_mainGame = std::make_unique<myMainGameOT>(child("main_game"), this);
-    m_riskGame = std::make_unique<myRiskGameOT>(child("risk_game"), this);
-    m_bonusGame = std::make_unique<myBonusGameOT>(child("bonus_game"), this);
-    m_superGame = std::make_unique<mySuperGameOT>(child("super_game"), this);
-    m_help = std::make_unique<myHelpOT>(child("help_game"), this);
+    setScreen(MAIN, std::make_unique<myMainGameOT>(child("main_game"), this));
+    setScreen(RISK, std::make_unique<myRiskGameOT>(child("risk_game"), this));
+    setScreen(BONUS, std::make_unique<myBonusGameOT>(child("bonus_game"), this));
+    setScreen(SUPER, std::make_unique<mySuperGameOT>(child("super_game"), this));
+    setScreen(HELP, std::make_unique<myHelpOT>(child("help_game"), this));
 }
 
 std::unique_ptr<IMsgBox> MainOT::createMsgBox(rt::Clip* root) {

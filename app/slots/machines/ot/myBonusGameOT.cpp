@@ -1,7 +1,7 @@
 #include "app/slots/machines/ot/myBonusGameOT.h"
 
 #include "app/slots/frame/MathLine.h"
-#include "app/slots/machines/ot/MainOT.h"
+#include "app/slots/frame/IGameShell.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ void myBonusGameOT::onMath(const std::string& command, const std::string& text) 
     } else if (command == "GETW" && m_waitingWin) {
         m_waitingWin = false;
         m_shell->setWin(MathLine::toWhole(text));
-        m_shell->setGame(MainOT::MAIN);
+        m_shell->setGame(IGameShell::MAIN);
     }
 }
 

@@ -9,14 +9,14 @@ class Clip;
 
 namespace app {
 
-class MainOT;
+class IGameShell;
 
 // PLACEHOLDER for OT's bonus game, until that game is built: on entry it sends "BONS"; on the
 // reply it sends "GETW", puts the won amount of the "GETW" reply into the shell's win and
 // returns to the main screen. No picks are played.
 class myBonusGameOT : public ISlotScreen {
 public:
-    myBonusGameOT(rt::Clip* clip, MainOT* shell) : m_clip(clip), m_shell(shell) {}
+    myBonusGameOT(rt::Clip* clip, IGameShell* shell) : m_clip(clip), m_shell(shell) {}
 
     void reset() override;
     void update() override {}
@@ -28,7 +28,7 @@ public:
 
 private:
     rt::Clip* m_clip;
-    MainOT* m_shell;
+    IGameShell* m_shell;
     bool m_waitingWin = false;
 };
 

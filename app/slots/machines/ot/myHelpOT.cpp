@@ -1,11 +1,12 @@
 #include "app/slots/machines/ot/myHelpOT.h"
 
-#include "app/slots/machines/ot/MainOT.h"
+#include "app/slots/frame/IGameShell.h"
+#include "app/view/zantrova/SlotContext.h"
 #include "app/view/zantrova/QuibloButtons.h"
 
 namespace app {
 
-myHelpOT::myHelpOT(rt::Clip* clip, MainOT* shell) : m_clip(clip), m_shell(shell) {}
+myHelpOT::myHelpOT(rt::Clip* clip, IGameShell* shell) : m_clip(clip), m_shell(shell) {}
 
 void myHelpOT::reset() {
     if (!m_shell) return;
@@ -31,7 +32,7 @@ void myHelpOT::update() {
     const bool held = b->reallyClicked(QuibloButtons::START);
     if (m_startHeld && !held) {
         m_startHeld = false;
-        m_shell->setGame(MainOT::MAIN);
+        m_shell->setGame(IGameShell::MAIN);
         return;
     }
     m_startHeld = held;

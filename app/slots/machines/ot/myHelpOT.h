@@ -11,14 +11,14 @@ class Clip;
 
 namespace app {
 
-class MainOT;
+class IGameShell;
 
 // PLACEHOLDER for OT's help pages, until they are built: keeps the pay data of "HELP"; on entry
 // it enables only START, stops all sounds 50 ms later, and returns to the main screen when
 // START is released. It shows no pages.
 class myHelpOT : public IHelpScreen {
 public:
-    myHelpOT(rt::Clip* clip, MainOT* shell);
+    myHelpOT(rt::Clip* clip, IGameShell* shell);
 
     void setData(const std::string& text) override { m_data = text; }
     void reset() override;
@@ -29,7 +29,7 @@ public:
 
 private:
     rt::Clip* m_clip;
-    MainOT* m_shell;
+    IGameShell* m_shell;
     std::string m_data;
     std::unique_ptr<QuibloTimer> m_soundTimer;
     bool m_startHeld = false;

@@ -1,11 +1,11 @@
 #include "app/slots/machines/ot/myMainGameOT.h"
 
 #include "app/slots/frame/MathLine.h"
-#include "app/slots/machines/ot/MainOT.h"
+#include "app/slots/frame/IGameShell.h"
 
 namespace app {
 
-myMainGameOT::myMainGameOT(rt::Clip* clip, MainOT* shell) : m_clip(clip), m_shell(shell) {}
+myMainGameOT::myMainGameOT(rt::Clip* clip, IGameShell* shell) : m_clip(clip), m_shell(shell) {}
 
 void myMainGameOT::update() {
     if (!m_shell || !m_init) return;

@@ -11,7 +11,7 @@ class Clip;
 
 namespace app {
 
-class MainOT;
+class IGameShell;
 
 // PLACEHOLDER for OT's main reel game, until that game is built: on entering the main screen it
 // asks for the game state ("GALL", "CKHC") on the next frame and shows what the "GALL" reply
@@ -19,7 +19,7 @@ class MainOT;
 // minimum bet of "HELP". It spins nothing and enables no button.
 class myMainGameOT : public IMainGame {
 public:
-    myMainGameOT(rt::Clip* clip, MainOT* shell);
+    myMainGameOT(rt::Clip* clip, IGameShell* shell);
 
     void reset() override { m_init = true; }
     void update() override;
@@ -39,7 +39,7 @@ public:
 
 private:
     rt::Clip* m_clip;
-    MainOT* m_shell;
+    IGameShell* m_shell;
     bool m_init = false;
     bool m_motionBlur = false;
     bool m_creditLimit = false;

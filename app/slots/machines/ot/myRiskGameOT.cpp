@@ -1,6 +1,6 @@
 #include "app/slots/machines/ot/myRiskGameOT.h"
 
-#include "app/slots/machines/ot/MainOT.h"
+#include "app/slots/frame/IGameShell.h"
 #include "app/view/zantrova/QuibloButtons.h"
 
 namespace app {
@@ -22,7 +22,7 @@ void myRiskGameOT::update() {
     if (!b || b->buttonCount() <= QuibloButtons::START || !b->read(QuibloButtons::START)) return;
     b->resetName(QuibloButtons::START);
     m_shell->send("ENDR");
-    m_shell->setGame(MainOT::MAIN);
+    m_shell->setGame(IGameShell::MAIN);
 }
 
 void myRiskGameOT::onMath(const std::string& command, const std::string& text) {

@@ -9,14 +9,14 @@ class Clip;
 
 namespace app {
 
-class MainOT;
+class IGameShell;
 
 // PLACEHOLDER for OT's risk game, until that game is built: on entry it shows the stake in the
 // total-bet field and sends "RISK"; an empty "RISK" reply calls the shell's error; START takes
 // the win unchanged ("ENDR", back to the main screen). No cards are played.
 class myRiskGameOT : public ISlotScreen {
 public:
-    myRiskGameOT(rt::Clip* clip, MainOT* shell) : m_clip(clip), m_shell(shell) {}
+    myRiskGameOT(rt::Clip* clip, IGameShell* shell) : m_clip(clip), m_shell(shell) {}
 
     void reset() override;
     void update() override;
@@ -28,7 +28,7 @@ public:
 
 private:
     rt::Clip* m_clip;
-    MainOT* m_shell;
+    IGameShell* m_shell;
 };
 
 }  // namespace app

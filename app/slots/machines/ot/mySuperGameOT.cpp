@@ -1,7 +1,7 @@
 #include "app/slots/machines/ot/mySuperGameOT.h"
 
 #include "app/slots/frame/MathLine.h"
-#include "app/slots/machines/ot/MainOT.h"
+#include "app/slots/frame/IGameShell.h"
 #include "app/view/zantrova/QuibloButtons.h"
 
 namespace app {
@@ -29,7 +29,7 @@ void mySuperGameOT::onMath(const std::string& command, const std::string& text) 
         m_waitingWin = false;
         if (QuibloButtons* b = m_shell->buttons(); b && b->buttonCount() > QuibloButtons::START) b->resetAllNames();
         m_shell->setWin(MathLine::toWhole(text));
-        m_shell->setGame(MainOT::MAIN);
+        m_shell->setGame(IGameShell::MAIN);
     }
 }
 

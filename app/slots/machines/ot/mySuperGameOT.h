@@ -9,14 +9,14 @@ class Clip;
 
 namespace app {
 
-class MainOT;
+class IGameShell;
 
 // PLACEHOLDER for OT's super game, until that game is built: on entry it names LINE3 "LEFT" and
 // LINE7 "RIGHT" and sends "SBNS"; an empty reply calls the shell's error; otherwise it sends
 // "GETW", puts the amount of its reply into the shell's win and returns to the main screen.
 class mySuperGameOT : public ISlotScreen {
 public:
-    mySuperGameOT(rt::Clip* clip, MainOT* shell) : m_clip(clip), m_shell(shell) {}
+    mySuperGameOT(rt::Clip* clip, IGameShell* shell) : m_clip(clip), m_shell(shell) {}
 
     void reset() override;
     void update() override {}
@@ -28,7 +28,7 @@ public:
 
 private:
     rt::Clip* m_clip;
-    MainOT* m_shell;
+    IGameShell* m_shell;
     bool m_waitingWin = false;
 };
 
