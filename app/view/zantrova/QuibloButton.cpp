@@ -43,6 +43,10 @@ void QuibloButton::_press() {
     if (mButtonChangeListener && isAutoCheckBox()) mButtonChangeListener->onChangeCheckbox(mId, _triggered());
 }
 
+void QuibloButton::reportToggle() {
+    if (mButtonChangeListener && isAutoCheckBox()) mButtonChangeListener->onChangeCheckbox(mId, _triggered());
+}
+
 void QuibloButton::remove() {
     myButton::remove();
     mButtonClip = nullptr;

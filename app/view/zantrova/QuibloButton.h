@@ -21,6 +21,8 @@ public:
     void _setFrame(const std::string& frame) override;
     void _enable(bool enabled) override;
     void _press() override;
+    // Tells the listener the toggle state of an auto toggle (after a reversal).
+    void reportToggle();
     void remove() override;
 
     uint32_t id() const { return mId; }

@@ -282,7 +282,12 @@ bool QuibloButtons::triggered(uint32_t id) const {
 }
 
 void QuibloButtons::reverse(uint32_t id) {
-    if (auto* b = at(id, "reverse")) b->_reverse();
+    // An auto toggle reports its reversal too: recovery reverses autoplay, and the lobby's mark
+    // must follow the machine.
+    if (auto* b = at(id, "reverse")) {
+        b->_reverse();
+        b->reportToggle();
+    }
 }
 
 bool QuibloButtons::isEnabled(uint32_t id) const {

@@ -89,7 +89,7 @@ TEST_F(Panel, EachOperationReportsAsTheColumnExpects) {
         {"enable auto", [&] { panel->enable(autoplay); }, autoplay, {"e+", "t"}},
         {"press enabled auto", [&] { panel->press(autoplay); }, autoplay, {"t", "t", "c+"}},
         {"release auto again", [&] { panel->release(autoplay); }, autoplay, {"t"}},
-        {"reverse auto", [&] { panel->reverse(autoplay); }, autoplay, {"t"}},
+        {"reverse auto", [&] { panel->reverse(autoplay); }, autoplay, {"t", "c-"}},
         {"set autoplay on", [&] { panel->setAutoPlay(true); }, autoplay, {"t", "c+"}},
         {"set autoplay on again", [&] { panel->setAutoPlay(true); }, autoplay, {}},
     };
@@ -157,14 +157,15 @@ TEST_F(Panel, GroupOperationsCoverTheirIdsOnly) {
     EXPECT_EQ(app::QuibloButton::countOf("x3"), 0u);
 }
 
-TEST_F(Panel, TogglesFlipOnEnabledPressesAndReverseWithoutAToggleReport) {
+TEST_F(Panel, TogglesFlipOnEnabledPressesAndReverseReportsTheAutoToggle) {
     wrap();
     const uint32_t autoplay = QuibloButtons::AUTOPLAY;
     panel->reverse(autoplay);
     EXPECT_TRUE(panel->triggered(autoplay));
     panel->reverse(autoplay);
     EXPECT_FALSE(panel->triggered(autoplay));
-    EXPECT_EQ(column.kinds(autoplay).back(), "t");
+    // The lobby's autoplay mark learns of a reversal.
+    EXPECT_EQ(column.kinds(autoplay).back(), "c-");
     // A plain button never toggles.
     panel->enable(QuibloButtons::START);
     panel->press(QuibloButtons::START);
