@@ -98,9 +98,25 @@ bool Archive::load() {
             }
         }
     }
+    adoptOrphanBlocks();
     ArchiveEvent event(ArchiveEvent::LOAD);
     dispatchEvent(event);
     return true;
+}
+
+void Archive::adoptOrphanBlocks() {
+    if (!mFile) return;
+    size_t adopted = 0;
+    for (const auto& name : mEncrypted->names()) {
+        if (mItems.count(name) != 0) continue;
+        // Only texts are stored encrypted, and a block of an unknown kind reads as its text.
+        mItems.emplace(name, Item(rt::Value("String"), true));
+        ++adopted;
+    }
+    if (adopted == 0) return;
+    rt::traceWarning(kChannel, "took back " + std::to_string(adopted) +
+                                   " encrypted values whose save was cut short before the store file");
+    writeFile();
 }
 
 void Archive::replaceItems(const rt::Value& stored, bool salvaged) {

@@ -24,6 +24,11 @@ namespace app {
 // back at once, and the archive loads, so that later saves persist. A file that cannot be read at all (an I/O
 // error) leaves the archive not loaded; the next load tries again. Without a usable storage
 // directory the archive lives in memory only.
+//
+// The first save of an encrypted value commits with the write of its block to the encrypted
+// store: a block that the store file does not name yet (the save was cut short between the two
+// files) is taken back as a text item at the next load, so a cut-off first save of the login
+// record does not lose it.
 class Archive : public rt::EventDispatcher {
 public:
     static constexpr const char* FILE_NAME = "slots_data";
@@ -62,6 +67,8 @@ public:
 
 private:
     void replaceItems(const rt::Value& stored, bool salvaged);
+    // Items for encrypted blocks that the store file does not name yet.
+    void adoptOrphanBlocks();
     bool writeFile();
 
     rt::StorageDir mDir;

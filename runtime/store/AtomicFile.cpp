@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -68,6 +70,16 @@ bool AtomicFile::write(const std::filesystem::path& target, std::span<const uint
 
 AtomicFile::ReadResult AtomicFile::read(const std::filesystem::path& target, size_t maxSize) {
     return readRegularFile(target, maxSize);
+}
+
+bool AtomicFile::isTemporaryName(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr size_t kRandom = 6;  // mkostemp's XXXXXX
+    if (name.size() < 1 + 1 + kMark.size() + kRandom || name.front() != '.') return false;
+    const size_t mark = name.size() - kRandom - kMark.size();
+    if (name.substr(mark, kMark.size()) != kMark) return false;
+    return std::all_of(name.end() - kRandom, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::optional<std::filesystem::path> AtomicFile::setAside(const std::filesystem::path& target) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/RegularFile.h"
@@ -27,6 +28,9 @@ public:
     // Missing only when there is no file; anything else that is not a readable regular file
     // no larger than maxSize fails, without blocking on a FIFO or a device.
     static ReadResult read(const std::filesystem::path& target, size_t maxSize = kDefaultMaxSize);
+
+    // Whether a file name is one of write()'s temporaries: ".<target>.tmp-" and six characters.
+    static bool isTemporaryName(std::string_view name);
 
     // Renames a damaged file out of the way to "<name>.corrupt-<seconds since 1970>" (with
     // "-2", "-3"... when that exists) and returns the new path, or nullopt when it cannot.

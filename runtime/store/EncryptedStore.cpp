@@ -136,4 +136,11 @@ bool EncryptedStore::removeItem(std::string_view name) {
 
 bool EncryptedStore::contains(std::string_view name) const { return sealed_.find(name) != sealed_.end(); }
 
+std::vector<std::string> EncryptedStore::names() const {
+    std::vector<std::string> out;
+    out.reserve(sealed_.size());
+    for (const auto& [name, block] : sealed_) out.push_back(name);
+    return out;
+}
+
 }  // namespace rt

@@ -34,6 +34,8 @@ public:
     bool setItem(const std::string& name, std::span<const uint8_t> bytes);
     bool removeItem(std::string_view name);
     bool contains(std::string_view name) const;
+    // The names of the blocks held, in order.
+    std::vector<std::string> names() const;
     bool persistent() const { return persistent_; }
 
 private:

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "runtime/core/Trace.h"
+#include "runtime/store/AtomicFile.h"
 
 namespace rt {
 
@@ -34,6 +35,23 @@ StorageDir::StorageDir(std::filesystem::path path) : path_(std::move(path)) {
         return;
     }
     usable_ = true;
+    removeStaleTemporaries();
+}
+
+void StorageDir::removeStaleTemporaries() const {
+    // Writes are synchronous on the one thread, so no temporary of ours is in flight now: any
+    // left is from a run that ended during a save.
+    std::error_code ec;
+    size_t removed = 0;
+    for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        if (!AtomicFile::isTemporaryName(name) || !it->is_regular_file(typeEc)) continue;
+        if (std::filesystem::remove(it->path(), typeEc)) ++removed;
+    }
+    if (removed > 0) {
+        traceInfo("store", "removed " + std::to_string(removed) + " temporary files left by an interrupted save");
+    }
 }
 
 bool StorageDir::isPlainFileName(std::string_view name) {

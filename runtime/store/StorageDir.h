@@ -7,7 +7,8 @@ namespace rt {
 
 // The application's private storage directory (from the client's settings or --storage).
 // Made with mode 0700 when missing. When it cannot be made or used, a trace line says so and
-// usable() is false: stores then keep their content in memory only.
+// usable() is false: stores then keep their content in memory only. Temporary files of
+// AtomicFile left in it by a run that ended during a save are removed when it is opened.
 class StorageDir {
 public:
     // An empty path means no storage directory at all.
@@ -25,6 +26,8 @@ public:
     static bool isPlainFileName(std::string_view name);
 
 private:
+    void removeStaleTemporaries() const;
+
     std::filesystem::path path_;
     bool usable_ = false;
 };

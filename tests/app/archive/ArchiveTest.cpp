@@ -337,6 +337,28 @@ TEST_F(ArchiveTest, UnreadableFileLeavesTheArchiveNotLoaded) {
     }
 }
 
+// The first save of an encrypted value writes its block, then the store file; a run that ended
+// between the two used to lose the value (the login record: the next start was a guest's).
+TEST_F(ArchiveTest, EncryptedFirstSaveCutShortBeforeTheStoreFileIsKept) {
+    {
+        rt::StorageDir dir(root);
+        rt::EncryptedStore blocks(dir);
+        const std::string record = R"({"userId":"u1","authKey":"k\u00e9"})";
+        ASSERT_TRUE(blocks.setItem("auth", Archive::encodeEncrypted(Value(record))));
+    }
+    ASSERT_FALSE(fs::exists(root / Archive::FILE_NAME));
+    Archive& a = restart();
+    EXPECT_EQ(a.read("auth").asString(), R"({"userId":"u1","authKey":"k\u00e9"})");
+    EXPECT_TRUE(trace.contains("took back 1 encrypted values"));
+    EXPECT_FALSE(fileHolds("u1"));
+    // Taken back into the store file, so it no longer depends on the repair.
+    Archive& b = restart();
+    EXPECT_EQ(b.read("auth").asString(), R"({"userId":"u1","authKey":"k\u00e9"})");
+    EXPECT_TRUE(fileHolds("auth"));
+    b.remove("auth", true);
+    EXPECT_TRUE(restart().read("auth").isNull());
+}
+
 TEST_F(ArchiveTest, WithoutStorageDirectoryItLivesInMemory) {
     Archive::setStorageDirectory({});
     Archive& a = Archive::archive();

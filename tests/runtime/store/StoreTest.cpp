@@ -64,6 +64,26 @@ TEST_F(StoreTest, StorageDirectoryIsMadePrivate) {
     EXPECT_FALSE(dir.file(std::string("a\0b", 3)));
 }
 
+// Every save cut short by a crash used to leave its temporary file behind for good.
+TEST_F(StoreTest, OpeningTheDirectoryRemovesTemporariesLeftByInterruptedSaves) {
+    fs::create_directories(root / "app");
+    const std::vector<std::string> stale = {".slots_data.tmp-Ab12Cd", ".encrypted_store.dat.tmp-000000",
+                                            ".shared_objects.tmp-zzzzzz"};
+    const std::vector<std::string> kept = {"slots_data", ".hidden", "x.tmp-abcdef", ".a.tmp-abc",
+                                           ".a.tmp-abcdefg", ".x.tmp-ab.cde"};
+    for (const auto& name : stale) writeAll(root / "app" / name, {1});
+    for (const auto& name : kept) writeAll(root / "app" / name, {2});
+    fs::create_directory(root / "app" / ".dir.tmp-ABCDEF");  // not a file of ours
+    StorageDir dir(root / "app");
+    ASSERT_TRUE(dir.usable());
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(root / "app" / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(root / "app" / name)) << name;
+    EXPECT_TRUE(fs::is_directory(root / "app" / ".dir.tmp-ABCDEF"));
+    EXPECT_TRUE(trace.contains("removed 3 temporary files"));
+    // The name a real write uses is recognised.
+    EXPECT_TRUE(AtomicFile::isTemporaryName(".slots_data.tmp-q1W2e3"));
+}
+
 TEST_F(StoreTest, UnusableStorageDirectoryIsReported) {
     writeAll(root / "file", {1});
     StorageDir notADir(root / "file");
