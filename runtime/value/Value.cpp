@@ -5,7 +5,7 @@
 #include <limits>
 #include <ostream>
 
-#include <nlohmann/json.hpp>
+#include "runtime/value/JsonText.h"
 
 namespace rt {
 namespace {
@@ -100,91 +100,6 @@ std::optional<Value> cloneImpl(const Value& v, int depth) {
         }
         default: return v;
     }
-}
-
-Value fromJsonImpl(const nlohmann::json& j) {
-    switch (j.type()) {
-        case nlohmann::json::value_t::null:
-        case nlohmann::json::value_t::discarded: return Value();
-        case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
-        case nlohmann::json::value_t::string: return Value(j.get_ref<const std::string&>());
-        case nlohmann::json::value_t::number_integer: return Value::fromInteger(j.get<int64_t>());
-        case nlohmann::json::value_t::number_unsigned: return Value::fromInteger(j.get<uint64_t>());
-        case nlohmann::json::value_t::number_float: {
-            double d = j.get<double>();
-            // JSON has one number type: an integral real reads like the integer it spells,
-            // except -0, which only a real can hold.
-            if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= 4294967295.0 &&
-                !(d == 0.0 && std::signbit(d))) {
-                return Value::fromInteger(static_cast<int64_t>(d));
-            }
-            return Value(d);
-        }
-        case nlohmann::json::value_t::binary: {
-            const auto& b = j.get_binary();
-            return Value::makeBytes(Value::Bytes(b.begin(), b.end()));
-        }
-        case nlohmann::json::value_t::array: {
-            Value out = Value::makeList();
-            out.list()->reserve(j.size());
-            for (const auto& item : j) out.push(fromJsonImpl(item));
-            return out;
-        }
-        case nlohmann::json::value_t::object: {
-            Value out = Value::makeMap();
-            for (auto it = j.begin(); it != j.end(); ++it) out.set(it.key(), fromJsonImpl(it.value()));
-            return out;
-        }
-    }
-    return Value();
-}
-
-bool toJsonImpl(const Value& v, nlohmann::json& out, int depth) {
-    if (depth > Value::kMaxDepth) return false;
-    switch (v.kind()) {
-        case ValueKind::Null: out = nullptr; return true;
-        case ValueKind::String: out = *v.stringPtr(); return true;
-        case ValueKind::Int: out = v.asInt(); return true;
-        case ValueKind::UInt: out = v.asUInt(); return true;
-        case ValueKind::Number: {
-            double d = v.asNumber();
-            if (!std::isfinite(d)) {
-                out = nullptr;
-            } else if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0 && !(d == 0.0 && std::signbit(d))) {
-                // Integral reals are written without a fraction, as script engines write them.
-                out = static_cast<int64_t>(d);
-            } else {
-                out = d;
-            }
-            return true;
-        }
-        case ValueKind::Boolean: out = v.asBool(); return true;
-        case ValueKind::Bytes: {
-            out = nlohmann::json::array();
-            for (uint8_t b : *v.bytes()) out.push_back(b);
-            return true;
-        }
-        case ValueKind::List: {
-            out = nlohmann::json::array();
-            for (const auto& item : *v.list()) {
-                nlohmann::json j;
-                if (!toJsonImpl(item, j, depth + 1)) return false;
-                out.push_back(std::move(j));
-            }
-            return true;
-        }
-        case ValueKind::Map:
-        case ValueKind::Typed: {
-            out = nlohmann::json::object();
-            for (const auto& [k, item] : *v.map()) {
-                nlohmann::json j;
-                if (!toJsonImpl(item, j, depth + 1)) return false;
-                out[k] = std::move(j);
-            }
-            return true;
-        }
-    }
-    return false;
 }
 
 void debugImpl(const Value& v, std::string& out, int depth) {
@@ -480,47 +395,11 @@ Value Value::clone() const {
     return c ? std::move(*c) : Value();
 }
 
-Value Value::fromJson(const nlohmann::json& json) { return fromJsonImpl(json); }
-
 std::optional<Value> Value::fromJsonText(std::string_view text, std::string* error) {
-    // The parser's own nesting limit would be the stack; refuse deep texts before recursing.
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) {
-                if (error) *error = "JSON nested too deeply";
-                return std::nullopt;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = "not valid JSON";
-        return std::nullopt;
-    }
-    return fromJsonImpl(j);
+    return json::parse(text, error);
 }
 
-std::optional<nlohmann::json> Value::toJson() const {
-    nlohmann::json j;
-    if (!toJsonImpl(*this, j, 0)) return std::nullopt;
-    return j;
-}
-
-std::optional<std::string> Value::toJsonText() const {
-    auto j = toJson();
-    if (!j) return std::nullopt;
-    return j->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::optional<std::string> Value::toJsonText() const { return json::write(*this); }
 
 std::string Value::debugString() const {
     std::string out;

@@ -11,8 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace rt {
 
 enum class ValueKind { Null, String, Int, UInt, Number, Boolean, Bytes, List, Map, Typed };
@@ -126,9 +124,8 @@ public:
     // Number; integral reals in JSON text ("5.0") read as integers too. Writing: byte blocks
     // become lists of byte numbers, typed objects their fields, non-finite reals null, invalid
     // UTF-8 is replaced. Writing fails (nullopt) only for a cyclic or too deeply nested value.
-    static Value fromJson(const nlohmann::json& json);
+    // The reader's rules are in JsonText.h.
     static std::optional<Value> fromJsonText(std::string_view text, std::string* error = nullptr);
-    std::optional<nlohmann::json> toJson() const;
     std::optional<std::string> toJsonText() const;
 
     // Short text for traces and test output (containers abbreviated, never fails).

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class Value;
+
+// JSON text straight into and out of Value, without an intermediate tree.
+//
+// Reading is strict RFC 8259 (a leading UTF-8 byte order mark is skipped): texts must be valid
+// UTF-8, escapes complete (surrogates in pairs), numbers finite (1e999 is an error; a number too
+// small for a real reads as zero). Integers read as int when they fit int32, else uint when they
+// fit uint32, else Number, and integral reals ("5.0", "1e3") like the integer they spell, except
+// -0.0. A duplicate key keeps its last value. Nesting deeper than Value::kMaxDepth is an error.
+// Failures never throw: they answer nullopt and, when asked, a reason with its line and column.
+namespace json {
+
+std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
+
+// Compact text; fails (nullopt) only for a cyclic or too deeply nested value.
+std::optional<std::string> write(const Value& value);
+
+// Appends `text` as a JSON string: quoted, escaped, invalid UTF-8 replaced by U+FFFD.
+void appendQuoted(std::string& out, std::string_view text);
+// Appends a real as JSON: non-finite as null, integral values below 2^53 without a fraction.
+void appendNumber(std::string& out, double d);
+
+}  // namespace json
+}  // namespace rt
