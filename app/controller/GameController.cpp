@@ -1,7 +1,5 @@
 #include "app/controller/GameController.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -421,10 +419,10 @@ void GameController::onNetworkChange() {
 
 void GameController::onNotification(rt::Event& event) {
     const auto* push = dynamic_cast<const PushNotificationEvent*>(&event);
-    if (push == nullptr || !push->parameters || !push->parameters->is_object()) return;
-    auto it = push->parameters->find("notify_id");
-    if (it == push->parameters->end() || it->is_null()) return;
-    const std::string id = it->is_string() ? it->get<std::string>() : it->dump();
+    if (push == nullptr || !push->parameters) return;
+    const rt::Value& notifyId = push->parameters->get("notify_id");
+    if (notifyId.isNull()) return;
+    const std::string id = notifyId.isString() ? notifyId.asString() : notifyId.toJsonText().value_or("");
     if (!mStat) mStat = Stats::load();
     mStat->serverNotifications.add(id);
 }
@@ -1008,24 +1006,21 @@ void GameController::showNews() {
     std::vector<std::string> shown;
     const rt::Value stored = LocalDataManager::load(LocalDataManager::SHOWED_NEWS);
     if (stored.isString()) {
-        try {
-            const nlohmann::json list = nlohmann::json::parse(stored.asString());
-            if (list.is_array()) {
-                for (const auto& id : list) shown.push_back(id.is_string() ? id.get<std::string>() : id.dump());
-            }
-        } catch (const std::exception&) {
-            rt::traceWarning(kChannel, "news: the list of shown news cannot be read; every news counts as new");
+        const auto list = rt::Value::fromJsonText(*stored.stringPtr());
+        if (!list) rt::traceWarning(kChannel, "news: the list of shown news cannot be read; every news counts as new");
+        else if (const rt::Value::List* ids = list->list()) {
+            for (const auto& id : *ids) shown.push_back(id.isString() ? id.asString() : id.toJsonText().value_or(""));
         }
     }
     std::vector<News> toShow;
-    nlohmann::json current = nlohmann::json::array();
+    rt::Value current = rt::Value::makeList();
     for (const auto& news : *mVectorNews) {
         if (std::find(shown.begin(), shown.end(), news.getId()) == shown.end()) toShow.push_back(news);
-        current.push_back(news.getId());
+        current.push(news.getId());
     }
     mDataChangeView.createNewsWindows(toShow, mShopController.get());
     mVectorNews.reset();
-    LocalDataManager::save(LocalDataManager::SHOWED_NEWS, rt::Value(current.dump()));
+    LocalDataManager::save(LocalDataManager::SHOWED_NEWS, rt::Value(current.toJsonText().value_or("[]")));
 }
 
 void GameController::onClickHelpText(const HelpText& helpText, WindowsManager* windowsManager, int32_t hostSlotId) {

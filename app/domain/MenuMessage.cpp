@@ -16,12 +16,7 @@ std::optional<MenuMessage> MenuMessage::createFromResponse(const rt::Value& main
         rt::traceWarning("records", "menu message is not an object; none shown");
         return std::nullopt;
     }
-    const auto json = message.toJson();
-    if (!json) {
-        rt::traceWarning("records", "menu message cannot be read; none shown");
-        return std::nullopt;
-    }
-    return MenuMessage(HelpText::parseResponse(*json), ResponseValues::toInt(message.get("time_left")));
+    return MenuMessage(HelpText::parseResponse(message), ResponseValues::toInt(message.get("time_left")));
 }
 
 void MenuMessage::setTimeLeft(int32_t seconds) { mTimeLeft = seconds > 0 ? seconds : 0; }

@@ -1,6 +1,6 @@
 #include "app/domain/UserAuth.h"
 
-#include <nlohmann/json.hpp>
+#include <cmath>
 
 #include "app/LocalDataManager.h"
 #include "runtime/core/Trace.h"
@@ -12,17 +12,18 @@ namespace {
 
 constexpr std::string_view kChannel = "user_auth";
 
-nlohmann::json textOrNull(const std::optional<std::string>& text) {
-    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-}
+rt::Value textOrNull(const std::optional<std::string>& text) { return text ? rt::Value(*text) : rt::Value(); }
 
 // A member as text: strings as they are, integral numbers in decimal; anything else is absent.
-std::optional<std::string> memberText(const nlohmann::json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-    if (it->is_number_unsigned()) return std::to_string(it->get<uint64_t>());
+std::optional<std::string> memberText(const rt::Value& object, const char* name) {
+    const rt::Value& v = object.get(name);
+    if (const std::string* s = v.stringPtr()) return *s;
+    if (v.isInt()) return std::to_string(v.asInt());
+    if (v.isUInt()) return std::to_string(v.asUInt());
+    if (v.isNumber()) {
+        const double d = v.asNumber();
+        if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0) return std::to_string(static_cast<int64_t>(d));
+    }
     return std::nullopt;
 }
 
@@ -52,24 +53,23 @@ std::optional<UserAuth> UserAuth::load() {
 }
 
 std::optional<UserAuth> UserAuth::fromJsonText(const std::string& text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    const auto parsed = rt::Value::fromJsonText(text);
+    if (!parsed || !parsed->isMap()) return std::nullopt;
     // Missing members stay absent: the creation defaults are not applied here.
-    UserAuth record(memberText(parsed, "vendorId"), memberText(parsed, "userId"), memberText(parsed, "authKey"),
-                    memberText(parsed, "networkId"), memberText(parsed, "socialId"));
+    UserAuth record(memberText(*parsed, "vendorId"), memberText(*parsed, "userId"), memberText(*parsed, "authKey"),
+                    memberText(*parsed, "networkId"), memberText(*parsed, "socialId"));
     record.isLocalData = true;
     return record;
 }
 
 std::string UserAuth::toJsonText() const {
-    nlohmann::json j = nlohmann::json::object();
-    j["userId"] = textOrNull(userId);
-    j["authKey"] = textOrNull(authKey);
-    j["networkId"] = textOrNull(networkId);
-    j["socialId"] = textOrNull(socialId);
-    j["isLocalData"] = isLocalData;
-    j["vendorId"] = textOrNull(vendorId);
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const rt::Value record = rt::Value::makeMap({{"userId", textOrNull(userId)},
+                                                 {"authKey", textOrNull(authKey)},
+                                                 {"networkId", textOrNull(networkId)},
+                                                 {"socialId", textOrNull(socialId)},
+                                                 {"isLocalData", isLocalData},
+                                                 {"vendorId", textOrNull(vendorId)}});
+    return record.toJsonText().value_or("{}");
 }
 
 bool UserAuth::isValid(const std::string& vendorId_) const {

@@ -70,9 +70,9 @@ std::string KeyboardANE::getText() {
     if (!hasContext_) return "";
     try {
         const rt::NativeValue result = bridge_->call(EXTENSION_ID, "getText", {});
-        if (result.is_string()) return result.get<std::string>();
-        if (result.is_null()) return "";
-        return result.dump();
+        if (const std::string* text = result.stringPtr()) return *text;
+        if (result.isNull()) return "";
+        return result.toJsonText().value_or("");
     } catch (const rt::NativeBridgeError& e) {
         rt::traceWarning(kChannel, std::string("getText failed: ") + e.what());
         return "";
@@ -89,8 +89,8 @@ void KeyboardANE::dispose() {
 }
 
 void KeyboardANE::onStatus(const rt::NativeStatus& status) {
-    debug("StatusEvent = " + nlohmann::json{{"code", status.code}, {"level", status.level}}.dump(
-                                 -1, ' ', false, nlohmann::json::error_handler_t::replace));
+    const rt::Value shown = rt::Value::makeMap({{"code", status.code}, {"level", status.level}});
+    debug("StatusEvent = " + shown.toJsonText().value_or(""));
     if (status.code == KeyBoardTextEvent::CHANGE_TEXT) {
         KeyBoardTextEvent event(KeyBoardTextEvent::CHANGE_TEXT, status.level);
         dispatchEvent(event);

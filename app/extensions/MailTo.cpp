@@ -67,7 +67,7 @@ bool MailTo::isEnabledMail() {
     try {
         if (!ensureContext()) return false;
         const rt::NativeValue result = state().bridge->call(EXTENSION_ID, "isEnabledMail", {});
-        return result.is_boolean() && result.get<bool>();
+        return result.asBool();
     } catch (const std::exception& e) {
         rt::traceWarning(kChannel, std::string("isEnabledMail failed: ") + e.what());
         return false;
@@ -79,7 +79,7 @@ void MailTo::mailTo(const std::string& subject, const std::string& body, const s
     try {
         if (!ensureContext()) throw rt::NativeBridgeError("no mail composer here", rt::NativeBridge::ERROR_NO_CONTEXT);
         std::vector<rt::NativeValue> args{subject, body, recipients, isHTMLFormat};
-        if (image) args.push_back(rt::NativeValue::binary(*image));
+        if (image) args.push_back(rt::Value::makeBytes(*image));
         state().bridge->call(EXTENSION_ID, "sendMail", args);
     } catch (const std::exception& e) {
         rt::traceWarning(kChannel, std::string("sendMail failed: ") + e.what());

@@ -109,13 +109,14 @@ void PushNotification::registerForPushNotification(const std::optional<std::stri
 std::optional<std::vector<std::string>> PushNotification::getSoundsPath() {
     if (!isAndroid() || !canCall()) return std::nullopt;
     const rt::NativeValue result = callNative("getSoundPath", {});
-    if (!result.is_array()) return std::nullopt;
+    const rt::Value::List* list = result.list();
+    if (list == nullptr) return std::nullopt;
     std::vector<std::string> paths;
-    for (const auto& p : result) {
-        if (p.is_string()) {
-            paths.push_back(p.get<std::string>());
+    for (const auto& p : *list) {
+        if (const std::string* path = p.stringPtr()) {
+            paths.push_back(*path);
         } else {
-            rt::traceWarning(kChannel, "getSoundPath gave a path that is not a text: " + p.dump());
+            rt::traceWarning(kChannel, "getSoundPath gave a path that is not a text: " + p.debugString());
         }
     }
     return paths;
@@ -171,9 +172,8 @@ void PushNotification::onStatus(const rt::NativeStatus& status) {
         if (status.code != kind.code) continue;
         PushNotificationEvent event(kind.event);
         if (!status.level.empty()) {
-            try {
-                event.parameters = nlohmann::json::parse(status.level);
-            } catch (const nlohmann::json::exception&) {
+            event.parameters = rt::Value::fromJsonText(status.level);
+            if (!event.parameters) {
                 rt::traceWarning(kChannel, "[PushNotification Error] cannot parse the params string " + status.level);
             }
         }

@@ -1,9 +1,9 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "runtime/core/Events.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 
@@ -27,7 +27,7 @@ public:
     std::optional<std::string> errorCode;
     std::optional<std::string> errorMessage;
     // The notification's payload; its "notify_id" is what the lobby counts.
-    std::optional<nlohmann::json> parameters;
+    std::optional<rt::Value> parameters;
 };
 
 }  // namespace app

@@ -10,10 +10,9 @@ namespace app {
 
 namespace {
 
-const nlohmann::json* member(const nlohmann::json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
+const rt::Value* member(const rt::Value& object, const char* key) {
+    const rt::Value& v = object.get(key);
+    return v.isNull() ? nullptr : &v;
 }
 
 std::string realText(double d) {
@@ -23,13 +22,13 @@ std::string realText(double d) {
     return ec == std::errc() ? std::string(buf, ptr) : "0";
 }
 
-std::string textOf(const nlohmann::json* value) {
+std::string textOf(const rt::Value* value) {
     if (value == nullptr) return "";
-    if (value->is_string()) return value->get_ref<const std::string&>();
-    if (value->is_number_unsigned()) return std::to_string(value->get<uint64_t>());
-    if (value->is_number_integer()) return std::to_string(value->get<int64_t>());
-    if (value->is_number_float()) return realText(value->get<double>());
-    if (value->is_boolean()) return value->get<bool>() ? "true" : "false";
+    if (const std::string* s = value->stringPtr()) return *s;
+    if (value->isInt()) return std::to_string(value->asInt());
+    if (value->isUInt()) return std::to_string(value->asUInt());
+    if (value->isNumber()) return realText(value->asNumber());
+    if (value->isBool()) return value->asBool() ? "true" : "false";
     return "";
 }
 
@@ -42,23 +41,13 @@ int32_t clampToInt(double d) {
 }
 
 // A whole number from a number or a decimal text, the fraction cut off; 0 otherwise.
-int32_t wholeOf(const nlohmann::json* value) {
+int32_t wholeOf(const rt::Value* value) {
     if (value == nullptr) return 0;
-    if (value->is_number_unsigned()) {
-        const auto u = value->get<uint64_t>();
-        return u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                               : static_cast<int32_t>(u);
-    }
-    if (value->is_number_integer()) {
-        const auto i = value->get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-        if (i > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-        return static_cast<int32_t>(i);
-    }
-    if (value->is_number_float()) return clampToInt(value->get<double>());
-    if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
-    if (value->is_string()) {
-        std::string_view text = value->get_ref<const std::string&>();
+    if (value->isInt() || value->isUInt()) return value->asIntClamped();
+    if (value->isNumber()) return clampToInt(value->asNumber());
+    if (value->isBool()) return value->asBool() ? 1 : 0;
+    if (const std::string* s = value->stringPtr()) {
+        std::string_view text = *s;
         while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
         if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -74,7 +63,7 @@ int32_t wholeOf(const nlohmann::json* value) {
 }  // namespace
 
 HelpText::HelpText(std::string id, std::string text, std::string buttonText, std::optional<LinkAction> action,
-                   std::string url, int32_t slotId, std::optional<nlohmann::json> socialIds)
+                   std::string url, int32_t slotId, rt::Value socialIds)
     : id_(std::move(id)),
       text_(std::move(text)),
       buttonText_(std::move(buttonText)),
@@ -83,12 +72,11 @@ HelpText::HelpText(std::string id, std::string text, std::string buttonText, std
       slotId_(slotId),
       socialIds_(std::move(socialIds)) {}
 
-HelpText HelpText::parseResponse(const nlohmann::json& message) {
-    if (!message.is_object()) return HelpText();
+HelpText HelpText::parseResponse(const rt::Value& message) {
+    if (!message.isMap()) return HelpText();
     std::optional<LinkAction> action;
     if (const auto* a = member(message, "action")) action = LinkAction(textOf(a));
-    std::optional<nlohmann::json> socialIds;
-    if (const auto* s = member(message, "social_id")) socialIds = *s;
+    rt::Value socialIds = message.get("social_id");
     return HelpText(textOf(member(message, "id")), textOf(member(message, "text")), textOf(member(message, "button")),
                     std::move(action), textOf(member(message, "link")), wholeOf(member(message, "slot_id")),
                     std::move(socialIds));
@@ -103,11 +91,11 @@ std::string HelpText::getValue() const {
 
 bool HelpText::isValidate() const {
     if (!action_ || action_->getId() != LinkAction::SOCIAL_CONNECT) return true;
-    if (!socialIds_ || !socialIds_->is_array() || socialIds_->empty()) return true;
-    for (const auto& id : *socialIds_) {
-        if (id.is_string()) {
-            const auto& s = id.get_ref<const std::string&>();
-            if (s == "cm" || s == "vk" || s == "fb") return true;
+    const rt::Value::List* ids = socialIds_.list();
+    if (ids == nullptr || ids->empty()) return true;
+    for (const auto& id : *ids) {
+        if (const std::string* s = id.stringPtr(); s != nullptr && (*s == "cm" || *s == "vk" || *s == "fb")) {
+            return true;
         }
     }
     return false;

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "app/localisation/LinkAction.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 
@@ -15,12 +15,12 @@ class HelpText {
 public:
     HelpText(std::string id = "", std::string text = "", std::string buttonText = "",
              std::optional<LinkAction> action = std::nullopt, std::string url = "", int32_t slotId = 0,
-             std::optional<nlohmann::json> socialIds = std::nullopt);
+             rt::Value socialIds = {});
 
     // The server's tip from the init reply's "main_menu.message" object. A member that is
     // absent or null leaves its field at the default; a number given for a text becomes its
     // decimal text. Anything but an object gives the empty tip.
-    static HelpText parseResponse(const nlohmann::json& message);
+    static HelpText parseResponse(const rt::Value& message);
 
     const std::string& getId() const { return id_; }
     const std::string& getText() const { return text_; }
@@ -28,7 +28,8 @@ public:
     const std::optional<LinkAction>& getAction() const { return action_; }
     const std::string& getUrl() const { return url_; }
     int32_t getSlotId() const { return slotId_; }
-    const std::optional<nlohmann::json>& getSocialIds() const { return socialIds_; }
+    // Null when the tip names none.
+    const rt::Value& getSocialIds() const { return socialIds_; }
 
     // The argument of the action: the address for "follow_link", the slot id as decimal text
     // for "slot", "" otherwise.
@@ -44,7 +45,7 @@ private:
     std::optional<LinkAction> action_;
     std::string url_;
     int32_t slotId_;
-    std::optional<nlohmann::json> socialIds_;
+    rt::Value socialIds_;
 };
 
 }  // namespace app

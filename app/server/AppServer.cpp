@@ -1,7 +1,6 @@
 #include "app/server/AppServer.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -14,6 +13,8 @@
 #include "runtime/crypto/Digest.h"
 #include "runtime/device/Settings.h"
 #include "runtime/net/HttpRequest.h"
+#include "runtime/value/JsonText.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 
@@ -67,20 +68,13 @@ std::string loggableLoginReply(const std::string& text) {
     const size_t brace = text.find('{');
     // Writing a parsed value recurses once per level: a reply nested deeper than any reply is
     // would exhaust the stack, so it is not shown (nor, unparsed, with its key).
-    bool tooDeep = false;
-    const nlohmann::json::parser_callback_t limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t,
-                                                                    nlohmann::json&) {
-        if (depth <= rt::Value::kMaxDepth) return true;
-        tooDeep = true;
-        return false;
-    };
-    auto j = nlohmann::json::parse(brace == std::string::npos ? std::string_view(text)
-                                                              : std::string_view(text).substr(brace),
-                                   limitDepth, false);
-    if (tooDeep) return "(a reply nested too deeply to show)";
-    if (j.is_discarded() || !j.is_object()) return text;  // the log's own redaction still applies
-    if (j.contains("auth") && j["auth"].is_object()) j["auth"].erase("auth_key");
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string error;
+    const auto reply = rt::Value::fromJsonText(
+        brace == std::string::npos ? std::string_view(text) : std::string_view(text).substr(brace), &error);
+    if (!reply && error.find("too deeply") != std::string::npos) return "(a reply nested too deeply to show)";
+    if (!reply || !reply->isMap()) return text;  // the log's own redaction still applies
+    reply->get("auth").erase("auth_key");
+    return reply->toJsonText().value_or(text);
 }
 
 }  // namespace
@@ -141,9 +135,22 @@ void AppServer::report(const std::string& text) {
 }
 
 std::string AppServer::jsonOfFields(const Fields& fields) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : fields) j[name] = value;
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // In the fields' own order, a repeated name written once at its first place with its last value.
+    std::vector<std::pair<std::string_view, std::string_view>> members;
+    for (const auto& [name, value] : fields) {
+        auto same = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
+        if (same != members.end()) same->second = value;
+        else members.emplace_back(name, value);
+    }
+    std::string out = "{";
+    for (const auto& [name, value] : members) {
+        if (out.size() > 1) out += ',';
+        rt::json::appendQuoted(out, name);
+        out += ':';
+        rt::json::appendQuoted(out, value);
+    }
+    out += '}';
+    return out;
 }
 
 std::string AppServer::encodeDeviceInfo(const rt::Value& deviceInfo) {

@@ -1,6 +1,6 @@
 #include "app/server/AppServerMethods.h"
 
-#include <nlohmann/json.hpp>
+#include "runtime/value/Value.h"
 
 namespace app {
 
@@ -58,8 +58,7 @@ void AppServerMethods::setUserAuth(const std::optional<UserAuth>& userAuth) { mS
 
 void AppServerMethods::sendPurchase(const std::string& receipt, const std::string& /*vendorId*/,
                                     ReplyCallback callback, bool isRetry) {
-    AppServer::Fields fields{{"receipts", nlohmann::json::array({receipt}).dump(-1, ' ', false,
-                                                                             nlohmann::json::error_handler_t::replace)},
+    AppServer::Fields fields{{"receipts", rt::Value::makeList({receipt}).toJsonText().value_or("[]")},
                              {"newFormat", "true"}};
     if (isRetry) fields.emplace_back("retry", "true");
     // "vendor_id" comes with the session fields: always this client's own.

@@ -1,18 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/core/Events.h"
+#include "runtime/value/Value.h"
 
 namespace rt {
 
-// Arguments and results of native calls: texts, flags, integers, lists, binary data, or null
+// Arguments and results of native calls: texts, flags, integers, lists, byte blocks, or null
 // for none.
-using NativeValue = nlohmann::json;
+using NativeValue = Value;
 
 // A status event of an extension's native half: a code text and a level text.
 struct NativeStatus {

@@ -28,13 +28,13 @@ using app::MenuMessage;
 using app::SlotsPanelController;
 using namespace domain_test;
 
+rt::Value jsonValue(const std::string& text) { return rt::Value::fromJsonText(text).value_or(rt::Value()); }
+
 // ---- the server's tip and the menu message -------------------------------------------------
 
 TEST(HelpTextResponse, MembersOfTheMenuMessageBecomeTheTip) {
     const rt::Value reply = loadReply("init_reply.json");
-    const auto message = at(reply, "main_menu.message").toJson();
-    ASSERT_TRUE(message);
-    const HelpText tip = HelpText::parseResponse(*message);
+    const HelpText tip = HelpText::parseResponse(at(reply, "main_menu.message"));
     EXPECT_EQ(tip.getId(), "menu_wheel");
     EXPECT_EQ(tip.getText(), "Spin the wheel of bonuses every day!");
     EXPECT_EQ(tip.getButtonText(), "Spin");
@@ -43,11 +43,11 @@ TEST(HelpTextResponse, MembersOfTheMenuMessageBecomeTheTip) {
     EXPECT_FALSE(tip.getAction()->isValid());
     EXPECT_EQ(tip.getUrl(), "");
     EXPECT_EQ(tip.getSlotId(), 0);
-    EXPECT_FALSE(tip.getSocialIds());
+    EXPECT_TRUE(tip.getSocialIds().isNull());
 }
 
 TEST(HelpTextResponse, ConvertsNumbersAndTreatsNullAsMissing) {
-    const HelpText tip = HelpText::parseResponse(nlohmann::json::parse(R"({
+    const HelpText tip = HelpText::parseResponse(jsonValue(R"({
         "id": 42, "text": null, "button": "Go", "action": "slot", "slot_id": "14.9",
         "link": "https://x.example/", "social_id": ["vk", 3]})"));
     EXPECT_EQ(tip.getId(), "42");
@@ -55,17 +55,16 @@ TEST(HelpTextResponse, ConvertsNumbersAndTreatsNullAsMissing) {
     EXPECT_EQ(tip.getSlotId(), 14);
     EXPECT_EQ(tip.getValue(), "14");
     EXPECT_EQ(tip.getUrl(), "https://x.example/");
-    ASSERT_TRUE(tip.getSocialIds());
-    EXPECT_EQ(*tip.getSocialIds(), nlohmann::json::parse(R"(["vk", 3])"));
+    EXPECT_EQ(tip.getSocialIds(), jsonValue(R"(["vk", 3])"));
 
-    const HelpText noAction = HelpText::parseResponse(nlohmann::json::parse(R"({"action": null, "slot_id": 1e12})"));
+    const HelpText noAction = HelpText::parseResponse(jsonValue(R"({"action": null, "slot_id": 1e12})"));
     EXPECT_FALSE(noAction.getAction());
     EXPECT_EQ(noAction.getSlotId(), 2147483647);
     EXPECT_EQ(noAction.getValue(), "");
 
     for (const char* text : {"[1, 2]", "\"text\"", "null", "7"}) {
         SCOPED_TRACE(text);
-        const HelpText empty = HelpText::parseResponse(nlohmann::json::parse(text));
+        const HelpText empty = HelpText::parseResponse(jsonValue(text));
         EXPECT_EQ(empty.getId(), "");
         EXPECT_FALSE(empty.getAction());
     }
@@ -352,7 +351,7 @@ TEST_F(HelpTipChoice, SocialTipLosesItsButtonOnceLoggedInThroughANetwork) {
 
 TEST_F(HelpTipChoice, ServerTipForNoKnownNetworkLosesItsButton) {
     const auto socialTip = [](const char* ids) {
-        return HelpText::parseResponse(nlohmann::json::parse(
+        return HelpText::parseResponse(jsonValue(
             std::string(R"({"id": "s", "text": "Connect", "button": "Go", "action": "social_connect", "social_id": )") +
             ids + "}"));
     };
@@ -367,7 +366,7 @@ TEST_F(HelpTipChoice, ServerTipForNoKnownNetworkLosesItsButton) {
         EXPECT_EQ(tip.getId(), "s");
         EXPECT_EQ(tip.getButtonText().empty(), !c.button);
         EXPECT_EQ(tip.getAction().has_value(), c.button);
-        EXPECT_FALSE(tip.getSocialIds().has_value() && !c.button);
+        EXPECT_FALSE(!tip.getSocialIds().isNull() && !c.button);
     }
 }
 

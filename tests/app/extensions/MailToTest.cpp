@@ -59,9 +59,8 @@ TEST_F(MailToTest, AskAndSendThroughTheContext) {
     EXPECT_EQ(sent[0].args, (std::vector<rt::NativeValue>{"Support", "Hello", "support@tolvane.example", false}));
     ASSERT_EQ(sent[1].args.size(), 5u);
     EXPECT_EQ(sent[1].args[3], true);
-    EXPECT_TRUE(sent[1].args[4].is_binary());
-    const std::vector<std::uint8_t> sentImage(sent[1].args[4].get_binary().begin(), sent[1].args[4].get_binary().end());
-    EXPECT_EQ(sentImage, png);
+    ASSERT_TRUE(sent[1].args[4].isBytes());
+    EXPECT_EQ(*sent[1].args[4].bytes(), png);
     EXPECT_TRUE(heard.empty());
     // One context for all calls.
     EXPECT_EQ(bridge->opened.size(), 1u);

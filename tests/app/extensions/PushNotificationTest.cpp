@@ -18,7 +18,7 @@ protected:
     struct Heard {
         std::string type;
         std::optional<std::string> token, errorCode, errorMessage;
-        std::optional<nlohmann::json> parameters;
+        std::optional<rt::Value> parameters;
     };
     PushNotification& listenAll() {
         auto& push = PushNotification::getInstance();
@@ -62,7 +62,7 @@ TEST_F(PushNotificationTest, StatusCodesMapToTheirEvents) {
         ASSERT_EQ(heard.size(), 1u) << k.code;
         EXPECT_EQ(heard[0].type, k.event);
         ASSERT_TRUE(heard[0].parameters) << k.code;
-        EXPECT_EQ((*heard[0].parameters)["notify_id"], "42");
+        EXPECT_EQ(heard[0].parameters->get("notify_id"), rt::Value("42"));
         EXPECT_FALSE(heard[0].token);
     }
 
@@ -105,7 +105,7 @@ TEST_F(PushNotificationTest, APayloadThatIsNotJsonStillRaisesTheEventWithoutPara
 
 TEST_F(PushNotificationTest, NativeCallsAndTheirArguments) {
     bridge->install(PushNotification::EXTENSION_ID);
-    bridge->answer(PushNotification::EXTENSION_ID, "getSoundPath", nlohmann::json::array({"/a/s.mp3", 3, "/b/s.mp3"}));
+    bridge->answer(PushNotification::EXTENSION_ID, "getSoundPath", rt::Value::makeList({"/a/s.mp3", 3, "/b/s.mp3"}));
     auto& push = PushNotification::getInstance();
     ASSERT_TRUE(push.hasContext());
     push.registerForPushNotification(std::string("123456"));
@@ -142,7 +142,7 @@ TEST_F(PushNotificationTest, NativeCallsAndTheirArguments) {
 TEST_F(PushNotificationTest, SoundPathsOnlyOnAndroidAndOnlyAsAList) {
     useBridge({"Apple iOS", "iPhone OS 9"});
     bridge->install(PushNotification::EXTENSION_ID);
-    bridge->answer(PushNotification::EXTENSION_ID, "getSoundPath", nlohmann::json::array({"/a"}));
+    bridge->answer(PushNotification::EXTENSION_ID, "getSoundPath", rt::Value::makeList({"/a"}));
     EXPECT_EQ(PushNotification::getInstance().getSoundsPath(), std::nullopt);
     EXPECT_TRUE(bridge->callsOf("getSoundPath").empty());
 

@@ -63,7 +63,7 @@ TEST(HelpTips, StoreNameFillsTheRatingTip) {
     EXPECT_EQ(tip.getButtonText(), "Rate");
     EXPECT_EQ(tip.getAction()->getId(), "app_store");
     EXPECT_EQ(tip.getUrl(), "");
-    EXPECT_FALSE(tip.getSocialIds());
+    EXPECT_TRUE(tip.getSocialIds().isNull());
     const auto ruTip = ru.getHelpText(20);
     EXPECT_NE(ruTip.getText().find("Google Play"), std::string::npos);
     EXPECT_EQ(ruTip.getText().find("%market"), std::string::npos);
@@ -147,11 +147,11 @@ TEST(HelpText, ValueAndValidity) {
     EXPECT_EQ(HelpText("1", "t", "Go", LinkAction("follow_link"), "https://example.org").getValue(), "https://example.org");
     EXPECT_EQ(HelpText().getValue(), "");
 
-    const nlohmann::json unknown = nlohmann::json::array({"tw", "gp"});
-    const nlohmann::json mixed = nlohmann::json::array({"tw", "vk"});
+    const rt::Value unknown = rt::Value::makeList({"tw", "gp"});
+    const rt::Value mixed = rt::Value::makeList({"tw", "vk"});
     EXPECT_FALSE(HelpText("1", "t", "b", LinkAction("social_connect"), "", 0, unknown).isValidate());
     EXPECT_TRUE(HelpText("1", "t", "b", LinkAction("social_connect"), "", 0, mixed).isValidate());
-    EXPECT_TRUE(HelpText("1", "t", "b", LinkAction("social_connect"), "", 0, nlohmann::json::array()).isValidate());
+    EXPECT_TRUE(HelpText("1", "t", "b", LinkAction("social_connect"), "", 0, rt::Value::makeList()).isValidate());
     EXPECT_TRUE(HelpText("1", "t", "b", LinkAction("social_connect")).isValidate());
     EXPECT_TRUE(HelpText("1", "t", "b", LinkAction("shop"), "", 0, unknown).isValidate());
 
