@@ -4,8 +4,9 @@
 #include "app/controller/MinimalWindowsManager.h"
 #include "app/controller/SlotsPanelController.h"
 #include "app/slots/frame/GameShell.h"
-#include "app/view/zantrova/IZantrovaApi.h"
-#include "client/HeadlessLobbyView.h"
+#include "app/view/MainPanelView.h"
+#include "app/view/Velmorin.h"
+#include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "runtime/core/Application.h"
 
 namespace client {
@@ -18,39 +19,44 @@ void LobbyAutomation::registerCommands(rt::AutomationChannel& channel) {
         answer.update(state());
     });
     channel.addCommand("deactivate", [this](const json&, json&) {
-        if (!mParts.application.active()) throw Refusal("the application is already in the background");
-        mParts.application.deactivate();
+        if (!mApplication.application().active()) throw Refusal("the application is already in the background");
+        mApplication.application().deactivate();
     });
     channel.addCommand("activate", [this](const json&, json&) {
-        if (mParts.application.active()) throw Refusal("the application is already in the foreground");
-        mParts.application.activate();
+        if (mApplication.application().active()) throw Refusal("the application is already in the foreground");
+        mApplication.application().activate();
     });
     channel.addCommand("start_slot", [this](const json& request, json& answer) {
-        if (mParts.host == nullptr) throw Refusal("no slot host: the slot art did not load");
+        app::IZantrovaApi* host = mApplication.rootView().slotHost();
+        if (host == nullptr) throw Refusal("no slot host: the slot art did not load");
         const auto it = request.find("id");
         if (it == request.end() || !it->is_number_integer()) throw Refusal("\"id\" must be a whole number");
         const int64_t id = it->get<int64_t>();
         if (id < 0 || id > 15) throw Refusal("\"id\" must be 0 to 15");
-        mParts.host->setGameWithId(static_cast<int>(id), mParts.controller.getSlotsUrl(static_cast<int32_t>(id)));
-        answer["current_slot"] = mParts.host->getCurrentGameId();
+        host->setGameWithId(static_cast<int>(id),
+                            mApplication.rootView().controller().getSlotsUrl(static_cast<int32_t>(id)));
+        answer["current_slot"] = host->getCurrentGameId();
     });
     channel.addCommand("quit", [this](const json&, json&) {
-        if (mParts.quit) mParts.quit();
+        if (mQuit) mQuit();
     });
 }
 
 json LobbyAutomation::state() const {
     json s;
-    const app::GameController& c = mParts.controller;
+    const app::MainPanelView& view = mApplication.rootView();
+    const app::GameController& c = view.controller();
     const std::string userId = c.getUserId();
     s["user_id"] = userId.empty() ? json(nullptr) : json(userId);
-    s["credit"] = mParts.view.credit() ? json(*mParts.view.credit()) : json(nullptr);
-    s["client_id"] = mParts.view.clientId() ? json(*mParts.view.clientId()) : json(nullptr);
-    s["current_slot"] = mParts.host ? mParts.host->getCurrentGameId() : app::IZantrovaApi::CHOOSE;
+    s["credit"] = view.credit() ? json(*view.credit()) : json(nullptr);
+    s["client_id"] = view.clientId() ? json(*view.clientId()) : json(nullptr);
+    s["current_slot"] = view.slotHost() ? view.slotHost()->getCurrentGameId() : app::IZantrovaApi::CHOOSE;
     json windows = json::array();
-    for (const auto& w : mParts.windows.windows()) windows.push_back(w.className);
+    if (const app::MinimalWindowsManager* manager = view.windowsManager())
+        for (const auto& w : manager->windows()) windows.push_back(w.className);
     s["windows"] = windows;
-    const app::GameShell* shell = mParts.runningShell ? mParts.runningShell() : nullptr;
+    const app::AndroidZantrovaApi* host = view.androidSlotHost();
+    const auto* shell = host ? dynamic_cast<const app::GameShell*>(host->game()) : nullptr;
     if (shell != nullptr) {
         s["slot"] = {{"credit", shell->getCredit()},
                      {"win", shell->getWin()},
@@ -65,14 +71,15 @@ json LobbyAutomation::state() const {
 }
 
 json LobbyAutomation::lobby() const {
-    const app::GameController& c = mParts.controller;
+    const app::MainPanelView& view = mApplication.rootView();
+    const app::GameController& c = view.controller();
     json l;
     l["started"] = c.isStarted();
     l["logged_in"] = c.isInitUser();
     l["socket_connected"] = c.isSocketConnected();
     l["developer"] = c.isServerDeveloper();
     l["slot_state"] = c.getSlotState().name();
-    l["loading_removed"] = mParts.view.isLoadRemoved();
+    l["loading_removed"] = view.isLoadRemoved();
     json bonuses;
     bonuses["common"] = c.getCommonBonus() ? json(c.getCommonBonus()->leftTime) : json(nullptr);
     if (const app::FriendsBonus* f = c.getFriendsBonus()) {

@@ -4,39 +4,18 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
-#include "app/Assets.h"
-#include "app/GoogleAnalytics.h"
-#include "app/LocalDataManager.h"
-#include "app/controller/GameController.h"
-#include "app/controller/MinimalWindowsManager.h"
-#include "app/extensions/PushNotification.h"
-#include "app/localisation/LanguageManager.h"
-#include "app/log/Log.h"
-#include "app/platform/AndroidPlatform.h"
-#include "app/platform/PlatformManager.h"
-#include "app/server/AppServer.h"
-#include "app/slots/frame/GameShell.h"
-#include "app/slots/machines/ot/ot.h"
-#include "app/view/zantrova/AndroidZantrovaApi.h"
-#include "app/view/zantrova/SlotArt.h"
-#include "client/HeadlessLobbyView.h"
+#include "app/view/Velmorin.h"
 #include "client/LobbyAutomation.h"
 #include "runtime/automation/AutomationChannel.h"
-#include "runtime/clip/ClipLibrary.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/FramePulse.h"
 #include "runtime/core/Stage.h"
 #include "runtime/core/Trace.h"
-#include "runtime/device/DeviceInfo.h"
 #include "runtime/device/Settings.h"
-#include "runtime/display/GpuRuntime.h"
-#include "runtime/services/AnalyticsService.h"
-#include "runtime/services/Clipboard.h"
-#include "runtime/sound/SoundMixer.h"
 
 namespace {
 
@@ -84,30 +63,6 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-// The services every part of the lobby reaches through its singletons, set up before any of them
-// is first used.
-void configureServices(const rt::Settings& settings, const rt::DeviceInfo& device, rt::EventLoop& loop,
-                       const rt::Clock& clock) {
-    const std::filesystem::path storage = settings.storageDir();
-    app::LocalDataManager::setStorageDirectory(storage);
-    app::AndroidPlatform::configure(settings);
-    app::AppServer::configure(settings);
-
-    app::Log& log = app::Log::getInstance();
-    log.setClock(&clock);
-    log.setClipboard(std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(loop)));
-    const std::string secret = settings.getString("server.vendor_secret");
-    if (!secret.empty()) log.addSecret(secret);
-
-    app::TextsEnvironment env;
-    env.appMarketName = [] { return app::PlatformManager::getInstance().getPlatform().getAppMarketName(); };
-    env.developerName = [] { return app::PlatformManager::getInstance().getPlatform().getDeveloperName(); };
-    env.supportMail = settings.getString("support.mail");
-    app::LanguageManager::getInstance().init(device.language(), env);
-
-    app::GoogleAnalytics::setService(std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,13 +73,9 @@ int main(int argc, char** argv) {
     }
     rt::Settings settings = rt::Settings::load(opts.config);
     if (!opts.storage.empty()) settings.set("storage_dir", opts.storage);
-    const rt::DeviceInfo device = rt::DeviceInfo::read(settings);
 
     rt::SystemClock clock;
     rt::EventLoop loop(clock);
-    configureServices(settings, device, loop, clock);
-    rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
-                                "; language " + device.language());
     rt::Application app(loop);
     rt::FramePulse pulse(loop);
     rt::Stage stage(pulse);
@@ -150,61 +101,18 @@ int main(int argc, char** argv) {
         lastReported = pulse.frameCount();
     });
 
-    // The GPU display list's stand-in: headless, its context valid from the start.
-    // One sound mixer for the lobby's sounds and the machines', so the mute switch reaches both.
-    rt::SoundMixer mixer;
-    rt::GpuRuntime gpu(pulse, rt::GpuRuntime::Options{.nativeStage = &stage, .soundMixer = &mixer});
-    app::Assets::configure(settings);
-    app::Assets::setSoundMixer(&mixer);
-    app::Assets::getInstance();
-    auto contextValid = [&gpu] { return gpu.context().valid(); };
-
-    // The lobby: the view, then the controller (which starts logging in at once), the slot host
-    // on the controller's math socket, and the windows manager.
-    client::HeadlessLobbyView view(loop);
-    app::GameController::Services services;
-    services.loop = &loop;
-    services.device = device;
-    services.isValid3DContext = contextValid;
-    services.setLoadText = [](const std::string& text) { rt::traceInfo("client", "loading: " + text); };
-    services.serverAddress = settings.getString("server.rest_base_url");
-    services.application = &app;
-    services.notificationProjectId = settings.getString("push.project_id");
-    auto controller = std::make_unique<app::GameController>(view, std::move(services));
-    view.setController(controller.get());
-
-    rt::ClipLibrary library(&mixer);
-    std::unique_ptr<app::AndroidZantrovaApi> host;
-    std::vector<std::string> artErrors;
-    std::string artDir = settings.getString("slots.art_dir");
-    if (artDir.empty()) artDir = TOLVANE_ART_DIR;
-    if (app::SlotArt::load(library, artDir, &artErrors)) {
-        host = std::make_unique<app::AndroidZantrovaApi>(app::SlotContext{loop, pulse, library, &mixer, &app, nullptr},
-                                                         [] {}, &controller->getMathSocket(), &view);
-        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
-        host->addedToStage();
-        view.setSlotHost(host.get());
-    } else {
-        rt::traceWarning("client", "slot art not loaded from " + artDir + (artErrors.empty() ? "" : ": " + artErrors.front()) +
-                                       "; no machine can start");
-    }
-    app::MinimalWindowsManager windows(view, *controller, &loop, contextValid);
-    view.setWindowsManager(&windows);
-
-    // Background and foreground: the lobby stops at once and starts again once the GPU context
-    // is valid.
-    view.followApplication(app, contextValid);
+    // Headless today: the GPU display list draws into its recorder.
+    if (settings.getString("slots.art_dir").empty()) settings.set("slots.art_dir", TOLVANE_ART_DIR);
+    app::Velmorin application(app::Velmorin::Backend{loop, app, pulse, stage}, settings);
+    rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
+                                "; language " + application.device().language());
 
     rt::AutomationChannel channel(loop);
-    client::LobbyAutomation automation({*controller, view, windows, app, host.get(),
-                                        [&host]() -> const app::GameShell* {
-                                            return host ? dynamic_cast<const app::GameShell*>(host->game()) : nullptr;
-                                        },
-                                        [&] {
-                                            rt::traceInfo("client", "stopping on a quit request");
-                                            app.exit();
-                                            loop.post([&loop] { loop.stop(); });
-                                        }});
+    client::LobbyAutomation automation(application, [&] {
+        rt::traceInfo("client", "stopping on a quit request");
+        app.exit();
+        loop.post([&loop] { loop.stop(); });
+    });
     if (!opts.control.empty()) {
         automation.registerCommands(channel);
         std::string error;
@@ -215,18 +123,10 @@ int main(int argc, char** argv) {
         rt::traceInfo("client", "automation channel on 127.0.0.1:" + std::to_string(channel.port()));
     }
 
-    stage.setFrameRate(60);
     rt::traceInfo("client", std::string("started") + (opts.headless ? " headless" : "") +
                                 " at " + std::to_string(static_cast<int>(stage.frameRate())) + " fps");
     loop.run();
     rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");
     channel.close();
-    view.setWindowsManager(nullptr);
-    view.setSlotHost(nullptr);
-    host.reset();
-    controller->stop();
-    view.setController(nullptr);
-    app::Assets::destroyInstance();
-    app::Log::destroyInstance();
     return 0;
 }

@@ -3,8 +3,6 @@
 #include <cctype>
 #include <utility>
 
-#include "app/purchase/AndroidPurchaseApi.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/core/Trace.h"
 #include "runtime/device/Settings.h"
 
@@ -22,45 +20,35 @@ std::string quotedLine(std::string_view text) {
 struct Config {
     std::string appId;
     std::string developerName;
-    std::shared_ptr<rt::BillingService> billing;
 };
 
 Config& config() {
     static Config c = [] {
         const rt::Settings defaults;
-        return Config{defaults.getString("platform.app_id"), quotedLine(defaults.getString("platform.developer_name")),
-                      nullptr};
+        return Config{defaults.getString("platform.app_id"), quotedLine(defaults.getString("platform.developer_name"))};
     }();
     return c;
 }
 
-// Made once and never destroyed: the shop and the store's late answers may reach it until the end.
-AndroidPurchaseApi* gPurchaseApi = nullptr;
+IPurchaseApi* gPurchaseApi = nullptr;
 
 }  // namespace
 
-AndroidPlatform::AndroidPlatform() { PURCHASE_API(); }
+AndroidPlatform::AndroidPlatform() = default;
 
 const std::string& AndroidPlatform::APP_ID() { return config().appId; }
 
 const std::string& AndroidPlatform::DEVELOPER_NAME() { return config().developerName; }
 
-IPurchaseApi& AndroidPlatform::PURCHASE_API() {
-    if (!gPurchaseApi) {
-        auto billing = config().billing;
-        if (!billing) billing = std::make_shared<rt::DesktopBillingService>(rt::EventLoop::current());
-        gPurchaseApi = new AndroidPurchaseApi(std::move(billing));
-    }
-    return *gPurchaseApi;
+IPurchaseApi* AndroidPlatform::PURCHASE_API() { return gPurchaseApi; }
+
+void AndroidPlatform::setPurchaseApi(IPurchaseApi* api) { gPurchaseApi = api; }
+
+void AndroidPlatform::configure(const rt::Settings& settings) {
+    configure(settings.getString("platform.app_id", APP_ID()), settings.getString("platform.developer_name"));
 }
 
-void AndroidPlatform::configure(const rt::Settings& settings, std::shared_ptr<rt::BillingService> billing) {
-    configure(settings.getString("platform.app_id", APP_ID()), settings.getString("platform.developer_name"),
-              std::move(billing));
-}
-
-bool AndroidPlatform::configure(std::string_view appId, std::string_view developerName,
-                                std::shared_ptr<rt::BillingService> billing) {
+bool AndroidPlatform::configure(std::string_view appId, std::string_view developerName) {
     bool ok = true;
     if (isAppId(appId)) {
         config().appId = appId;
@@ -75,14 +63,6 @@ bool AndroidPlatform::configure(std::string_view appId, std::string_view develop
     } else {
         rt::traceWarning(kChannel, "platform.developer_name is empty; keeping the previous developer line");
         ok = false;
-    }
-    if (billing) {
-        if (gPurchaseApi) {
-            rt::traceWarning(kChannel, "the purchase interface exists already; the new billing service is not used");
-            ok = false;
-        } else {
-            config().billing = std::move(billing);
-        }
     }
     return ok;
 }

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "app/platform/IPlatform.h"
-#include "runtime/services/BillingService.h"
 
 namespace rt {
 class Settings;
@@ -16,8 +15,8 @@ namespace app {
 //
 // APP_ID and DEVELOPER_NAME are build settings ("platform.app_id", "platform.developer_name")
 // that the client hands over once at start-up with configure(); until then they are the
-// development defaults. PURCHASE_API is made once, at the first use of the class, over the
-// billing service given to configure() (the desktop billing when none was given).
+// development defaults. PURCHASE_API is the purchase interface that the application object
+// makes over the device's billing and hands over for its own life; none before or after.
 class AndroidPlatform final : public IPlatform {
 public:
     static constexpr const char* NAME = "gp";
@@ -31,13 +30,14 @@ public:
     static const std::string& APP_ID();
     // The developer's name, a line feed and the rights line, in double quotes.
     static const std::string& DEVELOPER_NAME();
-    static IPurchaseApi& PURCHASE_API();
+    static IPurchaseApi* PURCHASE_API();
+    // The owner keeps it alive until it hands over null.
+    static void setPurchaseApi(IPurchaseApi* api);
 
     // Takes the build settings. A malformed application id is reported and the previous one
-    // stays; a billing service given after PURCHASE_API exists is reported and not used.
-    static void configure(const rt::Settings& settings, std::shared_ptr<rt::BillingService> billing = nullptr);
-    static bool configure(std::string_view appId, std::string_view developerName,
-                          std::shared_ptr<rt::BillingService> billing = nullptr);
+    // stays.
+    static void configure(const rt::Settings& settings);
+    static bool configure(std::string_view appId, std::string_view developerName);
     // Dot-separated names of a letter followed by letters, digits or "_"; at least two names.
     static bool isAppId(std::string_view appId);
 
@@ -48,7 +48,7 @@ public:
     std::string getDeveloperName() const override { return DEVELOPER_NAME(); }
     std::string getPurchaseMarketName() const override { return getAppMarketName(); }
     std::string getOkDevices() const override { return OK_DEVICES; }
-    IPurchaseApi* getPurchaseApi() const override { return &PURCHASE_API(); }
+    IPurchaseApi* getPurchaseApi() const override { return PURCHASE_API(); }
 };
 
 }  // namespace app

@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view kChannel = "purchase";
 }
 
-AndroidPurchaseApi::AndroidPurchaseApi(std::shared_ptr<rt::BillingService> billing) : mBilling(std::move(billing)) {
+AndroidPurchaseApi::AndroidPurchaseApi(std::shared_ptr<rt::BillingService> billing, rt::EventLoop& loop)
+    : mBilling(std::move(billing)), mLoop(loop) {
     if (mBilling) {
         mSetupFailedListener = mBilling->addEventListener(rt::BillingService::SETUP_FAILED, [this](rt::Event& e) {
             const auto* why = e.dataAs<std::string>();
@@ -58,13 +59,8 @@ void AndroidPurchaseApi::raiseLater(const char* type) {
         PurchaseEvent event(type);
         dispatchEvent(event);
     };
-    rt::EventLoop* loop = rt::EventLoop::current();
-    if (!loop) {
-        raise();
-        return;
-    }
     std::weak_ptr<bool> alive = lifeToken();
-    loop->post([alive, raise] {
+    mLoop.post([alive, raise] {
         if (!alive.expired()) raise();
     });
 }

@@ -18,7 +18,8 @@ namespace app {
 // an answer to every purchase.
 class AndroidPurchaseApi final : public IPurchaseApi {
 public:
-    explicit AndroidPurchaseApi(std::shared_ptr<rt::BillingService> billing);
+    // Answers are raised on the loop, after the asking call returns.
+    AndroidPurchaseApi(std::shared_ptr<rt::BillingService> billing, rt::EventLoop& loop);
     ~AndroidPurchaseApi() override;
 
     void purchaseProduct(const std::string& productId) override;
@@ -33,10 +34,11 @@ public:
 private:
     void startInit();
     void onSetupFailed(const std::string& why);
-    // Raises the event after the current call has returned (at once without a loop).
+    // Raises the event after the current call has returned.
     void raiseLater(const char* type);
 
     std::shared_ptr<rt::BillingService> mBilling;
+    rt::EventLoop& mLoop;
     rt::ListenerId mSetupFailedListener = 0;
     bool mStartInit = false;
     std::optional<std::vector<StoreProduct>> mProducts;

@@ -13,8 +13,8 @@ using nlohmann::json;
 class LobbyAutomationTest : public LobbyClientTest {};
 
 TEST_F(LobbyAutomationTest, StateIsEmptyBeforeTheLoginAndFullAfterIt) {
-    contextValid = false;  // the init reply waits
     startClient();
+    setContextValid(false);  // the init reply waits
     json s = state();
     EXPECT_EQ(s["ok"], true);
     EXPECT_TRUE(s["client_id"].is_null());
@@ -22,15 +22,15 @@ TEST_F(LobbyAutomationTest, StateIsEmptyBeforeTheLoginAndFullAfterIt) {
     EXPECT_EQ(s["current_slot"], -1);
     EXPECT_TRUE(s["slot"].is_null());
     EXPECT_EQ(s["windows"], json::array());
-    contextValid = true;
+    setContextValid(true);
     ASSERT_TRUE(pump([&] {
         loop.advance(500);
-        return controller->isInitUser() && view->credit().has_value();
+        return controller().isInitUser() && view().credit().has_value();
     }));
     s = state();
-    EXPECT_EQ(s["user_id"], controller->getUserId());
-    EXPECT_EQ(s["client_id"], *view->clientId());
-    EXPECT_EQ(s["credit"], *view->credit());
+    EXPECT_EQ(s["user_id"], controller().getUserId());
+    EXPECT_EQ(s["client_id"], *view().clientId());
+    EXPECT_EQ(s["credit"], *view().credit());
     EXPECT_EQ(s["windows"].front(), "WheelWindow");
     const json& lobby = s["lobby"];
     EXPECT_EQ(lobby["logged_in"], true);
@@ -50,7 +50,7 @@ TEST_F(LobbyAutomationTest, StartSlotStartsAMachineAndStateShowsItsShell) {
         EXPECT_EQ(a["ok"], false) << bad.dump();
         EXPECT_TRUE(a["error"].is_string());
     }
-    EXPECT_EQ(host->getCurrentGameId(), -1);
+    EXPECT_EQ(host()->getCurrentGameId(), -1);
     const json a = command({{"cmd", "start_slot"}, {"id", 12}});
     EXPECT_EQ(a["ok"], true);
     EXPECT_EQ(a["current_slot"], 12);
@@ -77,7 +77,7 @@ TEST_F(LobbyAutomationTest, DeactivateAndActivateMoveTheApplicationOnceEach) {
     EXPECT_EQ(s["windows"].back(), "SynchronizationWindow");
     EXPECT_EQ(command({{"cmd", "activate"}})["ok"], true);
     EXPECT_EQ(command({{"cmd", "activate"}})["ok"], false);
-    ASSERT_TRUE(pump([&] { return controller->isInitUser(); }));
+    ASSERT_TRUE(pump([&] { return controller().isInitUser(); }));
     EXPECT_EQ(state()["lobby"]["started"], true);
 }
 

@@ -10,20 +10,20 @@
 
 #include "app/controller/GameController.h"
 #include "app/controller/MinimalWindowsManager.h"
-#include "app/slots/frame/GameShell.h"
-#include "app/slots/machines/ot/ot.h"
+#include "app/view/MainPanelView.h"
+#include "app/view/Velmorin.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
-#include "app/view/zantrova/SlotArt.h"
-#include "client/HeadlessLobbyView.h"
 #include "client/LobbyAutomation.h"
 #include "runtime/automation/AutomationChannel.h"
-#include "runtime/clip/ClipLibrary.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/FramePulse.h"
+#include "runtime/core/Stage.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/device/Settings.h"
-#include "runtime/sound/SoundMixer.h"
 #include "tests/app/server/ServerTestHarness.h"
+#include "tests/support/RecordingAnalyticsService.h"
+#include "tests/support/RecordingBillingService.h"
+#include "tests/support/RecordingClipboard.h"
 
 namespace lobbyclient {
 
@@ -32,90 +32,78 @@ inline std::filesystem::path artDir() {
     return TOLVANE_ART_DIR;
 }
 
-// The headless client's lobby as tolvane builds it, against the dev server on loopback: the
-// view, the controller, the slot host with the built-in machines on the controller's math
-// socket, the windows manager and the automation commands.
+// The client as tolvane builds it, through the application object, against the dev server on
+// loopback, with the automation commands. Frames come only from pulse.tick().
 class LobbyClientTest : public servertest::ServerTest {
 protected:
     rt::Application application{loop};
     rt::FramePulse pulse{loop};
-    rt::SoundMixer mixer;
-    rt::ClipLibrary library{&mixer};
-    bool contextValid = true;
+    rt::Stage stage{pulse};
     bool quitAsked = false;
+    std::shared_ptr<testsupport::RecordingAnalyticsService> analytics =
+        std::make_shared<testsupport::RecordingAnalyticsService>();
 
-    std::unique_ptr<client::HeadlessLobbyView> view;
-    std::unique_ptr<app::GameController> controller;
-    std::unique_ptr<app::AndroidZantrovaApi> host;
-    std::unique_ptr<app::MinimalWindowsManager> windows;
+    std::unique_ptr<app::Velmorin> client;
     std::unique_ptr<client::LobbyAutomation> automation;
     std::unique_ptr<rt::AutomationChannel> channel;
 
-    void SetUp() override {
-        servertest::ServerTest::SetUp();
-        std::vector<std::string> artErrors;
-        ASSERT_TRUE(app::SlotArt::load(library, artDir(), &artErrors)) << (artErrors.empty() ? "" : artErrors.front());
-    }
     void TearDown() override {
         shutDown();
         servertest::ServerTest::TearDown();
     }
 
-    static rt::DeviceInfo device() {
-        rt::Settings settings;
-        settings.set("device.device_id", servertest::kVendor);
-        rt::DeviceInfo::Sources sources = rt::DeviceInfo::Sources::system();
-        sources.interfaces = [] { return std::vector<rt::NetworkInterface>{}; };
-        return rt::DeviceInfo::read(settings, sources);
+    rt::Settings settings() const {
+        rt::Settings s;
+        s.set("server.rest_base_url", server->restBaseUrl());
+        s.set("server.payment_base_url", server->paymentBaseUrl());
+        s.set("server.vendor_secret", servertest::kSecret);
+        s.set("storage_dir", storage.string());
+        s.set("device.device_id", servertest::kVendor);
+        return s;
     }
 
-    // The client's start, in its order.
+    rt::DeviceInfo device() const {
+        rt::DeviceInfo::Sources sources = rt::DeviceInfo::Sources::system();
+        sources.interfaces = [] { return std::vector<rt::NetworkInterface>{}; };
+        return rt::DeviceInfo::read(settings(), sources);
+    }
+
     void startClient() {
-        view = std::make_unique<client::HeadlessLobbyView>(loop);
-        app::GameController::Services s;
-        s.loop = &loop;
-        s.device = device();
-        s.isValid3DContext = [this] { return contextValid; };
-        s.serverAddress = server->restBaseUrl();
-        s.application = &application;
-        controller = std::make_unique<app::GameController>(*view, std::move(s));
-        view->setController(controller.get());
-        host = std::make_unique<app::AndroidZantrovaApi>(app::SlotContext{loop, pulse, library, &mixer, &application, nullptr},
-                                                         [] {}, &controller->getMathSocket(), view.get());
-        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
-        host->addedToStage();
-        view->setSlotHost(host.get());
-        windows = std::make_unique<app::MinimalWindowsManager>(*view, *controller, &loop, [this] { return contextValid; });
-        view->setWindowsManager(windows.get());
-        view->followApplication(application, [this] { return contextValid; });
-        automation = std::make_unique<client::LobbyAutomation>(client::LobbyAutomation::Parts{
-            *controller, *view, *windows, application, host.get(),
-            [this]() -> const app::GameShell* { return host ? dynamic_cast<const app::GameShell*>(host->game()) : nullptr; },
-            [this] { quitAsked = true; }});
+        app::Velmorin::Options options;
+        options.artDir = artDir();
+        options.device = device();
+        options.analytics = analytics;
+        options.billing = std::make_shared<testsupport::RecordingBillingService>();
+        options.clipboard = std::make_shared<testsupport::RecordingClipboard>();
+        client = std::make_unique<app::Velmorin>(
+            app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0}, settings(), std::move(options));
+        ASSERT_TRUE(client->hasSlotArt());
+        automation = std::make_unique<client::LobbyAutomation>(*client, [this] { quitAsked = true; });
         channel = std::make_unique<rt::AutomationChannel>(loop);
         automation->registerCommands(*channel);
     }
 
-    // The client's end, in its order.
     void shutDown() {
         channel.reset();
         automation.reset();
-        if (view) {
-            view->setWindowsManager(nullptr);
-            view->setSlotHost(nullptr);
-        }
-        windows.reset();
-        host.reset();
-        if (controller) controller->stop();
-        controller.reset();
-        view.reset();
+        client.reset();
+    }
+
+    app::MainPanelView& view() { return client->rootView(); }
+    app::GameController& controller() { return view().controller(); }
+    app::MinimalWindowsManager& windows() { return *view().windowsManager(); }
+    app::AndroidZantrovaApi* host() { return view().androidSlotHost(); }
+    // The GPU context is lost (false) or made again (true).
+    void setContextValid(bool valid) {
+        if (valid) client->gpu().context().create();
+        else client->gpu().context().lose();
     }
 
     nlohmann::json command(const nlohmann::json& request) {
         return nlohmann::json::parse(channel->handleLine(request.dump()));
     }
     nlohmann::json state() { return command({{"cmd", "state"}}); }
-    bool loggedIn() { return pump([&] { return controller->isInitUser() && view->credit().has_value(); }); }
+    bool loggedIn() { return pump([&] { return controller().isInitUser() && view().credit().has_value(); }); }
 };
 
 }  // namespace lobbyclient

@@ -16,21 +16,26 @@ TEST_F(LobbyClientTest, AFirstStartLogsInAsAGuestAndRunsTheLobby) {
     ASSERT_TRUE(loggedIn());
     EXPECT_EQ(server->count("login"), 1u);
     EXPECT_EQ(server->count("mobile_init"), 1u);
-    const std::string user = controller->getUserId();
+    const std::string user = controller().getUserId();
     auto account = server->user(user);
     ASSERT_TRUE(account);
-    EXPECT_EQ(static_cast<int64_t>(*view->credit()), account->credit);
-    EXPECT_TRUE(view->isLoadRemoved());
+    EXPECT_EQ(static_cast<int64_t>(*view().credit()), account->credit);
+    EXPECT_TRUE(view().isLoadRemoved());
     // The dev server's init: a developer account, sixteen slots, the wheel asked for at start,
     // three news items shown once.
-    EXPECT_TRUE(controller->isServerDeveloper());
-    EXPECT_EQ(view->slotCount(), 16u);
-    EXPECT_TRUE(windows->isOpen("WheelWindow"));
-    EXPECT_EQ(windows->count("NewsWindow"), 3u);
-    // The tick runs the bonus countdown.
-    const size_t before = view->countCalls("setBonusTime");
+    EXPECT_TRUE(controller().isServerDeveloper());
+    EXPECT_EQ(view().slotCount(), 16u);
+    EXPECT_TRUE(windows().isOpen("WheelWindow"));
+    EXPECT_EQ(windows().count("NewsWindow"), 3u);
+    // The tick hands the view the bonus countdown and counts the menu message down.
+    loop.advance(1000);
+    EXPECT_TRUE(view().bonusTime().has_value());
+    const json message = state()["lobby"]["menu_message"];
+    ASSERT_TRUE(message.is_object());
+    const int64_t before = message["time_left"].get<int64_t>();
+    ASSERT_GT(before, 3);
     loop.advance(3000);
-    EXPECT_EQ(view->countCalls("setBonusTime"), before + 3);
+    EXPECT_EQ(state()["lobby"]["menu_message"]["time_left"].get<int64_t>(), before - 3);
     // The first credit asked for the game-services player id, which failed on this device.
     ASSERT_TRUE(pump([&] { return server->count("google_play_id_set") >= 1; }));
     EXPECT_EQ(server->httpArrivals("google_play_id_set").front().field("google_play_id"), "false");
@@ -41,37 +46,37 @@ TEST_F(LobbyClientTest, AFirstStartLogsInAsAGuestAndRunsTheLobby) {
     startClient();
     ASSERT_TRUE(loggedIn());
     EXPECT_EQ(server->count("login"), 0u);
-    EXPECT_EQ(controller->getUserId(), user);
+    EXPECT_EQ(controller().getUserId(), user);
     // The news were shown on the first start.
-    EXPECT_EQ(windows->count("NewsWindow"), 0u);
+    EXPECT_EQ(windows().count("NewsWindow"), 0u);
 }
 
 TEST_F(LobbyClientTest, TheBackgroundStopsTheLobbyAndTheForegroundLogsInAgainAndReopensTheSlot) {
     startClient();
     ASSERT_TRUE(loggedIn());
-    host->setGameWithId(12);
-    ASSERT_EQ(host->getCurrentGameId(), 12);
+    host()->setGameWithId(12);
+    ASSERT_EQ(host()->getCurrentGameId(), 12);
     application.deactivate();
-    EXPECT_FALSE(controller->isStarted());
-    EXPECT_TRUE(windows->isOpen("SynchronizationWindow"));
+    EXPECT_FALSE(controller().isStarted());
+    EXPECT_TRUE(windows().isOpen("SynchronizationWindow"));
     EXPECT_EQ(app::LocalDataManager::load(app::LocalDataManager::KEY_CURRENT_GAME_ID).asInt(), 12);
-    ASSERT_TRUE(pump([&] { return !controller->isSocketConnected(); }));
-    const int32_t firstClient = *view->clientId();
+    ASSERT_TRUE(pump([&] { return !controller().isSocketConnected(); }));
+    const int32_t firstClient = *view().clientId();
     server->clearArrivals();
     // Back while the GPU context is lost: the lobby waits for it.
-    contextValid = false;
+    setContextValid(false);
     application.activate();
     loop.advance(1000);
-    EXPECT_FALSE(controller->isStarted());
-    contextValid = true;
+    EXPECT_FALSE(controller().isStarted());
+    setContextValid(true);
     loop.advance(500);
-    ASSERT_TRUE(controller->isStarted());
-    ASSERT_TRUE(pump([&] { return controller->isInitUser(); }));
-    EXPECT_NE(*view->clientId(), firstClient);
+    ASSERT_TRUE(controller().isStarted());
+    ASSERT_TRUE(pump([&] { return controller().isInitUser(); }));
+    EXPECT_NE(*view().clientId(), firstClient);
     EXPECT_EQ(server->count("login"), 0u);
-    EXPECT_FALSE(windows->isOpen("SynchronizationWindow"));
+    EXPECT_FALSE(windows().isOpen("SynchronizationWindow"));
     // The first client id after the activation reopened the slot stored at the deactivation.
-    EXPECT_EQ(host->getCurrentGameId(), 12);
+    EXPECT_EQ(host()->getCurrentGameId(), 12);
 }
 
 TEST_F(LobbyClientTest, ALostAppSocketWhileLoggedInEndsInTheErrorWindow) {
@@ -80,10 +85,10 @@ TEST_F(LobbyClientTest, ALostAppSocketWhileLoggedInEndsInTheErrorWindow) {
     server->dropAppSockets();
     ASSERT_TRUE(pump([&] {
         loop.advance(500);
-        return windows->isOpen("ErrorWindow");
+        return windows().isOpen("ErrorWindow");
     }));
-    EXPECT_FALSE(controller->isInitUser());
-    EXPECT_TRUE(view->isViewErrorWindow());
+    EXPECT_FALSE(controller().isInitUser());
+    EXPECT_TRUE(view().isViewErrorWindow());
 }
 
 }  // namespace

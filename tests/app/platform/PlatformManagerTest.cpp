@@ -7,6 +7,9 @@
 #include <string>
 
 #include "app/platform/AndroidPlatform.h"
+#include "app/purchase/AndroidPurchaseApi.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/EventLoop.h"
 #include "runtime/device/Settings.h"
 #include "tests/support/RecordingBillingService.h"
 #include "tests/support/TraceCapture.h"
@@ -18,21 +21,26 @@ using app::PlatformManager;
 
 // The client configures the platform at start-up, before anything uses it; so does this test
 // program, before main.
-const std::shared_ptr<testsupport::RecordingBillingService> gBilling = [] {
-    auto billing = std::make_shared<testsupport::RecordingBillingService>();
-    AndroidPlatform::configure("com.example.slots", "Example Games\n(c) 2024 Example Games", billing);
-    return billing;
-}();
+const bool gConfigured = AndroidPlatform::configure("com.example.slots", "Example Games\n(c) 2024 Example Games");
 
-TEST(PlatformManager, OneManagerOnePurchaseInterface) {
+TEST(PlatformManager, OneManagerAndThePurchaseInterfaceItsOwnerHandsOver) {
+    ASSERT_TRUE(gConfigured);
     PlatformManager& first = PlatformManager::getInstance();
     EXPECT_EQ(&first, &PlatformManager::getInstance());
-    app::IPurchaseApi* api = first.getPlatform().getPurchaseApi();
-    ASSERT_NE(api, nullptr);
-    EXPECT_EQ(api, PlatformManager::getInstance().getPlatform().getPurchaseApi());
-    EXPECT_EQ(api, &AndroidPlatform::PURCHASE_API());
-    // Made over the configured billing, whose set-up it started once.
-    EXPECT_EQ(gBilling->setups.size(), 1u);
+    // None before the application object hands one over, none after it takes it back.
+    EXPECT_EQ(first.getPlatform().getPurchaseApi(), nullptr);
+    rt::ManualClock clock;
+    rt::EventLoop loop(clock);
+    auto billing = std::make_shared<testsupport::RecordingBillingService>();
+    {
+        app::AndroidPurchaseApi api(billing, loop);
+        AndroidPlatform::setPurchaseApi(&api);
+        EXPECT_EQ(first.getPlatform().getPurchaseApi(), &api);
+        EXPECT_EQ(PlatformManager::getInstance().getPlatform().getPurchaseApi(), &api);
+        EXPECT_EQ(billing->setups.size(), 1u);
+        AndroidPlatform::setPurchaseApi(nullptr);
+    }
+    EXPECT_EQ(first.getPlatform().getPurchaseApi(), nullptr);
 }
 
 TEST(PlatformManager, DirectConstructionIsRefused) {
@@ -82,16 +90,6 @@ TEST(AndroidPlatform, OnlyDottedApplicationIdsAreTaken) {
     AndroidPlatform::configure(settings);
     EXPECT_EQ(AndroidPlatform::APP_ID(), "com.example.slots");
     EXPECT_EQ(AndroidPlatform::DEVELOPER_NAME(), "\"Example Games\n(c) 2024 Example Games\"");
-}
-
-TEST(AndroidPlatform, BillingGivenAfterThePurchaseInterfaceIsNotUsed) {
-    AndroidPlatform::PURCHASE_API();
-    auto late = std::make_shared<testsupport::RecordingBillingService>();
-    testsupport::TraceCapture trace;
-    EXPECT_FALSE(AndroidPlatform::configure(AndroidPlatform::APP_ID(), "Example Games\n(c) 2024 Example Games", late));
-    EXPECT_TRUE(trace.contains("not used"));
-    AndroidPlatform::PURCHASE_API().loadProductDetails({"coins_1"});
-    EXPECT_TRUE(late->setups.empty());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(AndroidPurchaseApiTest, MakingItStartsTheSetUp) {
-    AndroidPurchaseApi api(billing);
+    AndroidPurchaseApi api(billing, loop);
     EXPECT_EQ(billing->setups.size(), 1u);
     EXPECT_TRUE(api.isStartInit());
     ASSERT_TRUE(api.getValidProducts().has_value());
@@ -51,7 +51,7 @@ TEST_F(AndroidPurchaseApiTest, MakingItStartsTheSetUp) {
 }
 
 TEST_F(AndroidPurchaseApiTest, ProductRequestsWaitAndOnlyTheLatestIsKept) {
-    AndroidPurchaseApi api(billing);
+    AndroidPurchaseApi api(billing, loop);
     api.loadProductDetails({"a"});
     api.loadProductDetails({"b", "c"});
     api.loadProductDetails({"d"});
@@ -61,7 +61,7 @@ TEST_F(AndroidPurchaseApiTest, ProductRequestsWaitAndOnlyTheLatestIsKept) {
 
 TEST_F(AndroidPurchaseApiTest, FailedSetUpIsTriedAgainByTheNextProductRequest) {
     testsupport::TraceCapture trace;
-    AndroidPurchaseApi api(billing);
+    AndroidPurchaseApi api(billing, loop);
     billing->failSetup("no store");
     EXPECT_FALSE(api.isStartInit());
     EXPECT_TRUE(trace.contains("no store"));
@@ -74,7 +74,7 @@ TEST_F(AndroidPurchaseApiTest, FailedSetUpIsTriedAgainByTheNextProductRequest) {
 }
 
 TEST_F(AndroidPurchaseApiTest, PurchaseIsAnsweredWithAFailureAfterTheCallReturns) {
-    AndroidPurchaseApi api(billing);
+    AndroidPurchaseApi api(billing, loop);
     listen(api);
     api.purchaseProduct("coins_1");
     EXPECT_TRUE(heard.empty());
@@ -85,7 +85,7 @@ TEST_F(AndroidPurchaseApiTest, PurchaseIsAnsweredWithAFailureAfterTheCallReturns
 }
 
 TEST_F(AndroidPurchaseApiTest, AnswerForADestroyedInterfaceIsDropped) {
-    auto api = std::make_unique<AndroidPurchaseApi>(billing);
+    auto api = std::make_unique<AndroidPurchaseApi>(billing, loop);
     api->purchaseProduct("coins_1");
     api.reset();
     EXPECT_NO_FATAL_FAILURE(loop.poll());
@@ -94,7 +94,7 @@ TEST_F(AndroidPurchaseApiTest, AnswerForADestroyedInterfaceIsDropped) {
 
 TEST_F(AndroidPurchaseApiTest, WithoutBillingNothingIsUnderWay) {
     testsupport::TraceCapture trace;
-    AndroidPurchaseApi api(nullptr);
+    AndroidPurchaseApi api(nullptr, loop);
     EXPECT_FALSE(api.isStartInit());
     EXPECT_TRUE(trace.contains("no store billing"));
     listen(api);
@@ -108,7 +108,7 @@ TEST_F(AndroidPurchaseApiTest, WithoutBillingNothingIsUnderWay) {
 TEST_F(AndroidPurchaseApiTest, OverTheDesktopBillingTheSetUpFails) {
     auto desktop = std::make_shared<rt::DesktopBillingService>(&loop);
     testsupport::TraceCapture trace;
-    AndroidPurchaseApi api(desktop);
+    AndroidPurchaseApi api(desktop, loop);
     EXPECT_TRUE(api.isStartInit());
     loop.poll();
     EXPECT_FALSE(api.isStartInit());

@@ -1,0 +1,378 @@
+#include "app/view/MainPanelView.h"
+
+#include "app/GoogleAnalytics.h"
+#include "app/LocalDataManager.h"
+#include "app/controller/MinimalWindowsManager.h"
+#include "app/controller/SlotsPanelController.h"
+#include "app/domain/AddCoinsData.h"
+#include "app/domain/Errors.h"
+#include "app/domain/ResponseValues.h"
+#include "app/domain/StartWindowsArray.h"
+#include "app/domain/UserAuth.h"
+#include "app/domain/WinSpin.h"
+#include "app/localisation/LanguageManager.h"
+#include "app/slots/machines/ot/ot.h"
+#include "app/view/Velmorin.h"
+#include "app/view/layouts/LayoutsManager.h"
+#include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
+#include "app/view/windows/native/rating/Achievement.h"
+#include "app/view/zantrova/AndroidZantrovaApi.h"
+#include "app/view/zantrova/IZantrovaGame.h"
+#include "runtime/core/Trace.h"
+#include "runtime/display/DisplayEvents.h"
+
+namespace app {
+
+namespace {
+constexpr std::string_view kChannel = "lobby view";
+}  // namespace
+
+MainPanelView::MainPanelView(Velmorin& application, GameController::Services services)
+    : mApplication(application) {
+    setName("MainPanelView");
+    // Shown when the loading screen goes or the first window opens.
+    rt::Sprite::setVisible(false);
+    LayoutsManager::getInstance().init(application.stage());
+    isRemoverLoad = false;
+
+    // The controller starts itself and begins to log in.
+    mGameController = std::make_unique<GameController>(*this, std::move(services));
+
+    if (application.hasSlotArt()) {
+        mZantrovaApiOwned = std::make_unique<AndroidZantrovaApi>(
+            SlotContext{application.loop(), application.pulse(), application.library(), &application.mixer(),
+                        &application.application(), nullptr},
+            [] {}, &mGameController->getMathSocket(), this);
+        mZantrovaApi = mZantrovaApiOwned.get();
+        // The built-in machines; Bramblo, Tazzeli, Vorrick and Pellidor join as they are built.
+        mZantrovaApi->registerGame(QuibloInterface::Ostravin, &ot::make);
+        const LayoutsManager& layouts = LayoutsManager::getInstance();
+        const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;
+        mZantrovaApi->setScaleX(scale);
+        mZantrovaApi->setScaleY(scale);
+        mZantrovaApi->setVisible(false);
+        mZantrovaApi->setX(0);
+        mZantrovaApi->setY(SLOT_Y * scale);
+        mLowCreditListener = mZantrovaApi->addEventListener(IZantrovaGame::LOW_CREDIT_EVENT,
+                                                            [this](rt::Event&) { onLowCredit(); });
+    }
+
+    mMainSprite = std::make_shared<rt::Sprite>();
+    mMainSprite->setName("mainSprite");
+    addChild(mMainSprite);
+    mWindowsSprite = std::make_shared<rt::Sprite>();
+    mWindowsSprite->setName("windowsSprite");
+    addChild(mWindowsSprite);
+    mAddedListener = addEventListener(rt::DisplayEvents::ADDED_TO_STAGE, [this](rt::Event&) { onAddedToStage(); });
+
+    isActivate = false;
+    application.addRuntimeListener(this);
+    const auto texts = LanguageManager::getInstance().getTexts();
+    if (texts) application.setLoadText(texts->getLoadText(1));
+    GoogleAnalytics::sendScreenView(GoogleAnalytics::MENU);
+}
+
+MainPanelView::~MainPanelView() {
+    mApplication.removeRuntimeListener(this);
+    removeEventListener(mAddedListener);
+    mWindowsManager.reset();
+    if (mZantrovaApi) {
+        mZantrovaApi->removeEventListener(mLowCreditListener);
+        if (!mZantrovaApiOwned) {
+            std::unique_ptr<rt::ClipNode> taken = mApplication.classicStage().root().removeChild(mZantrovaApi);
+            mZantrovaApiOwned.reset(static_cast<AndroidZantrovaApi*>(taken.release()));
+        }
+        mZantrovaApi = nullptr;
+        mZantrovaApiOwned.reset();
+    }
+    if (mGameController) mGameController->stop();
+    mGameController.reset();
+}
+
+void MainPanelView::onAddedToStage() {
+    if (!mWindowsManager)
+        mWindowsManager = std::make_unique<MinimalWindowsManager>(*this, *mGameController, &mApplication.loop(),
+                                                                  [this] { return mApplication.isValid3DContext(); });
+    if (mZantrovaApiOwned) {
+        // The slot clip at the bottom of the classic layer, hidden until a machine runs.
+        mApplication.classicStage().root().addChildAt(std::move(mZantrovaApiOwned), 0);
+        mZantrovaApi->setVisible(false);
+        mZantrovaApi->addedToStage();
+    }
+}
+
+IZantrovaApi* MainPanelView::slotHost() const { return mZantrovaApi; }
+
+void MainPanelView::onLowCredit() {
+    if (mWindowsManager) mGameController->createLowCreditWindow(mWindowsManager.get());
+}
+
+// ---------------------------------------------------------------- activation
+
+void MainPanelView::onDeactivate() {
+    rt::traceInfo(kChannel, "onDeactivate");
+    if (mZantrovaApi) {
+        LocalDataManager::save(LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(mZantrovaApi->getCurrentGameId()));
+        mZantrovaApi->setAutoPlay(false);
+    }
+    mGameController->stop();
+    mGameController->closeConnection();
+    if (mWindowsManager) mWindowsManager->createSynchronizationWindow(SynchronizationWindowType::SERVER_INIT);
+}
+
+void MainPanelView::onActivate() {
+    rt::traceInfo(kChannel, "onActivate");
+    isActivate = true;
+    mGameController->start();
+    if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE)
+        mGameController->setStatusReconnectMessage(true);
+}
+
+// ---------------------------------------------------------------- login and account
+
+void MainPanelView::removeLoad() {
+    if (!isRemoverLoad && !(mWindowsManager && mWindowsManager->isViewWindows())) {
+        setVisible(true);
+        isRemoverLoad = true;
+        mApplication.removeLoadBitmap();
+    }
+    // The controller may report before its constructor has returned.
+    if (!mGameController) return;
+    mGameController->showWindows();
+    mGameController->showNews();
+    mGameController->showFriendBonusAfterSocialLogin();
+    mGameController->showSocialLoginResultWindow();
+    // No game services on this device: the sign-in fails at once, and the server hears so.
+    mGameController->setRatingPlayerId(std::nullopt);
+}
+
+void MainPanelView::changeMoney(const AddCoinsData* data) {
+    if (data == nullptr) return;
+    mCredit = data->couinsInBalance;
+    rt::traceInfo(kChannel, "changeMoney " + std::to_string(data->couinsInBalance) + (data->isBonus ? " bonus" : "") +
+                                (data->isOffer ? " offer" : ""));
+    removeLoad();
+    if (data->isOffer && mWindowsManager) mWindowsManager->createInfoWindow(InfoWindowType::OFFER_SUCCESS, *this);
+}
+
+void MainPanelView::setClientId(int32_t terminalId, const std::string& userId) {
+    mClientId = terminalId;
+    rt::traceInfo(kChannel, "setClientId " + std::to_string(terminalId) + " " + userId);
+    if (!mZantrovaApi || !mGameController) return;
+    mZantrovaApi->setClientId(terminalId, userId, mGameController->getMathServerIp(),
+                              mGameController->getMathServerPort());
+    if (isActivate) {
+        isActivate = false;
+        const rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_CURRENT_GAME_ID);
+        const int32_t id = stored.isNull() ? -1 : ResponseValues::toInt(stored);
+        if (id != IZantrovaApi::CHOOSE) mZantrovaApi->setGameWithId(id, mGameController->getSlotsUrl(id));
+    }
+}
+
+void MainPanelView::duplicateOpen() {
+    rt::traceInfo(kChannel, "duplicateOpen");
+    removeLoad();
+    if (mWindowsManager) mWindowsManager->createDuplicateWindow();
+    if (mZantrovaApi) mZantrovaApi->setGameWithId(IZantrovaApi::CHOOSE);
+}
+
+void MainPanelView::showErrorWindow(bool isServerError) {
+    rt::traceInfo(kChannel, std::string("showErrorWindow ") + (isServerError ? "server" : "no internet"));
+    if (!mWindowsManager || mWindowsManager->isViewErrorWindows()) return;
+    goToMainMenu();
+    if (!isServerError) mWindowsManager->closeSynchronizationWindow();
+    mWindowsManager->closeNotInternetWindows();
+    mWindowsManager->createErrorWindow(isServerError);
+}
+
+void MainPanelView::setBonusTime(int32_t seconds) { mBonusTime = seconds; }
+
+void MainPanelView::authorized(const UserAuth& auth) {
+    rt::traceInfo(kChannel, "authorized " + auth.userId.value_or("") +
+                                (auth.isGuest() ? " guest" : " " + auth.socialId.value_or("")));
+}
+
+void MainPanelView::error(const Errors& kind) {
+    rt::traceInfo(kChannel, "error " + kind.getParameter());
+    removeLoad();
+    if (!mWindowsManager) return;
+    mWindowsManager->createInfoWindow(&kind == &Errors::SOCIAL_LOGIN_ERROR ? InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE
+                                                                          : InfoWindowType::GUEST_LOGIN_ERROR_TYPE,
+                                      *this);
+}
+
+void MainPanelView::changeSocialUser(const UserAuth* auth) {
+    rt::traceInfo(kChannel, std::string("changeSocialUser") + (auth ? " " + auth->userId.value_or("") : ""));
+    if (auth) UserAuth(*auth).save();
+    if (!mGameController) return;
+    mGameController->closeConnection();
+    mGameController->start();
+}
+
+void MainPanelView::showBonusAnimation(const std::string& text) { rt::traceInfo(kChannel, "showBonusAnimation " + text); }
+
+void MainPanelView::changeSaleLabelVisible(bool visible) {
+    if (mSaleLabel && !visible && mWindowsManager && mGameController) mGameController->reopensBuyWindows(*mWindowsManager);
+    mSaleLabel = visible;
+}
+
+// ---------------------------------------------------------------- windows
+
+void MainPanelView::showSynchronizationWindow(const SynchronizationWindowType& kind) {
+    if (mWindowsManager) mWindowsManager->createSynchronizationWindow(kind);
+}
+
+void MainPanelView::closeSynchronizationWindow() {
+    if (mWindowsManager && mGameController && !mGameController->isBuyProcess()) mWindowsManager->closeSynchronizationWindow();
+}
+
+void MainPanelView::showGameInfoWindow(const GameCoinsInfoWindowType& kind) {
+    if (mWindowsManager && getSlotId() != IZantrovaApi::CHOOSE) mWindowsManager->createGameCoinsInfoWindow(kind);
+}
+
+void MainPanelView::showInfoWindow(const InfoWindowType& kind) {
+    if (mWindowsManager) mWindowsManager->createInfoWindow(kind, *this);
+}
+
+void MainPanelView::createNewsWindows(const std::vector<News>& news, ShopController* shop) {
+    if (mWindowsManager) mWindowsManager->createNewsWindows(news, shop);
+}
+
+bool MainPanelView::isViewErrorWindow() const { return mWindowsManager && mWindowsManager->isViewErrorWindows(); }
+
+void MainPanelView::openWebView(const std::string& url, std::function<void()> onClose) {
+    if (mWindowsManager) mWindowsManager->createWebViewWindow(url, std::move(onClose));
+}
+
+void MainPanelView::closeWebView() {
+    if (mWindowsManager) mWindowsManager->closeWebView();
+}
+
+void MainPanelView::closeSocialChoiceWindow() {
+    if (mWindowsManager) mWindowsManager->closeSocialChoiceWindow();
+}
+
+void MainPanelView::refreshWheelWindow(bool isBuying) {
+    if (mWindowsManager) mWindowsManager->refreshWheelWindow(isBuying);
+}
+
+void MainPanelView::closeWheelWindow() {
+    if (mWindowsManager) mWindowsManager->closeWheelWindow();
+}
+
+void MainPanelView::createFriendBonusWindow() {
+    if (!mWindowsManager || !mGameController) return;
+    const auto& auth = mGameController->getUserAuth();
+    if (auth && auth->hasInviteFriendsFunctional()) mGameController->createFriendBonusWindow(*mWindowsManager);
+}
+
+void MainPanelView::closeFriendsBonusWindow() {
+    if (mWindowsManager) mWindowsManager->closeFriendsBonusWindow();
+}
+
+AbstractWindow* MainPanelView::getTopWindow() const {
+    return mWindowsManager ? mWindowsManager->getTopWindow() : nullptr;
+}
+
+void MainPanelView::showStartWindow(StartWindowsArray& windows) {
+    if (windows.getLength() == 0) return;
+    for (uint32_t i = 0; i < windows.getLength() && mWindowsManager && mGameController; ++i) {
+        const std::string id = windows.getWindowId(i);
+        if (id == ShowWindowsData::SHOP_WINDOW.getId()) mGameController->createShopWindow(*mWindowsManager);
+        else if (id == ShowWindowsData::WHEEL_WINDOW.getId()) mGameController->createWheelWindow(*mWindowsManager, *this);
+    }
+    windows.clearAll();
+}
+
+void MainPanelView::refreshLimitCoinsWindow() {
+    if (mWindowsManager) mWindowsManager->refreshLimitCoinsWindow();
+}
+
+void MainPanelView::preparingToScreen() {}
+
+void MainPanelView::setVisible(bool visible) { rt::Sprite::setVisible(visible); }
+
+void MainPanelView::refreshAvatarsWindow() {
+    if (!mWindowsManager || !mGameController) return;
+    mWindowsManager->refreshAvatarsWindow(mGameController->getCustomAvatars() &&
+                                          !mGameController->getCustomAvatars()->empty());
+}
+
+// ---------------------------------------------------------------- slots and menu
+
+void MainPanelView::goToMainMenu() {
+    if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE)
+        mZantrovaApi->setGameWithId(IZantrovaApi::CHOOSE);
+    if (mGameController) mGameController->setStatusReconnectMessage(false);
+    LocalDataManager::save(LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(-1));
+}
+
+void MainPanelView::goToSlot(int32_t hostSlotId) {
+    if (!mZantrovaApi || !mGameController || !mZantrovaApi->isValidGameId(hostSlotId) ||
+        hostSlotId == mZantrovaApi->getCurrentGameId())
+        return;
+    rt::traceInfo(kChannel, "goToSlot " + std::to_string(hostSlotId));
+    mZantrovaApi->setGameWithId(hostSlotId, mGameController->getSlotsUrl(hostSlotId));
+    GoogleAnalytics::sendScreenView(std::string(GoogleAnalytics::SLOT) +
+                                    std::string(SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(hostSlotId)]));
+    GoogleAnalytics::sendEvent("click", GoogleAnalytics::START_SLOT);
+}
+
+void MainPanelView::setAutoPlay(bool on) {
+    if (mZantrovaApi) mZantrovaApi->setAutoPlay(on);
+}
+
+void MainPanelView::setSlotsArray(const std::vector<SlotData>& slots) { mSlotCount = slots.size(); }
+
+void MainPanelView::refreshOfferInfo() {}
+
+int32_t MainPanelView::getSlotId() const {
+    return mZantrovaApi ? mZantrovaApi->getCurrentGameId() : IZantrovaApi::CHOOSE;
+}
+
+void MainPanelView::setZantrovaMute(bool mute) {
+    if (mZantrovaApi) mZantrovaApi->setMute(mute);
+}
+
+void MainPanelView::setSlotsVisible(bool) {}
+
+bool MainPanelView::isActiveGame(int32_t slotId, const std::string& version) {
+    if (!mZantrovaApi) return false;
+    return mZantrovaApi->isInternalGame(slotId) || mZantrovaApi->isLoadedGameToDevice(slotId, version);
+}
+
+void MainPanelView::onSlotDownloadStateChange(int id, bool downloaded) {
+    rt::traceInfo(kChannel, "onSlotDownloadStateChange " + std::to_string(id) + (downloaded ? " true" : " false"));
+}
+
+// ---------------------------------------------------------------- tournaments, rating, game services
+
+void MainPanelView::goToFirstTournamentMenuPage() {
+    if (getSlotId() != IZantrovaApi::CHOOSE) goToMainMenu();
+}
+
+void MainPanelView::showTournamentWindows(FlashTournaments&) {}
+
+void MainPanelView::rateApp(bool force, bool rateNow) {
+    rt::traceInfo(kChannel, std::string("rateApp ") + (force ? "true" : "false") + (rateNow ? " true" : " false"));
+}
+
+void MainPanelView::onWinSpin(const WinSpin& win) {
+    rt::traceInfo(kChannel, "onWinSpin " + std::to_string(win.win) + " " + std::to_string(win.bet));
+}
+
+void MainPanelView::showGeneralGameCenter() { rt::traceInfo(kChannel, "showGeneralGameCenter"); }
+
+void MainPanelView::setUserAvatar(const std::string& url) { rt::traceInfo(kChannel, "setUserAvatar " + url); }
+
+void MainPanelView::incrementalAchievement(const Achievement* achievement, int32_t count) {
+    rt::traceInfo(kChannel, "incrementalAchievement " +
+                                (achievement ? achievement->getServerName() : std::string("unknown")) + " " +
+                                std::to_string(count));
+}
+
+void MainPanelView::setSetAchievementHistory(const Achievement*, int32_t) {}
+
+}  // namespace app

@@ -1,0 +1,140 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controller/GameController.h"
+#include "app/controller/IDataChangedView.h"
+#include "app/view/IOnRuntimeApp.h"
+#include "runtime/core/Events.h"
+#include "runtime/display/Sprite.h"
+
+namespace app {
+
+class AndroidZantrovaApi;
+class IZantrovaApi;
+class MinimalWindowsManager;
+class Velmorin;
+
+// The lobby's root view, the GPU display list's root. It builds and owns the lobby: the lobby
+// controller, the slot host (its clip at the bottom of the classic layer, the built-in
+// machines registered with it), the main and windows layers and the windows manager. It is
+// the application object's runtime listener: it stops the lobby in the background and starts
+// it again in the foreground, keeps the running slot under "current_game" and reopens it with
+// the first client id after an activation.
+//
+// Teardown, in this order: the windows manager, the slot host (the running machine with its
+// socket first), then the controller, which is stopped before it goes.
+class MainPanelView : public rt::Sprite, public IDataChangedView, public IOnRuntimeApp {
+public:
+    // The slot clip's y in design units: below the top panel.
+    static constexpr double SLOT_Y = 100;
+
+    MainPanelView(Velmorin& application, GameController::Services services);
+    ~MainPanelView() override;
+
+    const char* kind() const override { return "MainPanelView"; }
+
+    GameController& controller() { return *mGameController; }
+    const GameController& controller() const { return *mGameController; }
+    // The slot host; null when the slot art did not load.
+    IZantrovaApi* slotHost() const;
+    AndroidZantrovaApi* androidSlotHost() const { return mZantrovaApi; }
+    // Null until the view is on the GPU stage.
+    MinimalWindowsManager* windowsManager() const { return mWindowsManager.get(); }
+    rt::Sprite& mainSprite() { return *mMainSprite; }
+    rt::Sprite& windowsSprite() { return *mWindowsSprite; }
+
+    // What the controller last told the view.
+    std::optional<uint32_t> credit() const { return mCredit; }
+    std::optional<int32_t> clientId() const { return mClientId; }
+    std::optional<int32_t> bonusTime() const { return mBonusTime; }
+    size_t slotCount() const { return mSlotCount; }
+    bool isLoadRemoved() const { return isRemoverLoad; }
+    bool isSaleLabelVisible() const { return mSaleLabel; }
+
+    // ---- IOnRuntimeApp
+    void onActivate() override;
+    void onDeactivate() override;
+
+    // ---- IDataChangedView
+    void onSlotDownloadStateChange(int id, bool downloaded) override;
+    void goToSlot(int32_t hostSlotId) override;
+    void showGeneralGameCenter() override;
+    void rateApp(bool force, bool rateNow) override;
+    void changeMoney(const AddCoinsData* data) override;
+    void setClientId(int32_t terminalId, const std::string& userId) override;
+    void duplicateOpen() override;
+    void showErrorWindow(bool isServerError) override;
+    void setBonusTime(int32_t seconds) override;
+    void authorized(const UserAuth& auth) override;
+    void error(const Errors& kind) override;
+    void showSynchronizationWindow(const SynchronizationWindowType& kind) override;
+    void closeSynchronizationWindow() override;
+    void goToMainMenu() override;
+    void showGameInfoWindow(const GameCoinsInfoWindowType& kind) override;
+    void showBonusAnimation(const std::string& text) override;
+    void changeSocialUser(const UserAuth* auth) override;
+    void changeSaleLabelVisible(bool visible) override;
+    void showInfoWindow(const InfoWindowType& kind) override;
+    void setAutoPlay(bool on) override;
+    void onWinSpin(const WinSpin& win) override;
+    void setSlotsArray(const std::vector<SlotData>& slots) override;
+    void createNewsWindows(const std::vector<News>& news, ShopController* shop) override;
+    void refreshOfferInfo() override;
+    int32_t getSlotId() const override;
+    void setZantrovaMute(bool mute) override;
+    void setSlotsVisible(bool listVisible) override;
+    bool isViewErrorWindow() const override;
+    void openWebView(const std::string& url, std::function<void()> onClose) override;
+    void closeWebView() override;
+    void closeSocialChoiceWindow() override;
+    void refreshWheelWindow(bool isBuying) override;
+    void closeWheelWindow() override;
+    void createFriendBonusWindow() override;
+    void closeFriendsBonusWindow() override;
+    AbstractWindow* getTopWindow() const override;
+    void showStartWindow(StartWindowsArray& windows) override;
+    void refreshLimitCoinsWindow() override;
+    void preparingToScreen() override;
+    void goToFirstTournamentMenuPage() override;
+    void showTournamentWindows(FlashTournaments& tournaments) override;
+    void setVisible(bool visible) override;
+    void setUserAvatar(const std::string& url) override;
+    void refreshAvatarsWindow() override;
+    bool isActiveGame(int32_t slotId, const std::string& version) override;
+    void incrementalAchievement(const Achievement* achievement, int32_t count) override;
+    void setSetAchievementHistory(const Achievement* achievement, int32_t steps) override;
+    bool isViewActiveTournamentPanel() const override { return false; }
+
+private:
+    void onAddedToStage();
+    void onLowCredit();
+    // The loading screen goes at the first of these while no window is open; the follow-up
+    // requests run every time.
+    void removeLoad();
+
+    Velmorin& mApplication;
+    std::unique_ptr<GameController> mGameController;
+    // Owned here until the view is on the stage, then by the classic layer; taken back first
+    // at teardown.
+    std::unique_ptr<AndroidZantrovaApi> mZantrovaApiOwned;
+    AndroidZantrovaApi* mZantrovaApi = nullptr;
+    std::shared_ptr<rt::Sprite> mMainSprite;
+    std::shared_ptr<rt::Sprite> mWindowsSprite;
+    std::unique_ptr<MinimalWindowsManager> mWindowsManager;
+    rt::ListenerId mAddedListener = 0;
+    rt::ListenerId mLowCreditListener = 0;
+
+    bool isActivate = false;
+    bool isRemoverLoad = false;
+    std::optional<uint32_t> mCredit;
+    std::optional<int32_t> mClientId;
+    std::optional<int32_t> mBonusTime;
+    size_t mSlotCount = 0;
+    bool mSaleLabel = false;
+};
+
+}  // namespace app

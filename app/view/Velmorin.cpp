@@ -1,0 +1,184 @@
+#include "app/view/Velmorin.h"
+
+#include <algorithm>
+
+#include "app/Assets.h"
+#include "app/GoogleAnalytics.h"
+#include "app/LocalDataManager.h"
+#include "app/localisation/LanguageManager.h"
+#include "app/log/Log.h"
+#include "app/platform/AndroidPlatform.h"
+#include "app/platform/PlatformManager.h"
+#include "app/purchase/AndroidPurchaseApi.h"
+#include "app/server/AppServer.h"
+#include "app/view/IOnRuntimeApp.h"
+#include "app/view/MainPanelView.h"
+#include "app/view/zantrova/SlotArt.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/FramePulse.h"
+#include "runtime/core/Stage.h"
+#include "runtime/core/Trace.h"
+#include "runtime/device/Settings.h"
+#include "runtime/services/AnalyticsService.h"
+#include "runtime/services/BillingService.h"
+#include "runtime/services/Clipboard.h"
+
+namespace app {
+
+namespace {
+constexpr std::string_view kChannel = "application";
+Velmorin* gInstance = nullptr;
+}  // namespace
+
+Velmorin* Velmorin::instance() { return gInstance; }
+
+Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options options)
+    : mBackend(backend),
+      mDevice(options.device ? *options.device : rt::DeviceInfo::read(settings)),
+      mLibrary(&mMixer),
+      mClassic(backend.pulse) {
+    gInstance = this;
+    configureRegistries(settings, options);
+
+    std::filesystem::path artDir = options.artDir;
+    if (artDir.empty()) artDir = settings.getString("slots.art_dir");
+    std::vector<std::string> artErrors;
+    mHasSlotArt = !artDir.empty() && SlotArt::load(mLibrary, artDir, &artErrors);
+    if (!mHasSlotArt)
+        rt::traceWarning(kChannel, "slot art not loaded from " + artDir.string() +
+                                       (artErrors.empty() ? "" : ": " + artErrors.front()) + "; no machine can start");
+
+    auto& app = mBackend.application;
+    mApplicationListeners.push_back(
+        app.addEventListener(rt::Application::DEACTIVATE, [this](rt::Event&) { onPlatformDeactivate(); }));
+    mApplicationListeners.push_back(
+        app.addEventListener(rt::Application::ACTIVATE, [this](rt::Event&) { onPlatformActivate(); }));
+    // Uncaught errors become analytics exceptions and go no further.
+    mApplicationListeners.push_back(app.addEventListener(rt::Application::UNCAUGHT_ERROR, [](rt::Event& e) {
+        const auto* error = e.dataAs<rt::UncaughtError>();
+        GoogleAnalytics::sendException(error && !error->message.empty() ? error->message : "unknown");
+        e.preventDefault();
+        e.stopPropagation();
+    }));
+
+    // The GPU display list, once, with the lobby's root view as its root; one sound output
+    // for the lobby's sounds and the machines', so the mute switch reaches both.
+    mGpu = std::make_unique<rt::GpuRuntime>(
+        mBackend.pulse,
+        rt::GpuRuntime::Options{.nativeStage = &mBackend.stage, .backend = mBackend.render, .soundMixer = &mMixer});
+    Assets::configure(settings);
+    Assets::setSoundMixer(&mMixer);
+    Assets::getInstance();
+
+    GameController::Services services;
+    services.loop = &mBackend.loop;
+    services.device = mDevice;
+    services.isValid3DContext = [this] { return isValid3DContext(); };
+    services.setLoadText = [this](const std::string& text) { setLoadText(text); };
+    services.serverAddress = settings.getString("server.rest_base_url");
+    services.application = &mBackend.application;
+    services.notificationProjectId = settings.getString("push.project_id");
+    mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
+    mGpu->stage().addChild(mRootView);
+    if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
+}
+
+Velmorin::~Velmorin() {
+    if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
+    for (rt::ListenerId id : mApplicationListeners) mBackend.application.removeEventListener(id);
+    mOnRuntimeListeners.clear();
+    if (mRootView) {
+        mGpu->stage().removeChild(mRootView.get());
+        mRootView.reset();
+    }
+    Assets::destroyInstance();
+    mGpu.reset();
+    Log::getInstance().setClipboard(nullptr);
+    AndroidPlatform::setPurchaseApi(nullptr);
+    mPurchaseApi.reset();
+    if (gInstance == this) gInstance = nullptr;
+}
+
+void Velmorin::configureRegistries(const rt::Settings& settings, const Options& options) {
+    const std::filesystem::path storage = settings.storageDir();
+    LocalDataManager::setStorageDirectory(storage);
+    AndroidPlatform::configure(settings);
+    AppServer::configure(settings);
+
+    Log& log = Log::getInstance();
+    log.setClock(&mBackend.loop.clock());
+    log.setClipboard(options.clipboard ? options.clipboard
+                                       : std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(mBackend.loop)));
+    const std::string secret = settings.getString("server.vendor_secret");
+    if (!secret.empty()) log.addSecret(secret);
+
+    TextsEnvironment env;
+    env.appMarketName = [] { return PlatformManager::getInstance().getPlatform().getAppMarketName(); };
+    env.developerName = [] { return PlatformManager::getInstance().getPlatform().getDeveloperName(); };
+    env.supportMail = settings.getString("support.mail");
+    LanguageManager::getInstance().init(mDevice.language(), env);
+
+    GoogleAnalytics::setService(options.analytics ? options.analytics
+                                                  : std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
+
+    // The store's purchase interface lives as long as the application and runs on its loop.
+    auto billing = options.billing ? options.billing : std::make_shared<rt::DesktopBillingService>(&mBackend.loop);
+    mPurchaseApi = std::make_unique<AndroidPurchaseApi>(std::move(billing), mBackend.loop);
+    AndroidPlatform::setPurchaseApi(mPurchaseApi.get());
+}
+
+void Velmorin::addRuntimeListener(IOnRuntimeApp* listener) {
+    if (listener && std::find(mOnRuntimeListeners.begin(), mOnRuntimeListeners.end(), listener) == mOnRuntimeListeners.end())
+        mOnRuntimeListeners.push_back(listener);
+}
+
+void Velmorin::removeRuntimeListener(IOnRuntimeApp* listener) {
+    mOnRuntimeListeners.erase(std::remove(mOnRuntimeListeners.begin(), mOnRuntimeListeners.end(), listener),
+                              mOnRuntimeListeners.end());
+}
+
+void Velmorin::setLoadText(const std::string& text) {
+    if (mLoadRemoved) return;
+    mLoadText = text;
+    rt::traceInfo(kChannel, "loading: " + text);
+}
+
+void Velmorin::removeLoadBitmap() {
+    if (mLoadRemoved) return;
+    mLoadRemoved = true;
+    mLoadText.clear();
+    rt::traceInfo(kChannel, "loading screen removed");
+}
+
+bool Velmorin::isValid3DContext() const { return mGpu && mGpu->context().valid(); }
+
+void Velmorin::onPlatformDeactivate() {
+    mIsRealActivate = false;
+    if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
+    mTimeOutId = 0;
+    // A copy: a listener may register or leave while it is told.
+    const auto listeners = mOnRuntimeListeners;
+    for (IOnRuntimeApp* l : listeners) l->onDeactivate();
+    if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(0);
+}
+
+void Velmorin::onPlatformActivate() {
+    mIsRealActivate = true;
+    if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
+    if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
+    mTimeOutId = 0;
+    notifyWhenValid();
+}
+
+void Velmorin::notifyWhenValid() {
+    mTimeOutId = 0;
+    if (!mIsRealActivate) return;
+    if (!isValid3DContext()) {
+        mTimeOutId = mBackend.loop.callLater(ACTIVATE_RETRY_MS, [this] { notifyWhenValid(); });
+        return;
+    }
+    const auto listeners = mOnRuntimeListeners;
+    for (IOnRuntimeApp* l : listeners) l->onActivate();
+}
+
+}  // namespace app

@@ -1,0 +1,126 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/clip/ClipLibrary.h"
+#include "runtime/clip/ClipStage.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/Events.h"
+#include "runtime/device/DeviceInfo.h"
+#include "runtime/display/GpuRuntime.h"
+#include "runtime/sound/SoundMixer.h"
+
+namespace rt {
+class AnalyticsService;
+class Application;
+class BillingService;
+class Clipboard;
+class FramePulse;
+class RenderBackend;
+class Settings;
+class Stage;
+}  // namespace rt
+
+namespace app {
+
+class AndroidPurchaseApi;
+class IOnRuntimeApp;
+class MainPanelView;
+
+// The application object and the one place where the application is put together: it
+// configures the lobby's registries from the settings, owns the sound output, the slot art,
+// the classic layer and the GPU display list, builds the lobby's root view as the display
+// list's root, and turns the platform's background and foreground into its runtime
+// listeners' calls. main() builds it over a backend; integration tests build the same object
+// against the dev server.
+class Velmorin {
+public:
+    // What the application runs on, made by whoever starts it (main() or a test). All of it
+    // outlives the application object.
+    struct Backend {
+        rt::EventLoop& loop;
+        rt::Application& application;
+        rt::FramePulse& pulse;
+        rt::Stage& stage;
+        // Shows the frames; none: the GPU display list draws into a headless recorder.
+        rt::RenderBackend* render = nullptr;
+        // The frame rate while active; 0 leaves the frames to whoever ticks the pulse.
+        double frameRate = 60;
+    };
+
+    // Choices of the starter that are not build settings.
+    struct Options {
+        // The slot machines' art descriptions; empty: "slots.art_dir" of the settings.
+        std::filesystem::path artDir;
+        // The device description; none: read from the settings and the system.
+        std::optional<rt::DeviceInfo> device;
+        // The device services; none: the desktop sides.
+        std::shared_ptr<rt::AnalyticsService> analytics;
+        std::shared_ptr<rt::BillingService> billing;
+        std::shared_ptr<rt::Clipboard> clipboard;
+    };
+
+    static constexpr double ACTIVATE_RETRY_MS = 500;
+
+    Velmorin(Backend backend, const rt::Settings& settings, Options options = {});
+    ~Velmorin();
+    Velmorin(const Velmorin&) = delete;
+    Velmorin& operator=(const Velmorin&) = delete;
+
+    // The application object while it lives, or null.
+    static Velmorin* instance();
+
+    void addRuntimeListener(IOnRuntimeApp* listener);
+    void removeRuntimeListener(IOnRuntimeApp* listener);
+
+    // The loading screen's text line, and its removal (the first credit, a duplicate login or
+    // a login error while no window is open). Headless, the loading screen is its state alone.
+    void setLoadText(const std::string& text);
+    void removeLoadBitmap();
+    bool isLoadRemoved() const { return mLoadRemoved; }
+    const std::string& loadText() const { return mLoadText; }
+
+    // The GPU display list exists and its context is valid.
+    bool isValid3DContext() const;
+
+    rt::EventLoop& loop() { return mBackend.loop; }
+    rt::Application& application() { return mBackend.application; }
+    rt::FramePulse& pulse() { return mBackend.pulse; }
+    rt::Stage& stage() { return mBackend.stage; }
+    rt::GpuRuntime& gpu() { return *mGpu; }
+    rt::ClipStage& classicStage() { return mClassic; }
+    rt::ClipLibrary& library() { return mLibrary; }
+    rt::SoundMixer& mixer() { return mMixer; }
+    const rt::DeviceInfo& device() const { return mDevice; }
+    // Whether the slot art loaded; without it no machine can start.
+    bool hasSlotArt() const { return mHasSlotArt; }
+    MainPanelView& rootView() { return *mRootView; }
+    const MainPanelView& rootView() const { return *mRootView; }
+
+private:
+    void configureRegistries(const rt::Settings& settings, const Options& options);
+    void onPlatformDeactivate();
+    void onPlatformActivate();
+    void notifyWhenValid();
+
+    Backend mBackend;
+    rt::DeviceInfo mDevice;
+    rt::SoundMixer mMixer;
+    rt::ClipLibrary mLibrary;
+    rt::ClipStage mClassic;
+    std::unique_ptr<AndroidPurchaseApi> mPurchaseApi;
+    std::unique_ptr<rt::GpuRuntime> mGpu;
+    std::shared_ptr<MainPanelView> mRootView;
+    std::vector<IOnRuntimeApp*> mOnRuntimeListeners;
+    std::vector<rt::ListenerId> mApplicationListeners;
+    rt::TimerId mTimeOutId = 0;
+    bool mIsRealActivate = true;
+    bool mHasSlotArt = false;
+    bool mLoadRemoved = false;
+    std::string mLoadText;
+};
+
+}  // namespace app
