@@ -75,10 +75,14 @@ void myText::setText(const std::string& text, bool remember) {
         const double free = m_max > n ? static_cast<double>(m_max - n) : 0.0;
         m_text->setX(m_left - m_size_2 * free);
     }
+    // Cut short, a number would read as another number: every place shows "?" instead.
+    const bool overflow = n > m_max;
     for (uint32_t p = 1; p <= m_max; ++p) {
         rt::Clip* g = m_symbols[p - 1];
         char32_t c = U' ';
-        if (m_align == LEFT) {
+        if (overflow) {
+            c = U'?';
+        } else if (m_align == LEFT) {
             const size_t i = m_max - p;  // the (i + 1)-th character from the start
             if (i < n) c = chars[i];
         } else if (p <= n) {

@@ -13,7 +13,8 @@ namespace app {
 // A short number drawn with digit glyphs on a machine's art: the display clip holds one glyph
 // clip per place, "num1" (the rightmost) to "num8", laid out from right to left; a glyph shows
 // the digit d on frame d + 1, a blank on frame 11 and a question mark on frame 12. Any other
-// character shows as 0. The display keeps a second text to blink with.
+// character shows as 0. A text longer than the display shows "?" in every place. The display
+// keeps a second text to blink with.
 class myText {
 public:
     static constexpr uint32_t LEFT = 0;

@@ -262,7 +262,7 @@ TEST_F(ShellScreens, TheScoreBoardShowsBetLinesWinAndCredit) {
     s.setWin("150 ");
     EXPECT_EQ(s.getWin(), 150);
     s.setCredit(123456789);
-    EXPECT_EQ(s.shown("creditText"), "456789");
+    EXPECT_EQ(s.shown("creditText"), "??????");  // never a different number
     // Off the main screen the board keeps its frame.
     s.setGame(GameShell::RISK);
     s.setLines(3);
