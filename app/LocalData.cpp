@@ -11,12 +11,16 @@ constexpr const char* kSharedField = "value";
 }  // namespace
 
 LocalData::LocalData()
-    : mArchive(Archive::archive()), mSharedDir(Archive::storageDirectory()), mShared(mSharedDir) {
+    : mArchive(Archive::archive()),
+      mArchiveLifetime(mArchive.lifetime()),
+      mSharedDir(Archive::storageDirectory()),
+      mShared(mSharedDir) {
     loadArchive();
 }
 
 LocalData::~LocalData() {
-    if (mLoadListener != 0 && Archive::exists()) mArchive.removeEventListener(mLoadListener);
+    // Not Archive::exists(): at exit the archive's own static may already be gone.
+    if (mLoadListener != 0 && !mArchiveLifetime.expired()) mArchive.removeEventListener(mLoadListener);
 }
 
 void LocalData::loadArchive() {

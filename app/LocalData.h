@@ -40,6 +40,7 @@ private:
     void onLoad();
 
     Archive& mArchive;
+    std::weak_ptr<const void> mArchiveLifetime;
     bool mLoaded = false;
     std::deque<PendingSave> mQueue;
     rt::ListenerId mLoadListener = 0;

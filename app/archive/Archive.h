@@ -58,6 +58,9 @@ public:
     static void setStorageDirectory(std::filesystem::path dir);
     static const std::filesystem::path& storageDirectory();
     static bool exists();
+    // Expires when this archive is destroyed: lets a listener that may outlive it (a static
+    // destroyed later at exit) tell whether it can still remove itself.
+    std::weak_ptr<const void> lifetime() const { return mLifetime; }
     // Test support: forgets the single archive (as at application start).
     static void resetForTests();
 
@@ -75,6 +78,7 @@ private:
     std::optional<std::filesystem::path> mFile;
     std::unique_ptr<rt::EncryptedStore> mEncrypted;
     std::map<std::string, Item, std::less<>> mItems;
+    std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -75,6 +75,34 @@ bool lineSafe(std::string_view s) {
 
 const char* methodName(HttpMethod m) { return m == HttpMethod::Post ? "POST" : "GET"; }
 
+struct Origin {
+    bool valid = false;
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool operator==(const Origin& o) const = default;
+};
+
+// The origin of an address, or of a redirect's target (relative to base) when target is given.
+Origin originOf(const char* base, const std::string& target) {
+    Origin o;
+    CURLU* u = curl_url();
+    if (u == nullptr) return o;
+    bool ok = curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK;
+    if (ok && !target.empty()) ok = curl_url_set(u, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK;
+    auto part = [&](CURLUPart which, unsigned flags, std::string& out) {
+        char* text = nullptr;
+        if (curl_url_get(u, which, &text, flags) != CURLUE_OK || text == nullptr) return false;
+        out = lowerCase(text);
+        curl_free(text);
+        return true;
+    };
+    o.valid = ok && part(CURLUPART_SCHEME, 0, o.scheme) && part(CURLUPART_HOST, 0, o.host) &&
+              part(CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
+    curl_url_cleanup(u);
+    return o;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -117,6 +145,9 @@ struct HttpClient::Impl {
         bool done = false;
         CURLcode result = CURLE_OK;
         bool tooLarge = false;
+        uint64_t maxBody = 0;
+        bool posted = false;        // a POST: 307 and 308 send its body again
+        std::string redirectRefusal;  // set when a redirect was refused while headers arrived
         bool timedOut = false;
         bool refused = false;  // refused before any transfer began
         bool refusedForSecurity = false;
@@ -239,6 +270,10 @@ struct HttpClient::Impl {
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
             const bool interim = code >= 100 && code < 200;
             const bool followed = code >= 300 && code < 400 && t->blockHasLocation;
+            if (followed) {
+                t->redirectRefusal = redirectFault(*t, code);
+                if (!t->redirectRefusal.empty()) return 0;  // ends the transfer before it is followed
+            }
             if (!interim && !followed && !t->statusSent) {
                 t->response.status = static_cast<int>(code);
                 t->response.headers = t->block;
@@ -255,10 +290,28 @@ struct HttpClient::Impl {
         return len;
     }
 
+    // Why the redirect that the answer being read names must not be followed; empty when it may.
+    static std::string redirectFault(Transfer& t, long code) {
+        std::string location;
+        for (const auto& [name, value] : t.block) {
+            if (name == "location") location = value;
+        }
+        char* current = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+        if (current == nullptr) return "a redirect from an unknown address";
+        const Origin from = originOf(current, {});
+        const Origin to = originOf(current, location);
+        if (!to.valid) return "a redirect to an unreadable address";
+        if (from.scheme == "https" && to.scheme != "https") return "a redirect from https to " + to.scheme;
+        const bool resendsBody = t.posted && (code == 307 || code == 308);
+        if (resendsBody && !(from == to)) return "a redirect would send the request again to another origin";
+        return {};
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* userp) {
         auto* t = static_cast<Transfer*>(userp);
         const size_t len = size * count;
-        if (t->response.body.size() + len > t->impl->config.maxBodyBytes) {
+        if (t->response.body.size() + len > t->maxBody) {
             t->tooLarge = true;
             return len == 0 ? 1 : 0;  // any other count than len aborts the transfer
         }
@@ -414,7 +467,10 @@ struct HttpClient::Impl {
             message = "no complete answer within " + std::to_string(static_cast<long long>(t->timeLimitMs)) + " ms";
         } else if (t->tooLarge) {
             outcome = Outcome::Io;
-            message = "answer larger than " + std::to_string(config.maxBodyBytes) + " bytes";
+            message = "answer larger than " + std::to_string(t->maxBody) + " bytes";
+        } else if (!t->redirectRefusal.empty()) {
+            outcome = Outcome::Security;
+            message = t->redirectRefusal;
         } else if (t->result != CURLE_OK) {
             outcome = isSecurityFailure(t->result) ? Outcome::Security : Outcome::Io;
             message = curl_easy_strerror(t->result);
@@ -492,6 +548,8 @@ struct HttpClient::Impl {
         t->method = methodName(request.method);
         t->traceUrl = HttpRequest::traceableUrl(request.url);
         t->timeLimitMs = request.timeLimitMs;
+        t->maxBody = request.download ? config.maxDownloadBytes : config.maxBodyBytes;
+        t->posted = request.method == HttpMethod::Post;
         Transfer& tr = *t;
         transfers.emplace(id, std::move(t));
 
@@ -519,7 +577,9 @@ struct HttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&tr));
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // Checked again for each redirect as its answer arrives (redirectFault).
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                         lowerCase(std::string_view(request.url).substr(0, 6)) == "https:" ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, config.maxRedirects);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -16,8 +16,10 @@ struct HttpClientConfig {
     // (the setting "tls.ca_file"). Only a regular file is read; anything else is reported and
     // left out. Peer verification is always on, with or without it.
     std::string extraCaFile;
-    // A body larger than this ends the request with an I/O error instead of filling memory.
-    uint64_t maxBodyBytes = 256ull * 1024ull * 1024ull;
+    // A body larger than this ends the request with an I/O error instead of filling memory. The
+    // server's JSON replies are far smaller; downloads (HttpRequest::download) have their own.
+    uint64_t maxBodyBytes = 4ull * 1024ull * 1024ull;
+    uint64_t maxDownloadBytes = 64ull * 1024ull * 1024ull;
     long maxRedirects = 5;
     std::string userAgent = "Tolvane";
 };
@@ -35,7 +37,10 @@ using HttpRequestId = uint64_t;
 // inside start() or cancel(), and none at all after cancel() or after the client is destroyed.
 // Callbacks may start, cancel or destroy anything, the client included.
 //
-// Redirects are followed for http and https only. TLS peer and host verification are always on.
+// Redirects are followed for http and https only, never from https to http, and a 307 or 308
+// that would send the request's body again to another origin (scheme, host, port) is refused
+// (onSecurityError); a 301, 302 or 303 continues as a GET without the body. TLS peer and host
+// verification are always on.
 // The trace shows the method, the address without its query and the status; never a body.
 // The loop must outlive the client.
 class HttpClient {

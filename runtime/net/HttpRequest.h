@@ -19,6 +19,9 @@ struct HttpRequest {
     std::string contentType;
     // Whole time allowed from the start to the last byte, in ms of the loop's clock; 0: none.
     double timeLimitMs = 0;
+    // A download of an archive (a slot module): its body is limited by the client's
+    // maxDownloadBytes instead of maxBodyBytes, the limit of ordinary replies.
+    bool download = false;
 
     // A form post: the fields are percent-encoded here (application/x-www-form-urlencoded).
     static HttpRequest formPost(std::string url, const std::vector<Field>& fields);

@@ -236,6 +236,30 @@ TEST_F(LocalDataManagerTest, SavesWhileTheStoreCannotBeReadAreReplayedInOrder) {
     EXPECT_FALSE(fileHolds("secret-auth"));
 }
 
+// With the store unreadable, the store object keeps listening to the archive for a loading. At
+// exit the archive's static can be destroyed first; the store object used to reach into the
+// freed archive then (a crash at exit in release builds).
+TEST_F(LocalDataManagerTest, StoreObjectOutlivingItsArchiveLeavesIt) {
+    fs::create_directories(file());
+    LocalDataManager::init();
+    ASSERT_FALSE(LocalDataManager::localData()->isLoaded());
+    Archive::resetForTests();  // the archive goes first, as its static may at exit
+    Archive::archive();        // another takes its place: "an archive exists" says nothing
+    LocalDataManager::resetForTests();  // the store object goes without touching the freed one
+    EXPECT_FALSE(Archive::exists());
+}
+
+TEST_F(LocalDataManagerTest, ExitWithAnUnreadableStoreIsClean) {
+    EXPECT_EXIT(
+        {
+            fs::create_directories(file());
+            LocalDataManager::init();
+            LocalDataManager::save(LocalDataManager::KEY_GA, Value("waits"));
+            std::exit(0);  // the statics go in whatever order they were made
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(LocalDataManagerTest, TemporaryKeysNeverTouchTheStoreFile) {
     LocalDataManager::init();
     LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-1"));

@@ -363,6 +363,63 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp) {
     EXPECT_EQ(refused.events, std::vector<std::string>{"securityError"});
 }
 
+// A 307 or 308 used to send the whole form (user id, auth key) again to whatever host it named.
+TEST_F(HttpClientTest, RedirectNeverSendsTheBodyToAnotherOrigin) {
+    LoopbackHttpServer other{loop.io(), [](const HttpRecord&) { return HttpReply::text(200, "other"); }};
+    struct Case {
+        int status;
+        bool sameOrigin;
+        const char* outcome;      // the last event
+        const char* arrivedThere;  // the method that reached the redirect's target; "" for none
+    };
+    const Case cases[] = {
+        {307, false, "securityError", ""}, {308, false, "securityError", ""},
+        {307, true, "complete 200", "POST"}, {308, true, "complete 200", "POST"},
+        {302, false, "complete 200", "GET"}, {303, false, "complete 200", "GET"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + (c.sameOrigin ? " same origin" : " other origin"));
+        const size_t hereBefore = server.requests().size();
+        const size_t thereBefore = other.requests().size();
+        server.setHandler([&](const HttpRecord& r) {
+            if (r.target == "/form") return HttpReply::redirect((c.sameOrigin ? server : other).url("/next"), c.status);
+            return HttpReply::text(200, "here");
+        });
+        Outcome out = run(rt::HttpRequest::formPost(server.url("/form"), {{"auth_key", "SECRET"}}));
+        EXPECT_EQ(out.events.back(), c.outcome);
+        const auto& target = c.sameOrigin ? server.requests() : other.requests();
+        const size_t before = c.sameOrigin ? hereBefore + 1 : thereBefore;
+        if (*c.arrivedThere == '\0') {
+            EXPECT_EQ(target.size(), before);
+            EXPECT_NE(out.error.find("another origin"), std::string::npos) << out.error;
+        } else {
+            ASSERT_EQ(target.size(), before + 1);
+            EXPECT_EQ(target.back().method, c.arrivedThere);
+            EXPECT_EQ(target.back().body.find("SECRET") != std::string::npos, c.sameOrigin);
+        }
+    }
+}
+
+// The largest reply used to be 256 MiB: one reply could hold the loop for seconds.
+TEST_F(HttpClientTest, RepliesAreCappedAtAFewMiBAndDownloadsHaveTheirOwnCap) {
+    const std::string fiveMiB(5u << 20, 'z');
+    server.setHandler([&](const HttpRecord&) { return HttpReply::text(200, fiveMiB); });
+    Outcome reply = run(rt::HttpRequest::get(server.url("/big.json")));
+    EXPECT_EQ(reply.events.back(), "ioError");
+    EXPECT_NE(reply.error.find("larger than 4194304 bytes"), std::string::npos) << reply.error;
+
+    rt::HttpRequest module = rt::HttpRequest::get(server.url("/module.zip"));
+    module.download = true;
+    Outcome download = run(module);
+    EXPECT_EQ(download.events.back(), "complete 200");
+    EXPECT_EQ(download.response.body.size(), fiveMiB.size());
+
+    rt::HttpClientConfig config;
+    config.maxDownloadBytes = 1u << 20;
+    client = std::make_unique<rt::HttpClient>(loop, config);
+    EXPECT_EQ(run(module).events.back(), "ioError");
+}
+
 TEST_F(HttpClientTest, OversizedAnswerIsAnIoError) {
     rt::HttpClientConfig config;
     config.maxBodyBytes = 1000;
@@ -459,6 +516,29 @@ TEST_F(HttpsTest, ExtraCaIsTrustedBesidesTheSystemStore) {
         EXPECT_EQ(out.response.body, "secure");
     }
     EXPECT_EQ(tls.requestCount(), 2u);
+}
+
+TEST_F(HttpsTest, RedirectFromHttpsToHttpIsRefused) {
+    server.setHandler([](const HttpRecord&) { return HttpReply::text(200, "in clear"); });
+    struct Case {
+        int status;
+        bool post;
+    };
+    for (const Case c : {Case{302, false}, Case{301, true}, Case{307, true}}) {
+        SCOPED_TRACE(c.status);
+        nettest::TlsHttpServer moving{loop.io(), certs.serverCertPem, certs.serverKeyPem, [&](const HttpRecord&) {
+                                          return HttpReply::redirect(server.url("/plain"), c.status);
+                                      }};
+        rt::HttpClientConfig config;
+        config.extraCaFile = caFile;
+        client = std::make_unique<rt::HttpClient>(loop, config);
+        Outcome out = run(c.post ? rt::HttpRequest::formPost(moving.url("/login"), {{"auth_key", "SECRET"}})
+                                 : rt::HttpRequest::get(moving.url("/page")));
+        EXPECT_EQ(out.events, std::vector<std::string>{"securityError"});
+        EXPECT_NE(out.error.find("https to http"), std::string::npos) << out.error;
+        EXPECT_EQ(moving.requestCount(), 1u);
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(HttpsTest, CertificateForAnotherNameIsASecurityError) {
