@@ -92,7 +92,7 @@ GameController::GameController(IDataChangedView& view, Services services)
                                  PushNotificationEvent::APP_BROUGHT_TO_FOREGROUND_FROM_NOTIFICATION_EVENT,
                                  PushNotificationEvent::APP_STARTED_IN_BACKGROUND_FROM_NOTIFICATION_EVENT}) {
             mNotificationListeners.push_back(
-                push.addEventListener(type, [this](rt::Event& e) { guarded("notification", [&] { onNotification(e); }); }));
+                rt::listen(push, type, guard("notification", [this](rt::Event& e) { onNotification(e); })));
         }
     }
     // 5-6: the shop, then the device description with the network and social controllers.
@@ -101,8 +101,8 @@ GameController::GameController(IDataChangedView& view, Services services)
     buildDeviceInfo();
     // 7: network changes.
     if (mServices.application != nullptr) {
-        mNetworkChangeListener = mServices.application->addEventListener(
-            rt::Application::NETWORK_CHANGE, [this](rt::Event&) { guarded("network change", [&] { onNetworkChange(); }); });
+        mNetworkChangeListener = rt::listen(*mServices.application, rt::Application::NETWORK_CHANGE,
+                                            guard("network change", [this](rt::Event&) { onNetworkChange(); }));
     }
     // 8: the stored analytics id.
     const rt::Value ga = LocalDataManager::load(LocalDataManager::KEY_GA);
@@ -115,16 +115,8 @@ GameController::GameController(IDataChangedView& view, Services services)
 }
 
 GameController::~GameController() {
-    *mAlive = false;
+    mLife.end();
     if (mTimer) mTimer->stop();
-    for (rt::TimerId id : {mTimeOutInit, mTimeOutTournament, mTimeOutRefreshInit, mSocialStartTimer})
-        if (id != 0) mLoop->cancel(id);
-    for (rt::TimerId id : mSaleRefreshTimers) mLoop->cancel(id);
-    if (mServices.application != nullptr && mNetworkChangeListener != 0)
-        mServices.application->removeEventListener(mNetworkChangeListener);
-    PushNotification& push = PushNotification::getInstance();
-    for (rt::ListenerId id : mNotificationListeners) push.removeEventListener(id);
-    removePushHandlers();
 }
 
 double GameController::nowMs() const { return mLoop->clock().monotonicMs(); }
@@ -180,9 +172,7 @@ void GameController::buildDeviceInfo() {
     }
     mNetworkController = std::make_unique<NetworkController>(
         mVendorId, mAdvertisingId,
-        [this, alive = std::weak_ptr<bool>(mAlive)](const std::optional<std::string>& detail) {
-            if (!alive.expired()) guarded("network error", [&] { onNetworkError(detail); });
-        },
+        guard("network error", [this](const std::optional<std::string>& detail) { onNetworkError(detail); }),
         mLoop);
     mNetworkController->setAttributionTracker(mServices.tracker);
     mSocialController = mServices.makeSocialController ? mServices.makeSocialController(mDataChangeView, mVendorId)
@@ -209,17 +199,11 @@ void GameController::start(bool isFirst) {
     if (isFirst) ++mStat->loadCounter;
     else ++mStat->showCounter;
     if (!mTimer) mTimer = std::make_unique<QuibloTimer>(1000, 0, mLoop);
-    if (mTickListener == 0) {
-        mTickListener = mTimer->addEventListener(QuibloTimer::TIMER, [this](rt::Event& e) { guarded("tick", [&] { onTick(e); }); });
-    }
+    if (!mTickListener.active())
+        mTickListener = rt::listen(*mTimer, QuibloTimer::TIMER, guard("tick", [this](rt::Event& e) { onTick(e); }));
     mTimer->start();
     if (mSocialController->isStartSocialLogin) {
-        if (mSocialStartTimer != 0) mLoop->cancel(mSocialStartTimer);
-        mSocialStartTimer = mLoop->callLater(SOCIAL_START_DELAY_MS, [this, alive = std::weak_ptr<bool>(mAlive)] {
-            if (alive.expired()) return;
-            mSocialStartTimer = 0;
-            guarded("start", [&] { startSession(); });
-        });
+        mSocialStartTimer = rt::Timer::after(*mLoop, SOCIAL_START_DELAY_MS, [this] { guarded("start", [&] { startSession(); }); });
     } else {
         startSession();
     }
@@ -279,9 +263,7 @@ void GameController::askGuestLogin(bool setGuestFlag) {
         mNetworkController->isStartGuestLogin = true;
     }
     rt::traceInfo(kChannel, "login: as a guest");
-    mNetworkController->login([this, alive = std::weak_ptr<bool>(mAlive)](const std::optional<UserAuth>& record) {
-        if (!alive.expired()) guarded("login", [&] { cbLogin(record); });
-    });
+    mNetworkController->login(guard("login", [this](const std::optional<UserAuth>& record) { cbLogin(record); }));
 }
 
 bool GameController::autoGuestLogin(bool setGuestFlag) {
@@ -316,9 +298,7 @@ void GameController::cbLogin(const std::optional<UserAuth>& userAuth) {
     mNetworkController->closeConnection();
     if (!mStat) mStat = Stats::load();
     mNetworkController->init(*mStat, textsId(), mVersion,
-                             [this, alive = std::weak_ptr<bool>(mAlive)](const rt::Value& reply) {
-                                 if (!alive.expired()) guarded("init reply", [&] { onInitReply(reply); });
-                             });
+                             guard("init reply", [this](const rt::Value& reply) { onInitReply(reply); }));
     mDataChangeView.changeSocialUser(userAuth ? &*userAuth : nullptr);
 }
 
@@ -327,20 +307,18 @@ void GameController::socialLogin(const SocialNetwork* network, bool isForBonus) 
     mAutoLogins = 0;
     mSocialController->isStartSocialLogin = true;
     mSocialController->isLoginForBonus = isForBonus;
-    mSocialController->login(network, [this, alive = std::weak_ptr<bool>(mAlive)](const SocialController::LoginResult& r) {
-        if (!alive.expired()) guarded("social login", [&] { cbSocialLogin(r); });
-    });
+    mSocialController->login(network, guard("social login", [this](const SocialController::LoginResult& r) {
+                                 cbSocialLogin(r);
+                             }));
 }
 
 void GameController::cbSocialLogin(const SocialController::LoginResult& result) {
     mDataChangeView.showSynchronizationWindow(SynchronizationWindowType::AUTHORIZATION);
     startSession(true);
     if (std::holds_alternative<SocialUser>(result)) {
-        mNetworkController->login(
-            [this, alive = std::weak_ptr<bool>(mAlive)](const std::optional<UserAuth>& record) {
-                if (!alive.expired()) guarded("login", [&] { cbLogin(record); });
-            },
-            mSocialController->getCurrentLoginAccessToken(), mSocialController->getCurrentLoginSocialId());
+        mNetworkController->login(guard("login", [this](const std::optional<UserAuth>& record) { cbLogin(record); }),
+                                  mSocialController->getCurrentLoginAccessToken(),
+                                  mSocialController->getCurrentLoginSocialId());
         return;
     }
     mSocialController->isStartSocialLogin = false;
@@ -432,23 +410,14 @@ void GameController::onNotification(rt::Event& event) {
 void GameController::refreshInitData() {
     if (!mStat) mStat = Stats::load();
     mNetworkController->init(*mStat, textsId(), mVersion,
-                             [this, alive = std::weak_ptr<bool>(mAlive)](const rt::Value& reply) {
-                                 if (!alive.expired()) guarded("init reply", [&] { onRefreshReply(reply); });
-                             });
+                             guard("init reply", [this](const rt::Value& reply) { onRefreshReply(reply); }));
 }
 
 void GameController::onInitReply(const rt::Value& reply) {
-    if (mTimeOutInit != 0) {
-        mLoop->cancel(mTimeOutInit);
-        mTimeOutInit = 0;
-    }
+    mTimeOutInit.cancel();
     if (!mIsStarted) return;
     if (!contextValid()) {
-        mTimeOutInit = mLoop->callLater(RETRY_MS, [this, reply, alive = std::weak_ptr<bool>(mAlive)] {
-            if (alive.expired()) return;
-            mTimeOutInit = 0;
-            guarded("init reply", [&] { onInitReply(reply); });
-        });
+        mTimeOutInit = rt::Timer::after(*mLoop, RETRY_MS, [this, reply] { guarded("init reply", [&] { onInitReply(reply); }); });
         return;
     }
     // 1. The developer flag switches the debug log.
@@ -462,10 +431,7 @@ void GameController::onInitReply(const rt::Value& reply) {
     }
     // 3-4.
     mShopController->checkUploadReceipt();
-    if (mTimeOutRefreshInit != 0) {
-        mLoop->cancel(mTimeOutRefreshInit);
-        mTimeOutRefreshInit = 0;
-    }
+    mTimeOutRefreshInit.cancel();
     readRefresh(reply);
     // 5.
     const bool hasAddresses = reply.has("math_ip") && reply.has("math_port") && reply.has("auth_ip") &&
@@ -493,13 +459,9 @@ void GameController::onInitReply(const rt::Value& reply) {
         mAutoLogins = 0;
         mDataChangeView.authorized(*auth);
         if (!auth->isGuest()) {
-            mSocialController->getSocialUserData(
-                *auth, [this, alive = std::weak_ptr<bool>(mAlive)](const UserAuth&, const SocialUser&) {
-                    if (alive.expired()) return;
-                    guarded("social profile", [&] {
-                        if (const auto& a = getUserAuth()) mDataChangeView.authorized(*a);
-                    });
-                });
+            mSocialController->getSocialUserData(*auth, guard("social profile", [this](const UserAuth&, const SocialUser&) {
+                                                     if (const auto& a = getUserAuth()) mDataChangeView.authorized(*a);
+                                                 }));
         }
     } else {
         autoGuestLogin(true);
@@ -507,17 +469,11 @@ void GameController::onInitReply(const rt::Value& reply) {
 }
 
 void GameController::onRefreshReply(const rt::Value& reply) {
-    if (mTimeOutRefreshInit != 0) {
-        mLoop->cancel(mTimeOutRefreshInit);
-        mTimeOutRefreshInit = 0;
-    }
+    mTimeOutRefreshInit.cancel();
     if (!mIsStarted) return;
     if (!contextValid()) {
-        mTimeOutRefreshInit = mLoop->callLater(RETRY_MS, [this, reply, alive = std::weak_ptr<bool>(mAlive)] {
-            if (alive.expired()) return;
-            mTimeOutRefreshInit = 0;
-            guarded("init reply", [&] { onRefreshReply(reply); });
-        });
+        mTimeOutRefreshInit =
+            rt::Timer::after(*mLoop, RETRY_MS, [this, reply] { guarded("init reply", [&] { onRefreshReply(reply); }); });
         return;
     }
     readRefresh(reply);
@@ -603,12 +559,10 @@ void GameController::readRefresh(const rt::Value& reply) {
     if (RV::path(reply, "push_token.update").isBool() && RV::path(reply, "push_token.update").asBool() &&
         push.isPushNotificationSupported()) {
         if (mPushListeners.empty()) {
-            mPushListeners.push_back(push.addEventListener(
-                PushNotificationEvent::PERMISSION_GIVEN_WITH_TOKEN_EVENT,
-                [this](rt::Event& e) { guarded("push token", [&] { onToken(e); }); }));
-            mPushListeners.push_back(push.addEventListener(
-                PushNotificationEvent::PERMISSION_REFUSED_EVENT,
-                [this](rt::Event& e) { guarded("push token", [&] { onPushError(e); }); }));
+            mPushListeners.push_back(rt::listen(push, PushNotificationEvent::PERMISSION_GIVEN_WITH_TOKEN_EVENT,
+                                                guard("push token", [this](rt::Event& e) { onToken(e); })));
+            mPushListeners.push_back(rt::listen(push, PushNotificationEvent::PERMISSION_REFUSED_EVENT,
+                                                guard("push token", [this](rt::Event& e) { onPushError(e); })));
         }
         push.setIsAppInForeground(true);
         push.registerForPushNotification(mServices.notificationProjectId);
@@ -657,39 +611,33 @@ void GameController::readAvatars(const rt::Value& reply) {
 
 void GameController::registerSocketHandlers() {
     rt::EventDispatcher& socket = mNetworkController->getSocketServerEventDispatcher();
-    auto handler = [this, alive = std::weak_ptr<bool>(mAlive)](void (GameController::*fn)(rt::Event&), const char* what) {
-        return [this, alive, fn, what](rt::Event& e) {
-            if (!alive.expired()) guarded(what, [&] { (this->*fn)(e); });
-        };
+    auto handler = [this](void (GameController::*fn)(rt::Event&), const char* what) {
+        return guard(what, [this, fn](rt::Event& e) { (this->*fn)(e); });
     };
-    if (mClientIdListener == 0) {
-        mClientIdListener = socket.addEventListener(GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER,
-                                                    handler(&GameController::onClientId, "client id"));
+    if (!mClientIdListener.active()) {
+        mClientIdListener =
+            rt::listen(socket, GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER, handler(&GameController::onClientId, "client id"));
     }
-    if (mSocketHandlersRegistered) return;
-    mSocketHandlersRegistered = true;
-    socket.addEventListener(GameEvent::CHANGE_COINS, handler(&GameController::onCoins, "coins"));
-    socket.addEventListener(GameEvent::ERROR_SERVER_DUPLICATE_OPEN, handler(&GameController::onDuplicate, "duplicate"));
-    socket.addEventListener(GameEvent::ERROR_SERVER_DUPLICATE_CLOSE, handler(&GameController::onDuplicate, "duplicate"));
-    socket.addEventListener(GameEvent::LIMIT_COINS, handler(&GameController::onLimitCoins, "coin limit"));
-    socket.addEventListener(GameEvent::WIN_SPIN, handler(&GameController::onWinSpin, "win"));
-    socket.addEventListener(GameEvent::SET_SESSION, handler(&GameController::onSession, "session"));
-    socket.addEventListener(GameEvent::ERROR_AUTH_ON_SOCKET_SERVER,
-                            [this, alive = std::weak_ptr<bool>(mAlive)](rt::Event&) {
-                                if (!alive.expired())
-                                    guarded("network error", [&] { onNetworkError(std::string("app socket authentication")); });
-                            });
-    socket.addEventListener(GameEvent::SET_ACHIEVEMENT, handler(&GameController::onAchievement, "achievement"));
+    if (!mSocketListeners.empty()) return;
+    auto on = [&](const char* type, rt::Listener listener) {
+        mSocketListeners.push_back(rt::listen(socket, type, std::move(listener)));
+    };
+    on(GameEvent::CHANGE_COINS, handler(&GameController::onCoins, "coins"));
+    on(GameEvent::ERROR_SERVER_DUPLICATE_OPEN, handler(&GameController::onDuplicate, "duplicate"));
+    on(GameEvent::ERROR_SERVER_DUPLICATE_CLOSE, handler(&GameController::onDuplicate, "duplicate"));
+    on(GameEvent::LIMIT_COINS, handler(&GameController::onLimitCoins, "coin limit"));
+    on(GameEvent::WIN_SPIN, handler(&GameController::onWinSpin, "win"));
+    on(GameEvent::SET_SESSION, handler(&GameController::onSession, "session"));
+    on(GameEvent::ERROR_AUTH_ON_SOCKET_SERVER,
+       guard("network error", [this](rt::Event&) { onNetworkError(std::string("app socket authentication")); }));
+    on(GameEvent::SET_ACHIEVEMENT, handler(&GameController::onAchievement, "achievement"));
 }
 
 // ---------------------------------------------------------------- app socket
 
 void GameController::onClientId(rt::Event& event) {
     if (!mIsStarted) return;
-    if (mClientIdListener != 0) {
-        mNetworkController->getSocketServerEventDispatcher().removeEventListener(mClientIdListener);
-        mClientIdListener = 0;
-    }
+    mClientIdListener.reset();
     mIsInitUser = true;
     mAutoLogins = 0;
     mDataChangeView.closeSynchronizationWindow();
@@ -767,12 +715,7 @@ void GameController::onToken(rt::Event& event) {
 
 void GameController::onPushError(rt::Event&) { removePushHandlers(); }
 
-void GameController::removePushHandlers() {
-    if (mPushListeners.empty()) return;
-    PushNotification& push = PushNotification::getInstance();
-    for (rt::ListenerId id : mPushListeners) push.removeEventListener(id);
-    mPushListeners.clear();
-}
+void GameController::removePushHandlers() { mPushListeners.clear(); }
 
 void GameController::reconnect() {
     mAutoLogins = 0;
@@ -800,9 +743,8 @@ void GameController::onTick(rt::Event& event) {
     // 2.
     if (mShopData) {
         if (mShopData->saleTimeLeft == 1) {
-            mSaleRefreshTimers.push_back(mLoop->callLater(SALE_REFRESH_DELAY_MS, [this, alive = std::weak_ptr<bool>(mAlive)] {
-                if (alive.expired()) return;
-                std::erase_if(mSaleRefreshTimers, [this](rt::TimerId id) { return !mLoop->isPending(id); });
+            std::erase_if(mSaleRefreshTimers, [](const rt::Timer& t) { return !t.pending(); });
+            mSaleRefreshTimers.push_back(rt::Timer::after(*mLoop, SALE_REFRESH_DELAY_MS, [this] {
                 guarded("sale refresh", [&] { refreshInitData(); });
             }));
         } else if (mShopData->saleTimeLeft > 0) {
@@ -831,9 +773,7 @@ void GameController::onTick(rt::Event& event) {
 }
 
 void GameController::getBonus() {
-    mNetworkController->getBonus([this, alive = std::weak_ptr<bool>(mAlive)](const rt::Value& reply) {
-        if (!alive.expired()) guarded("bonus reply", [&] { onBonusReply(reply); });
-    });
+    mNetworkController->getBonus(guard("bonus reply", [this](const rt::Value& reply) { onBonusReply(reply); }));
 }
 
 void GameController::onBonusReply(const rt::Value& reply) {
@@ -860,24 +800,16 @@ void GameController::getTournamentData(ReplyCallback callback, bool history, boo
 
 void GameController::requestTournaments(bool history, bool top, bool users, const std::string& ratingId) {
     mNetworkController->refreshTournamentsData(
-        [this, alive = std::weak_ptr<bool>(mAlive)](const rt::Value& reply) {
-            if (!alive.expired()) guarded("tournament reply", [&] { onTournamentReply(reply); });
-        },
-        history, top, users, ratingId);
+        guard("tournament reply", [this](const rt::Value& reply) { onTournamentReply(reply); }), history, top, users,
+        ratingId);
 }
 
 void GameController::onTournamentReply(const rt::Value& reply) {
-    if (mTimeOutTournament != 0) {
-        mLoop->cancel(mTimeOutTournament);
-        mTimeOutTournament = 0;
-    }
+    mTimeOutTournament.cancel();
     if (!mIsStarted) return;
     if (!contextValid()) {
-        mTimeOutTournament = mLoop->callLater(RETRY_MS, [this, reply, alive = std::weak_ptr<bool>(mAlive)] {
-            if (alive.expired()) return;
-            mTimeOutTournament = 0;
-            guarded("tournament reply", [&] { onTournamentReply(reply); });
-        });
+        mTimeOutTournament =
+            rt::Timer::after(*mLoop, RETRY_MS, [this, reply] { guarded("tournament reply", [&] { onTournamentReply(reply); }); });
         return;
     }
     const rt::Value& data = reply.get("tournament_flash");
@@ -929,9 +861,7 @@ bool GameController::isGameState() const { return mDataChangeView.getSlotId() !=
 
 void GameController::getWheelData(ReplyCallback callback) {
     mCbWheelData = std::move(callback);
-    mNetworkController->getWheelData([this, alive = std::weak_ptr<bool>(mAlive)](const rt::Value& reply) {
-        if (!alive.expired()) guarded("wheel reply", [&] { onWheelReply(reply); });
-    });
+    mNetworkController->getWheelData(guard("wheel reply", [this](const rt::Value& reply) { onWheelReply(reply); }));
 }
 
 void GameController::onWheelReply(const rt::Value& reply) {
@@ -1069,9 +999,7 @@ void GameController::setRatingPlayerId(const std::optional<std::string>& playerI
     if (!mNetworkController) return;
     mNetworkController->sendRatingPlayerId(
         playerId && !playerId->empty() ? playerId : std::optional<std::string>("false"),
-        [this, alive = std::weak_ptr<bool>(mAlive)](const rt::Value& reply) {
-            if (!alive.expired()) guarded("rating reply", [&] { onRatingReply(reply); });
-        });
+        guard("rating reply", [this](const rt::Value& reply) { onRatingReply(reply); }));
 }
 
 void GameController::onRatingReply(const rt::Value& reply) {

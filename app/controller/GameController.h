@@ -19,6 +19,7 @@
 #include "app/slots/etc/QuibloTimer.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/value/Value.h"
 
@@ -213,6 +214,11 @@ private:
 
     // Runs a handler body; what it throws is traced and goes no further.
     void guarded(const char* what, const std::function<void()>& body) const;
+    // A callback that runs fn guarded, and only while the controller exists.
+    template <class F>
+    auto guard(const char* what, F fn) const {
+        return mLife.bind([this, what, fn = std::move(fn)](auto&&... args) mutable { guarded(what, [&] { fn(args...); }); });
+    }
     double nowMs() const;
 
     static std::string mVersion;
@@ -239,9 +245,9 @@ private:
     bool mHasMoney = false;
     std::vector<ReplyCallback> mRefreshTournamentFunctions;
     double mLastRefreshTournamentTime = 0;
-    rt::TimerId mTimeOutInit = 0;
-    rt::TimerId mTimeOutTournament = 0;
-    rt::TimerId mTimeOutRefreshInit = 0;
+    rt::Timer mTimeOutInit;
+    rt::Timer mTimeOutTournament;
+    rt::Timer mTimeOutRefreshInit;
 
     rt::Value mDeviceInfo = rt::Value::makeMap();
     bool mHasDeviceInfo = false;
@@ -249,15 +255,16 @@ private:
     std::string mAdvertisingId;
     double mStartMs = 0;
     int32_t mAutoLogins = 0;
-    rt::ListenerId mTickListener = 0;
-    rt::ListenerId mClientIdListener = 0;
-    bool mSocketHandlersRegistered = false;
-    std::vector<rt::ListenerId> mPushListeners;
-    std::vector<rt::ListenerId> mNotificationListeners;
-    rt::ListenerId mNetworkChangeListener = 0;
-    rt::TimerId mSocialStartTimer = 0;
-    std::vector<rt::TimerId> mSaleRefreshTimers;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Subscription mTickListener;
+    rt::Subscription mClientIdListener;
+    std::vector<rt::Subscription> mSocketListeners;
+    std::vector<rt::Subscription> mPushListeners;
+    std::vector<rt::Subscription> mNotificationListeners;
+    rt::Subscription mNetworkChangeListener;
+    rt::Timer mSocialStartTimer;
+    std::vector<rt::Timer> mSaleRefreshTimers;
+    // Last: callbacks die first.
+    rt::Life mLife;
 };
 
 }  // namespace app

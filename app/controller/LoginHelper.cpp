@@ -18,15 +18,12 @@ LoginHelper::LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppS
       mLoop(loop != nullptr ? loop : rt::EventLoop::current()) {
     if (mTracker == nullptr) {
         if (mLoop != nullptr) {
-            mLoop->post([this, alive = std::weak_ptr<bool>(mAlive)] {
-                if (!alive.expired()) onAnswer(IAttributionTracker::CONVERSION_DATA_FAILED, NO_TRACKER_DATA);
-            });
+            mLoop->post(mLife.bind([this] { onAnswer(IAttributionTracker::CONVERSION_DATA_FAILED, NO_TRACKER_DATA); }));
         }
         return;
     }
-    mTrackerAlive = mTracker->lifeToken();
     for (const char* kind : {IAttributionTracker::CONVERSION_DATA_LOADED, IAttributionTracker::CONVERSION_DATA_FAILED}) {
-        mListeners.push_back(mTracker->addEventListener(kind, [this, kind](rt::Event& e) {
+        mListeners.push_back(rt::listen(*mTracker, kind, [this, kind](rt::Event& e) {
             const std::string* data = e.dataAs<std::string>();
             onAnswer(kind, data ? *data : std::string());
         }));
@@ -34,22 +31,12 @@ LoginHelper::LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppS
     mTracker->getConversionData();
 }
 
-LoginHelper::~LoginHelper() {
-    *mAlive = false;
-    unlisten();
-}
-
-void LoginHelper::unlisten() {
-    if (mTracker != nullptr && !mTrackerAlive.expired()) {
-        for (rt::ListenerId id : mListeners) mTracker->removeEventListener(id);
-    }
-    mListeners.clear();
-}
+LoginHelper::~LoginHelper() = default;
 
 void LoginHelper::onAnswer(const std::string& kind, const std::string& data) {
     if (mDone) return;
     mDone = true;
-    unlisten();
+    mListeners.clear();
     Log::getInstance().addToLog(LogType::PLATFORM, "-- Event: " + kind + "; Data: " + data);
     mAppServer.login(mDeviceInfo, mOnReply, mAaccessToken, mSocialId, data);
 }

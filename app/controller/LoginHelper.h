@@ -7,6 +7,7 @@
 #include "app/controller/IAttributionTracker.h"
 #include "app/server/AppServerMethods.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -29,7 +30,6 @@ public:
 
 private:
     void onAnswer(const std::string& kind, const std::string& data);
-    void unlisten();
 
     AppServerMethods& mAppServer;
     rt::Value mDeviceInfo;
@@ -37,11 +37,10 @@ private:
     std::string mAaccessToken;
     std::string mSocialId;
     IAttributionTracker* mTracker;
-    std::weak_ptr<bool> mTrackerAlive;
-    std::vector<rt::ListenerId> mListeners;
+    std::vector<rt::Subscription> mListeners;  // safe when the tracker goes first
     rt::EventLoop* mLoop;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     bool mDone = false;
+    rt::Life mLife;
 };
 
 }  // namespace app

@@ -35,7 +35,7 @@ NetworkController::NetworkController(std::string vendorId, std::string advertisi
 }
 
 NetworkController::~NetworkController() {
-    *mAlive = false;
+    mLife.end();
     mLoginHelpers.clear();
 }
 
@@ -52,9 +52,9 @@ bool NetworkController::isSocketConnected() const { return mSocketServer && mSoc
 
 void NetworkController::auth(bool isReconnect) {
     mSocketServer->closeConnection();
-    if (mConnectedListener == 0) {
-        mConnectedListener = mSocketServer->addEventListener(GameEvent::CONNECTED_TO_SOCKET_SERVER,
-                                                             [this](rt::Event&) { onSocketConnected(); });
+    if (!mConnectedListener.active()) {
+        mConnectedListener =
+            rt::listen(*mSocketServer, GameEvent::CONNECTED_TO_SOCKET_SERVER, [this](rt::Event&) { onSocketConnected(); });
     }
     if (!mSocketServer->connected()) {
         mAuthTry = 0;
@@ -72,10 +72,7 @@ void NetworkController::auth(bool isReconnect) {
 }
 
 void NetworkController::onSocketConnected() {
-    if (mConnectedListener != 0) {
-        mSocketServer->removeEventListener(mConnectedListener);
-        mConnectedListener = 0;
-    }
+    mConnectedListener.reset();
     if (!mUserAuth) return;
     mSocketServer->auth(PRODUCT, PlatformManager::getInstance().getPlatform().getPlatformName(),
                         mUserAuth->userId.value_or(""), mUserAuth->authKey.value_or(""));
@@ -93,9 +90,7 @@ void NetworkController::login(LoginCallback callback, const std::string& accessT
     std::erase_if(mLoginHelpers, [](const std::unique_ptr<LoginHelper>& h) { return h->done(); });
     mLoginHelpers.push_back(std::make_unique<LoginHelper>(
         *mAppServer, mDeviceInfo,
-        [this, alive = std::weak_ptr<bool>(mAlive)](const rt::Value& reply) {
-            if (!alive.expired()) cbServerLogin(reply);
-        },
+        mLife.bind([this](const rt::Value& reply) { cbServerLogin(reply); }),
         accessToken, socialId, mTracker, mLoop));
 }
 

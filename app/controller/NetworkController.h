@@ -14,6 +14,7 @@
 #include "app/server/SocketServer.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -100,8 +101,8 @@ private:
     int mAuthTry = 0;
     IAttributionTracker* mTracker = nullptr;
     std::vector<std::unique_ptr<LoginHelper>> mLoginHelpers;
-    rt::ListenerId mConnectedListener = 0;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Subscription mConnectedListener;
+    rt::Life mLife;
 };
 
 }  // namespace app

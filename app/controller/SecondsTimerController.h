@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace app {
 
 // The listeners of the lobby's one-second tick, ticked in the order of registration. One
 // registration per id: a second listener under a known id is ignored, and removing a listener
-// removes whatever is registered under its id.
+// removes whatever is registered under its id. A listener destroyed without being removed (a
+// window closed on any path) is never called again and gives its id up.
 class SecondsTimerController {
 public:
     void addObject(IOnTimeChangeObject& listener);
@@ -20,11 +22,17 @@ public:
     void update(rt::Event& event);
 
     const std::vector<std::string>& ids() const { return mIds; }
-    bool has(const std::string& id) const { return mObjects.count(id) != 0; }
+    bool has(const std::string& id) const;
 
 private:
+    struct Entry {
+        IOnTimeChangeObject* listener;
+        std::weak_ptr<bool> life;
+    };
+    void drop(const std::string& id);
+
     std::vector<std::string> mIds;
-    std::map<std::string, IOnTimeChangeObject*> mObjects;
+    std::map<std::string, Entry> mObjects;
 };
 
 }  // namespace app

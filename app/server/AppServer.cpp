@@ -115,7 +115,7 @@ AppServer::AppServer(std::string vendorId, ErrorCallback onError, rt::EventLoop*
 }
 
 AppServer::~AppServer() {
-    *mAlive = false;
+    mLife.end();
     // Loaders first: they hold the HTTP client's requests.
     mCbFunctions.clear();
     mUnsigned.clear();
@@ -248,16 +248,16 @@ void AppServer::retire(std::unique_ptr<ServerUrlLoader> loader) {
     if (!loader) return;
     // The loader may be the one whose callback runs now: it goes on the next turn.
     mRetired.push_back(std::move(loader));
-    mLoop.post([this, alive = std::weak_ptr<bool>(mAlive)] {
-        if (alive.expired()) return;
+    mLoop.post(mLife.bind([this] {
         std::erase_if(mRetired, [](const std::unique_ptr<ServerUrlLoader>& l) { return l->finished(); });
-    });
+    }));
 }
 
 void AppServer::onReply(uint64_t id, ServerUrlLoader& loader, const std::string& text) {
     const bool isLogin = loader.getMethodName() == METHOD_LOGIN;
     log("response = " + (isLogin ? loggableLoginReply(text) : text));
-    auto alive = std::weak_ptr<bool>(mAlive);
+    // The error callback may end this client.
+    const auto alive = mLife.token();
     const auto decoded = ServerReplyDecoder::decode(text);
     if (!decoded.parsed) report(ERROR_NOT_DECODED);
     if (alive.expired()) return;

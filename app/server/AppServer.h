@@ -11,6 +11,7 @@
 #include "app/domain/UserAuth.h"
 #include "app/server/ServerUrlLoader.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/value/Value.h"
 
@@ -109,7 +110,7 @@ private:
     ErrorCallback mCbError;
     std::vector<std::unique_ptr<ServerUrlLoader>> mUnsigned;
     std::vector<std::unique_ptr<ServerUrlLoader>> mRetired;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app

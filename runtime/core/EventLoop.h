@@ -78,6 +78,8 @@ public:
     }
     // Runs fn, turning an escaping exception into an uncaught-error report.
     void guarded(const std::function<void()>& fn);
+    // A token that expires when the loop is destroyed.
+    std::weak_ptr<bool> lifeToken() const { return alive_; }
 
 private:
     struct Entry {

@@ -174,5 +174,26 @@ TEST(SecondsTimerController, AListenerRemovedDuringTheWalkIsNotTicked) {
     EXPECT_EQ(registry.ids(), (std::vector<std::string>{"remover"}));
 }
 
+TEST(SecondsTimerController, AListenerDestroyedWithoutRemovalIsSkippedAndGivesItsIdUp) {
+    RecordingView view;
+    app::SecondsTimerController registry;
+    TickProbe first("first", view);
+    auto window = std::make_unique<TickProbe>("ShopWindow1", view);
+    registry.addObject(*window);
+    registry.addObject(first);
+    window.reset();  // closed without removeObject
+    EXPECT_FALSE(registry.has("ShopWindow1"));
+    rt::Event e("timer");
+    registry.update(e);  // under the sanitizer: the dead window is not touched
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"tick first"}));
+    EXPECT_EQ(registry.ids(), (std::vector<std::string>{"first"}));
+    // A new window under the same id registers and ticks.
+    TickProbe again("ShopWindow1", view);
+    registry.addObject(again);
+    view.calls.clear();
+    registry.update(e);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"tick first", "tick ShopWindow1"}));
+}
+
 }  // namespace
 }  // namespace lobbytest
