@@ -56,7 +56,7 @@ public:
 
     // What the controller runs on and the neighbours it makes. Every door may be left empty.
     struct Services {
-        rt::EventLoop* loop = nullptr;  // none: the thread's loop
+        rt::EventLoop* loop = nullptr;  // the application's loop; required
         // The device-properties service; none: not available (the ids are then "emulator").
         std::optional<rt::DeviceInfo> device;
         // The GPU display list's context; none: the current GPU context, invalid without one.

@@ -58,7 +58,7 @@ std::string argumentOf(const std::string& line) { return line.size() > 5 ? line.
 }  // namespace
 
 GameControllerData::GameControllerData(rt::EventLoop* loop)
-    : mLoop(loop != nullptr ? loop : rt::EventLoop::current()) {}
+    : mLoop(loop) {}
 
 GameControllerData::~GameControllerData() = default;
 

@@ -15,7 +15,7 @@ LoginHelper::LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppS
       mAaccessToken(std::move(accessToken)),
       mSocialId(std::move(socialId)),
       mTracker(tracker),
-      mLoop(loop != nullptr ? loop : rt::EventLoop::current()) {
+      mLoop(loop) {
     if (mTracker == nullptr) {
         if (mLoop != nullptr) {
             mLoop->post(mLife.bind([this] { onAnswer(IAttributionTracker::CONVERSION_DATA_FAILED, NO_TRACKER_DATA); }));

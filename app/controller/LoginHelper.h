@@ -20,7 +20,7 @@ public:
 
     LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppServer::ReplyCallback onReply,
                 std::string accessToken, std::string socialId, IAttributionTracker* tracker,
-                rt::EventLoop* loop = nullptr);
+                rt::EventLoop* loop);
     ~LoginHelper();
     LoginHelper(const LoginHelper&) = delete;
     LoginHelper& operator=(const LoginHelper&) = delete;

@@ -6,7 +6,7 @@
 namespace app {
 
 MinimalSocialController::MinimalSocialController(rt::EventLoop* loop)
-    : mLoop(loop != nullptr ? loop : rt::EventLoop::current()) {}
+    : mLoop(loop) {}
 
 MinimalSocialController::~MinimalSocialController() { *mAlive = false; }
 

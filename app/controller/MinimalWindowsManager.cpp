@@ -39,7 +39,7 @@ MinimalWindowsManager::MinimalWindowsManager(IDataChangedView& view, GameControl
                                              std::function<bool()> isValidContext)
     : mView(view),
       mController(controller),
-      mLoop(loop != nullptr ? loop : rt::EventLoop::current()),
+      mLoop(loop),
       mIsValidContext(std::move(isValidContext)) {}
 
 MinimalWindowsManager::~MinimalWindowsManager() {

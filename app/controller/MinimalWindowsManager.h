@@ -33,7 +33,7 @@ public:
 
     // The view gets the first-window calls; the controller keeps the one-second registrations;
     // isValidContext tells whether a busy window may open (none: always).
-    MinimalWindowsManager(IDataChangedView& view, GameController& controller, rt::EventLoop* loop = nullptr,
+    MinimalWindowsManager(IDataChangedView& view, GameController& controller, rt::EventLoop* loop,
                           std::function<bool()> isValidContext = {});
     ~MinimalWindowsManager() override;
 

@@ -23,7 +23,7 @@ std::optional<std::string> textOf(const rt::Value& v) {
 
 NetworkController::NetworkController(std::string vendorId, std::string advertisingId, ErrorCallback onError,
                                      rt::EventLoop* loop)
-    : mLoop(loop != nullptr ? loop : rt::EventLoop::current()),
+    : mLoop(loop),
       mVendorId(std::move(vendorId)),
       mAdvertisingId(std::move(advertisingId)),
       mCbError(std::move(onError)) {

@@ -37,7 +37,7 @@ public:
     using LoginCallback = std::function<void(const std::optional<UserAuth>& userAuth)>;
 
     NetworkController(std::string vendorId, std::string advertisingId, ErrorCallback onError,
-                      rt::EventLoop* loop = nullptr);
+                      rt::EventLoop* loop);
     ~NetworkController();
     NetworkController(const NetworkController&) = delete;
     NetworkController& operator=(const NetworkController&) = delete;

@@ -1,15 +1,14 @@
 #include "app/domain/SocialUser.h"
 
 #include "runtime/core/Clock.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/crypto/Utf16.h"
 
 namespace app {
 
 namespace {
 
-double nowMs() {
-    if (rt::EventLoop* loop = rt::EventLoop::current()) return static_cast<double>(loop->clock().wallMs());
+double nowMs(const rt::Clock* clock) {
+    if (clock != nullptr) return static_cast<double>(clock->wallMs());
     return static_cast<double>(rt::SystemClock().wallMs());
 }
 
@@ -40,13 +39,13 @@ std::string prefixOfUnits(const std::string& text, size_t units) {
 
 SocialUser::SocialUser(std::optional<std::string> uid_, std::optional<std::string> firstName_,
                        std::optional<std::string> secondName_, std::optional<std::string> photoSmallUrl_,
-                       std::optional<std::string> photoBigUrl_, bool isDefaultAvatar_)
+                       std::optional<std::string> photoBigUrl_, bool isDefaultAvatar_, const rt::Clock* clock)
     : uid(std::move(uid_)),
       firstName(std::move(firstName_)),
       secondName(std::move(secondName_)),
       photoSmallUrl(std::move(photoSmallUrl_)),
       photoBigUrl(std::move(photoBigUrl_)),
-      updateTime(nowMs()),
+      updateTime(nowMs(clock)),
       isDefaultAvatar(isDefaultAvatar_) {}
 
 std::string SocialUser::getShortName(const std::string& text, uint32_t limit) {

@@ -3,15 +3,21 @@
 #include <optional>
 #include <string>
 
+namespace rt {
+class Clock;
+}
+
 namespace app {
 
 // A social-network profile, the player's own or a friend's.
 class SocialUser {
 public:
-    // updateTime is set to the current time (ms since the epoch).
+    // updateTime is set to the current time (ms since the epoch) of the clock (none: the
+    // system's).
     SocialUser(std::optional<std::string> uid_, std::optional<std::string> firstName_,
                std::optional<std::string> secondName_, std::optional<std::string> photoSmallUrl_,
-               std::optional<std::string> photoBigUrl_, bool isDefaultAvatar_ = false);
+               std::optional<std::string> photoBigUrl_, bool isDefaultAvatar_ = false,
+               const rt::Clock* clock = nullptr);
 
     std::optional<std::string> uid;
     std::optional<std::string> firstName;

@@ -45,7 +45,6 @@ std::string withSlash(std::string url) {
 }
 
 rt::EventLoop& loopOf(rt::EventLoop* loop) {
-    if (loop == nullptr) loop = rt::EventLoop::current();
     if (loop == nullptr) throw std::logic_error("the application server's client needs an event loop");
     return *loop;
 }

@@ -51,7 +51,7 @@ public:
     // Where the install referrer comes from (the application object's); none by default.
     static void setReferrerSource(std::function<std::optional<std::string>()> source);
 
-    AppServer(std::string vendorId, ErrorCallback onError, rt::EventLoop* loop = nullptr);
+    AppServer(std::string vendorId, ErrorCallback onError, rt::EventLoop* loop);
     ~AppServer();
     AppServer(const AppServer&) = delete;
     AppServer& operator=(const AppServer&) = delete;

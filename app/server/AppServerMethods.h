@@ -23,7 +23,7 @@ public:
 
     static constexpr double PAYMENT_TIME_OUT = 35000;
 
-    AppServerMethods(const std::string& vendorId, ErrorCallback onError, rt::EventLoop* loop = nullptr);
+    AppServerMethods(const std::string& vendorId, ErrorCallback onError, rt::EventLoop* loop);
 
     // "apps_flyer_referer" with "params"; nothing for absent data, nothing is reported.
     void sendAppsFlyerData(const std::optional<std::string>& data);

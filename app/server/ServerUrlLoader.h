@@ -32,7 +32,7 @@ public:
     using ErrorCallback = std::function<void(ServerUrlLoader& loader)>;
 
     ServerUrlLoader(rt::HttpClient& client, CompleteCallback onComplete, ErrorCallback onError, std::string time,
-                    double timeOut, rt::EventLoop* loop = nullptr);
+                    double timeOut, rt::EventLoop* loop);
     ~ServerUrlLoader();
     ServerUrlLoader(const ServerUrlLoader&) = delete;
     ServerUrlLoader& operator=(const ServerUrlLoader&) = delete;

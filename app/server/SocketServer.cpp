@@ -15,7 +15,6 @@ namespace {
 constexpr std::string_view kChannel = "app_socket";
 
 rt::EventLoop& loopOf(rt::EventLoop* loop) {
-    if (loop == nullptr) loop = rt::EventLoop::current();
     if (loop == nullptr) throw std::logic_error("the app socket needs an event loop");
     return *loop;
 }

@@ -32,7 +32,7 @@ public:
     static constexpr int MAX_CLOSE_TRIES = 3;
     static constexpr double TOURNAMENT_SWITCH_INTERVAL = 1000;
 
-    explicit SocketServer(rt::EventLoop* loop = nullptr);
+    explicit SocketServer(rt::EventLoop* loop);
     ~SocketServer() override;
 
     void setParams(const std::string& host, uint32_t port, uint32_t policyPort);

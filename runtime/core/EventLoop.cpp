@@ -9,20 +9,9 @@
 
 namespace rt {
 
-namespace {
-thread_local EventLoop* currentLoop = nullptr;
-}
+EventLoop::EventLoop(Clock& clock) : clock_(clock), wake_(io_) {}
 
-EventLoop::EventLoop(Clock& clock) : clock_(clock), wake_(io_) {
-    if (currentLoop == nullptr) currentLoop = this;
-}
-
-EventLoop::~EventLoop() {
-    *alive_ = false;
-    if (currentLoop == this) currentLoop = nullptr;
-}
-
-EventLoop* EventLoop::current() { return currentLoop; }
+EventLoop::~EventLoop() { *alive_ = false; }
 
 TimerId EventLoop::callLater(double delayMs, std::function<void()> fn) {
     return schedule(delayMs, 0, std::move(fn));

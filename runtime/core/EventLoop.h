@@ -30,9 +30,7 @@ public:
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
-    // The loop of this thread: the first loop made, until it is destroyed. The application's
-    // own timers (which the platform would give as global delayed calls) are scheduled on it.
-    static EventLoop* current();
+    // There is no loop of the thread to find: whoever needs one is handed it by its owner.
 
     boost::asio::io_context& io() { return io_; }
     Clock& clock() { return clock_; }

@@ -6,7 +6,7 @@
 namespace app {
 
 QuibloTimer::QuibloTimer(double delay, uint32_t repeatCount, rt::EventLoop* loop)
-    : mLoop(loop != nullptr ? loop : rt::EventLoop::current()), mDelay(delay), mRepeatCount(repeatCount) {}
+    : mLoop(loop), mDelay(delay), mRepeatCount(repeatCount) {}
 
 QuibloTimer::~QuibloTimer() {
     if (mIdService != 0 && mLoop != nullptr) mLoop->cancel(mIdService);

@@ -18,8 +18,8 @@ public:
     static constexpr const char* TIMER = "timer";
     static constexpr const char* TIMER_COMPLETE = "timerComplete";
 
-    // Scheduled on the thread's loop (rt::EventLoop::current()) unless one is given.
-    explicit QuibloTimer(double delay, uint32_t repeatCount = 0, rt::EventLoop* loop = nullptr);
+    // Scheduled on the given loop, which outlives the timer.
+    QuibloTimer(double delay, uint32_t repeatCount, rt::EventLoop* loop);
     ~QuibloTimer() override;
 
     void start();

@@ -41,7 +41,7 @@ void QuibloButtons::forgetFrameImageForTests() {
 }
 
 QuibloButtons::QuibloButtons(IZantrovaButtonChangeListener* listener, rt::EventLoop* loop)
-    : m_loop(loop != nullptr ? loop : rt::EventLoop::current()), mButtonChangeListener(listener) {
+    : m_loop(loop), mButtonChangeListener(listener) {
     reset();
 }
 

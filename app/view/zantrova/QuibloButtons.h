@@ -58,7 +58,7 @@ public:
     // The button clips of the screen, by id.
     static const char* const CLIP_NAMES[13];
 
-    explicit QuibloButtons(IZantrovaButtonChangeListener* listener, rt::EventLoop* loop = nullptr);
+    explicit QuibloButtons(IZantrovaButtonChangeListener* listener, rt::EventLoop* loop);
     ~QuibloButtons();
     QuibloButtons(const QuibloButtons&) = delete;
     QuibloButtons& operator=(const QuibloButtons&) = delete;

@@ -50,11 +50,11 @@ TEST(SocialUserTest, PlaceholderPicturesAreNotLoaded) {
 TEST(SocialUserTest, TheUpdateTimeIsTheMomentOfCreation) {
     rt::ManualClock clock(1'700'000'123'000);
     rt::EventLoop loop(clock);
-    const SocialUser a("1", "Ann", "Lee", std::nullopt, std::nullopt);
+    const SocialUser a("1", "Ann", "Lee", std::nullopt, std::nullopt, false, &clock);
     EXPECT_DOUBLE_EQ(a.updateTime, 1'700'000'123'000.0);
     EXPECT_FALSE(a.isDefaultAvatar);
     loop.advance(61000);
-    const SocialUser b("2", "Bo", "Ray", "s", "b", true);
+    const SocialUser b("2", "Bo", "Ray", "s", "b", true, &clock);
     EXPECT_DOUBLE_EQ(b.updateTime - a.updateTime, 61000.0);
     EXPECT_TRUE(b.isDefaultAvatar);
 }

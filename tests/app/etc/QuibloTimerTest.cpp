@@ -151,15 +151,6 @@ TEST_F(TimerFixture, DestroyedTimerLeavesNothingScheduled) {
     loop.advance(500);
 }
 
-TEST_F(TimerFixture, UsesTheThreadLoopWhenNoneIsGiven) {
-    ASSERT_EQ(rt::EventLoop::current(), &loop);
-    app::QuibloTimer t(50, 1);
-    watch(t);
-    t.start();
-    loop.advance(50);
-    EXPECT_EQ(events, (std::vector<std::string>{"T@50", "C@50"}));
-}
-
 TEST(IdCounter, NumbersStartAtOneAndRiseWhateverMadeThem) {
     app::IdCounter::resetForTests();
     app::IdCounter a;

@@ -478,7 +478,7 @@ void GameButtonsPanel::changeLineCount() {
 void GameButtonsPanel::fakeClick(uint32_t id) {
     if (id > QuibloButtons::BUTTON_ID_EXIT || !isMachineReady()) return;
     mZantrovaApi->getButtons()->press(id);
-    rt::EventLoop* loop = mLoop ? mLoop : rt::EventLoop::current();
+    rt::EventLoop* loop = mLoop;
     if (!loop) return;
     std::weak_ptr<bool> alive = mAlive;
     loop->callLater(FAKE_CLICK_MS, [this, alive, id] {
