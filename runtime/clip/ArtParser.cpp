@@ -178,11 +178,13 @@ void readPlacementField(Checker& ck, const std::string& where, const std::string
     else if (key == "y") out.y = n;
     else if (key == "scaleX") out.scaleX = n;
     else if (key == "scaleY") out.scaleY = n;
+    else if (key == "rotation") out.rotation = n;
     else if (key == "alpha") out.alpha = n;
 }
 
 bool isPlacementField(const std::string& key) {
-    return key == "x" || key == "y" || key == "scaleX" || key == "scaleY" || key == "alpha" || key == "visible";
+    return key == "x" || key == "y" || key == "scaleX" || key == "scaleY" || key == "rotation" || key == "alpha" ||
+           key == "visible";
 }
 
 void readText(Checker& ck, const std::string& where, const json& c, ArtText& t) {
@@ -214,8 +216,13 @@ void readText(Checker& ck, const std::string& where, const json& c, ArtText& t) 
         else t.color = *col;
     }
     if (c.contains("font")) {
-        if (!c["font"].is_string()) ck.error(where, "'font' must be a string");
-        else t.font = c["font"].get<std::string>();
+        const auto& f = c["font"];
+        if (f != "sans" && f != "mono" && f != "serif") ck.error(where, "'font' must be \"sans\", \"mono\" or \"serif\"");
+        else t.font = f.get<std::string>();
+    }
+    if (c.contains("bold")) {
+        if (!c["bold"].is_boolean()) ck.error(where, "'bold' must be true or false");
+        else t.bold = c["bold"].get<bool>();
     }
     if (c.contains("multiline")) {
         if (!c["multiline"].is_boolean()) ck.error(where, "'multiline' must be true or false");
@@ -245,14 +252,15 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
         return;
     }
     if (hasSymbol) {
-        checkFields(ck, where, c, {"name", "symbol", "frames", "x", "y", "scaleX", "scaleY", "alpha", "visible", "keys"});
+        checkFields(ck, where, c,
+                    {"name", "symbol", "frames", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "keys"});
         if (!c["symbol"].is_string() || c["symbol"].get_ref<const std::string&>().empty())
             ck.error(where, "'symbol' must be a symbol name");
         else child.symbolName = c["symbol"].get<std::string>();
     } else {
         checkFields(ck, where, c,
                     {"name", "text", "frames", "x", "y", "scaleX", "scaleY", "alpha", "visible", "keys", "width",
-                     "height", "size", "align", "color", "font", "multiline"});
+                     "height", "size", "align", "color", "font", "bold", "multiline", "rotation"});
         child.text.emplace();
         readText(ck, where, c, *child.text);
     }
@@ -287,6 +295,7 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
     if (base.y) child.placement.y = *base.y;
     if (base.scaleX) child.placement.scaleX = *base.scaleX;
     if (base.scaleY) child.placement.scaleY = *base.scaleY;
+    if (base.rotation) child.placement.rotation = *base.rotation;
     if (base.alpha) child.placement.alpha = *base.alpha;
     if (base.visible) child.placement.visible = *base.visible;
 
@@ -311,7 +320,7 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
                     continue;
                 }
                 const std::string kwhere = where + ": key " + fk;
-                checkFields(ck, kwhere, kv, {"x", "y", "scaleX", "scaleY", "alpha", "visible"});
+                checkFields(ck, kwhere, kv, {"x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible"});
                 ArtPlacementKey k;
                 for (const auto& [pk, pv] : kv.items()) {
                     if (isPlacementField(pk)) readPlacementField(ck, kwhere, pk, pv, k);
@@ -411,8 +420,226 @@ void readSoundFrames(Checker& ck, const std::string& where, const json& sounds, 
     }
 }
 
+
+std::optional<double> boundedNumber(Checker& ck, const std::string& where, const json& obj, const char* field,
+                                    double lo, double hi) {
+    auto n = numberValue(obj[field]);
+    if (!n || *n < lo || *n > hi) {
+        ck.error(where, std::string("'") + field + "' must be a number from " + std::to_string(static_cast<long long>(lo)) +
+                            " to " + std::to_string(static_cast<long long>(hi)));
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::optional<double> readAlpha(Checker& ck, const std::string& where, const json& obj) {
+    if (!obj.contains("alpha")) return 1.0;
+    auto a = numberValue(obj["alpha"]);
+    if (!a || *a < 0 || *a > 1) {
+        ck.error(where, "'alpha' must lie between 0 and 1");
+        return std::nullopt;
+    }
+    return a;
+}
+
+std::optional<uint32_t> readColor(Checker& ck, const std::string& where, const json& obj, bool required) {
+    if (!obj.contains("color")) {
+        if (required) ck.error(where, "missing field 'color'");
+        return required ? std::nullopt : std::optional<uint32_t>(0);
+    }
+    auto c = colorValue(obj["color"]);
+    if (!c) ck.error(where, "'color' must be \"#RRGGBB\" or a number up to 0xFFFFFF");
+    return c;
+}
+
+std::optional<ArtFill> readFill(Checker& ck, const std::string& where, const json& v) {
+    ArtFill fill;
+    if (auto c = colorValue(v)) {
+        fill.color = *c;
+        return fill;
+    }
+    if (!v.is_object()) {
+        ck.error(where, "'fill' must be a colour or an object with 'color' or 'gradient'");
+        return std::nullopt;
+    }
+    checkFields(ck, where, v, {"color", "alpha", "gradient", "angle"});
+    bool ok = true;
+    if (v.contains("gradient") == v.contains("color")) {
+        ck.error(where, "a fill needs exactly one of 'color' and 'gradient'");
+        return std::nullopt;
+    }
+    if (auto a = readAlpha(ck, where, v)) fill.alpha = *a;
+    else ok = false;
+    if (v.contains("color")) {
+        if (auto c = readColor(ck, where, v, true)) fill.color = *c;
+        else ok = false;
+        if (v.contains("angle")) ck.error(where, "'angle' belongs to a gradient");
+        return ok ? std::optional<ArtFill>(fill) : std::nullopt;
+    }
+    if (v.contains("angle")) {
+        if (auto a = boundedNumber(ck, where, v, "angle", -360, 360)) fill.angle = *a;
+        else ok = false;
+    }
+    const auto& stops = v["gradient"];
+    if (!stops.is_array() || stops.size() < 2 || stops.size() > 16) {
+        ck.error(where, "'gradient' must be a list of 2 to 16 stops");
+        return std::nullopt;
+    }
+    double last = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const std::string sw = where + ": gradient stop #" + std::to_string(i + 1);
+        const auto& st = stops[i];
+        if (!st.is_object()) {
+            ck.error(sw, "must be an object with 'at' and 'color'");
+            ok = false;
+            continue;
+        }
+        checkFields(ck, sw, st, {"at", "color", "alpha"});
+        ArtGradientStop g;
+        if (!st.contains("at")) {
+            ck.error(sw, "missing field 'at'");
+            ok = false;
+        } else if (auto at = boundedNumber(ck, sw, st, "at", 0, 1)) {
+            if (*at < last) {
+                ck.error(sw, "stops must rise along the gradient");
+                ok = false;
+            }
+            g.at = last = *at;
+        } else {
+            ok = false;
+        }
+        if (auto c = readColor(ck, sw, st, true)) g.color = *c;
+        else ok = false;
+        if (auto a = readAlpha(ck, sw, st)) g.alpha = *a;
+        else ok = false;
+        fill.gradient.push_back(g);
+    }
+    return ok ? std::optional<ArtFill>(fill) : std::nullopt;
+}
+
+std::optional<ArtStroke> readStroke(Checker& ck, const std::string& where, const json& v) {
+    if (!v.is_object()) {
+        ck.error(where, "'stroke' must be an object with 'color' and 'width'");
+        return std::nullopt;
+    }
+    checkFields(ck, where, v, {"color", "alpha", "width"});
+    ArtStroke st;
+    bool ok = true;
+    if (auto c = readColor(ck, where, v, true)) st.color = *c;
+    else ok = false;
+    if (auto a = readAlpha(ck, where, v)) st.alpha = *a;
+    else ok = false;
+    if (v.contains("width")) {
+        auto w = boundedNumber(ck, where, v, "width", 0, 1000);
+        if (w && *w > 0) st.width = *w;
+        else {
+            if (w) ck.error(where, "a stroke's 'width' must be above 0");
+            ok = false;
+        }
+    }
+    return ok ? std::optional<ArtStroke>(st) : std::nullopt;
+}
+
+std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const json& v,
+                                  const ArtParser::ImageLookup& knownImage) {
+    if (!v.is_object()) {
+        ck.error(where, "must be an object");
+        return std::nullopt;
+    }
+    if (!v.contains("type") || !v["type"].is_string()) {
+        ck.error(where, "missing 'type' (\"rect\", \"ellipse\", \"polygon\", \"polyline\" or \"image\")");
+        return std::nullopt;
+    }
+    const std::string& type = v["type"].get_ref<const std::string&>();
+    ArtShape sh;
+    if (type == "rect") {
+        sh.type = ArtShape::Type::Rect;
+        checkFields(ck, where, v, {"type", "x", "y", "width", "height", "radius", "fill", "stroke", "alpha"});
+    } else if (type == "ellipse") {
+        sh.type = ArtShape::Type::Ellipse;
+        checkFields(ck, where, v, {"type", "x", "y", "width", "height", "fill", "stroke", "alpha"});
+    } else if (type == "polygon") {
+        sh.type = ArtShape::Type::Polygon;
+        checkFields(ck, where, v, {"type", "points", "fill", "stroke", "alpha"});
+    } else if (type == "polyline") {
+        sh.type = ArtShape::Type::Polyline;
+        checkFields(ck, where, v, {"type", "points", "stroke", "alpha"});
+    } else if (type == "image") {
+        sh.type = ArtShape::Type::Image;
+        checkFields(ck, where, v, {"type", "image", "x", "y", "width", "height", "alpha"});
+    } else {
+        ck.error(where, "unknown type " + inQuotes(type));
+        return std::nullopt;
+    }
+    const size_t before = ck.count();
+    auto coordinate = [&](const char* field, double& out, bool size) {
+        if (!v.contains(field)) return false;
+        if (auto n = boundedNumber(ck, where, v, field, size ? 0 : -ArtParser::kMaxCoordinate, ArtParser::kMaxCoordinate))
+            out = *n;
+        return true;
+    };
+    if (auto a = readAlpha(ck, where, v)) sh.alpha = *a;
+    if (sh.type == ArtShape::Type::Polygon || sh.type == ArtShape::Type::Polyline) {
+        const size_t least = sh.type == ArtShape::Type::Polygon ? 3 : 2;
+        const auto& pts = v.contains("points") ? v["points"] : json();
+        if (!pts.is_array() || pts.size() < least || pts.size() > ArtParser::kMaxPoints) {
+            ck.error(where, "'points' must be a list of " + std::to_string(least) + " to " +
+                                std::to_string(ArtParser::kMaxPoints) + " [x, y] pairs");
+        } else {
+            for (const auto& p : pts) {
+                std::optional<double> px, py;
+                if (p.is_array() && p.size() == 2) {
+                    px = numberValue(p[0]);
+                    py = numberValue(p[1]);
+                }
+                if (!px || !py || std::abs(*px) > ArtParser::kMaxCoordinate || std::abs(*py) > ArtParser::kMaxCoordinate) {
+                    ck.error(where, "a point must be [x, y] within " +
+                                        std::to_string(static_cast<long long>(ArtParser::kMaxCoordinate)));
+                    break;
+                }
+                sh.points.push_back({*px, *py});
+            }
+        }
+    } else {
+        coordinate("x", sh.rect.x, false);
+        coordinate("y", sh.rect.y, false);
+        const bool w = coordinate("width", sh.rect.width, true);
+        const bool h = coordinate("height", sh.rect.height, true);
+        if (sh.type == ArtShape::Type::Image) {
+            if (!v.contains("image") || !v["image"].is_string() || v["image"].get_ref<const std::string&>().empty()) {
+                ck.error(where, "'image' must name an atlas region");
+            } else {
+                sh.image = v["image"].get<std::string>();
+                sh.texture = knownImage ? knownImage(sh.image) : nullptr;
+                if (!sh.texture) {
+                    ck.error(where, "unknown image " + inQuotes(sh.image));
+                } else {
+                    if (!w) sh.rect.width = sh.texture->width();
+                    if (!h) sh.rect.height = sh.texture->height();
+                }
+            }
+        } else if (!w || !h) {
+            ck.error(where, "needs 'width' and 'height'");
+        }
+    }
+    if (sh.type == ArtShape::Type::Rect && v.contains("radius")) {
+        if (auto r = boundedNumber(ck, where, v, "radius", 0, ArtParser::kMaxCoordinate)) sh.radius = *r;
+    }
+    if (v.contains("fill")) {
+        if (auto f = readFill(ck, where + ": fill", v["fill"])) sh.fill = *f;
+    }
+    if (v.contains("stroke")) {
+        if (auto st = readStroke(ck, where + ": stroke", v["stroke"])) sh.stroke = *st;
+    }
+    if (sh.type != ArtShape::Type::Image && !v.contains("fill") && !v.contains("stroke"))
+        ck.error(where, sh.type == ArtShape::Type::Polyline ? "a polyline needs a 'stroke'"
+                                                            : "needs a 'fill', a 'stroke' or both");
+    if (ck.count() != before) return std::nullopt;
+    return sh;
+}
+
 std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, const ParsedDoc& doc,
-                                      const ArtParser::SoundLookup& knownSound) {
+                                      const ArtParser::SoundLookup& knownSound, const ArtParser::ImageLookup& knownImage) {
     std::string where = "symbol #" + std::to_string(index + 1);
     if (!s.is_object()) {
         ck.error(where, "must be an object");
@@ -428,7 +655,8 @@ std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, 
         where = "symbol " + inQuotes(sym->name);
     }
     checkFields(ck, where, s,
-                {"name", "frames", "labels", "stops", "bounds", "frameBounds", "shape", "mask", "sounds", "children"});
+                {"name", "frames", "labels", "stops", "bounds", "frameBounds", "shape", "shapes", "mask", "sounds",
+                 "children"});
     if (!s.contains("frames")) {
         ck.error(where, "missing field 'frames'");
         return nullptr;
@@ -468,21 +696,37 @@ std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, 
         }
     }
     if (s.contains("shape")) {
+        // The short form: one filled rectangle.
         const auto& sh = s["shape"];
         if (auto r = readRect(ck, where + ": shape", sh, true)) {
             ArtShape shape;
             shape.rect = *r;
+            ArtFill fill;
             if (sh.contains("color")) {
                 auto col = colorValue(sh["color"]);
                 if (!col) ck.error(where + ": shape", "'color' must be \"#RRGGBB\" or a number up to 0xFFFFFF");
-                else shape.color = *col;
+                else fill.color = *col;
             }
             if (sh.contains("alpha")) {
                 auto a = numberValue(sh["alpha"]);
                 if (!a || *a < 0 || *a > 1) ck.error(where + ": shape", "'alpha' must lie between 0 and 1");
-                else shape.alpha = *a;
+                else fill.alpha = *a;
             }
-            sym->shape = shape;
+            shape.fill = fill;
+            sym->shapes.push_back(std::move(shape));
+        }
+    }
+    if (s.contains("shapes")) {
+        const auto& list = s["shapes"];
+        if (!list.is_array()) {
+            ck.error(where, "'shapes' must be a list");
+        } else if (list.size() > ArtParser::kMaxShapes) {
+            ck.error(where, "more than " + std::to_string(ArtParser::kMaxShapes) + " shapes");
+        } else {
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (auto sh = readShape(ck, where + ": shape #" + std::to_string(i + 1), list[i], knownImage))
+                    sym->shapes.push_back(std::move(*sh));
+            }
         }
     }
     if (s.contains("sounds")) readSoundFrames(ck, where, s["sounds"], *sym, doc, knownSound);
@@ -577,7 +821,7 @@ void checkNesting(Checker& ck, const ParsedDoc& doc) {
 }  // namespace
 
 ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const SymbolLookup& knownSymbol,
-                                   const SoundLookup& knownSound) {
+                                   const SoundLookup& knownSound, const ImageLookup& knownImage) {
     Result result;
     Checker ck(result.errors, source);
     if (!d.is_object()) {
@@ -633,7 +877,7 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
         return result;
     }
     for (size_t i = 0; i < symbols.size(); ++i) {
-        auto sym = readSymbol(ck, symbols[i], i, doc, knownSound);
+        auto sym = readSymbol(ck, symbols[i], i, doc, knownSound, knownImage);
         if (!sym) continue;
         if (doc.byName.count(sym->name) > 0) {
             ck.error("symbol " + inQuotes(sym->name), "defined twice");
@@ -699,14 +943,15 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
 }
 
 ArtParser::Result ArtParser::parseText(std::string_view text, std::string_view source,
-                                       const SymbolLookup& knownSymbol, const SoundLookup& knownSound) {
+                                       const SymbolLookup& knownSymbol, const SoundLookup& knownSound,
+                                       const ImageLookup& knownImage) {
     json d = json::parse(text.begin(), text.end(), nullptr, false);
     if (d.is_discarded()) {
         Result r;
         r.errors.push_back(std::string(source) + ": not valid JSON");
         return r;
     }
-    return parse(d, source, knownSymbol, knownSound);
+    return parse(d, source, knownSymbol, knownSound, knownImage);
 }
 
 }  // namespace rt

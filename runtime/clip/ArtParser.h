@@ -1,12 +1,15 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/clip/ArtSymbol.h"
+#include "runtime/display/Texture.h"
 #include "runtime/sound/Sound.h"
 
 namespace rt {
@@ -22,6 +25,9 @@ public:
     static constexpr int kMaxDepth = 64;
     static constexpr size_t kMaxNameLength = 200;
     static constexpr size_t kMaxTextLength = 100000;
+    static constexpr size_t kMaxShapes = 1000;        // drawing items of one symbol
+    static constexpr size_t kMaxPoints = 10000;       // corners of one polygon or polyline
+    static constexpr double kMaxCoordinate = 100000;  // |x|, |y|, sizes, widths
 
     struct Result {
         bool ok = false;
@@ -34,11 +40,15 @@ public:
     using SymbolLookup = std::function<std::shared_ptr<const ArtSymbol>(std::string_view)>;
     // Sounds already registered elsewhere that sound frames may name.
     using SoundLookup = std::function<bool(std::string_view)>;
+    // An image (an atlas region) by name; null when no atlas holds it.
+    using ImageLookup = std::function<std::shared_ptr<Texture>(std::string_view)>;
 
     static Result parse(const nlohmann::json& description, std::string_view source,
-                        const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {});
+                        const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {},
+                        const ImageLookup& knownImage = {});
     static Result parseText(std::string_view text, std::string_view source,
-                            const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {});
+                            const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {},
+                            const ImageLookup& knownImage = {});
 };
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/clip/ArtSymbol.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rt {
 
@@ -22,6 +23,7 @@ ArtPlacement ArtChild::placementOn(int frame) const {
         if (key.y) p.y = *key.y;
         if (key.scaleX) p.scaleX = *key.scaleX;
         if (key.scaleY) p.scaleY = *key.scaleY;
+        if (key.rotation) p.rotation = *key.rotation;
         if (key.alpha) p.alpha = *key.alpha;
         if (key.visible) p.visible = *key.visible;
     }
@@ -31,14 +33,91 @@ ArtPlacement ArtChild::placementOn(int frame) const {
 ArtRect ArtSymbol::boundsOn(int frame) const {
     auto it = bounds.upper_bound(frame);
     if (it != bounds.begin()) return std::prev(it)->second;
-    if (shape) return shape->rect;
-    return ArtRect{};
+    ArtRect r;
+    for (const ArtShape& s : shapes) r = r.united(s.extent());
+    return r;
+}
+
+ArtRect ArtShape::extent() const {
+    ArtRect r = rect;
+    if (type == Type::Polygon || type == Type::Polyline) {
+        if (points.empty()) return {};
+        double l = points[0].x, t = points[0].y, rr = l, b = t;
+        for (const ArtPoint& p : points) {
+            l = std::min(l, p.x);
+            t = std::min(t, p.y);
+            rr = std::max(rr, p.x);
+            b = std::max(b, p.y);
+        }
+        r = ArtRect{l, t, rr - l, b - t};
+    }
+    if (stroke && type != Type::Image) {
+        const double h = stroke->width / 2;
+        r = ArtRect{r.x - h, r.y - h, r.width + 2 * h, r.height + 2 * h};
+    }
+    return r;
 }
 
 std::optional<int> ArtSymbol::frameOfLabel(std::string_view label) const {
     auto it = labels.find(label);
     if (it == labels.end()) return std::nullopt;
     return it->second;
+}
+
+}  // namespace rt
+
+namespace rt {
+
+namespace {
+
+double segmentDistance(const ArtPoint& a, const ArtPoint& b, double px, double py) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+}  // namespace
+
+bool ArtShape::contains(double px, double py) const {
+    const double half = stroke ? stroke->width / 2 : 0;
+    switch (type) {
+        case Type::Image:
+            return rect.contains(px, py);
+        case Type::Rect:
+            return extent().contains(px, py);
+        case Type::Ellipse: {
+            const double rx = rect.width / 2 + half, ry = rect.height / 2 + half;
+            if (rx <= 0 || ry <= 0) return false;
+            const double nx = (px - rect.x - rect.width / 2) / rx, ny = (py - rect.y - rect.height / 2) / ry;
+            return nx * nx + ny * ny <= 1;
+        }
+        case Type::Polygon:
+        case Type::Polyline: {
+            const size_t n = points.size();
+            if (n < 2) return false;
+            const size_t edges = type == Type::Polygon ? n : n - 1;
+            for (size_t i = 0; i < edges; ++i) {
+                if (segmentDistance(points[i], points[(i + 1) % n], px, py) <= std::max(half, 0.5)) return true;
+            }
+            if (type == Type::Polyline || !fill) return false;
+            bool inside = false;
+            for (size_t i = 0, j = n - 1; i < n; j = i++) {
+                const ArtPoint& a = points[i];
+                const ArtPoint& b = points[j];
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            }
+            return inside;
+        }
+    }
+    return false;
+}
+
+bool ArtSymbol::hitOn(int frame, double px, double py) const {
+    auto it = bounds.upper_bound(frame);
+    if (it != bounds.begin()) return std::prev(it)->second.contains(px, py);
+    return std::any_of(shapes.begin(), shapes.end(), [&](const ArtShape& s) { return s.contains(px, py); });
 }
 
 }  // namespace rt

@@ -9,6 +9,8 @@
 
 namespace rt {
 
+class Texture;
+
 // The checked, in-memory form of an art description (assets/art/README.md describes the JSON).
 // Frames are counted from 1.
 
@@ -33,6 +35,7 @@ struct ArtPlacement {
     double y = 0;
     double scaleX = 1;
     double scaleY = 1;
+    double rotation = 0;  // degrees, clockwise
     double alpha = 1;
     bool visible = true;
     bool operator==(const ArtPlacement&) const = default;
@@ -40,7 +43,7 @@ struct ArtPlacement {
 
 // A key changes some of the placement from its frame on, until the next key.
 struct ArtPlacementKey {
-    std::optional<double> x, y, scaleX, scaleY, alpha;
+    std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
     std::optional<bool> visible;
 };
 
@@ -53,7 +56,8 @@ struct ArtText {
     double size = 12;
     ArtAlign align = ArtAlign::Left;
     uint32_t color = 0x000000;
-    std::string font;
+    std::string font;  // "" (sans), "sans", "mono" or "serif"
+    bool bold = false;
     bool multiline = false;
 };
 
@@ -78,10 +82,52 @@ struct ArtSoundCue {
     int timesToPlay = 1;  // 0: until stopped
 };
 
-struct ArtShape {
-    ArtRect rect;
+struct ArtPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const ArtPoint&) const = default;
+};
+
+struct ArtGradientStop {
+    double at = 0;  // 0 to 1 along the gradient
     uint32_t color = 0x000000;
     double alpha = 1;
+};
+
+// How an area is filled: one colour, or a linear gradient across the item's box.
+struct ArtFill {
+    uint32_t color = 0x000000;
+    double alpha = 1;
+    std::vector<ArtGradientStop> gradient;  // two stops or more: a gradient
+    double angle = 0;                       // degrees; 0 runs left to right, 90 top to bottom
+
+    bool isGradient() const { return gradient.size() >= 2; }
+};
+
+struct ArtStroke {
+    uint32_t color = 0x000000;
+    double alpha = 1;
+    double width = 1;  // centred on the outline
+};
+
+// One item of a symbol's own drawing, under its children: a vector shape or an image.
+struct ArtShape {
+    enum class Type { Rect, Ellipse, Polygon, Polyline, Image };
+
+    Type type = Type::Rect;
+    ArtRect rect;                  // rect, ellipse and image: the box
+    double radius = 0;             // rect: rounded corners
+    std::vector<ArtPoint> points;  // polygon (closed) and polyline (open)
+    std::optional<ArtFill> fill;   // none: not filled (a polyline never is)
+    std::optional<ArtStroke> stroke;
+    std::string image;  // image: the atlas region's name
+    std::shared_ptr<Texture> texture;  // image: the region, found when the description was loaded
+    double alpha = 1;
+
+    // Where it draws, its stroke included.
+    ArtRect extent() const;
+    // Whether the point (in the symbol's coordinates) lies on what it draws.
+    bool contains(double px, double py) const;
 };
 
 struct ArtSymbol {
@@ -94,12 +140,15 @@ struct ArtSymbol {
     std::vector<ArtChild> children;         // bottom first
     std::map<int, ArtSoundCue> sounds;      // frame -> sound started on entering it
     std::string mask;                       // instance name of the child that masks the others
-    std::optional<ArtShape> shape;
+    std::vector<ArtShape> shapes;           // the own drawing, bottom first
     std::map<int, ArtRect> bounds;          // frame -> own rectangle from that frame on
     size_t nodeCount = 1;                   // objects made for one instance, nested ones included
     int depth = 1;                          // levels of nesting, this one included
 
     ArtRect boundsOn(int frame) const;
+    // Whether a pointer at the point hits the symbol's own art on that frame: inside its bounds
+    // where it has them, else on one of its shapes.
+    bool hitOn(int frame, double px, double py) const;
     std::optional<int> frameOfLabel(std::string_view label) const;
 };
 

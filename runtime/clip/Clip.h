@@ -40,6 +40,7 @@ public:
     // The symbol's name, "" for an empty container.
     const std::string& symbolName() const;
     const ArtSymbol* symbol() const { return symbol_.get(); }
+    const std::shared_ptr<const ArtSymbol>& symbolHandle() const { return symbol_; }
 
     // --- playhead
     int currentFrame() const { return frame_; }
@@ -98,6 +99,8 @@ public:
     // --- own art
     // The symbol's rectangle on the current frame (bounds, or its shape), in own coordinates.
     ArtRect ownBounds() const;
+    // Whether the point (own coordinates) hits the clip's own art on the current frame.
+    bool hitsOwn(double px, double py) const { return symbol_ && symbol_->hitOn(frame_, px, py); }
     ArtRect contentBounds() const override;
 
     // --- sound

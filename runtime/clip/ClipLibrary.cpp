@@ -34,14 +34,16 @@ ClipLibrary::LoadResult ClipLibrary::finish(ArtParser::Result& r, std::string_vi
 ClipLibrary::LoadResult ClipLibrary::loadJson(const nlohmann::json& description, std::string_view source) {
     auto r = ArtParser::parse(
         description, source, [this](std::string_view n) { return symbol(n); },
-        [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); });
+        [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); },
+        [this](std::string_view n) { return images_.getTexture(std::string(n)); });
     return finish(r, source);
 }
 
 ClipLibrary::LoadResult ClipLibrary::loadText(std::string_view text, std::string_view source) {
     auto r = ArtParser::parseText(
         text, source, [this](std::string_view n) { return symbol(n); },
-        [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); });
+        [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); },
+        [this](std::string_view n) { return images_.getTexture(std::string(n)); });
     return finish(r, source);
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/clip/ArtParser.h"
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/display/AtlasStore.h"
 
 namespace rt {
 
@@ -18,7 +19,7 @@ class SoundMixer;
 // Symbols from art descriptions, and clips made of them by name. Each load is checked as a
 // whole: a description with any fault adds nothing and reports every fault found (also as
 // trace lines). A later description may use the symbols and sounds of earlier ones; the sounds
-// it declares go into the mixer's registry.
+// it declares go into the mixer's registry, and its images name regions of the library's atlases.
 class ClipLibrary {
 public:
     static constexpr size_t kMaxFileBytes = 32u * 1024u * 1024u;
@@ -44,11 +45,15 @@ public:
     std::unique_ptr<Clip> create(std::string_view symbol, std::string instanceName = "") const;
 
     SoundMixer* soundMixer() const { return mixer_; }
+    // The atlases whose regions the descriptions' images name; add them before loading those.
+    AtlasStore& images() { return images_; }
+    const AtlasStore& images() const { return images_; }
 
 private:
     LoadResult finish(ArtParser::Result& parsed, std::string_view source);
 
     SoundMixer* mixer_;
+    AtlasStore images_;
     std::map<std::string, std::shared_ptr<const ArtSymbol>, std::less<>> symbols_;
 };
 

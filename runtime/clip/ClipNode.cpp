@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "runtime/clip/Clip.h"
@@ -24,14 +25,55 @@ void ClipNode::setAlpha(double v) { alpha_ = std::isnan(v) ? 0.0 : std::clamp(v,
 
 EventDispatcher* ClipNode::bubbleParent() const { return parent_; }
 
+namespace {
+
+ArtRect boundsThrough(const Matrix& m, const ArtRect& b) {
+    const Rect r = m.transformBounds(Rect(b.x, b.y, b.width, b.height));
+    return ArtRect{r.x, r.y, r.width, r.height};
+}
+
+}  // namespace
+
+void ClipNode::setRotation(double degrees) {
+    if (!std::isfinite(degrees)) return;
+    double r = std::fmod(degrees, 360.0);
+    if (r > 180) r -= 360;
+    else if (r < -180) r += 360;
+    rotation_ = r;
+}
+
+Matrix ClipNode::transformationMatrix() const {
+    if (rotation_ == 0) return Matrix(scaleX_, 0, 0, scaleY_, x_, y_);
+    const double rad = rotation_ * std::numbers::pi / 180.0;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    return Matrix(scaleX_ * cs, scaleX_ * sn, -scaleY_ * sn, scaleY_ * cs, x_, y_);
+}
+
+void ClipNode::setTransformationMatrix(const Matrix& m) {
+    if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
+        !std::isfinite(m.tx) || !std::isfinite(m.ty))
+        return;
+    x_ = m.tx;
+    y_ = m.ty;
+    const double sx = std::hypot(m.a, m.b);
+    const double det = m.determinant();
+    const double rad = sx > 0 ? std::atan2(m.b, m.a) : std::atan2(-m.c, m.d);
+    scaleX_ = sx;
+    // A mirrored matrix keeps its mirror on the y axis.
+    scaleY_ = sx > 0 ? det / sx : std::hypot(m.c, m.d);
+    setRotation(rad * 180.0 / std::numbers::pi);
+}
+
+Matrix ClipNode::globalMatrix() const {
+    Matrix m = transformationMatrix();
+    for (const ClipNode* n = parent_; n != nullptr; n = n->parent_) m = m.then(n->transformationMatrix());
+    return m;
+}
+
 ArtRect ClipNode::boundsInParent() const {
     const ArtRect b = contentBounds();
     if (b.isEmpty()) return ArtRect{x_, y_, 0, 0};
-    const double x1 = x_ + b.x * scaleX_;
-    const double x2 = x_ + (b.x + b.width) * scaleX_;
-    const double y1 = y_ + b.y * scaleY_;
-    const double y2 = y_ + (b.y + b.height) * scaleY_;
-    return ArtRect{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    return boundsThrough(transformationMatrix(), b);
 }
 
 void ClipNode::setWidth(double w) {
@@ -45,30 +87,19 @@ void ClipNode::setHeight(double h) {
 }
 
 ClipPoint ClipNode::localToGlobal(ClipPoint p) const {
-    for (const ClipNode* n = this; n != nullptr; n = n->parent_) {
-        p.x = n->x_ + p.x * n->scaleX_;
-        p.y = n->y_ + p.y * n->scaleY_;
-    }
-    return p;
+    const Point g = globalMatrix().transform({p.x, p.y});
+    return {g.x, g.y};
 }
 
 ClipPoint ClipNode::globalToLocal(ClipPoint p) const {
-    std::vector<const ClipNode*> chain;
-    for (const ClipNode* n = this; n != nullptr; n = n->parent_) chain.push_back(n);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const ClipNode* n = *it;
-        p.x = n->scaleX_ != 0 ? (p.x - n->x_) / n->scaleX_ : 0;
-        p.y = n->scaleY_ != 0 ? (p.y - n->y_) / n->scaleY_ : 0;
-    }
-    return p;
+    const Matrix m = globalMatrix();
+    // A collapsed object has no inside: every point maps to its origin.
+    if (std::abs(m.determinant()) < 1e-12) return {0, 0};
+    const Point l = m.inverted().transform({p.x, p.y});
+    return {l.x, l.y};
 }
 
-ArtRect ClipNode::globalBounds() const {
-    const ArtRect b = contentBounds();
-    const ClipPoint a = localToGlobal({b.x, b.y});
-    const ClipPoint c = localToGlobal({b.x + b.width, b.y + b.height});
-    return ArtRect{std::min(a.x, c.x), std::min(a.y, c.y), std::abs(c.x - a.x), std::abs(c.y - a.y)};
-}
+ArtRect ClipNode::globalBounds() const { return boundsThrough(globalMatrix(), contentBounds()); }
 
 ClipStage* ClipNode::stage() const {
     const ClipNode* top = this;
@@ -100,6 +131,7 @@ void ClipNode::applyPlacement(const ArtPlacement& p) {
     y_ = p.y;
     scaleX_ = p.scaleX;
     scaleY_ = p.scaleY;
+    rotation_ = p.rotation;
     alpha_ = p.alpha;
     visible_ = p.visible;
 }
@@ -109,6 +141,7 @@ void ClipNode::applyPlacementChange(const ArtPlacement& from, const ArtPlacement
     if (from.y != to.y) y_ = to.y;
     if (from.scaleX != to.scaleX) scaleX_ = to.scaleX;
     if (from.scaleY != to.scaleY) scaleY_ = to.scaleY;
+    if (from.rotation != to.rotation) rotation_ = to.rotation;
     if (from.alpha != to.alpha) alpha_ = to.alpha;
     if (from.visible != to.visible) visible_ = to.visible;
 }

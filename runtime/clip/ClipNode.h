@@ -4,6 +4,7 @@
 
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/core/Events.h"
+#include "runtime/display/Matrix.h"
 
 namespace rt {
 
@@ -22,8 +23,9 @@ struct ClipPointer {
     double stageY = 0;
 };
 
-// An object of the classic display list: a clip or a text field. Position and scale are in the
-// parent's coordinates; display events bubble to the parent.
+// An object of the classic display list: a clip or a text field. Position, scale and rotation
+// are in the parent's coordinates; display events bubble to the parent. The transform is
+// scale, then rotation (degrees, clockwise on the screen), then the position.
 class ClipNode : public EventDispatcher {
 public:
     // Pointer events; all of them bubble.
@@ -59,6 +61,15 @@ public:
     double scaleY() const { return scaleY_; }
     void setScaleX(double v) { scaleX_ = v; }
     void setScaleY(double v) { scaleY_ = v; }
+    double rotation() const { return rotation_; }
+    // Degrees, kept within -180..180.
+    void setRotation(double degrees);
+    // From this object's coordinates to its parent's.
+    Matrix transformationMatrix() const;
+    // Taken apart into position, scale and rotation (a skew is not kept).
+    void setTransformationMatrix(const Matrix& m);
+    // From this object's coordinates to the stage's.
+    Matrix globalMatrix() const;
     double alpha() const { return alpha_; }
     void setAlpha(double v);  // clamped to 0..1
     bool visible() const { return visible_; }
@@ -108,6 +119,7 @@ private:
     double y_ = 0;
     double scaleX_ = 1;
     double scaleY_ = 1;
+    double rotation_ = 0;
     double alpha_ = 1;
     bool visible_ = true;
     bool mouseEnabled_ = true;

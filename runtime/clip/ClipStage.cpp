@@ -1,5 +1,6 @@
 #include "runtime/clip/ClipStage.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -26,15 +27,18 @@ Hit hitClip(Clip& c, ClipPoint local, ClipPoint global, bool enabledHere) {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         ClipNode* n = *it;
         Clip* child = n->asClip();
-        if (child == nullptr || n == m || !n->visible() || n->scaleX() == 0 || n->scaleY() == 0) continue;
-        const ClipPoint cl{(local.x - n->x()) / n->scaleX(), (local.y - n->y()) / n->scaleY()};
+        if (child == nullptr || n == m || !n->visible()) continue;
+        const Matrix tm = n->transformationMatrix();
+        if (std::abs(tm.determinant()) < 1e-12) continue;
+        const Point lp = tm.inverted().transform({local.x, local.y});
+        const ClipPoint cl{lp.x, lp.y};
         Hit h = hitClip(*child, cl, global, child->mouseEnabled());
         if (!h.hit) continue;
         if (!c.mouseChildren()) return {true, enabledHere ? &c : nullptr};
         if (h.target == nullptr && enabledHere) h.target = &c;
         return h;
     }
-    if (c.ownBounds().contains(local.x, local.y)) return {true, enabledHere ? &c : nullptr};
+    if (c.hitsOwn(local.x, local.y)) return {true, enabledHere ? &c : nullptr};
     return {};
 }
 

@@ -23,6 +23,8 @@ public:
     ArtAlign align() const { return cur_.align; }
     void setAlign(ArtAlign a) { cur_.align = a; }
     const std::string& font() const { return cur_.font; }
+    bool bold() const { return cur_.bold; }
+    void setBold(bool b) { cur_.bold = b; }
     bool multiline() const { return cur_.multiline; }
     // Height of the text as laid out: one line per line break, a line being 1.2 times the size.
     double textHeight() const;

@@ -61,8 +61,11 @@ nlohmann::json ClipTreeDump::dump(const ClipNode& node) {
     j["name"] = validUtf8(node.name());
     j["kind"] = node.kindName();
     j["visible"] = node.visible();
+    // Text fields pass pointer hits through to the clip below.
+    j["touchable"] = node.asClip() != nullptr && node.mouseEnabled();
     j["x"] = node.x();
     j["y"] = node.y();
+    if (node.rotation() != 0) j["rotation"] = node.rotation();
     if (const ClipText* t = node.asText()) {
         j["text"] = validUtf8(t->text());
     } else if (const Clip* c = node.asClip()) {

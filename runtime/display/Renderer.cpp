@@ -1,6 +1,9 @@
 #include "runtime/display/Renderer.h"
 
+#include <algorithm>
+
 #include "runtime/display/DisplayStage.h"
+#include "runtime/display/DrawLayer.h"
 #include "runtime/display/GpuContext.h"
 #include "runtime/display/RenderBackend.h"
 #include "runtime/display/RenderContext.h"
@@ -23,12 +26,34 @@ bool Renderer::renderFrame() {
     DisplayObject::flushDeferred();
     if (GpuContext* ctx = GpuContext::current(); ctx && !ctx->valid()) return false;
     list_.clear();
-    RenderContext rc(list_, Matrix(), 1, Rect(0, 0, stage_.stageWidth(), stage_.stageHeight()));
-    rc.drawObject(stage_);
+    compose(list_);
     backend_.present(list_, stage_);
     ++frames_;
     return true;
 }
+
+void Renderer::compose(DrawList& out) const {
+    RenderContext rc(out, Matrix(), 1, Rect(0, 0, stage_.stageWidth(), stage_.stageHeight()));
+    rc.drawObject(stage_);
+    // A layer may add or remove layers while it draws; the frame keeps the set it began with.
+    const std::vector<DrawLayer*> layers = layers_;
+    for (DrawLayer* l : layers) {
+        if (std::find(layers_.begin(), layers_.end(), l) != layers_.end()) l->drawInto(out);
+    }
+}
+
+DrawList Renderer::composeFrame() const {
+    DisplayObject::flushDeferred();
+    DrawList out;
+    compose(out);
+    return out;
+}
+
+void Renderer::addLayer(DrawLayer& layer) {
+    if (std::find(layers_.begin(), layers_.end(), &layer) == layers_.end()) layers_.push_back(&layer);
+}
+
+void Renderer::removeLayer(DrawLayer& layer) { std::erase(layers_, &layer); }
 
 DrawList Renderer::draw(const DisplayObject& node) { return drawWith(node, node.transformationMatrix()); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runtime/core/FramePulse.h"
 #include "runtime/display/DrawList.h"
@@ -9,10 +10,13 @@ namespace rt {
 
 class DisplayObject;
 class DisplayStage;
+class DrawLayer;
 class RenderBackend;
 
-// Draws the stage into a draw list and hands it to the backend, once per frame in the Draw
-// phase. No frame is drawn while the current GPU context is lost.
+// The compositor: draws the stage (the GPU layer) into one draw list, then the layers added
+// above it in the order they were added (the classic layer), and hands the list to the
+// backend, once per frame in the Draw phase. No frame is drawn while the current GPU context
+// is lost.
 class Renderer {
 public:
     Renderer(DisplayStage& stage, RenderBackend& backend);
@@ -25,6 +29,14 @@ public:
     // Draws one frame now; false when the context is lost.
     bool renderFrame();
     uint64_t framesDrawn() const { return frames_; }
+    // The list of the last frame drawn.
+    const DrawList& lastFrame() const { return list_; }
+    // The whole frame as it would be drawn now, without presenting it (snapshots).
+    DrawList composeFrame() const;
+
+    // A layer drawn above the stage from the next frame on; it must outlive its membership.
+    void addLayer(DrawLayer& layer);
+    void removeLayer(DrawLayer& layer);
 
     // The draw list of one tree: the node with its own transform (or with base in its place).
     static DrawList draw(const DisplayObject& node);
@@ -35,7 +47,10 @@ private:
     RenderBackend& backend_;
     FramePulse* pulse_ = nullptr;
     FramePulse::HandlerId handler_ = 0;
+    void compose(DrawList& out) const;
+
     DrawList list_;
+    std::vector<DrawLayer*> layers_;
     uint64_t frames_ = 0;
 };
 

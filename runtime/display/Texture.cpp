@@ -8,6 +8,7 @@ namespace rt {
 namespace {
 constexpr const char* kChannel = "display";
 uint64_t nextTextureNumber = 1;
+uint64_t deferredMade = 0;
 
 std::string autoName(const std::string& given, const char* kind) {
     if (!given.empty()) return given;
@@ -101,6 +102,33 @@ std::shared_ptr<Texture> Texture::fromColor(int width, int height, uint32_t argb
     return t;
 }
 
+std::shared_ptr<Texture> Texture::deferred(int width, int height, PixelMaker make, const std::string& name,
+                                           TextureFormat format) {
+    const std::string n = autoName(name, "deferred");
+    if (!make || !admit(width, height, n)) return nullptr;
+    auto t = makeRoot(width, height, format, false, n);
+    t->maker_ = std::move(make);
+    t->contentPresent_ = true;
+    return t;
+}
+
+uint64_t Texture::deferredPixelsMade() { return deferredMade; }
+
+std::shared_ptr<const Bitmap> Texture::pixels() const {
+    const Texture& r = root();
+    if (!r.pixels_ && r.maker_ && r.contentPresent_ && !r.disposed_) {
+        std::optional<Bitmap> bmp = r.maker_();
+        ++deferredMade;
+        if (bmp && bmp->width() == r.nativeWidth_ && bmp->height() == r.nativeHeight_) {
+            r.setPixels(*bmp);
+        } else {
+            traceWarning(kChannel, "texture " + r.name_ + ": its pixels could not be made");
+            r.pixels_ = std::make_shared<const Bitmap>(r.nativeWidth_, r.nativeHeight_, 0);
+        }
+    }
+    return r.pixels_;
+}
+
 std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& parent, const Rect& region,
                                               std::optional<Rect> frame, bool rotated, const std::string& name) {
     if (!parent) return nullptr;
@@ -148,10 +176,11 @@ bool Texture::hasContent() const {
     return !r.disposed_ && r.contentPresent_;
 }
 
-void Texture::setPixels(const Bitmap& bitmap) {
-    pixels_ = std::make_shared<const Bitmap>(convert(bitmap, format_));
-    contentPresent_ = true;
-    ++version_;
+void Texture::setPixels(const Bitmap& bitmap) const {
+    auto& self = const_cast<Texture&>(*this);
+    self.pixels_ = std::make_shared<const Bitmap>(convert(bitmap, format_));
+    self.contentPresent_ = true;
+    ++self.version_;
 }
 
 bool Texture::uploadBitmap(const Bitmap& bitmap) {
@@ -177,6 +206,7 @@ void Texture::dispose() {
     if (!isRoot() || disposed_) return;  // regions share their root: nothing to free
     clearContent();
     onRestore_ = nullptr;
+    maker_ = nullptr;
     disposed_ = true;
 }
 
@@ -190,6 +220,11 @@ void Texture::restore() {
     if (onRestore_) {
         RestoreFn fn = onRestore_;  // the callback may replace itself
         fn(*this);
+        return;
+    }
+    if (maker_) {
+        contentPresent_ = true;  // made again when next drawn
+        ++version_;
         return;
     }
     if (!sourcePath_.empty()) {

@@ -44,6 +44,14 @@ public:
     static std::shared_ptr<Texture> empty(int width, int height, TextureFormat format = TextureFormat::Bgra,
                                           const std::string& name = "");
     static std::shared_ptr<Texture> fromColor(int width, int height, uint32_t argb, const std::string& name = "");
+    // A root texture of a known size whose pixels are made by make when they are first asked
+    // for (drawn), and made again the same way after a lost context. A maker that gives nothing
+    // or a bitmap of another size leaves the texture clear.
+    using PixelMaker = std::function<std::optional<Bitmap>()>;
+    static std::shared_ptr<Texture> deferred(int width, int height, PixelMaker make, const std::string& name = "",
+                                             TextureFormat format = TextureFormat::Bgra);
+    // How many deferred textures have made their pixels, over the process.
+    static uint64_t deferredPixelsMade();
     // A region of parent in the parent's upright content coordinates.
     static std::shared_ptr<Texture> fromTexture(const std::shared_ptr<Texture>& parent, const Rect& region,
                                                 std::optional<Rect> frame = std::nullopt, bool rotated = false,
@@ -82,7 +90,10 @@ public:
     // Whether the root holds uploaded content (false once disposed, after a loss, or when cleared).
     bool hasContent() const;
     // The uploaded pixels (in the texture's format) of the root; nothing for render textures.
-    std::shared_ptr<const Bitmap> pixels() const { return root().pixels_; }
+    // A deferred texture makes them here, the first time.
+    std::shared_ptr<const Bitmap> pixels() const;
+    // Whether the root's pixels are in memory now (a deferred one that was never drawn: not).
+    bool pixelsMade() const { return root().pixels_ != nullptr; }
     // Counts each upload and clearing, so caches built from the content can tell it changed.
     uint64_t contentVersion() const { return root().version_; }
 
@@ -121,7 +132,8 @@ protected:
     TextureFormat format_ = TextureFormat::Bgra;
     bool mipmaps_ = false;
     std::string sourcePath_;
-    std::shared_ptr<const Bitmap> pixels_;
+    mutable std::shared_ptr<const Bitmap> pixels_;
+    PixelMaker maker_;
     bool contentPresent_ = false;
     bool disposed_ = false;
     uint64_t version_ = 0;
@@ -130,7 +142,7 @@ protected:
 private:
     static std::shared_ptr<Texture> makeRoot(int width, int height, TextureFormat format, bool mipmaps,
                                              const std::string& name);
-    void setPixels(const Bitmap& bitmap);
+    void setPixels(const Bitmap& bitmap) const;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -26,6 +26,11 @@ std::string withChild(const std::string& child, const std::string& extra = "") {
                      R"(]}, {"name": "Leaf", "frames": 1})");
 }
 
+std::string shapes(const std::string& list) {
+    if (list == "{}") return oneSymbol(R"({"name": "S", "frames": 1, "shapes": {}})");
+    return oneSymbol(R"({"name": "S", "frames": 1, "shapes": [)" + list + "]}");
+}
+
 TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
     const std::vector<Bad> cases = {
         {"not JSON", "{", "not valid JSON"},
@@ -74,8 +79,8 @@ TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
          "key on frame 3 outside"},
         {"key not a frame", withChild(R"({"name": "a", "symbol": "Leaf", "keys": {"x": {"x": 1}}})"),
          "is not a frame number"},
-        {"unknown key field", withChild(R"({"name": "a", "symbol": "Leaf", "keys": {"2": {"rotation": 1}}})"),
-         "unknown field 'rotation'"},
+        {"unknown key field", withChild(R"({"name": "a", "symbol": "Leaf", "keys": {"2": {"skew": 1}}})"),
+         "unknown field 'skew'"},
         {"alpha above 1", withChild(R"({"name": "a", "symbol": "Leaf", "alpha": 2})"), "'alpha' must lie between"},
         {"x as text", withChild(R"({"name": "a", "symbol": "Leaf", "x": "left"})"), "'x' must be a number"},
         {"visible as number", withChild(R"({"name": "a", "symbol": "Leaf", "visible": 1})"),
@@ -118,6 +123,55 @@ TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
          "missing field 'width'"},
         {"negative bounds", oneSymbol(R"({"name": "S", "frames": 1, "bounds": {"width": -1, "height": 1}})"),
          "at least 0"},
+        {"text in an unknown font", withChild(R"({"name": "t", "text": "x", "font": "Comic"})"), "'font' must be"},
+        {"shapes not a list", shapes("{}"), "'shapes' must be a list"},
+        {"shape without type", shapes(R"({"width": 1, "height": 1, "fill": "#000000"})"), "missing 'type'"},
+        {"unknown shape type", shapes(R"({"type": "star", "fill": "#000000"})"), "unknown type 'star'"},
+        {"rect without size", shapes(R"({"type": "rect", "fill": "#000000"})"), "needs 'width' and 'height'"},
+        {"rect neither filled nor stroked", shapes(R"({"type": "rect", "width": 4, "height": 4})"),
+         "needs a 'fill', a 'stroke' or both"},
+        {"negative radius", shapes(R"({"type": "rect", "width": 4, "height": 4, "radius": -1, "fill": "#000000"})"),
+         "'radius' must be a number"},
+        {"radius on an ellipse",
+         shapes(R"({"type": "ellipse", "width": 4, "height": 4, "radius": 1, "fill": "#000000"})"),
+         "unknown field 'radius'"},
+        {"huge coordinate", shapes(R"({"type": "rect", "x": 1e9, "width": 4, "height": 4, "fill": "#000000"})"),
+         "'x' must be a number"},
+        {"polygon of two points", shapes(R"({"type": "polygon", "points": [[0, 0], [1, 1]], "fill": "#000000"})"),
+         "'points' must be a list of 3"},
+        {"point not a pair",
+         shapes(R"({"type": "polygon", "points": [[0, 0], [1, 1], [2]], "fill": "#000000"})"), "a point must be"},
+        {"polyline without stroke", shapes(R"({"type": "polyline", "points": [[0, 0], [1, 1]]})"),
+         "a polyline needs a 'stroke'"},
+        {"filled polyline", shapes(R"({"type": "polyline", "points": [[0, 0], [1, 1]], "fill": "#000000",
+                                       "stroke": {"color": "#000000"}})"),
+         "unknown field 'fill'"},
+        {"bad fill colour", shapes(R"({"type": "rect", "width": 4, "height": 4, "fill": "red"})"), "'fill' must be"},
+        {"fill with colour and gradient",
+         shapes(R"({"type": "rect", "width": 4, "height": 4, "fill": {"color": "#000000", "gradient": []}})"),
+         "exactly one of 'color' and 'gradient'"},
+        {"gradient of one stop",
+         shapes(R"({"type": "rect", "width": 4, "height": 4, "fill": {"gradient": [{"at": 0, "color": "#000000"}]}})"),
+         "2 to 16 stops"},
+        {"gradient stops falling", shapes(R"({"type": "rect", "width": 4, "height": 4, "fill": {"gradient": [
+             {"at": 0.8, "color": "#000000"}, {"at": 0.2, "color": "#FFFFFF"}]}})"),
+         "stops must rise"},
+        {"gradient stop past 1", shapes(R"({"type": "rect", "width": 4, "height": 4, "fill": {"gradient": [
+             {"at": 0, "color": "#000000"}, {"at": 2, "color": "#FFFFFF"}]}})"),
+         "'at' must be a number from 0 to 1"},
+        {"angle on a flat fill",
+         shapes(R"({"type": "rect", "width": 4, "height": 4, "fill": {"color": "#000000", "angle": 9}})"),
+         "'angle' belongs to a gradient"},
+        {"stroke without colour", shapes(R"({"type": "rect", "width": 4, "height": 4, "stroke": {"width": 2}})"),
+         "missing field 'color'"},
+        {"stroke of no width",
+         shapes(R"({"type": "rect", "width": 4, "height": 4, "stroke": {"color": "#000000", "width": 0}})"),
+         "'width' must be above 0"},
+        {"image nobody holds", shapes(R"({"type": "image", "image": "nowhere"})"), "unknown image 'nowhere'"},
+        {"image without a name", shapes(R"({"type": "image", "x": 3})"), "'image' must name an atlas region"},
+        {"shape alpha above 1", shapes(R"({"type": "ellipse", "width": 4, "height": 4, "fill": "#000000",
+                                          "alpha": 3})"),
+         "'alpha' must lie between"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +243,7 @@ TEST(ArtParser, AGoodDescriptionReadsIntoItsSymbols) {
          "children": [
            {"name": "leaf", "symbol": "Leaf", "frames": [2, 6], "x": 3, "keys": {"4": {"x": 7, "visible": false}}},
            {"name": "sign", "text": "Hi\nthere", "width": 40, "height": 20, "size": 9, "align": "right",
-            "color": 16711680, "font": "Serif", "multiline": true}
+            "color": 16711680, "font": "serif", "bold": true, "multiline": true}
          ]}
       ]})",
                                         "good.json");
@@ -208,7 +262,9 @@ TEST(ArtParser, AGoodDescriptionReadsIntoItsSymbols) {
     EXPECT_FALSE(t.stops[5]);
     EXPECT_EQ(t.sounds.at(5).sound, "ding");
     EXPECT_EQ(t.sounds.at(5).timesToPlay, 2);
-    EXPECT_EQ(t.shape->color, 0x0A0B0Cu);
+    ASSERT_EQ(t.shapes.size(), 1u);
+    EXPECT_EQ(t.shapes[0].type, rt::ArtShape::Type::Rect);
+    EXPECT_EQ(t.shapes[0].fill->color, 0x0A0B0Cu);
     EXPECT_EQ(t.boundsOn(5), (rt::ArtRect{1, 2, 30, 40}));
     EXPECT_EQ(t.boundsOn(6), (rt::ArtRect{0, 0, 50, 60}));
     EXPECT_EQ(t.mask, "leaf");
@@ -228,8 +284,47 @@ TEST(ArtParser, AGoodDescriptionReadsIntoItsSymbols) {
     EXPECT_EQ(sign.text->align, rt::ArtAlign::Right);
     EXPECT_EQ(sign.text->color, 0xFF0000u);
     EXPECT_TRUE(sign.text->multiline);
+    EXPECT_EQ(sign.text->font, "serif");
+    EXPECT_TRUE(sign.text->bold);
     EXPECT_EQ(sign.first, 1);
     EXPECT_EQ(sign.last, 8);
+}
+
+TEST(ArtParser, ShapesAndImagesReadInOrderWithTheirDefaults) {
+    auto atlasTexture = rt::Texture::fromColor(64, 32, 0xFF00FF00, "atlas");
+    auto region = rt::Texture::fromTexture(atlasTexture, rt::Rect(0, 0, 40, 30), std::nullopt, false, "slots/logo");
+    const auto r = ArtParser::parseText(
+        oneSymbol(R"({"name": "S", "frames": 1, "shapes": [
+            {"type": "rect", "x": 1, "y": 2, "width": 30, "height": 10, "radius": 4,
+             "fill": {"gradient": [{"at": 0, "color": "#FF0000"}, {"at": 1, "color": "#0000FF", "alpha": 0.5}],
+                      "angle": 90},
+             "stroke": {"color": "#FFFFFF", "width": 2}},
+            {"type": "image", "image": "slots/logo", "x": 5},
+            {"type": "polyline", "points": [[0, 50], [100, 50]], "stroke": {"color": "#FFFF00", "width": 4}},
+            {"type": "ellipse", "x": 200, "y": 0, "width": 20, "height": 10, "fill": "#00FF00", "alpha": 0.5}
+        ]})"),
+        "shapes.json", {}, {}, [&](std::string_view n) { return n == "slots/logo" ? region : nullptr; });
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    const auto& sh = r.symbols[0]->shapes;
+    ASSERT_EQ(sh.size(), 4u);
+    EXPECT_EQ(sh[0].type, rt::ArtShape::Type::Rect);
+    EXPECT_DOUBLE_EQ(sh[0].radius, 4);
+    ASSERT_TRUE(sh[0].fill && sh[0].fill->isGradient());
+    EXPECT_DOUBLE_EQ(sh[0].fill->angle, 90);
+    EXPECT_DOUBLE_EQ(sh[0].fill->gradient[1].alpha, 0.5);
+    EXPECT_DOUBLE_EQ(sh[0].stroke->width, 2);
+    // An image takes its region's size unless the description gives one.
+    EXPECT_EQ(sh[1].texture, region);
+    EXPECT_EQ(sh[1].rect, (rt::ArtRect{5, 0, 40, 30}));
+    EXPECT_EQ(sh[2].type, rt::ArtShape::Type::Polyline);
+    EXPECT_DOUBLE_EQ(sh[3].alpha, 0.5);
+    // The own rectangle is what the shapes cover, strokes included.
+    EXPECT_EQ(r.symbols[0]->boundsOn(1), (rt::ArtRect{-2, 0, 222, 52}));
+    // Hits land on the drawing, not on the empty room of the rectangle around it.
+    EXPECT_TRUE(r.symbols[0]->hitOn(1, 50, 51));
+    EXPECT_FALSE(r.symbols[0]->hitOn(1, 150, 30));
+    EXPECT_TRUE(r.symbols[0]->hitOn(1, 210, 5));
+    EXPECT_FALSE(r.symbols[0]->hitOn(1, 201, 1));  // outside the ellipse, inside its box
 }
 
 TEST(ArtParser, MangledCopiesOfTheSampleNeverCrash) {

@@ -1,0 +1,288 @@
+#include "runtime/clip/ClipRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipStage.h"
+#include "runtime/clip/ClipText.h"
+#include "runtime/core/Trace.h"
+#include "runtime/display/GpuContext.h"
+#include "runtime/render/OutlineFont.h"
+#include "runtime/render/OutlineFontRegistry.h"
+#include "runtime/render/ResourceDefaults.h"
+#include "runtime/render/ShapePainter.h"
+#include "runtime/render/VectorTextField.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int kMinQuarters = 1;
+constexpr int kMaxQuarters = 16;
+constexpr double kPad = 1;  // clear pixels round a shape texture, so edges stay smooth
+
+// The scale a node is shown at, in quarters.
+int quartersOf(const Matrix& m) {
+    const double s = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    if (!std::isfinite(s)) return kMinQuarters;
+    return std::clamp(static_cast<int>(std::ceil(s * 4 - 1e-9)), kMinQuarters, kMaxQuarters);
+}
+
+bool isVector(const ArtShape& s) { return s.type != ArtShape::Type::Image; }
+
+ShapePainter::Paint paintOf(const ArtFill& f, const ArtRect& box, double alpha) {
+    ShapePainter::Paint p;
+    p.color = f.color;
+    p.alpha = f.alpha * alpha;
+    p.angle = f.angle;
+    p.box = Rect(box.x, box.y, box.width, box.height);
+    for (const ArtGradientStop& g : f.gradient) p.gradient.push_back({g.at, g.color, g.alpha});
+    return p;
+}
+
+ShapePainter::Path outlineOf(const ArtShape& s) {
+    const Rect r(s.rect.x, s.rect.y, s.rect.width, s.rect.height);
+    switch (s.type) {
+        case ArtShape::Type::Rect:
+            return ShapePainter::rectangle(r, s.radius);
+        case ArtShape::Type::Ellipse:
+            return ShapePainter::ellipse(r);
+        default: {
+            ShapePainter::Path p;
+            for (const ArtPoint& q : s.points) p.push_back({q.x, q.y});
+            return p;
+        }
+    }
+}
+
+void paintShape(ShapePainter& painter, const ArtShape& s) {
+    const ShapePainter::Path outline = outlineOf(s);
+    ArtShape bare = s;
+    bare.stroke.reset();
+    const ArtRect box = bare.extent();
+    if (s.fill && s.type != ArtShape::Type::Polyline) painter.fill({outline}, paintOf(*s.fill, box, s.alpha));
+    if (s.stroke) {
+        ArtFill f;
+        f.color = s.stroke->color;
+        f.alpha = s.stroke->alpha;
+        painter.stroke(outline, s.type != ArtShape::Type::Polyline, s.stroke->width, paintOf(f, box, s.alpha));
+    }
+}
+
+// A quad of the local rectangle through m, showing the texture's content corners.
+DrawCommand quadOf(const ClipNode& node, const char* kind, const Rect& local, const Matrix& m, double alpha,
+                   const TexturePtr& texture, const std::array<Point, 4>& uvs, const std::optional<Rect>& scissor) {
+    DrawCommand c;
+    c.type = DrawCommand::Type::Quad;
+    c.objectName = node.name();
+    c.objectKind = kind;
+    c.texture = texture;
+    c.textureName = texture ? texture->name() : std::string();
+    c.corners = {m.transform({local.x, local.y}), m.transform({local.right(), local.y}),
+                 m.transform({local.x, local.bottom()}), m.transform({local.right(), local.bottom()})};
+    c.uvs = uvs;
+    c.alpha = alpha;
+    c.clip = scissor;
+    return c;
+}
+
+std::array<Point, 4> pixelCorners(double w, double h) { return {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}; }
+
+}  // namespace
+
+ClipRenderer::ClipRenderer(const ClipStage& stage, std::filesystem::path fontDir)
+    : stage_(stage), fontDir_(fontDir.empty() ? ResourceDefaults::outlineFontDir() : std::move(fontDir)) {}
+
+ClipRenderer::~ClipRenderer() = default;
+
+std::string ClipRenderer::outlineFontFor(const std::string& artFont, const std::filesystem::path& fontDir) {
+    struct Face {
+        const char* art;
+        const char* name;
+        const char* regular;
+        const char* bold;
+    };
+    static constexpr Face faces[] = {{"sans", "ClassicSans", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
+                                      {"mono", "ClassicMono", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"},
+                                      {"serif", "ClassicSerif", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}};
+    const Face* face = &faces[0];
+    for (const Face& f : faces) {
+        if (artFont == f.art) face = &f;
+    }
+    static std::set<std::string> tried;
+    auto& registry = OutlineFontRegistry::shared();
+    if (!registry.has(face->name) && tried.insert(face->name).second) {
+        std::string error;
+        if (auto regular = OutlineFont::fromFile(fontDir / face->regular, &error))
+            registry.registerFont(face->name, regular, false);
+        else traceWarning("clip", "font " + std::string(face->regular) + ": " + error + "; its texts draw nothing");
+        if (auto bold = OutlineFont::fromFile(fontDir / face->bold, &error)) registry.registerFont(face->name, bold, true);
+    }
+    return face->name;
+}
+
+void ClipRenderer::drawInto(DrawList& out) {
+    ++frame_;
+    drawTree(stage_.root(), Matrix(), 1, std::nullopt, out);
+    forgetUnused();
+}
+
+void ClipRenderer::drawNode(const ClipNode& node, DrawList& out) {
+    ++frame_;
+    const Matrix parent = node.parent() != nullptr ? node.parent()->globalMatrix() : Matrix();
+    drawTree(node, parent, 1, std::nullopt, out);
+}
+
+void ClipRenderer::drawTree(const ClipNode& node, const Matrix& parent, double alpha, const std::optional<Rect>& clip,
+                            DrawList& out) {
+    if (!node.visible()) return;
+    alpha *= node.alpha();
+    if (alpha <= 0) return;
+    const Matrix m = node.transformationMatrix().then(parent);
+    if (std::abs(m.determinant()) < 1e-12) return;
+    if (const ClipText* t = node.asText()) {
+        drawText(*t, m, alpha, clip, out);
+        return;
+    }
+    const Clip& c = *node.asClip();
+    drawShapes(c, m, alpha, clip, out);
+    std::optional<Rect> inner = clip;
+    const ClipNode* mask = c.mask();
+    if (mask != nullptr && mask->parent() == &c) {
+        const ArtRect b = mask->contentBounds();
+        const Rect r = mask->transformationMatrix().then(m).transformBounds(Rect(b.x, b.y, b.width, b.height));
+        inner = clip ? clip->intersected(r) : r;
+        if (inner->isEmpty()) return;
+    }
+    for (const ClipNode* k : c.children()) {
+        if (k != mask) drawTree(*k, m, alpha, inner, out);
+    }
+}
+
+const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<const ArtSymbol>& symbol, size_t first,
+                                                         size_t end, int quarters) {
+    const ShapeKey key{symbol.get(), first, quarters};
+    auto it = shapes_.find(key);
+    if (it != shapes_.end()) {
+        it->second.used = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    ArtRect ext;
+    for (size_t i = first; i < end; ++i) ext = ext.united(symbol->shapes[i].extent());
+    ShapeEntry e;
+    e.symbol = symbol;
+    e.used = frame_;
+    if (!ext.isEmpty()) {
+        double scale = quarters / 4.0;
+        const int maxSide = GpuContext::current() ? GpuContext::current()->maxTextureSize() : GpuContext::kDefaultMaxTextureSize;
+        const double side = std::max(ext.width, ext.height) + 2 * kPad;
+        if (side * scale > maxSide) scale = maxSide / side;
+        e.local = Rect(ext.x - kPad, ext.y - kPad, ext.width + 2 * kPad, ext.height + 2 * kPad);
+        const int w = std::max(1, static_cast<int>(std::ceil(e.local.width * scale)));
+        const int h = std::max(1, static_cast<int>(std::ceil(e.local.height * scale)));
+        const Rect local = e.local;
+        std::weak_ptr<const ArtSymbol> weak = symbol;
+        e.texture = Texture::deferred(
+            w, h,
+            [weak, first, end, local, w, h]() -> std::optional<Bitmap> {
+                auto sym = weak.lock();
+                if (!sym) return std::nullopt;
+                Bitmap bmp(w, h, 0);
+                const Matrix toPixels = Matrix::translation(-local.x, -local.y)
+                                            .then(Matrix::scaling(w / local.width, h / local.height));
+                ShapePainter painter(bmp, toPixels);
+                for (size_t i = first; i < end; ++i) paintShape(painter, sym->shapes[i]);
+                return bmp;
+            },
+            "clip:" + symbol->name + "#" + std::to_string(first));
+    }
+    auto& stored = shapes_[key] = std::move(e);
+    return stored.texture ? &stored : nullptr;
+}
+
+void ClipRenderer::drawShapes(const Clip& clip, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
+                              DrawList& out) {
+    const auto& symbol = clip.symbolHandle();
+    if (!symbol || symbol->shapes.empty()) return;
+    const auto& shapes = symbol->shapes;
+    const int quarters = quartersOf(m);
+    size_t i = 0;
+    while (i < shapes.size()) {
+        if (!isVector(shapes[i])) {
+            const ArtShape& s = shapes[i++];
+            if (!s.texture || s.texture->disposed() || s.rect.isEmpty() || s.texture->width() <= 0 ||
+                s.texture->height() <= 0)
+                continue;
+            // The region's untrimmed size stretched over the shape's box; its pixels where they sit.
+            const Rect dr = s.texture->drawRect();
+            const double sx = s.rect.width / s.texture->width(), sy = s.rect.height / s.texture->height();
+            const Rect local(s.rect.x + dr.x * sx, s.rect.y + dr.y * sy, dr.width * sx, dr.height * sy);
+            out.add(quadOf(clip, "image", local, m, alpha * s.alpha, s.texture, s.texture->uvCorners(), scissor));
+            continue;
+        }
+        size_t end = i;
+        while (end < shapes.size() && isVector(shapes[end])) ++end;
+        if (const ShapeEntry* e = shapeGroup(symbol, i, end, quarters)) {
+            out.add(quadOf(clip, "shape", e->local, m, alpha, e->texture,
+                           pixelCorners(e->texture->nativeWidth(), e->texture->nativeHeight()), scissor));
+        }
+        i = end;
+    }
+}
+
+void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
+                            DrawList& out) {
+    const ArtRect box = t.contentBounds();
+    if (t.text().empty() || box.isEmpty()) return;
+    const int quarters = quartersOf(m);
+    const double scale = quarters / 4.0;
+    std::string signature = t.text();
+    signature += '\x1f' + std::to_string(t.textColor()) + '\x1f' + std::to_string(t.size()) + '\x1f' +
+                 std::to_string(static_cast<int>(t.align())) + '\x1f' + t.font() + (t.bold() ? "b" : "r") +
+                 (t.multiline() ? "m" : "s") + '\x1f' + std::to_string(box.width) + 'x' + std::to_string(box.height) +
+                 '@' + std::to_string(quarters);
+    TextEntry& e = texts_[&t];
+    if (e.life.expired() || e.life.lock() != t.lifeToken().lock() || e.signature != signature) {
+        e = TextEntry{};
+        e.life = t.lifeToken();
+        e.signature = signature;
+        e.local = Rect(0, 0, box.width, box.height);
+        const int w = std::max(1, static_cast<int>(std::ceil(box.width * scale)));
+        const int h = std::max(1, static_cast<int>(std::ceil(box.height * scale)));
+        VectorTextFormat format;
+        format.font = outlineFontFor(t.font(), fontDir_);
+        format.size = t.size() * scale;
+        format.color = t.textColor();
+        format.bold = t.bold();
+        format.align = t.align() == ArtAlign::Center ? HAlign::Center
+                       : t.align() == ArtAlign::Right ? HAlign::Right
+                                                       : HAlign::Left;
+        auto field = std::make_shared<VectorTextField>();
+        field->setDefaultTextFormat(format);
+        field->setMultiline(t.multiline());
+        field->setSize(w, h);
+        field->setText(t.multiline() ? t.text() : t.text().substr(0, t.text().find_first_of("\r\n")));
+        e.texture = Texture::deferred(
+            w, h,
+            [field, w, h]() -> std::optional<Bitmap> {
+                Bitmap bmp(w, h, 0);
+                field->drawInto(bmp);
+                return bmp;
+            },
+            "clip-text:" + t.name());
+    }
+    e.used = frame_;
+    if (!e.texture) return;
+    out.add(quadOf(t, "text", e.local, m, alpha, e.texture, pixelCorners(e.texture->nativeWidth(), e.texture->nativeHeight()),
+                   scissor));
+}
+
+void ClipRenderer::forgetUnused() {
+    const uint64_t oldest = frame_ > static_cast<uint64_t>(kKeepFrames) ? frame_ - kKeepFrames : 0;
+    std::erase_if(shapes_, [&](const auto& kv) { return kv.second.used < oldest; });
+    std::erase_if(texts_, [&](const auto& kv) { return kv.second.used < oldest || kv.second.life.expired(); });
+}
+
+}  // namespace rt

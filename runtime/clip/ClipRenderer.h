@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/clip/ArtSymbol.h"
+#include "runtime/display/DrawLayer.h"
+#include "runtime/display/DrawList.h"
+#include "runtime/display/Matrix.h"
+#include "runtime/display/Texture.h"
+
+namespace rt {
+
+class Clip;
+class ClipNode;
+class ClipStage;
+class ClipText;
+
+// Draws the classic display list into a draw list, as the layer above the GPU list: each clip's
+// own shapes, its images (quads of their atlas regions) and its text fields, then its children;
+// a mask clips its clip's other children to the mask's rectangle. Hidden and fully transparent
+// objects draw nothing.
+//
+// Shapes and texts become textures of their pixels at the scale they are shown (in steps of a
+// quarter, up to 4), made only when a backend first reads their pixels, and kept while they are
+// drawn: a run that never looks at the pixels (headless) never paints them. A text field's
+// texture is made again when its text or format changes.
+class ClipRenderer : public DrawLayer {
+public:
+    static constexpr int kKeepFrames = 120;  // a texture not drawn for this many frames is let go
+
+    explicit ClipRenderer(const ClipStage& stage, std::filesystem::path fontDir = {});
+    ~ClipRenderer() override;
+    ClipRenderer(const ClipRenderer&) = delete;
+    ClipRenderer& operator=(const ClipRenderer&) = delete;
+
+    void drawInto(DrawList& out) override;
+    // One tree (a node with its ancestors' transform) into out.
+    void drawNode(const ClipNode& node, DrawList& out);
+
+    size_t cachedTextures() const { return shapes_.size() + texts_.size(); }
+
+    // The outline font name the classic fonts ("" or "sans", "mono", "serif") are drawn in,
+    // registered from the font directory on first use.
+    static std::string outlineFontFor(const std::string& artFont, const std::filesystem::path& fontDir);
+
+private:
+    struct ShapeKey {
+        const ArtSymbol* symbol;
+        size_t first;  // index of the group's first shape
+        int scale;     // quarters
+        auto operator<=>(const ShapeKey&) const = default;
+    };
+    struct ShapeEntry {
+        std::shared_ptr<const ArtSymbol> symbol;  // keeps the key's symbol alive
+        TexturePtr texture;
+        Rect local;
+        uint64_t used = 0;
+    };
+    struct TextEntry {
+        std::weak_ptr<bool> life;
+        std::string signature;
+        TexturePtr texture;
+        Rect local;
+        uint64_t used = 0;
+    };
+
+    void drawTree(const ClipNode& node, const Matrix& parent, double alpha, const std::optional<Rect>& clip,
+                  DrawList& out);
+    void drawShapes(const Clip& clip, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
+                    DrawList& out);
+    void drawText(const ClipText& text, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
+                  DrawList& out);
+    const ShapeEntry* shapeGroup(const std::shared_ptr<const ArtSymbol>& symbol, size_t first, size_t end,
+                                 int quarters);
+    void forgetUnused();
+
+    const ClipStage& stage_;
+    std::filesystem::path fontDir_;
+    uint64_t frame_ = 0;
+    std::map<ShapeKey, ShapeEntry> shapes_;
+    std::map<const ClipText*, TextEntry> texts_;
+};
+
+}  // namespace rt
