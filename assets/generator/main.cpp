@@ -269,6 +269,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Atlas> atlases;
     atlases["atlas0"].base = "media/graphics/atlas0";
     atlases["atlas1"].base = "media/graphics/atlas1";
+    atlases["slots0"].base = "media/graphics/slots0";
     atlases["fonts"].base = "media/fonts/fonts";
     std::set<std::string> names;  // one name space: a region is found across all atlases
 

@@ -1,5 +1,10 @@
 #include "runtime/display/Texture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "runtime/core/Trace.h"
 #include "runtime/display/GpuContext.h"
 
@@ -109,6 +114,32 @@ std::shared_ptr<Texture> Texture::deferred(int width, int height, PixelMaker mak
     auto t = makeRoot(width, height, format, false, n);
     t->maker_ = std::move(make);
     t->contentPresent_ = true;
+    return t;
+}
+
+std::optional<std::pair<int, int>> Texture::pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), h) || std::memcmp(h + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    auto be = [&](int at) {
+        return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | uint32_t{h[at + 3]};
+    };
+    const uint32_t w = be(16), hgt = be(20);
+    if (w == 0 || hgt == 0 || w > (1u << 20) || hgt > (1u << 20)) return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(w), static_cast<int>(hgt));
+}
+
+std::shared_ptr<Texture> Texture::fromPngFileDeferred(const std::string& path) {
+    const auto size = pngSize(path);
+    if (!size) {
+        traceWarning(kChannel, "texture " + path + ": not a readable PNG file");
+        return nullptr;
+    }
+    auto t = deferred(size->first, size->second, [path] { return Bitmap::loadPng(path); }, path);
+    if (t) t->sourcePath_ = path;
     return t;
 }
 

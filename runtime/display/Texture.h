@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Matrix.h"
@@ -50,6 +51,11 @@ public:
     using PixelMaker = std::function<std::optional<Bitmap>()>;
     static std::shared_ptr<Texture> deferred(int width, int height, PixelMaker make, const std::string& name = "",
                                              TextureFormat format = TextureFormat::Bgra);
+    // A PNG file read only when its pixels are first asked for; its size comes from the file's
+    // header. Nothing when the header cannot be read.
+    static std::shared_ptr<Texture> fromPngFileDeferred(const std::string& path);
+    // The width and height a PNG file's header states; nothing for a file that is no PNG.
+    static std::optional<std::pair<int, int>> pngSize(const std::string& path);
     // How many deferred textures have made their pixels, over the process.
     static uint64_t deferredPixelsMade();
     // A region of parent in the parent's upright content coordinates.

@@ -1,6 +1,8 @@
 #include "runtime/display/TextureAtlas.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "runtime/core/Trace.h"
 #include "runtime/display/TextNumbers.h"
@@ -71,6 +73,21 @@ std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(TexturePtr texture, std::str
         }
     }
     return atlas;
+}
+
+std::shared_ptr<TextureAtlas> TextureAtlas::fromFiles(const std::string& base, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<TextureAtlas> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    TexturePtr texture = Texture::fromPngFileDeferred(base + ".png");
+    if (!texture) return fail(base + ".png: no readable picture");
+    std::ifstream in(base + ".xml", std::ios::binary);
+    if (!in) return fail(base + ".xml: cannot be opened");
+    std::ostringstream xml;
+    xml << in.rdbuf();
+    if (in.bad()) return fail(base + ".xml: read failed");
+    return fromXml(texture, xml.str(), error, base + ".xml");
 }
 
 bool TextureAtlas::addRegion(const std::string& name, const Rect& region, std::optional<Rect> frame, bool rotated) {

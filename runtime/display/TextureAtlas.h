@@ -25,6 +25,10 @@ public:
     static std::shared_ptr<TextureAtlas> fromXml(TexturePtr texture, std::string_view xml,
                                                  std::string* error = nullptr, const std::string& what = "atlas");
 
+    // The picture base + ".png" (read when first drawn) with the layout base + ".xml"; nothing
+    // and an error text when either cannot be read.
+    static std::shared_ptr<TextureAtlas> fromFiles(const std::string& base, std::string* error = nullptr);
+
     // False (and nothing changes) when the name is taken or the region lies outside the texture.
     bool addRegion(const std::string& name, const Rect& region, std::optional<Rect> frame = std::nullopt,
                    bool rotated = false);

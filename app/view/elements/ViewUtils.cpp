@@ -58,6 +58,15 @@ void ViewUtils::rotateAroundCenter(rt::DisplayObject& object, double degrees) {
     object.setTransformationMatrix(m);
 }
 
+void ViewUtils::rotateAroundCenter(rt::ClipNode& object, double degrees) {
+    if (!std::isfinite(degrees)) return;
+    const rt::ArtRect b = object.boundsInParent();
+    object.setTransformationMatrix(object.transformationMatrix()
+                                       .then(rt::Matrix::translation(-(b.x + b.width / 2), -(b.y + b.height / 2)))
+                                       .then(rt::Matrix::rotation(degrees * std::numbers::pi / 180.0))
+                                       .then(rt::Matrix::translation(b.x + b.height / 2, b.y + b.width / 2)));
+}
+
 void ViewUtils::disposeElement(rt::DisplayObject* element) {
     if (!element) return;
     // Taking it out of its parent may drop the last handle to it.

@@ -39,6 +39,7 @@ public:
     // Turns the object about the centre of its bounds (in its parent); positive turns clockwise.
     // A quarter turn lands the new bounds' top-left corner on the old one's.
     static void rotateAroundCenter(rt::DisplayObject& object, double degrees);
+    static void rotateAroundCenter(rt::ClipNode& object, double degrees);
     // Depth first: children removed and disposed, then the element taken out of its parent, its
     // image texture or its plain button's pictures disposed, and the element disposed. Nothing
     // raised; an absent element is ignored.

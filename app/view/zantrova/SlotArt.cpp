@@ -2,6 +2,8 @@
 
 #include "runtime/clip/ClipLibrary.h"
 #include "runtime/core/Trace.h"
+#include "runtime/display/TextureAtlas.h"
+#include "runtime/render/ResourceDefaults.h"
 
 namespace app {
 
@@ -10,8 +12,18 @@ const std::vector<std::string>& SlotArt::files() {
     return f;
 }
 
-bool SlotArt::load(rt::ClipLibrary& library, const std::filesystem::path& directory, std::vector<std::string>* errors) {
+bool SlotArt::load(rt::ClipLibrary& library, const std::filesystem::path& directory, std::vector<std::string>* errors,
+                   const std::filesystem::path& resourceDir) {
     bool ok = true;
+    const std::filesystem::path resources = resourceDir.empty() ? rt::ResourceDefaults::resourceDir() : resourceDir;
+    std::string atlasError;
+    if (auto atlas = rt::TextureAtlas::fromFiles((resources / ATLAS).string(), &atlasError)) {
+        library.images().addAtlas("slots0", std::move(atlas));
+    } else {
+        // The descriptions that name images are refused below, each with its unknown image.
+        rt::traceWarning("slots", "image atlas: " + atlasError);
+        if (errors) errors->push_back("image atlas: " + atlasError);
+    }
     for (const std::string& name : files()) {
         const auto r = library.loadFile(directory / name);
         if (!r.ok) {

@@ -10,13 +10,17 @@ class ClipLibrary;
 namespace app {
 
 // The art of the slot side, loaded into a clip library in the order the files build on each
-// other: the shared glyphs, the host's button screen, then the machines.
+// other: the machines' image atlas first, then the shared glyphs, the host's button screen and
+// the machines.
 class SlotArt {
 public:
+    static constexpr const char* ATLAS = "media/graphics/slots0";
+
     static const std::vector<std::string>& files();
-    // Every file from the directory; false (with every fault traced) when one is refused.
+    // The atlas from the resource directory (the build's own when none is given) and every file
+    // from the directory; false (with every fault traced) when one is refused.
     static bool load(rt::ClipLibrary& library, const std::filesystem::path& directory,
-                     std::vector<std::string>* errors = nullptr);
+                     std::vector<std::string>* errors = nullptr, const std::filesystem::path& resourceDir = {});
 };
 
 }  // namespace app

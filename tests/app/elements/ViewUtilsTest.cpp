@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/view/elements/SimpleStaticTextField.h"
+#include "runtime/clip/ClipLibrary.h"
+#include "runtime/clip/ClipStage.h"
 #include "runtime/clip/ClipText.h"
 #include "runtime/display/GpuContext.h"
 #include "runtime/display/Quad.h"
@@ -33,6 +37,32 @@ TEST(ViewUtilsTest, AQuarterTurnKeepsTheTopLeftCornerOfTheBounds) {
     EXPECT_NEAR(m.x, 30, 1e-9);
     EXPECT_NEAR(m.y, 40, 1e-9);
     EXPECT_NEAR(m.width, 50, 1e-9);
+}
+
+TEST(ViewUtilsTest, AClassicClipTurnsAboutItsCentreToo) {
+    rt::ClipLibrary library;
+    ASSERT_TRUE(library
+                    .loadText(R"({"symbols": [{"name": "Bar", "frames": 1,
+                                  "shapes": [{"type": "rect", "width": 100, "height": 50, "fill": "#FF0000"}]}]})")
+                    .ok);
+    rt::ClipStage stage;
+    rt::Clip& bar = stage.root().add(library.create("Bar", "bar"));
+    bar.setPosition(30, 40);
+    ViewUtils::rotateAroundCenter(bar, -90);
+    EXPECT_NEAR(bar.rotation(), -90, 1e-9);
+    const rt::ArtRect b = bar.boundsInParent();
+    EXPECT_NEAR(b.x, 30, 1e-9);
+    EXPECT_NEAR(b.y, 40, 1e-9);
+    EXPECT_NEAR(b.width, 50, 1e-9);
+    EXPECT_NEAR(b.height, 100, 1e-9);
+    // The pointer finds it where it now stands, not where it stood.
+    EXPECT_EQ(stage.hitTest(40, 130), &bar);
+    EXPECT_EQ(stage.hitTest(120, 50), nullptr);
+    // A half turn more keeps the bounds' corner and size.
+    ViewUtils::rotateAroundCenter(bar, 180);
+    EXPECT_NEAR(bar.boundsInParent().x, 30, 1e-9);
+    EXPECT_NEAR(bar.boundsInParent().height, 100, 1e-9);
+    EXPECT_NEAR(std::abs(bar.rotation()), 90, 1e-9);
 }
 
 TEST(ViewUtilsTest, TheMasksRedBecomesTheAlphaWhereverTheMaskReaches) {

@@ -1,0 +1,193 @@
+#include "runtime/clip/ClipRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/core/FramePulse.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "runtime/display/GpuRuntime.h"
+#include "runtime/display/Quad.h"
+#include "tests/runtime/clip/ClipWorld.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+
+uint32_t rgb(uint32_t argb) { return argb & 0xFFFFFF; }
+
+// Near enough to the colour on every channel (smooth edges and rounding shift a few steps).
+bool near(uint32_t argb, uint32_t want, int slack = 6) {
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((argb >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
+        if (std::abs(a - b) > slack) return false;
+    }
+    return true;
+}
+
+struct ClipDrawing : cliptest::ClipWorld {
+    rt::ClipRenderer renderer{stage};
+
+    ClipDrawing() {
+        auto sheet = rt::Texture::fromBitmap(checker(), false, rt::TextureFormat::Bgra, "sheet");
+        auto atlas = std::make_shared<rt::TextureAtlas>(sheet);
+        atlas->addRegion("slots/logo", rt::Rect(8, 0, 8, 8));
+        library.images().addAtlas("slots", atlas);
+    }
+
+    // 16 x 8: the left half green, the right half magenta.
+    static rt::Bitmap checker() {
+        rt::Bitmap b(16, 8, 0xFF00FF00);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 16; ++x) b.setPixel(x, y, 0xFFFF00FF);
+        return b;
+    }
+
+    rt::DrawList frame() {
+        rt::DrawList out;
+        renderer.drawInto(out);
+        return out;
+    }
+
+    rt::Bitmap picture(int w = 200, int h = 120) { return rt::DrawListRasterizer::rasterize(frame(), w, h, kBlack); }
+};
+
+TEST_F(ClipDrawing, ShapesImagesAndTextsLandInTheDrawListInPaintersOrder) {
+    load(R"({"symbols": [
+        {"name": "Panel", "frames": 1, "mask": "window", "shapes": [
+            {"type": "rect", "width": 100, "height": 60, "fill": "#102030"},
+            {"type": "ellipse", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#FFFFFF"},
+            {"type": "image", "image": "slots/logo", "x": 40, "y": 10, "width": 16, "height": 16},
+            {"type": "rect", "x": 60, "y": 10, "width": 10, "height": 10, "fill": "#FF0000"}],
+         "children": [
+            {"name": "window", "symbol": "Window", "x": 0, "y": 0},
+            {"name": "caption", "text": "Hi", "width": 50, "height": 20},
+            {"name": "hidden", "symbol": "Window", "visible": false}]},
+        {"name": "Window", "frames": 1, "shapes": [{"type": "rect", "width": 50, "height": 30, "fill": "#00FF00"}]}
+    ]})");
+    rt::Clip& p = put("Panel", "panel");
+    p.setPosition(10, 20);
+    const rt::DrawList list = frame();
+    const auto quads = list.quads();
+    ASSERT_EQ(quads.size(), 4u);
+    // The two shapes below the image share one texture; the image, the shape above it, then the text.
+    EXPECT_EQ(quads[0]->objectKind, "shape");
+    EXPECT_EQ(quads[1]->objectKind, "image");
+    EXPECT_EQ(quads[1]->textureName, "slots/logo");
+    EXPECT_EQ(quads[2]->objectKind, "shape");
+    EXPECT_EQ(quads[3]->objectKind, "text");
+    EXPECT_EQ(quads[3]->objectName, "caption");
+    // The image stands in the shape's box, moved with its clip.
+    EXPECT_DOUBLE_EQ(quads[1]->corners[0].x, 50);
+    EXPECT_DOUBLE_EQ(quads[1]->corners[3].y, 46);
+    // The mask draws nothing itself and clips the other children to its rectangle.
+    EXPECT_FALSE(quads[0]->clip.has_value());
+    ASSERT_TRUE(quads[3]->clip.has_value());
+    EXPECT_EQ(*quads[3]->clip, rt::Rect(10, 20, 50, 30));
+}
+
+TEST_F(ClipDrawing, ThePainterShowsEveryKindOfShape) {
+    load(R"({"symbols": [{"name": "Art", "frames": 1, "shapes": [
+        {"type": "rect", "x": 0, "y": 0, "width": 40, "height": 40, "radius": 12, "fill": "#FF0000"},
+        {"type": "rect", "x": 50, "y": 0, "width": 60, "height": 20,
+         "fill": {"gradient": [{"at": 0, "color": "#FF0000"}, {"at": 1, "color": "#0000FF"}]}},
+        {"type": "ellipse", "x": 120, "y": 0, "width": 40, "height": 20, "fill": "#00FF00"},
+        {"type": "polygon", "points": [[0, 60], [40, 60], [0, 100]], "fill": "#FFFF00"},
+        {"type": "rect", "x": 50, "y": 50, "width": 40, "height": 40, "stroke": {"color": "#FFFFFF", "width": 4}},
+        {"type": "polyline", "points": [[100, 70], [190, 70]], "stroke": {"color": "#00FFFF", "width": 6}},
+        {"type": "image", "image": "slots/logo", "x": 120, "y": 30, "width": 16, "height": 16}
+    ]}]})");
+    put("Art");
+    const rt::Bitmap b = picture();
+    EXPECT_TRUE(near(b.pixel(20, 20), 0xFF0000));
+    EXPECT_EQ(rgb(b.pixel(1, 1)), 0u) << "a rounded corner is cut off";
+    EXPECT_TRUE(near(b.pixel(51, 10), 0xFF0000, 20));
+    EXPECT_TRUE(near(b.pixel(108, 10), 0x0000FF, 20));
+    EXPECT_TRUE(near(b.pixel(80, 10), 0x800080, 20)) << "halfway through the gradient";
+    EXPECT_TRUE(near(b.pixel(140, 10), 0x00FF00));
+    EXPECT_EQ(rgb(b.pixel(121, 1)), 0u) << "outside the ellipse, inside its box";
+    EXPECT_TRUE(near(b.pixel(5, 65), 0xFFFF00));
+    EXPECT_EQ(rgb(b.pixel(35, 95)), 0u) << "beyond the triangle's long side";
+    EXPECT_TRUE(near(b.pixel(50, 70), 0xFFFFFF));
+    EXPECT_EQ(rgb(b.pixel(70, 70)), 0u) << "a stroked rectangle is hollow";
+    EXPECT_TRUE(near(b.pixel(150, 70), 0x00FFFF));
+    EXPECT_EQ(rgb(b.pixel(150, 76)), 0u);
+    // The region's own pixels (the magenta half of the sheet), stretched to the box.
+    EXPECT_TRUE(near(b.pixel(128, 38), 0xFF00FF, 0));
+}
+
+TEST_F(ClipDrawing, TextsTurnedAndFadedClipsDrawWhereTheyStand) {
+    load(R"({"symbols": [{"name": "Sign", "frames": 1,
+        "shapes": [{"type": "rect", "width": 80, "height": 20, "fill": "#0000FF"}],
+        "children": [{"name": "label", "text": "WIN", "width": 80, "height": 20, "size": 16, "color": "#FFFFFF",
+                      "bold": true, "align": "center"}]}]})");
+    rt::Clip& sign = put("Sign", "sign");
+    const rt::Bitmap flat = picture();
+    int white = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x) white += near(flat.pixel(x, y), 0xFFFFFF, 40) ? 1 : 0;
+    EXPECT_GT(white, 20) << "the text's glyphs show on the blue";
+    EXPECT_TRUE(near(flat.pixel(2, 2), 0x0000FF));
+
+    sign.setRotation(90);
+    sign.setPosition(100, 0);
+    const rt::Bitmap turned = picture();
+    EXPECT_TRUE(near(turned.pixel(90, 70), 0x0000FF)) << "turned a quarter: now 20 wide and 80 high";
+    EXPECT_EQ(rgb(turned.pixel(50, 10)), 0u);
+
+    sign.setRotation(0);
+    sign.setAlpha(0.5);
+    EXPECT_TRUE(near(picture().pixel(102, 2), 0x000080, 8));
+    sign.setVisible(false);
+    EXPECT_TRUE(frame().empty());
+}
+
+TEST_F(ClipDrawing, PixelsAreMadeOnlyWhenABackendLooksAndTextsAreRemadeWhenTheyChange) {
+    load(R"({"symbols": [{"name": "Box", "frames": 1,
+        "shapes": [{"type": "rect", "width": 30, "height": 30, "fill": "#FF0000"}],
+        "children": [{"name": "t", "text": "1", "width": 30, "height": 20}]}]})");
+    rt::Clip& box = put("Box", "box");
+    const uint64_t before = rt::Texture::deferredPixelsMade();
+    const rt::DrawList first = frame();
+    const rt::DrawList second = frame();
+    EXPECT_EQ(rt::Texture::deferredPixelsMade(), before) << "drawing lists alone paints nothing";
+    ASSERT_EQ(first.quads().size(), 2u);
+    EXPECT_EQ(first.quads()[0]->texture, second.quads()[0]->texture);
+    EXPECT_EQ(first.quads()[1]->texture, second.quads()[1]->texture);
+    (void)rt::DrawListRasterizer::rasterize(second, 40, 40);
+    EXPECT_EQ(rt::Texture::deferredPixelsMade(), before + 2);
+    (void)rt::DrawListRasterizer::rasterize(second, 40, 40);
+    EXPECT_EQ(rt::Texture::deferredPixelsMade(), before + 2) << "made once, then kept";
+
+    box.findText("t")->setText("2");
+    const rt::DrawList third = frame();
+    EXPECT_NE(third.quads()[1]->texture, second.quads()[1]->texture);
+    EXPECT_EQ(third.quads()[0]->texture, second.quads()[0]->texture);
+    // Shown twice as large, the shapes are painted again at that scale rather than stretched.
+    box.setScaleX(2);
+    box.setScaleY(2);
+    const rt::DrawList big = frame();
+    EXPECT_EQ(big.quads()[0]->texture->nativeWidth(), 2 * third.quads()[0]->texture->nativeWidth());
+}
+
+TEST_F(ClipDrawing, TheCompositorDrawsTheGpuLayerFirstAndTheClassicLayerAboveIt) {
+    load(R"({"symbols": [{"name": "Top", "frames": 1,
+        "shapes": [{"type": "rect", "width": 20, "height": 20, "fill": "#FF0000"}]}]})");
+    rt::Clip& top = put("Top", "top");
+    top.setPosition(10, 10);
+    rt::FramePulse pulse(loop);
+    rt::GpuRuntime gpu(pulse, rt::GpuRuntime::Options{.width = 100, .height = 100});
+    auto quad = std::make_shared<rt::Quad>(40, 40, 0x00FF00);
+    quad->setName("green");
+    gpu.stage().addChild(quad);
+    gpu.renderer().addLayer(renderer);
+    ASSERT_TRUE(gpu.renderer().renderFrame());
+    const rt::DrawList& list = gpu.headless()->lastFrame();
+    ASSERT_EQ(list.quadNames(), (std::vector<std::string>{"green", "top"}));
+    const rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 100, 100, kBlack);
+    EXPECT_TRUE(near(b.pixel(15, 15), 0xFF0000)) << "the classic layer covers the GPU layer";
+    EXPECT_TRUE(near(b.pixel(35, 35), 0x00FF00));
+    EXPECT_EQ(gpu.renderer().composeFrame().quadNames(), list.quadNames());
+    gpu.renderer().removeLayer(renderer);
+    EXPECT_EQ(gpu.renderer().composeFrame().quadNames(), (std::vector<std::string>{"green"}));
+}
+
+}  // namespace
