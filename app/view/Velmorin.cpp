@@ -43,7 +43,7 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
     std::filesystem::path artDir = options.artDir;
     if (artDir.empty()) artDir = settings.getString("slots.art_dir");
     std::vector<std::string> artErrors;
-    mHasSlotArt = !artDir.empty() && SlotArt::load(mLibrary, artDir, &artErrors);
+    mHasSlotArt = !artDir.empty() && SlotArt::load(mLibrary, artDir, &artErrors, settings.getString("resources.dir"));
     if (!mHasSlotArt)
         rt::traceWarning(kChannel, "slot art not loaded from " + artDir.string() +
                                        (artErrors.empty() ? "" : ": " + artErrors.front()) + "; no machine can start");
@@ -66,6 +66,7 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
     mGpu = std::make_unique<rt::GpuRuntime>(
         mBackend.pulse,
         rt::GpuRuntime::Options{.nativeStage = &mBackend.stage, .backend = mBackend.render, .soundMixer = &mMixer});
+    mGpu->renderer().addLayer(mClassicRenderer);
     Assets::configure(settings);
     Assets::setSoundMixer(&mMixer);
     Assets::getInstance();

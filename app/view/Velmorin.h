@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/clip/ClipLibrary.h"
+#include "runtime/clip/ClipRenderer.h"
 #include "runtime/clip/ClipStage.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
@@ -92,6 +93,7 @@ public:
     rt::Stage& stage() { return mBackend.stage; }
     rt::GpuRuntime& gpu() { return *mGpu; }
     rt::ClipStage& classicStage() { return mClassic; }
+    rt::ClipRenderer& classicRenderer() { return mClassicRenderer; }
     rt::ClipLibrary& library() { return mLibrary; }
     rt::SoundMixer& mixer() { return mMixer; }
     const rt::DeviceInfo& device() const { return mDevice; }
@@ -111,6 +113,8 @@ private:
     rt::SoundMixer mMixer;
     rt::ClipLibrary mLibrary;
     rt::ClipStage mClassic;
+    // The classic layer, drawn above the GPU list in every frame.
+    rt::ClipRenderer mClassicRenderer{mClassic};
     std::unique_ptr<AndroidPurchaseApi> mPurchaseApi;
     std::unique_ptr<rt::GpuRuntime> mGpu;
     std::shared_ptr<MainPanelView> mRootView;

@@ -221,7 +221,7 @@ protected:
     static void SetUpTestSuite() {
         atlases_ = new std::vector<LoadedAtlas>();
         for (auto [table, base] : {std::pair{"atlas0", "graphics/atlas0"}, std::pair{"atlas1", "graphics/atlas1"},
-                                   std::pair{"fonts", "fonts/fonts"}}) {
+                                   std::pair{"slots0", "graphics/slots0"}, std::pair{"fonts", "fonts/fonts"}}) {
             LoadedAtlas a{table, base, {}, {}};
             const auto layout = readAtlasXml(mediaDir() / (std::string(base) + ".xml"));
             const auto picture = readPng(mediaDir() / (std::string(base) + ".png"));

@@ -65,8 +65,8 @@ TEST_F(GeneratorFixture, SameTablesGiveTheSameBytes) {
         EXPECT_EQ(readBytes(e.path()), readBytes(dir / "out" / "media" / rel)) << rel;
         ++files;
     }
-    // Three atlases (picture and layout), seven fonts, six sounds and their index.
-    EXPECT_EQ(files, 3u * 2 + 7 + 6 + 1);
+    // Four atlases (picture and layout), seven fonts, six sounds and their index.
+    EXPECT_EQ(files, 4u * 2 + 7 + 6 + 1);
 }
 
 struct BadRow {

@@ -58,11 +58,12 @@ TEST(ViewUtilsTest, AClassicClipTurnsAboutItsCentreToo) {
     // The pointer finds it where it now stands, not where it stood.
     EXPECT_EQ(stage.hitTest(40, 130), &bar);
     EXPECT_EQ(stage.hitTest(120, 50), nullptr);
-    // A half turn more keeps the bounds' corner and size.
-    ViewUtils::rotateAroundCenter(bar, 180);
+    // A quarter turn back stands it as it was.
+    ViewUtils::rotateAroundCenter(bar, 90);
+    EXPECT_NEAR(bar.rotation(), 0, 1e-9);
     EXPECT_NEAR(bar.boundsInParent().x, 30, 1e-9);
-    EXPECT_NEAR(bar.boundsInParent().height, 100, 1e-9);
-    EXPECT_NEAR(std::abs(bar.rotation()), 90, 1e-9);
+    EXPECT_NEAR(bar.boundsInParent().y, 40, 1e-9);
+    EXPECT_NEAR(bar.boundsInParent().width, 100, 1e-9);
 }
 
 TEST(ViewUtilsTest, TheMasksRedBecomesTheAlphaWhereverTheMaskReaches) {

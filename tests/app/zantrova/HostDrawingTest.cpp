@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/slots/frame/GameShell.h"
+#include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "runtime/clip/ClipRenderer.h"
 #include "runtime/display/DrawListRasterizer.h"
@@ -19,6 +20,7 @@ struct HostDrawing : slottest::SlotWorld {
     void SetUp() override {
         SlotWorld::SetUp();
         host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get()));
+        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         host->setClientId(5, "user1", "127.0.0.1", math.port());
     }
