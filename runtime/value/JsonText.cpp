@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <tuple>
+#include <vector>
+#include <iterator>
 
 #include "runtime/value/Value.h"
 
@@ -154,7 +157,10 @@ private:
     }
 
     bool literal(const char* word, size_t n) {
-        if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return fail("unknown literal");
+        if (static_cast<size_t>(end_ - p_) < n) return fail("unknown literal");
+        for (size_t i = 1; i < n; ++i) {
+            if (p_[i] != static_cast<unsigned char>(word[i])) return fail("unknown literal");
+        }
         p_ += n;
         return true;
     }
@@ -192,16 +198,20 @@ private:
     bool parseArray(Value& out, int depth) {
         if (!enter(depth)) return false;
         ++p_;
-        Value::List items;
         skipSpace();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
-            out = Value::makeList(std::move(items));
+            out = Value::makeList();
             return true;
         }
+        // Items gather on one stack shared by every level, so a list is allocated once, at its
+        // final size.
+        const size_t base = stack_.size();
         while (true) {
             skipSpace();
-            if (!parseValue(items.emplace_back(), depth)) return false;
+            Value item;
+            if (!parseValue(item, depth)) return false;
+            stack_.push_back(std::move(item));
             skipSpace();
             if (p_ == end_) return fail("unexpected end of text in a list");
             if (*p_ == ',') {
@@ -212,7 +222,9 @@ private:
             ++p_;
             break;
         }
-        out = Value::makeList(std::move(items));
+        const auto first = stack_.begin() + static_cast<std::ptrdiff_t>(base);
+        out = Value::makeList(Value::List(std::make_move_iterator(first), std::make_move_iterator(stack_.end())));
+        stack_.erase(first, stack_.end());
         return true;
     }
 
@@ -235,10 +247,11 @@ private:
             if (p_ == end_ || *p_ != ':') return fail("expected ':'");
             ++p_;
             skipSpace();
-            Value item;
-            if (!parseValue(item, depth)) return false;
-            // The last of duplicate keys wins; keys that arrive in order append at the end.
-            map.insert_or_assign(map.end(), std::move(key), std::move(item));
+            // Keys that arrive in order append at the end with one comparison; the value is read
+            // into its place, so the last of duplicate keys wins.
+            const auto at = map.emplace_hint(map.end(), std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                                             std::forward_as_tuple());
+            if (!parseValue(at->second, depth)) return false;
             skipSpace();
             if (p_ == end_) return fail("unexpected end of text in an object");
             if (*p_ == ',') {
@@ -251,12 +264,28 @@ private:
         }
     }
 
+    // Past the bytes that stand for themselves, eight at a time while no quote, backslash,
+    // control or non-ASCII byte is among them (each test below is exact for "some lane is").
+    void skipPlain() {
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        while (end_ - p_ >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p_, 8);
+            const uint64_t quote = w ^ (ones * 0x22), backslash = w ^ (ones * 0x5C);
+            const uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) |
+                                     ((backslash - ones) & ~backslash) | w;
+            if ((special & highs) != 0) break;
+            p_ += 8;
+        }
+        while (p_ < end_ && kClasses.of[*p_] == kPlain) ++p_;
+    }
+
     // p_ at the opening quote.
     bool parseString(std::string& out) {
         ++p_;
         const unsigned char* run = p_;
         while (true) {
-            while (p_ < end_ && kClasses.of[*p_] == kPlain) ++p_;
+            skipPlain();
             if (p_ == end_) return fail("unterminated string");
             switch (kClasses.of[*p_]) {
                 case kQuote:
@@ -428,6 +457,7 @@ private:
     const char* reason_ = nullptr;
     const unsigned char* failAt_ = nullptr;
     bool tooDeep_ = false;
+    std::vector<Value> stack_;
 };
 
 template <class T>
