@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/slots/frame/MathLine.h"
-#include "app/slots/frame/MathLineReader.h"
+#include "runtime/core/LineFramer.h"
 #include "runtime/core/Trace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,13 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte says where the reads are cut.
     const size_t step = 1 + data[0] % 17;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    app::MathLineReader reader;
+    rt::LineFramer reader("math");
     std::string joined;
     for (size_t at = 0; at < text.size(); at += step) {
-        for (const std::string& line : reader.feed(text.substr(at, step))) {
-            joined += line;
+        reader.feed(text.substr(at, step));
+        while (const auto line = reader.next()) {
+            joined += *line;
             joined += '\n';
-            const app::MathLine m = app::MathLine::cut(line);
+            const app::MathLine m = app::MathLine::cut(*line);
             if (m.command.size() > 4) std::abort();
             (void)app::MathLine::toWhole(m.text);
             (void)app::MathLine::fields(m.text);
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)app::MathLine::characterCount(m.text);
         }
     }
-    // No line is lost, split or joined with another.
-    if (joined + reader.pending() != text) std::abort();
+    // No line within the bound is lost, split or joined with another.
+    if (text.size() <= reader.maxLine() && joined + std::string(reader.pending()) != text) std::abort();
     return 0;
 }

@@ -33,25 +33,6 @@ int32_t lineInt(const std::string& text) {
     return static_cast<int32_t>(cut);
 }
 
-// Splits off every finished line of pending + text; what follows the last line end stays pending.
-std::vector<std::string> takeLines(std::string& pending, const std::string& text) {
-    pending += text;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n', start)) {
-        lines.push_back(pending.substr(start, nl - start));
-        start = nl + 1;
-    }
-    pending.erase(0, start);
-    if (pending.size() > GameControllerData::MAX_PENDING_LINE_BYTES) {
-        rt::traceWarning(kChannel, "math socket: a line without end passed " +
-                                       std::to_string(GameControllerData::MAX_PENDING_LINE_BYTES) +
-                                       " bytes and was dropped");
-        pending.clear();
-    }
-    return lines;
-}
-
 std::string commandOf(const std::string& line) { return line.substr(0, 4); }
 std::string argumentOf(const std::string& line) { return line.size() > 5 ? line.substr(5) : std::string(); }
 
@@ -70,15 +51,22 @@ QuibloSocket& GameControllerData::getMathSocket() {
 void GameControllerData::parseSocketDataOut(const std::string& text) {
     Log::getInstance().addToLog(LogType::MATH_SERVER, "SocketDataOut = " + text);
     if (text.empty()) return;
-    for (const auto& line : takeLines(mPendingOut, text)) {
-        if (commandOf(line) == "SETL") mTempLineCount = lineInt(argumentOf(line));
+    mLinesOut.feed(text);
+    while (const auto line = mLinesOut.next()) {
+        if (line->substr(0, 4) == "SETL") mTempLineCount = lineInt(argumentOf(std::string(*line)));
     }
+}
+
+void GameControllerData::onSocketConnect() {
+    mLinesIn.clear();
+    mLinesOut.clear();
 }
 
 void GameControllerData::parseSocketDataIn(const std::string& text) {
     Log::getInstance().addToLog(LogType::MATH_SERVER, "SocketDataIn = " + text);
     if (text.empty()) return;
-    for (const auto& line : takeLines(mPendingIn, text)) onLineIn(line);
+    mLinesIn.feed(text);
+    while (const auto line = mLinesIn.next()) onLineIn(std::string(*line));
 }
 
 void GameControllerData::onLineIn(const std::string& line) {

@@ -20,6 +20,7 @@
 #include "app/domain/WheelData.h"
 #include "app/view/zantrova/ISocketChangeListener.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/LineFramer.h"
 
 namespace app {
 
@@ -30,9 +31,6 @@ class QuibloSocket;
 // follows the running slot's state, last win and line count from the lines passing it.
 class GameControllerData : public ISocketChangeListener, public IGetInfoNotificationObjects {
 public:
-    // A line that never ends is not kept past this many bytes.
-    static constexpr size_t MAX_PENDING_LINE_BYTES = 64 * 1024;
-
     explicit GameControllerData(rt::EventLoop* loop);
     ~GameControllerData() override;
     GameControllerData(const GameControllerData&) = delete;
@@ -41,6 +39,7 @@ public:
     // ---- the math-socket observer
     void parseSocketDataIn(const std::string& text) override;
     void parseSocketDataOut(const std::string& text) override;
+    void onSocketConnect() override;
     void addChangeSlotStateListener(IChangeSlotStateListener* listener) { mChangeSlotStateListener = listener; }
     const SlotState& getLastGameState() const override { return *mLastSlotState; }
     const SlotState& getSlotState() const { return *mLastSlotState; }
@@ -116,8 +115,8 @@ protected:
 
 private:
     // Text after the last line end of each direction, kept until its line end arrives.
-    std::string mPendingIn;
-    std::string mPendingOut;
+    rt::LineFramer mLinesIn{"math in"};
+    rt::LineFramer mLinesOut{"math out"};
 };
 
 }  // namespace app

@@ -430,13 +430,14 @@ void GameShell::onSocketDataIn() {
     if (m_removed || !m_socket) return;
     const std::string text = m_socket->read();
     auto life = lifeToken();
-    for (const std::string& line : m_reader.feed(text)) {
+    m_reader.feed(text);
+    while (const auto line = m_reader.next()) {
+        handleLine(*line);
         if (life.expired() || m_removed) return;
-        handleLine(line);
     }
 }
 
-void GameShell::handleLine(const std::string& line) {
+void GameShell::handleLine(std::string_view line) {
     if (line.empty()) return;
     const MathLine m = MathLine::cut(line);
     auto life = lifeToken();

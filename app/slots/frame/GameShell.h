@@ -16,12 +16,12 @@
 #include "app/slots/frame/IMsgBox.h"
 #include "app/slots/frame/ISlotScreen.h"
 #include "app/slots/frame/MathLine.h"
-#include "app/slots/frame/MathLineReader.h"
 #include "app/slots/frame/myText.h"
 #include "app/view/zantrova/ISocketShell.h"
 #include "app/view/zantrova/IZantrovaGame.h"
 #include "app/view/zantrova/SlotContext.h"
 #include "runtime/core/FramePulse.h"
+#include "runtime/core/LineFramer.h"
 #include "runtime/core/Random.h"
 
 namespace rt {
@@ -241,7 +241,7 @@ private:
     void buildDisplays();
     void onFrame();
     void onFpsTick();
-    void handleLine(const std::string& line);
+    void handleLine(std::string_view line);
     // The shell's own handling of a received line.
     void onMath(const std::string& command, const std::string& text);
     void onError(const std::string& text);
@@ -255,7 +255,7 @@ private:
     // Indexed by screen id from FIRST_SCREEN.
     std::array<Screen, LAST_SCREEN - FIRST_SCREEN + 1> m_screens;
     GameParams m_moduleParams;
-    MathLineReader m_reader;
+    rt::LineFramer m_reader{"math"};
     rt::FramePulse::HandlerId m_frameHandler = 0;
     bool m_initialised = false;
     bool m_removed = false;

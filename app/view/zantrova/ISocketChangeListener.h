@@ -14,6 +14,8 @@ public:
     virtual void parseSocketDataOut(const std::string& text) = 0;
     // A non-empty text as read: possibly several lines, the last possibly unfinished.
     virtual void parseSocketDataIn(const std::string& text) = 0;
+    // A new connection is up: an unfinished line of the old one never ends.
+    virtual void onSocketConnect() {}
     // The slot state last read from the socket's text; MAIN_GAME until the first change.
     virtual const SlotState& getLastGameState() const = 0;
 };

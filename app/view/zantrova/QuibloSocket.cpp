@@ -3,7 +3,11 @@
 namespace app {
 
 QuibloSocket::QuibloSocket(rt::EventLoop& loop, ISocketChangeListener* listener)
-    : mySocketOpen(loop), mSocketChangeListener(listener) {}
+    : mySocketOpen(loop), mSocketChangeListener(listener) {
+    addEventListener(CONNECT, [this](rt::Event&) {
+        if (mSocketChangeListener) mSocketChangeListener->onSocketConnect();
+    });
+}
 
 void QuibloSocket::send(const std::string& text) {
     if (!connected()) return;

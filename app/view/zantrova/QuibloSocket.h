@@ -7,7 +7,7 @@
 namespace app {
 
 // The application's one math socket: the line client that also shows every text it sends or
-// reads to the lobby's observer.
+// reads to the lobby's observer, and tells it of each new connection.
 class QuibloSocket : public mySocketOpen {
 public:
     QuibloSocket(rt::EventLoop& loop, ISocketChangeListener* listener);

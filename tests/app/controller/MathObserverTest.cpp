@@ -97,10 +97,21 @@ TEST_F(MathObserver, AnUnfinishedLineIsKeptUntilItsEndArrives) {
 }
 
 TEST_F(MathObserver, AnEndlessLineIsDroppedPastItsBound) {
-    data.parseSocketDataIn("GALL 2 0 9 1 9" + std::string(app::GameControllerData::MAX_PENDING_LINE_BYTES, ' '));
+    data.parseSocketDataIn("GALL 2 0 9 1 9" + std::string(rt::LineFramer::kDefaultMaxLine, ' '));
     data.parseSocketDataIn("\nRISK\n");
     EXPECT_EQ(reports.seen, (std::vector<std::string>{"MAIN_GAME>RISK_GAME"}));
     EXPECT_EQ(data.getSlotWin(), 0);
+}
+
+TEST_F(MathObserver, ANewConnectionForgetsTheUnfinishedLinesOfTheOld) {
+    data.parseSocketDataIn("RI");
+    data.parseSocketDataOut("SETL 4");
+    data.onSocketConnect();
+    data.parseSocketDataIn("SK\nGETL 2\n");
+    data.parseSocketDataOut("\n");
+    data.parseSocketDataIn("SETL\n");
+    EXPECT_TRUE(reports.seen.empty());  // "SK" is no command: the "RI" before it belonged to the old link
+    EXPECT_EQ(data.getLastLineCount(), 2);  // nor was "SETL 4" ever sent whole
 }
 
 TEST_F(MathObserver, SetlTakesTheLineCountLastSentOnlyOnceOneWasSent) {

@@ -4,39 +4,11 @@
 #include <vector>
 
 #include "app/slots/frame/MathLine.h"
-#include "app/slots/frame/MathLineReader.h"
 
 namespace {
 
 using app::MathLine;
-using app::MathLineReader;
 using Lines = std::vector<std::string>;
-
-TEST(MathLineReader, KeepsTheUnfinishedPieceUntilItsLineEnd) {
-    MathLineReader r;
-    EXPECT_EQ(r.feed("GETF 1\nGETB 2\n"), (Lines{"GETF 1", "GETB 2"}));
-    EXPECT_EQ(r.feed("GE"), Lines{});
-    EXPECT_EQ(r.pending(), "GE");
-    EXPECT_EQ(r.feed("TC 5"), Lines{});
-    EXPECT_EQ(r.feed("00\nSE"), (Lines{"GETC 500"}));
-    EXPECT_EQ(r.feed("TB 3\n\n"), (Lines{"SETB 3", ""}));
-    EXPECT_TRUE(r.pending().empty());
-    // A multi-byte character split between reads joins again.
-    const std::string euro = "\xe2\x82\xac";
-    EXPECT_EQ(r.feed("HELP " + euro.substr(0, 1)), Lines{});
-    EXPECT_EQ(r.feed(euro.substr(1) + "\n"), (Lines{"HELP " + euro}));
-    r.feed("half");
-    r.clear();
-    EXPECT_EQ(r.feed("PING 1\n"), (Lines{"PING 1"}));
-}
-
-TEST(MathLineReader, AnEndlessLineIsDroppedUpToItsLineEnd) {
-    MathLineReader r;
-    const std::string chunk(64 * 1024, 'x');
-    for (size_t sent = 0; sent <= MathLineReader::MAX_PENDING; sent += chunk.size()) EXPECT_TRUE(r.feed(chunk).empty());
-    EXPECT_TRUE(r.pending().empty());
-    EXPECT_EQ(r.feed("xxxx\nGETF 2\n"), (Lines{"GETF 2"}));
-}
 
 TEST(MathLine, CutsCommandAndArgumentText) {
     struct Case {

@@ -40,7 +40,9 @@ struct RecordingObserver : app::ISocketChangeListener {
     std::vector<std::string> out;
     std::vector<std::string> in;
     const app::SlotState* state = &app::SlotState::MAIN_GAME;
+    int connects = 0;
     void parseSocketDataOut(const std::string& text) override { out.push_back(text); }
+    void onSocketConnect() override { ++connects; }
     void parseSocketDataIn(const std::string& text) override { in.push_back(text); }
     const app::SlotState& getLastGameState() const override { return *state; }
 };

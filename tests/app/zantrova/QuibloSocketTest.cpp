@@ -71,6 +71,7 @@ TEST_F(MathSocket, RetriesEveryFiveSecondsWithoutLimitAndNumbersTheAttempts) {
 TEST_F(MathSocket, AConnectionReportsZeroThenOneAndStartsTheKeepAlive) {
     openSession();
     EXPECT_EQ(shell.calls, (Calls{"reconnect ", "connect 0", "connect 1"}));
+    EXPECT_EQ(observer.connects, 1);  // the lobby's observer forgets the old connection's piece
     EXPECT_TRUE(socket.connected());
     EXPECT_FALSE(socket.connectTimerRunning());
     EXPECT_TRUE(socket.pingTimerRunning());
