@@ -1,5 +1,6 @@
 #include "runtime/value/JsonText.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -268,16 +269,23 @@ private:
     // control or non-ASCII byte is among them (each test below is exact for "some lane is").
     void skipPlain() {
         constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        while (end_ - p_ >= 8) {
+        const unsigned char* p = p_;  // a local, so that the loops keep it in a register
+        const unsigned char* const end = end_;
+        while (end - p >= 8) {
             uint64_t w;
-            std::memcpy(&w, p_, 8);
+            std::memcpy(&w, p, 8);
             const uint64_t quote = w ^ (ones * 0x22), backslash = w ^ (ones * 0x5C);
             const uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) |
                                      ((backslash - ones) & ~backslash) | w;
-            if ((special & highs) != 0) break;
-            p_ += 8;
+            if (const uint64_t found = special & highs; found != 0) {
+                // The lowest flagged lane is exact (borrows only run upward from it).
+                if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(found) / 8;
+                break;
+            }
+            p += 8;
         }
-        while (p_ < end_ && kClasses.of[*p_] == kPlain) ++p_;
+        while (p < end && kClasses.of[*p] == kPlain) ++p;
+        p_ = p;
     }
 
     // p_ at the opening quote.
@@ -365,12 +373,18 @@ private:
         if (*p_ == '0') {
             ++p_;
         } else {
-            while (p_ < end_ && isDigit(*p_)) {
-                const auto d = static_cast<uint64_t>(*p_ - '0');
+            const unsigned char* p = p_;
+            const unsigned char* const end = end_;
+            // Nineteen digits always fit 64 bits; only longer numbers need the check.
+            const unsigned char* const safe = end - p > 19 ? p + 19 : end;
+            while (p < safe && isDigit(*p)) magnitude = magnitude * 10 + static_cast<uint64_t>(*p++ - '0');
+            while (p < end && isDigit(*p)) {
+                const auto d = static_cast<uint64_t>(*p - '0');
                 if (magnitude > (std::numeric_limits<uint64_t>::max() - d) / 10) overflow = true;
                 else magnitude = magnitude * 10 + d;
-                ++p_;
+                ++p;
             }
+            p_ = p;
         }
         const unsigned char* intEnd = p_;
         bool real = false;
