@@ -161,9 +161,15 @@ void GameShell::buildDisplays() {
     auto on = [&](rt::Clip* parent, const char* name) -> rt::Clip* {
         return parent ? parent->childClip(name) : nullptr;
     };
+    // The art sizes the credit and win cells for the server's range; six where it names none.
+    auto places = [](rt::Clip* display) -> uint32_t {
+        uint32_t n = 0;
+        while (display && n < myText::MAX_PLACES && display->childClip("num" + std::to_string(n + 1))) ++n;
+        return n == 0 ? 6 : n;
+    };
     m_totalBetText = std::make_unique<myText>(on(board, "totalBetText"), 6);
-    m_winText = std::make_unique<myText>(on(board, "winText"), 6);
-    m_creditText = std::make_unique<myText>(on(board, "creditText"), 6);
+    m_winText = std::make_unique<myText>(on(board, "winText"), places(on(board, "winText")));
+    m_creditText = std::make_unique<myText>(on(board, "creditText"), places(on(board, "creditText")));
     m_betLText = std::make_unique<myText>(on(board, "bplLText"), 1, myText::LEFT);
     m_betRText = std::make_unique<myText>(on(board, "bplRText"), 1);
     m_betLHalfText = std::make_unique<myText>(on(board, "bplLHalfText"), 2, myText::LEFT);

@@ -42,6 +42,7 @@ public:
     void stopAnimateElement(int s);
     void animateOneElement(int row, const std::string& allowed);
     void setMotionBlur(bool on) { m_motionBlur = on; }
+    bool motionBlur() const { return m_motionBlur; }
     void remove();
 
     // ---- what tests and the machines' art checks read

@@ -57,21 +57,25 @@ TEST_F(MachineOT, StartedByIdItOpensItsSessionAndShowsTheScoreBoard) {
     app::MainOT& m = *machine();
     EXPECT_EQ(m.version(), "Ostravin v2.11");
     EXPECT_EQ(m.getCredit(), 10000);
-    EXPECT_EQ(shown("creditText"), " 10000");
+    EXPECT_EQ(shown("creditText"), "   10000");
     EXPECT_EQ(shown("bplLText"), "1");
     EXPECT_EQ(shown("bplRText"), "1");
     EXPECT_EQ(shown("totalBetText"), "     9");
-    EXPECT_EQ(shown("winText"), "   9  ");  // no win pending: the lines
+    EXPECT_EQ(shown("winText"), "     9  ");  // no win pending: the lines
     EXPECT_EQ(m.childClip("tablo")->currentLabel(), "line");
     EXPECT_TRUE(m.childClip("main_game")->visible());
     EXPECT_FALSE(m.childClip("blue_screen")->visible());
     EXPECT_FALSE(m.childText("info")->visible());
-    // The main game knows the still window and the pay data's minimum bet.
+    // The reels show the server's still window; the main game keeps the pay data's minimum bet.
     auto* main = dynamic_cast<const app::myMainGameOT*>(m.mainGame());
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->rails().size(), 15u);
+    const auto window = math.session(1)->window;
+    for (int r = 0; r < 5; ++r) {
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(app::myRail::symbolOf(main->rail(r)->clipAt(row)), window[static_cast<size_t>(r)][static_cast<size_t>(row)]);
+    }
     EXPECT_EQ(main->minBet(), 1);
-    EXPECT_TRUE(main->motionBlur());  // the host's "motion-blur" is "1"
+    EXPECT_TRUE(main->rail(0)->motionBlur());  // the host's "motion-blur" is "1"
     EXPECT_EQ(host->getButtons()->buttonCount(), 13u);
 }
 
@@ -83,13 +87,13 @@ TEST_F(MachineOT, APendingWinFromTheGameStateShowsOnTheBoard) {
     EXPECT_EQ(m.getWin(), 300);
     EXPECT_EQ(m.getBet(), 2);
     EXPECT_EQ(m.getLines(), 9);
-    EXPECT_EQ(shown("creditText"), "  1500");
+    EXPECT_EQ(shown("creditText"), "    1500");
     EXPECT_EQ(shown("totalBetText"), "    18");
     EXPECT_EQ(shown("bplRText"), "2");
     // The lines came last and show in the win field; the win is held.
-    EXPECT_EQ(shown("winText"), "   9  ");
+    EXPECT_EQ(shown("winText"), "     9  ");
     m.setWin(m.getWin());
-    EXPECT_EQ(shown("winText"), "   300");
+    EXPECT_EQ(shown("winText"), "     300");
     EXPECT_EQ(m.childClip("tablo")->currentLabel(), "win");
 }
 

@@ -253,16 +253,16 @@ TEST_F(ShellScreens, TheScoreBoardShowsBetLinesWinAndCredit) {
     EXPECT_EQ(s.tabloLabel(), "win");
     s.setLines(5);
     EXPECT_EQ(s.tabloLabel(), "line");
-    EXPECT_EQ(s.shown("winText"), "   5  ");
+    EXPECT_EQ(s.shown("winText"), "     5  ");
     EXPECT_EQ(s.shown("totalBetText"), "    50");
     EXPECT_EQ(s.getTotalBet(), 50);
     s.setWin("");
-    EXPECT_EQ(s.shown("winText"), "      ");
+    EXPECT_EQ(s.shown("winText"), "        ");
     EXPECT_EQ(s.getWin(), 0);
     s.setWin("150 ");
     EXPECT_EQ(s.getWin(), 150);
     s.setCredit(123456789);
-    EXPECT_EQ(s.shown("creditText"), "??????");  // never a different number
+    EXPECT_EQ(s.shown("creditText"), "????????");  // never a different number
     // Off the main screen the board keeps its frame.
     s.setGame(GameShell::RISK);
     s.setLines(3);

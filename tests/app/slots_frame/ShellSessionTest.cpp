@@ -42,7 +42,7 @@ TEST_F(ShellSession, OpensWithTheHandshakeInOrderAndShowsTheMainScreen) {
     // Bet 1 of 9 lines on the board, which shows the lines.
     EXPECT_EQ(s.tabloLabel(), "line");
     EXPECT_EQ(s.shown("totalBetText"), "     9");
-    EXPECT_EQ(s.shown("winText"), "   9  ");
+    EXPECT_EQ(s.shown("winText"), "     9  ");
     EXPECT_EQ(s.shown("bplLText"), "1");
     // Every line sent and read went past the lobby's observer.
     EXPECT_EQ(observer.out.front(), "OPEN OSTRAVIN 2.11 gp|user1 5\n");
@@ -160,7 +160,7 @@ TEST_F(ShellSession, ACreditPushShowsTheCreditPlaysAsksAndTellsTheHost) {
     math.pushAddCredit(1, 500);
     ASSERT_TRUE(pump([&] { return s.count("main.onMath addc 500") == 1 && receivedCommand(1, "CKHC"); }));
     EXPECT_EQ(s.getCredit(), 500);
-    EXPECT_EQ(s.shown("creditText"), "   500");
+    EXPECT_EQ(s.shown("creditText"), "     500");
     EXPECT_EQ(sounds->playCount("add_credit"), 1u);
     EXPECT_EQ(events, (std::vector<std::string>{"creditAddedEvent"}));
 
@@ -378,7 +378,7 @@ TEST_F(ShellSession, RepliesAskForTheFuseAndTheBetAsTheShellOwns) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "betPlayedEvent"), 1);
     // "TAKE" takes the win without touching its display.
     EXPECT_EQ(s.getWin(), 0);
-    EXPECT_EQ(s.shown("winText"), "   300");
+    EXPECT_EQ(s.shown("winText"), "     300");
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Writes machine OT's main-screen art into ../ostravin.json: the reels and their symbols, the
+lamps, the pay lines and their markers, the credit notice, the mascot and the sound labels, and
+places the score board and the strip inside the machine's 640 x 480 frame.
+
+Run it after changing the layout here; the JSON it writes is what the program loads."""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ART = os.path.join(HERE, "..", "ostravin.json")
+
+CELL = 96
+GAP = 16
+PITCH = CELL + GAP
+REEL_X0 = 40
+RAIL_Y = -130              # the reel clip's y: its window rows stand at 30, 142 and 254
+ROW_TOP = RAIL_Y + 144 + GAP
+LINES = [[1, 1, 1, 1, 1], [0, 0, 0, 0, 0], [2, 2, 2, 2, 2], [0, 1, 2, 1, 0], [2, 1, 0, 1, 2],
+         [0, 0, 1, 2, 2], [2, 2, 1, 0, 0], [1, 2, 2, 2, 1], [1, 0, 0, 0, 1]]
+LINE_COLORS = ["#FF4040", "#40C0FF", "#60FF60", "#FFB020", "#FF60FF", "#FFFF40", "#40FFD0", "#FF8080", "#B080FF"]
+
+# Symbol s: a name, a colour and a figure drawn of rectangles (x, y, w, h in a 96 x 96 cell).
+SYMBOLS = [
+    ("BONUS", "#E02020", "#FFFFFF", [(38, 14, 20, 52), (14, 30, 68, 20)]),                    # a cross
+    ("CHERRY", "#A01040", "#FFC0D0", [(20, 40, 22, 22), (54, 40, 22, 22), (44, 14, 8, 28)]),  # two berries
+    ("LEMON", "#D0C000", "#FFFFA0", [(18, 24, 60, 36)]),                                      # an oval-ish block
+    ("PLUM", "#6020A0", "#D0A0FF", [(30, 18, 36, 44), (44, 10, 8, 10)]),                      # a fruit with a stalk
+    ("BELL", "#D08000", "#FFE0A0", [(30, 14, 36, 12), (22, 26, 52, 30), (42, 58, 12, 8)]),    # a bell
+    ("BAR", "#303030", "#F0F0F0", [(14, 22, 68, 12), (14, 40, 68, 12), (14, 58, 0, 0)]),      # two bars
+    ("STAR", "#1060C0", "#FFFF60", [(40, 10, 16, 56), (16, 30, 64, 16), (28, 52, 40, 8)]),    # a star
+    ("SEVEN", "#109030", "#FFFFFF", [(18, 12, 60, 12), (54, 24, 14, 42)]),                    # a 7
+    ("CROWN", "#806000", "#FFD700", [(16, 40, 64, 24), (16, 16, 12, 24), (42, 12, 12, 28), (68, 16, 12, 24)]),
+]
+
+
+def rect_symbol(name, w, h, color, alpha=1.0, comment=None):
+    s = {"name": name, "frames": 1, "stops": "all",
+         "shape": {"width": w, "height": h, "color": color, "alpha": alpha}}
+    if comment:
+        s["comment"] = comment
+    return s
+
+
+def text(name, t, x, y, w, h, size, color, align="center", frames=None):
+    c = {"name": name, "text": t, "x": x, "y": y, "width": w, "height": h, "size": size, "align": align,
+         "color": color}
+    if frames is not None:
+        c["frames"] = frames
+    return c
+
+
+def build():
+    out = []
+    # ---- the symbols: one still frame per symbol, then symbol 0's win animation
+    faces = []
+    for s, (name, color, ink, figure) in enumerate(SYMBOLS):
+        face = {"name": "SymbolFaceOT%d" % s, "frames": 1, "stops": "all",
+                "comment": "Symbol %d (%s) standing still: 1 frame." % (s, name),
+                "shape": {"width": CELL, "height": CELL, "color": color}, "children": []}
+        for i, (x, y, w, h) in enumerate(figure):
+            if w and h:
+                part = "SymbolPartOT%d_%d" % (s, i)
+                out.append(rect_symbol(part, w, h, ink))
+                face["children"].append({"name": "part%d" % i, "symbol": part, "x": x, "y": y})
+        face["children"].append(text("name", name, 0, 70, CELL, 22, 15, ink))
+        out.append(face)
+        faces.append(face["name"])
+    out.append(rect_symbol("SymbolGlowOT", CELL, CELL, "#FFFFFF", 0.45))
+    children = [{"name": "face", "symbol": faces[s], "frames": s + 1} for s in range(len(SYMBOLS))]
+    # play1: frames 10 to 17, the bonus symbol blinking under a glow; stop1 (18) rests.
+    children.append({"name": "face", "symbol": faces[0], "frames": [10, 18]})
+    children.append({"name": "glow", "symbol": "SymbolGlowOT", "frames": [10, 17],
+                     "keys": {str(f): {"visible": (f - 10) % 2 == 0} for f in range(10, 18)}})
+    out.append({"name": "SymbolOT", "frames": 18,
+                "comment": "A reel cell, 96 x 96. Symbol s stands still on frame s + 1 (1 to 9), each 1 frame "
+                           "with a stop. play1: frames 10 to 17 (8 frames), the bonus symbol 0 blinking, "
+                           "then stop1 (18, stops), where it rests as symbol 0.",
+                "stops": list(range(1, 10)) + [18],
+                "labels": {"play1": 10, "stop1": 18},
+                "children": children})
+    # ---- the reel: five cells in the rest layout, the motion-blur clip, the window mask
+    out.append({"name": "ReelMotionOT", "frames": 6, "labels": {"play1": 1, "play2": 1, "play3": 1, "play4": 1,
+                                                                "play5": 1},
+                "comment": "Motion blur: 6 frames looping (no stop); starts at its play label.",
+                "children": [{"name": "streak", "symbol": "ReelStreakOT", "y": 160,
+                              "keys": {str(f): {"y": 160 + (f - 1) * 48} for f in range(1, 7)}}]})
+    # Only one label per frame: the motion clip's labels are per reel.
+    out[-1]["labels"] = {"play1": 1}
+    for k in range(2, 6):
+        m = dict(out[-1])
+        m["name"] = "ReelMotionOT%d" % k
+        m["labels"] = {"play%d" % k: 1}
+        out.append(m)
+    out.insert(0, rect_symbol("ReelStreakOT", CELL, 40, "#FFFFFF", 0.35))
+    out.append(rect_symbol("ReelWindowOT", CELL, 3 * CELL + 2 * GAP, "#000000",
+                           comment="The reel window's mask: the three rows and the gaps between them."))
+    rest = {"el1": 144 + 4 * GAP + 288, "el2": 144 + 3 * GAP + 192, "el3": 144 + 2 * GAP + 96, "el4": 144 + GAP,
+            "el5": 48}
+    for k in range(1, 6):
+        reel = {"name": "ReelOT%d" % k, "frames": 1, "stops": "all",
+                "comment": "Reel %d: cells el1 to el5 in the rest layout (el4 top, el3 middle, el2 bottom), "
+                           "the motion-blur clip, clipped to its window. 1 frame." % k,
+                "mask": "window",
+                "children": [{"name": "el%d" % i, "symbol": "SymbolOT", "y": rest["el%d" % i],
+                              "visible": i in (2, 3, 4)} for i in range(1, 6)]
+                + [{"name": "motion", "symbol": "ReelMotionOT" if k == 1 else "ReelMotionOT%d" % k,
+                    "visible": False},
+                   {"name": "window", "symbol": "ReelWindowOT", "y": 144 + GAP}]}
+        out.append(reel)
+    # ---- lamps
+    out.append({"name": "LampBlinkOT", "frames": 8, "stops": [8],
+                "comment": "A lamp's blink: 8 frames, lit on 1, 3, 4, 7 and 8, dim on 2, 5 and 6 (2 is where it "
+                           "rests once its reel has stopped); stops on 8.",
+                "children": [{"name": "light", "symbol": "LampLightOT",
+                              "keys": {str(f): {"alpha": 1.0 if f in (1, 3, 4, 7, 8) else 0.25}
+                                       for f in range(1, 9)}}]})
+    out.append({"name": "LampRightOT", "frames": 8, "stops": [8],
+                "comment": "The blink while only the reel on the right spins: as LampBlinkOT, in orange.",
+                "children": [{"name": "light", "symbol": "LampLightRightOT",
+                              "keys": {str(f): {"alpha": 1.0 if f in (1, 3, 4, 7, 8) else 0.25}
+                                       for f in range(1, 9)}}]})
+    out.insert(0, rect_symbol("LampLightOT", 10, 3 * CELL + 2 * GAP, "#FFF060"))
+    out.insert(0, rect_symbol("LampLightRightOT", 10, 3 * CELL + 2 * GAP, "#FF8020"))
+    out.append({"name": "LampOT", "frames": 1, "stops": "all",
+                "comment": "A reel lamp: rotateAll and rotateRight; its first frame hides rotateRight.",
+                "children": [{"name": "rotateAll", "symbol": "LampBlinkOT"},
+                             {"name": "rotateRight", "symbol": "LampRightOT", "visible": False}]})
+    # ---- pay lines: lit (1), in play (2), not shown (3)
+    line_syms = []
+    for n, rows in enumerate(LINES, start=1):
+        color = LINE_COLORS[n - 1]
+        dot = "PayLineDotOT%d" % n
+        out.append(rect_symbol(dot, 24, 8, color))
+        seg = "PayLineSegOT%d" % n
+        out.append(rect_symbol(seg, PITCH, 4, color))
+        kids = []
+        for r, row in enumerate(rows):
+            cx = REEL_X0 + r * PITCH + CELL / 2
+            cy = ROW_TOP + row * PITCH + CELL / 2
+            kids.append({"name": "dot%d" % r, "symbol": dot, "x": cx - 12, "y": cy - 4, "frames": [1, 2],
+                         "keys": {"2": {"alpha": 0.35}}})
+            if r < 4 and rows[r + 1] == row:
+                kids.append({"name": "seg%d" % r, "symbol": seg, "x": cx, "y": cy - 2, "frames": [1, 2],
+                             "keys": {"2": {"alpha": 0.35}}})
+        out.append({"name": "PayLineOT%d" % n, "frames": 3, "stops": "all", "labels": {"lit": 1, "play": 2,
+                                                                                       "off": 3},
+                    "comment": "Pay line %d: lit (1), in play (2, faint), not shown (3); 1 frame each, all stop."
+                               % n, "children": kids})
+        line_syms.append("PayLineOT%d" % n)
+    out.append({"name": "PayLinesOT", "frames": 1, "stops": "all",
+                "comment": "The nine pay-line overlays, line1 to line9. 1 frame.",
+                "children": [{"name": "line%d" % n, "symbol": s} for n, s in enumerate(line_syms, start=1)]})
+    # ---- line markers: in play (1), not in play (2), show (3)
+    out.append(rect_symbol("MarkerBoxOT", 22, 22, "#FFFFFF"))
+    for n in range(1, 10):
+        out.append({"name": "LineMarkerOT%d" % n, "frames": 3, "stops": "all", "labels": {"show": 3},
+                    "comment": "Line %d's marker: in play (1, its colour), not in play (2, grey), show (3, the "
+                               "frame the line display visits first). 1 frame each, all stop." % n,
+                    "shape": {"width": 22, "height": 22, "color": LINE_COLORS[n - 1]},
+                    "children": [{"name": "grey", "symbol": "MarkerGreyOT", "frames": 2},
+                                 text("number", str(n), 0, 2, 22, 18, 14, "#000000")]})
+    out.insert(0, rect_symbol("MarkerGreyOT", 22, 22, "#505050"))
+    # ---- the credit notice
+    notices = [("none", ""), ("add_credit", "ADD CREDIT"), ("change_bet", "CHANGE THE BET"),
+               ("change_lines", "CHANGE THE LINES"), ("credit_limit", "CREDIT LIMIT")]
+    out.append(rect_symbol("NoticePlateOT", 360, 44, "#000000", 0.75))
+    out.append({"name": "NoticeOT", "frames": 5, "stops": "all",
+                "labels": {l: i + 1 for i, (l, _) in enumerate(notices)},
+                "comment": "The credit notice: none (1, blank), add_credit (2), change_bet (3), change_lines (4), "
+                           "credit_limit (5); 1 frame each, all stop.",
+                "children": [{"name": "plate", "symbol": "NoticePlateOT", "frames": [2, 5]}]
+                + [text("message", t, 0, 10, 360, 30, 22, "#FF4040", frames=i + 1)
+                   for i, (_, t) in enumerate(notices) if t]})
+    # ---- mascot, steam and fuse
+    out.append(rect_symbol("ManBodyOT", 30, 50, "#2060A0"))
+    out.append(rect_symbol("ManHeadOT", 22, 22, "#F0C090"))
+    out.append(rect_symbol("ManArmOT", 8, 30, "#2060A0"))
+    poses = {"play": (1, 20), "photo": (21, 40), "coolUp": (41, 50), "coolDown": (51, 60)}
+    arm_keys = {}
+    for f in range(1, 61):
+        if 41 <= f <= 50:
+            arm_keys[str(f)] = {"y": 44 - (f - 41) * 2}
+        elif 51 <= f <= 60:
+            arm_keys[str(f)] = {"y": 26 + (f - 51) * 2}
+        elif 21 <= f <= 40:
+            arm_keys[str(f)] = {"y": 44, "x": 44 if f % 4 < 2 else 40}
+        else:
+            arm_keys[str(f)] = {"y": 44, "x": 40}
+    out.append({"name": "ManOT", "frames": 60, "stops": [20, 40, 50, 60],
+                "labels": {k: v[0] for k, v in poses.items()},
+                "comment": "The mascot: play (1-20, idle, 20 frames), photo (21-40, idle variant, 20 frames), "
+                           "coolUp (41-50, raises its arm for a line win, 10 frames), coolDown (51-60, lowers it, "
+                           "10 frames); each stops at its end.",
+                "children": [{"name": "body", "symbol": "ManBodyOT", "x": 10, "y": 40},
+                             {"name": "head", "symbol": "ManHeadOT", "x": 14, "y": 16,
+                              "keys": {str(f): {"y": 16 + (1 if f % 10 < 5 else 0)} for f in range(1, 21)}},
+                             {"name": "arm", "symbol": "ManArmOT", "x": 40, "y": 44, "keys": arm_keys},
+                             text("caption", "OT", 0, 92, 50, 16, 12, "#FFFFFF")]})
+    out.append(rect_symbol("SteamPuffOT", 16, 16, "#E0E0E0", 0.6))
+    out.append({"name": "SteamOT", "frames": 13, "stops": [1], "labels": {"stop": 1, "play": 2},
+                "comment": "A steam puff: stop (1, still, nothing shown) and play (2-13, one puff rising, 12 "
+                           "frames), which runs on into frame 1 and rests there.",
+                "children": [{"name": "puff", "symbol": "SteamPuffOT", "frames": [2, 13], "y": 30,
+                              "keys": {str(f): {"y": 30 - (f - 2) * 3, "alpha": 1 - (f - 2) / 12}
+                                       for f in range(2, 14)}}]})
+    out.append(rect_symbol("FireFlameOT", 14, 18, "#FF6000"))
+    out.append({"name": "FireOT", "frames": 10, "stops": [1, 2, 10], "labels": {"hide": 1, "show": 2, "play": 3},
+                "comment": "The fuse sign: hide (1, nothing shown, the first frame), show (2, lit), play (3-10, "
+                           "the flame flaring up, 8 frames, rests on 10 lit). All of 1, 2 and 10 stop.",
+                "children": [{"name": "flame", "symbol": "FireFlameOT", "frames": [2, 10],
+                              "keys": {str(f): {"scaleY": 1 + ((f - 3) % 3) * 0.3} for f in range(3, 11)}},
+                             text("label", "FUSE", -8, 20, 30, 12, 9, "#FFA000", frames=[2, 10])]})
+    # ---- the main screen
+    kids = [{"name": "sound", "symbol": "SoundChannelOT"}, {"name": "soundVolume", "symbol": "SoundChannelOT"}]
+    out.append(rect_symbol("ReelBackOT", 5 * PITCH, 3 * CELL + 2 * GAP + 16, "#081810"))
+    kids.append({"name": "reelBack", "symbol": "ReelBackOT", "x": REEL_X0 - 8, "y": ROW_TOP - 8})
+    for k in range(1, 6):
+        kids.append({"name": "rail%d" % k, "symbol": "ReelOT%d" % k, "x": REEL_X0 + (k - 1) * PITCH, "y": RAIL_Y})
+    for k in range(1, 7):
+        kids.append({"name": "blink%d" % k, "symbol": "LampOT", "x": REEL_X0 + (k - 1) * PITCH - 13, "y": ROW_TOP})
+    kids.append({"name": "lines", "symbol": "PayLinesOT"})
+    for n in range(1, 10):
+        kids.append({"name": "num%d" % n, "symbol": "LineMarkerOT%d" % n, "x": 2 if n % 2 else 616,
+                     "y": ROW_TOP + (n - 1) * 34})
+    kids.append({"name": "msgLimit", "symbol": "NoticeOT", "x": 140, "y": 168})
+    kids.append({"name": "man", "symbol": "ManOT", "x": 586, "y": 2, "scaleX": 0.5, "scaleY": 0.5})
+    kids.append({"name": "steam", "symbol": "SteamOT", "x": 600, "y": 0})
+    kids.append({"name": "fire", "symbol": "FireOT", "x": 20, "y": 4})
+    main = {"name": "MainGameOT", "frames": 1, "stops": "all",
+            "comment": "The main screen, 640 x 480 (1 frame): five reels (window rows at y 30, 142, 254), six "
+                       "lamps, nine pay lines and their markers, the credit notice, the mascot with its steam "
+                       "and fuse sign, and the two sound channels.",
+            "shape": {"width": 640, "height": 480, "color": "#0A3020"}, "children": kids}
+    out.append(main)
+    return out
+
+
+SOUNDS = ["button_click", "add_credit", "main_start", "reel_rotation", "reel_stop"] + \
+         ["main_line_%d" % n for n in (1, 3, 5, 7, 9)] + ["main_bet", "main_bet_fix", "main_max_bet"] + \
+         ["main_win_line_%d" % i for i in range(1, 16)] + ["bonus_music", "big_win_music"] + \
+         ["move_num_%d" % i for i in range(4)]
+DURATIONS = {"reel_rotation": 1500, "bonus_music": 2800, "big_win_music": 4000, "main_start": 300,
+             "reel_stop": 200}
+
+
+def main():
+    with open(ART) as f:
+        art = json.load(f)
+    made = build()
+    names = {s["name"] for s in made}
+    art["symbols"] = [s for s in art["symbols"] if s["name"] not in names]
+    # The shell's symbols stay; the main screen and its parts are replaced, the main screen last.
+    index = next(i for i, s in enumerate(art["symbols"]) if s["name"] == "RiskGameOT")
+    art["symbols"][index:index] = made
+    known = {s["name"] for s in art["sounds"]}
+    for name in SOUNDS:
+        if name not in known:
+            art["sounds"].append({"name": name, "file": "sounds/ot/%s.wav" % name,
+                                  "durationMs": DURATIONS.get(name, 150)})
+    for s in art["symbols"]:
+        if s["name"] == "SoundChannelOT":
+            s["frames"] = 1 + len(SOUNDS)
+            s["labels"] = {"none": 1}
+            s["sounds"] = {}
+            for i, name in enumerate(SOUNDS):
+                s["labels"][name] = i + 2
+                s["sounds"][str(i + 2)] = name
+            s["comment"] = ("Sound channel: one frame per sound label, 1 frame each, every frame stops; none (1) "
+                            "is silent, then " + ", ".join("%s (%d)" % (n, i + 2) for i, n in enumerate(SOUNDS))
+                            + ".")
+        if s["name"] == "Ostravin":
+            s["comment"] = ("Machine OT's root: 1 frame (stops). Screens 640 x 480; the strip (40 high) at y 360 "
+                            "and the score board (80 high) at y 400, both inside the screens' frame; the frame "
+                            "meter top right and the info text over the message screen.")
+            for c in s["children"]:
+                if c["name"] == "tablo":
+                    c["y"] = 400
+                if c["name"] == "msgbox":
+                    c["y"] = 360
+        if s["name"] == "TabloOT":
+            for c in s["children"]:
+                if c["name"] in ("creditText", "winText"):
+                    c["symbol"] = "SlotDigits8"
+    with open(ART, "w") as f:
+        json.dump(art, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
