@@ -196,7 +196,7 @@ def build():
                              {"name": "head", "symbol": "ManHeadOT", "x": 14, "y": 16,
                               "keys": {str(f): {"y": 16 + (1 if f % 10 < 5 else 0)} for f in range(1, 21)}},
                              {"name": "arm", "symbol": "ManArmOT", "x": 40, "y": 44, "keys": arm_keys},
-                             text("caption", "OT", 0, 92, 50, 16, 12, "#FFFFFF")]})
+                             text("badge", "OT", 0, 92, 50, 16, 12, "#FFFFFF")]})
     out.append(rect_symbol("SteamPuffOT", 16, 16, "#E0E0E0", 0.6))
     out.append({"name": "SteamOT", "frames": 13, "stops": [1], "labels": {"stop": 1, "play": 2},
                 "comment": "A steam puff: stop (1, still, nothing shown) and play (2-13, one puff rising, 12 "

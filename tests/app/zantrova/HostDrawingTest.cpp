@@ -54,11 +54,11 @@ TEST_F(HostDrawing, TheRunningMachineDrawsItsScreenScoreBoardAndDigits) {
     EXPECT_EQ(captions, 1u);
     EXPECT_GE(shapes, 2u);
     const rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
-    // The main screen's green where the screen stands, inside the host's mask.
+    // The main screen's green above its reels, inside the host's mask.
     const rt::ClipNode* screen = machine()->childClip("main_game");
     ASSERT_NE(screen, nullptr);
     const rt::ArtRect sb = screen->globalBounds();
-    EXPECT_EQ(b.pixel(static_cast<int>(sb.x + sb.width / 2), static_cast<int>(sb.y + sb.height / 2)) & 0xFFFFFF,
+    EXPECT_EQ(b.pixel(static_cast<int>(sb.x + sb.width / 2), static_cast<int>(sb.y + 10 * sb.height / 480)) & 0xFFFFFF,
               0x0A3020u);
     // The message strip's text in its yellow.
     const rt::ArtRect mb = machine()->childClip("msgbox")->globalBounds();
