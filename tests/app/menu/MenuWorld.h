@@ -104,6 +104,7 @@ protected:
         app::LayoutsManager::destroyInstance();
         app::LocalDataManager::resetForTests();
     }
+    app::Assets& assets() { return app::Assets::getInstance(); }
     void frame() { loop.advance(1000.0 / 60.0 + 0.01); }
     void seconds(double s) {
         for (double t = 0; t < s; t += 1.0 / 60.0) frame();
