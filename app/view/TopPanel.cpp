@@ -19,7 +19,6 @@
 namespace app {
 
 namespace {
-rt::EventLoop* loopOr(rt::EventLoop* l) { return l ? l : rt::EventLoop::current(); }
 rt::Juggler* jugglerOr(rt::Juggler* j) {
     if (j) return j;
     rt::GpuRuntime* r = rt::GpuRuntime::current();
@@ -33,7 +32,7 @@ rt::TweenProperty prop(rt::DisplayObject* o, double (rt::DisplayObject::*get)() 
 // ---- coin counter
 
 TopPanel::ChangeCoinsManager::~ChangeCoinsManager() {
-    if (mTimer && loopOr(mLoop)) loopOr(mLoop)->cancel(mTimer);
+    if (mTimer) mLoop.cancel(mTimer);
 }
 
 int64_t TopPanel::ChangeCoinsManager::parse(const std::string& text) {
@@ -52,7 +51,7 @@ void TopPanel::ChangeCoinsManager::setValue(const std::string& text) {
     }
     if (text == mTarget) return;
     if (mIsRunning) {
-        if (mTimer) loopOr(mLoop)->cancel(mTimer);
+        if (mTimer) mLoop.cancel(mTimer);
         mTimer = 0;
         mIsRunning = false;
         mField.setText(mTarget);
@@ -79,12 +78,7 @@ void TopPanel::ChangeCoinsManager::step() {
     if (shown + mDelta >= target) {
         mSteps = NUM_ITERATIONS;
     }
-    rt::EventLoop* loop = loopOr(mLoop);
-    if (!loop) {
-        finish();
-        return;
-    }
-    mTimer = loop->callLater(DELAY_ITERATIONS, [this] { step(); });
+    mTimer = mLoop.callLater(DELAY_ITERATIONS, [this] { step(); });
 }
 
 void TopPanel::ChangeCoinsManager::finish() {
@@ -100,7 +94,7 @@ std::string TopPanel::formatTime(int32_t seconds) {
     return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
 }
 
-TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, PictureLoader* pictures, rt::EventLoop* loop,
+TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loop, PictureLoader* pictures,
                    rt::Juggler* juggler)
     : mMain(mainContainer), mPictures(pictures), mLoop(loop), mJuggler(juggler) {
     Assets& a = Assets::getInstance();

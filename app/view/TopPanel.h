@@ -39,7 +39,7 @@ public:
     // Moves the shown balance to the target in up to 15 steps, 80 ms apart. Balances are 64-bit.
     class ChangeCoinsManager {
     public:
-        ChangeCoinsManager(rt::TextField& field, rt::EventLoop* loop) : mField(field), mLoop(loop) {}
+        ChangeCoinsManager(rt::TextField& field, rt::EventLoop& loop) : mField(field), mLoop(loop) {}
         ~ChangeCoinsManager();
         void setValue(const std::string& text);
         bool isRunning() const { return mIsRunning; }
@@ -49,7 +49,7 @@ public:
         void finish();
         static int64_t parse(const std::string& text);
         rt::TextField& mField;
-        rt::EventLoop* mLoop;
+        rt::EventLoop& mLoop;
         std::string mTarget = " ";
         bool mIsRunning = false;
         int mSteps = 0;
@@ -57,8 +57,9 @@ public:
         rt::TimerId mTimer = 0;
     };
 
-    TopPanel(rt::DisplayObjectContainer& mainContainer, PictureLoader* pictures = nullptr,
-             rt::EventLoop* loop = nullptr, rt::Juggler* juggler = nullptr);
+    // The juggler runs the bonus animation (default: the current GPU runtime's).
+    TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loop, PictureLoader* pictures = nullptr,
+             rt::Juggler* juggler = nullptr);
     ~TopPanel();
     TopPanel(const TopPanel&) = delete;
     TopPanel& operator=(const TopPanel&) = delete;
@@ -107,7 +108,7 @@ private:
 
     rt::DisplayObjectContainer& mMain;
     PictureLoader* mPictures;
-    rt::EventLoop* mLoop;
+    rt::EventLoop& mLoop;
     rt::Juggler* mJuggler;
     std::shared_ptr<rt::Quad> mBackground;
     std::shared_ptr<IncreasedHitButton> mBackButton, mFaceButton, mSocialButton, mSettingButton;

@@ -39,7 +39,7 @@ protected:
     void make() {
         main = std::make_shared<rt::Sprite>();
         gpu->stage().addChild(main);
-        panel = std::make_unique<TopPanel>(*main, &pictures, &loop, &gpu->juggler());
+        panel = std::make_unique<TopPanel>(*main, loop, &pictures, &gpu->juggler());
     }
     void TearDown() override {
         panel.reset();
