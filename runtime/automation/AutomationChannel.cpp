@@ -1,11 +1,12 @@
 #include "runtime/automation/AutomationChannel.h"
 
-#include <boost/asio/read_until.hpp>
-#include <boost/asio/streambuf.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <deque>
-#include <istream>
 
 #include "runtime/core/Trace.h"
 
@@ -21,39 +22,98 @@ constexpr const char* kChannel = "automation";
 class AutomationChannel::Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, AutomationChannel& owner, std::shared_ptr<bool> ownerAlive)
-        : socket_(std::move(socket)), buffer_(kMaxLineBytes), owner_(owner), ownerAlive_(std::move(ownerAlive)) {}
+        : socket_(std::move(socket)), owner_(owner), ownerAlive_(std::move(ownerAlive)) {}
 
-    void start() { readLine(); }
+    void start() { readMore(); }
     void close() {
         boost::system::error_code ec;
         socket_.close(ec);
+        pending_.clear();
+        unsent_ = 0;
     }
     bool open() const { return socket_.is_open(); }
+    size_t unsent() const { return unsent_; }
 
 private:
-    void readLine() {
+    void readMore() {
+        if (reading_ || !socket_.is_open() || closeAfterWrites_) return;
+        reading_ = true;
         auto self = shared_from_this();
-        asio::async_read_until(socket_, buffer_, '\n', [self](const boost::system::error_code& ec, size_t n) {
+        socket_.async_read_some(asio::buffer(chunk_), [self](const boost::system::error_code& ec, size_t n) {
+            self->reading_ = false;
+            if (!*self->ownerAlive_ || !self->socket_.is_open()) return;
             if (ec) {
-                if (ec == asio::error::not_found) {
-                    self->queue(R"({"ok":false,"error":"request line too long"})");
-                }
-                self->closeAfterWrites_ = true;
-                if (self->pending_.empty()) self->close();
+                self->endAfterWrites();
                 return;
             }
-            std::string line(static_cast<size_t>(n), '\0');
-            std::istream in(&self->buffer_);
-            in.read(line.data(), static_cast<std::streamsize>(n));
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            if (!*self->ownerAlive_) return;
-            if (!line.empty()) self->queue(self->owner_.handleLine(line));
-            if (self->socket_.is_open()) self->readLine();
+            self->input_.append(self->chunk_.data(), n);
+            self->serve();
         });
+    }
+
+    // Answers the complete lines received, a bounded number per turn and only while the peer
+    // takes its answers; then reads on.
+    void serve() {
+        size_t served = 0;
+        while (socket_.is_open() && !closeAfterWrites_) {
+            if (unsent_ > kPauseOutputBytes) return;  // the write handler serves again once drained
+            const size_t end = input_.find('\n', scanned_);
+            if (end == std::string::npos) {
+                scanned_ = input_.size();
+                if (input_.size() > kMaxLineBytes) {
+                    queue(R"({"ok":false,"error":"request line too long"})");
+                    input_.clear();
+                    endAfterWrites();
+                    return;
+                }
+                readMore();
+                return;
+            }
+            if (served == kLinesPerTurn) {
+                postServe();
+                return;
+            }
+            std::string line = input_.substr(0, end);
+            input_.erase(0, end + 1);
+            scanned_ = 0;
+            if (line.size() > kMaxLineBytes) {
+                queue(R"({"ok":false,"error":"request line too long"})");
+                endAfterWrites();
+                return;
+            }
+            while (!line.empty() && line.back() == '\r') line.pop_back();
+            ++served;
+            if (line.empty()) continue;
+            std::string answer = owner_.handleLine(line);
+            if (!*ownerAlive_ || !socket_.is_open()) return;  // the command closed the channel
+            queue(std::move(answer));
+        }
+    }
+
+    void postServe() {
+        if (servePosted_) return;
+        servePosted_ = true;
+        auto self = shared_from_this();
+        asio::post(socket_.get_executor(), [self] {
+            self->servePosted_ = false;
+            if (*self->ownerAlive_) self->serve();
+        });
+    }
+
+    void endAfterWrites() {
+        closeAfterWrites_ = true;
+        if (pending_.empty()) close();
     }
 
     void queue(std::string answer) {
         answer.push_back('\n');
+        unsent_ += answer.size();
+        if (unsent_ > kCloseOutputBytes) {
+            traceWarning(kChannel, "closing a connection that does not take its answers (" +
+                                       std::to_string(unsent_) + " bytes unsent)");
+            close();
+            return;
+        }
         pending_.push_back(std::move(answer));
         if (pending_.size() == 1) writeNext();
     }
@@ -61,24 +121,33 @@ private:
     void writeNext() {
         auto self = shared_from_this();
         asio::async_write(socket_, asio::buffer(pending_.front()), [self](const boost::system::error_code& ec, size_t) {
-            if (ec) {
+            if (ec || self->pending_.empty()) {
                 self->close();
                 return;
             }
+            self->unsent_ -= self->pending_.front().size();
             self->pending_.pop_front();
             if (!self->pending_.empty()) {
                 self->writeNext();
             } else if (self->closeAfterWrites_) {
                 self->close();
+                return;
             }
+            // Requests left unread while the answers piled up are served again.
+            if (self->unsent_ <= kResumeOutputBytes && *self->ownerAlive_) self->postServe();
         });
     }
 
     tcp::socket socket_;
-    asio::streambuf buffer_;
+    std::array<char, 16 * 1024> chunk_{};
+    std::string input_;
+    size_t scanned_ = 0;  // input_ holds no line end before this
     AutomationChannel& owner_;
     std::shared_ptr<bool> ownerAlive_;
     std::deque<std::string> pending_;
+    size_t unsent_ = 0;
+    bool reading_ = false;
+    bool servePosted_ = false;
     bool closeAfterWrites_ = false;
 };
 
@@ -128,17 +197,63 @@ bool AutomationChannel::listen(const std::string& hostPort, std::string* error) 
 void AutomationChannel::accept() {
     acceptor_->async_accept([this, alive = alive_](const boost::system::error_code& ec, tcp::socket socket) {
         if (!*alive || !acceptor_) return;
+        if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
+            ec.value() == ENFILE) {
+            // The connection stays queued; retrying at once would only spin.
+            traceWarning(kChannel, "cannot accept a connection (" + ec.message() + "); trying again in " +
+                                       std::to_string(static_cast<int>(acceptRetryMs_)) + " ms");
+            acceptLater();
+            return;
+        }
         if (!ec) {
+            acceptRetryMs_ = kAcceptRetryMs;
             std::erase_if(connections_, [](const auto& c) { return !c->open(); });
-            auto c = std::make_shared<Connection>(std::move(socket), *this, alive_);
-            connections_.push_back(c);
-            c->start();
+            if (connections_.size() >= kMaxConnections) {
+                refuseConnection(std::move(socket));
+            } else {
+                auto c = std::make_shared<Connection>(std::move(socket), *this, alive_);
+                connections_.push_back(c);
+                c->start();
+            }
         }
         if (acceptor_->is_open()) accept();
     });
 }
 
+void AutomationChannel::acceptLater() {
+    const double delay = acceptRetryMs_;
+    acceptRetryMs_ = std::min(acceptRetryMs_ * 2, kAcceptRetryMaxMs);
+    acceptTimer_ = loop_.callLater(delay, [this, alive = alive_] {
+        acceptTimer_ = 0;
+        if (*alive && acceptor_ && acceptor_->is_open()) accept();
+    });
+}
+
+void AutomationChannel::refuseConnection(tcp::socket socket) {
+    traceWarning(kChannel, "refusing a connection: " + std::to_string(kMaxConnections) + " are open");
+    static const std::string refusal = "{\"ok\":false,\"error\":\"too many connections\"}\n";
+    boost::system::error_code ec;
+    socket.non_blocking(true, ec);
+    if (!ec) socket.write_some(asio::buffer(refusal), ec);  // best effort: a fresh socket has room
+    socket.close(ec);
+}
+
+size_t AutomationChannel::connectionCount() const {
+    return static_cast<size_t>(std::count_if(connections_.begin(), connections_.end(),
+                                             [](const auto& c) { return c->open(); }));
+}
+
+size_t AutomationChannel::unsentBytes() const {
+    size_t total = 0;
+    for (const auto& c : connections_) total += c->unsent();
+    return total;
+}
+
 void AutomationChannel::close() {
+    if (acceptTimer_ != 0) {
+        loop_.cancel(acceptTimer_);
+        acceptTimer_ = 0;
+    }
     if (acceptor_) {
         boost::system::error_code ec;
         acceptor_->close(ec);

@@ -15,7 +15,8 @@ namespace rt {
 
 // The automation channel: how tests and people drive the client without a touch screen. One
 // JSON object per line each way on a loopback TCP port; every request has "cmd", every answer
-// has "ok" (true, or false with "error"). Commands are registered by the client.
+// has "ok" (true, or false with "error"). Commands are registered by the client. A peer that
+// floods it, never reads, or opens connections without end is held within the limits below.
 class AutomationChannel {
 public:
     // A handler fills the answer (its "ok" is set to true unless the handler sets it) or throws
@@ -26,7 +27,22 @@ public:
         using std::runtime_error::runtime_error;
     };
 
+    // A request line longer than this is refused and its connection closed.
     static constexpr size_t kMaxLineBytes = 64 * 1024;
+    // A connection whose peer does not read its answers: past kPauseOutputBytes unsent, its
+    // requests are not read until the answers drain below kResumeOutputBytes; past
+    // kCloseOutputBytes (one answer too large to send) it is closed.
+    static constexpr size_t kPauseOutputBytes = 1u << 20;
+    static constexpr size_t kResumeOutputBytes = 256u << 10;
+    static constexpr size_t kCloseOutputBytes = 16u << 20;
+    // Connections beyond this many are told so and closed.
+    static constexpr size_t kMaxConnections = 8;
+    // Requests of one connection answered in one turn of the loop; the rest wait for the next.
+    static constexpr size_t kLinesPerTurn = 32;
+    // When the system refuses a descriptor, accepting waits this long (doubling to the maximum)
+    // on the loop's clock instead of retrying at once.
+    static constexpr double kAcceptRetryMs = 100;
+    static constexpr double kAcceptRetryMaxMs = 2000;
 
     explicit AutomationChannel(EventLoop& loop);
     ~AutomationChannel();
@@ -45,15 +61,23 @@ public:
     // Answers one request line; also used by tests without a socket.
     std::string handleLine(const std::string& line);
 
+    // Open connections, and the answer bytes queued on them and not yet sent.
+    size_t connectionCount() const;
+    size_t unsentBytes() const;
+
 private:
     class Connection;
     void accept();
+    void acceptLater();
+    void refuseConnection(boost::asio::ip::tcp::socket socket);
 
     EventLoop& loop_;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
     std::vector<std::shared_ptr<Connection>> connections_;
     std::map<std::string, Handler> handlers_;
     uint16_t port_ = 0;
+    double acceptRetryMs_ = kAcceptRetryMs;
+    TimerId acceptTimer_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

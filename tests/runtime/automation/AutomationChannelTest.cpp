@@ -7,10 +7,16 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <istream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/Pump.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
@@ -124,6 +130,136 @@ TEST_F(ChannelFixture, OverlongLineIsRefusedAndTheConnectionClosed) {
     });
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return closed; }));
     EXPECT_EQ(json::parse(line).at("error"), "request line too long");
+}
+
+// A client on the test's loop that reads every answer line once asked to.
+struct LineReader {
+    boost::asio::ip::tcp::socket socket;
+    boost::asio::streambuf in;
+    std::vector<std::string> lines;
+    bool ended = false;
+
+    LineReader(boost::asio::io_context& io, uint16_t port) : socket(io) {
+        // A small window, so that a peer that does not read is felt at once.
+        socket.open(boost::asio::ip::tcp::v4());
+        socket.set_option(boost::asio::socket_base::receive_buffer_size(64 * 1024));
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    }
+    void readAll() {
+        boost::asio::async_read_until(socket, in, '\n', [this](const boost::system::error_code& ec, size_t) {
+            if (ec) {
+                ended = true;
+                return;
+            }
+            std::istream is(&in);
+            std::string line;
+            std::getline(is, line);
+            lines.push_back(std::move(line));
+            readAll();
+        });
+    }
+};
+
+// A client that pipelined requests and never read its answers grew the process without bound.
+TEST_F(ChannelFixture, PeerThatDoesNotReadIsNoLongerReadUntilItsAnswersDrain) {
+    ASSERT_TRUE(channel.listen("127.0.0.1:0"));
+    LineReader client(loop.io(), channel.port());
+    const std::string text(4000, 't');
+    const size_t requests = 2000;  // about 8 MB of answers, far beyond the socket buffers
+    std::string burst;
+    for (size_t i = 0; i < requests; ++i) burst += R"({"cmd":"echo","text":")" + text + "\"}\n";
+    bool sent = false;
+    boost::asio::async_write(client.socket, boost::asio::buffer(burst),
+                             [&](const boost::system::error_code& ec, size_t) { sent = !ec; });
+    size_t most = 0;
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.unsentBytes() > rt::AutomationChannel::kResumeOutputBytes; }));
+    testsupport::pumpUntil(loop, [&] {
+        most = std::max(most, channel.unsentBytes());
+        return false;
+    }, std::chrono::milliseconds(300));
+    EXPECT_LE(most, rt::AutomationChannel::kPauseOutputBytes + text.size() + 100);
+    EXPECT_EQ(channel.connectionCount(), 1u);
+
+    client.readAll();
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return client.lines.size() == requests; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(json::parse(client.lines.back()).at("echo"), text);
+}
+
+TEST_F(ChannelFixture, AnswerTooLargeForAPeerThatDoesNotReadClosesItsConnection) {
+    channel.addCommand("huge", [](const json&, json& answer) {
+        answer["text"] = std::string(rt::AutomationChannel::kCloseOutputBytes, 'h');
+    });
+    ASSERT_TRUE(channel.listen("127.0.0.1:0"));
+    testsupport::TraceCapture trace;
+    LineReader client(loop.io(), channel.port());
+    boost::asio::write(client.socket, boost::asio::buffer(std::string(4, '\n') + std::string(R"({"cmd":"huge"})" "\n") +
+                                                            R"({"cmd":"huge"})" "\n" R"({"cmd":"huge"})" "\n"));
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(trace.contains("does not take its answers"));
+    EXPECT_EQ(channel.unsentBytes(), 0u);
+}
+
+TEST_F(ChannelFixture, ConnectionsBeyondTheLimitAreToldAndClosed) {
+    ASSERT_TRUE(channel.listen("127.0.0.1:0"));
+    std::vector<std::unique_ptr<LineReader>> clients;
+    for (size_t i = 0; i < rt::AutomationChannel::kMaxConnections; ++i) {
+        clients.push_back(std::make_unique<LineReader>(loop.io(), channel.port()));
+    }
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == rt::AutomationChannel::kMaxConnections; }));
+    LineReader extra(loop.io(), channel.port());
+    extra.readAll();
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return extra.ended; }));
+    ASSERT_EQ(extra.lines.size(), 1u);
+    EXPECT_EQ(json::parse(extra.lines[0]).at("error"), "too many connections");
+    // Those within the limit are served; a closed one makes room for another.
+    for (auto& c : clients) {
+        boost::asio::write(c->socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"x"})" "\n")));
+        c->readAll();
+    }
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] {
+        return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->lines.size() == 1; });
+    }));
+    clients.front()->socket.close();
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == rt::AutomationChannel::kMaxConnections - 1; }));
+    LineReader later(loop.io(), channel.port());
+    boost::asio::write(later.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"y"})" "\n")));
+    later.readAll();
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return later.lines.size() == 1; }));
+    EXPECT_EQ(json::parse(later.lines[0]).at("echo"), "y");
+}
+
+// With the descriptors used up, the accept loop spun at full speed on the connection it could
+// not take. It waits on the loop's clock instead.
+TEST(AutomationChannelLimits, AcceptingBacksOffWhileTheSystemRefusesDescriptors) {
+    rt::ManualClock clock;
+    rt::EventLoop loop{clock};
+    rt::AutomationChannel channel{loop};
+    channel.addCommand("echo", [](const json& req, json& answer) { answer["echo"] = req.value("text", ""); });
+    ASSERT_TRUE(channel.listen("127.0.0.1:0"));
+    testsupport::TraceCapture trace;
+    LineReader client(loop.io(), channel.port());
+    boost::asio::write(client.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"z"})" "\n")));
+    client.readAll();
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor at all
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    size_t refusals = 0;
+    for (const auto& l : trace.lines()) if (l.message.find("cannot accept") != std::string::npos) ++refusals;
+    EXPECT_EQ(refusals, 1u);  // no retry before the clock moves
+    EXPECT_TRUE(client.lines.empty());
+
+    loop.advance(rt::AutomationChannel::kAcceptRetryMs);
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return client.lines.size() == 1; }));
+    EXPECT_EQ(json::parse(client.lines[0]).at("echo"), "z");
 }
 
 }  // namespace
