@@ -39,10 +39,17 @@ class WindowsManager;
 //
 // It acts only while started; its reply handlers wait in steps of 500 ms while the GPU context
 // is lost. No exception leaves one of its callbacks: a handler that fails is traced and the
-// state it had not reached keeps its previous values.
+// state it had not reached keeps its previous values. GameControllerData fills the records
+// from the replies and says what changed; the controller makes the view calls.
+//
+// One translation unit per section: GameController.cpp (construction, device description),
+// GameControllerLogin.cpp (start, stop, login), GameControllerInit.cpp (the init replies),
+// GameControllerSocket.cpp (app-socket events), GameControllerTick.cpp (the one-second tick,
+// bonus and tournaments), GameControllerRequests.cpp (the feature subsystems' requests).
 class GameController : public GameControllerData, public ISlotsPanelGameController {
 public:
     using ReplyCallback = NetworkController::ReplyCallback;
+    using WheelCallback = std::function<void(const WheelData& wheel)>;
 
     static constexpr double RETRY_MS = 500;
     static constexpr double SOCIAL_START_DELAY_MS = 3000;
@@ -124,6 +131,7 @@ public:
 
     // ---- one-second tick
     void getBonus();
+    // The callback gets the reply of this request (nothing for a failed read).
     void getTournamentData(ReplyCallback callback, bool history = false, bool top = false, bool users = false,
                            const std::string& ratingId = {});
     void addSecondTimerObject(IOnTimeChangeObject& listener) { mTimerController.addObject(listener); }
@@ -139,7 +147,8 @@ public:
     std::string getLastProductPrice() const;
     bool isBuyProcess() const;
     bool isGameState() const;
-    void getWheelData(ReplyCallback callback);
+    // The caller gets the refreshed wheel record of the first reply that carries one.
+    void getWheelData(WheelCallback callback);
     void getWheelSpinResult(ReplyCallback callback);
     void createWheelWindow(WindowsManager& windowsManager, IDataChangedView& view);
     void createShopWindow(WindowsManager& windowsManager);
@@ -191,7 +200,6 @@ private:
     void onRefreshReply(const rt::Value& reply);
     void readRefresh(const rt::Value& reply);
     void registerSocketHandlers();
-    void readAvatars(const rt::Value& reply);
 
     void onClientId(rt::Event& event);
     void onDuplicate(rt::Event& event);
@@ -207,8 +215,8 @@ private:
 
     void onTick(rt::Event& event);
     void onBonusReply(const rt::Value& reply);
-    void requestTournaments(bool history, bool top, bool users, const std::string& ratingId);
-    void onTournamentReply(const rt::Value& reply);
+    void requestTournaments(ReplyCallback callback, bool history, bool top, bool users, const std::string& ratingId);
+    void onTournamentReply(const rt::Value& reply, const ReplyCallback& callback);
     void onWheelReply(const rt::Value& reply);
     void onRatingReply(const rt::Value& reply);
 
@@ -220,6 +228,7 @@ private:
         return mLife.bind([this, what, fn = std::move(fn)](auto&&... args) mutable { guarded(what, [&] { fn(args...); }); });
     }
     double nowMs() const;
+    static std::string textsId();
 
     static std::string mVersion;
 
@@ -240,13 +249,12 @@ private:
     SecondsTimerController mTimerController;
     bool mIsReopenSlot = false;
     bool mIsStarted = false;
-    ReplyCallback mCbWheelData;
+    WheelCallback mCbWheelData;
     const InfoWindowType* mSocialLoginWindowType = nullptr;
     bool mHasMoney = false;
-    std::vector<ReplyCallback> mRefreshTournamentFunctions;
     double mLastRefreshTournamentTime = 0;
     rt::Timer mTimeOutInit;
-    rt::Timer mTimeOutTournament;
+    std::vector<rt::Timer> mTimeOutTournament;  // one per waiting reply
     rt::Timer mTimeOutRefreshInit;
 
     rt::Value mDeviceInfo = rt::Value::makeMap();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "app/view/zantrova/ISocketChangeListener.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/LineFramer.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 
@@ -82,7 +84,33 @@ public:
     const StartWindowsArray* getStartShowWindows() const { return mStartShowWindows.get(); }
     const std::optional<std::vector<News>>& getHeldNews() const { return mVectorNews; }
 
+    // ---- filling the records from replies; the controller makes the view calls from the result
+    // What reading a good init reply changed.
+    struct InitChanges {
+        bool friendsBonusGone = false;  // no friends bonus: its window closes
+        bool hasWheel = false;          // an open wheel window shows the new wheel; without one it closes
+    };
+    // Whether the slot host has a slot (built in or stored), which orders the slot list.
+    using SlotActive = std::function<bool(const SlotData& slot)>;
+    // The shop, menu message, friends bonus, wheel, tournaments, avatars, slots, start windows,
+    // news, common bonus and reminders of a reply.
+    InitChanges readInitRecords(const rt::Value& reply, const SlotActive& isActive);
+    // Refreshes or makes the tournaments; false (nothing changed) without them in the reply.
+    bool readTournaments(const rt::Value& reply);
+    // The refreshed wheel; null, with the wheel dropped, when the reply has none.
+    const WheelData* readWheel(const rt::Value& reply);
+    // The common bonus of a collection reply; false (nothing changed) without its time.
+    bool readCommonBonus(const rt::Value& reply);
+    // What one second passing changed in the records.
+    struct TickChanges {
+        std::optional<int32_t> commonBonusTime;  // the common bonus's seconds, when there is one
+        bool saleRefreshDue = false;             // the sale stands at its last second
+        bool tournamentsNeedData = false;        // a tournament has run out
+    };
+    TickChanges countDown();
+
 protected:
+    void readAvatars(const rt::Value& reply);
     // Reports a state to the listener (also an unchanged one), then keeps it.
     void reportState(const SlotState& state);
     void onLineIn(const std::string& line);

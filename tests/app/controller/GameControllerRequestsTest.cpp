@@ -100,12 +100,33 @@ TEST_F(GameControllerRequests, AWheelReplyWithoutTheWheelClearsItAndKeepsTheCall
     loggedIn();
     int calls = 0;
     server->script("wheel_data_get", ScriptStep::reply(json{{"complete", true}}.dump()));
-    controller->getWheelData([&](const rt::Value&) { ++calls; });
+    controller->getWheelData([&](const app::WheelData&) { ++calls; });
     ASSERT_TRUE(pump([&] { return !controller->hasWheel(); }));
     EXPECT_EQ(calls, 0);
-    controller->getWheelData([&](const rt::Value&) { calls += 10; });
+    controller->getWheelData([&](const app::WheelData&) { calls += 10; });
     ASSERT_TRUE(pump([&] { return controller->hasWheel(); }));
     EXPECT_EQ(calls, 10);  // the newer caller replaced the waiting one
+}
+
+TEST_F(GameControllerRequests, TheWheelCallerGetsTheRefreshedRecord) {
+    loggedIn();
+    const app::WheelData* before = controller->getCurrentWheelData();
+    json wheel = {{"wheel_data", {5, 10, 15, 20, 25, 30, 35, 40, 45, 50}}, {"wheel_id", 77}, {"wheel_spin_free", true}};
+    server->script("wheel_data_get", ScriptStep::reply(json{{"complete", true}, {"wheel", wheel}}.dump()));
+    const app::WheelData* got = nullptr;
+    int32_t id = 0;
+    controller->getWheelData([&](const app::WheelData& w) {
+        got = &w;
+        id = w.getWheelId();
+    });
+    ASSERT_TRUE(pump([&] { return got != nullptr; }));
+    // The controller's own record, refreshed in place, not a copy of the reply.
+    EXPECT_EQ(got, controller->getCurrentWheelData());
+    if (before != nullptr) {
+        EXPECT_EQ(got, before);
+    }
+    EXPECT_EQ(id, 77);
+    EXPECT_TRUE(got->isFreeSpin());
 }
 
 TEST_F(GameControllerRequests, StartWindowsAndTournamentWindowsGoToTheView) {

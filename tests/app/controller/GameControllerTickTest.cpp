@@ -119,17 +119,25 @@ TEST_F(GameControllerTick, AnEndedTournamentIsRefreshedAtMostEvery5SecondsFromTh
     ASSERT_TRUE(pump([&] { return server->count("tournament_flash_get") == 3; }));
 }
 
-TEST_F(GameControllerTick, OneTournamentReplyReachesEveryWaitingCallerAndTheNextNoOne) {
+TEST_F(GameControllerTick, EachTournamentCallerGetsTheReplyToItsOwnRequest) {
     loggedIn();
     std::vector<std::string> got;
-    server->script("tournament_flash_get", ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}}.dump()));
-    server->script("tournament_flash_get", ScriptStep::reply(json{{"complete", true}}.dump()).after(200));
-    controller->getTournamentData([&](const rt::Value&) { got.push_back("a"); });
-    controller->getTournamentData([&](const rt::Value&) { got.push_back("b"); }, true);
+    // The first request's reply comes last.
+    server->script("tournament_flash_get",
+                   ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "first"}}.dump())
+                       .after(300));
+    server->script("tournament_flash_get", ScriptStep::reply(json{{"complete", true}, {"mark", "second"}}.dump()));
+    auto record = [&](const char* caller) {
+        return [&got, caller](const rt::Value& reply) { got.push_back(std::string(caller) + " " + reply.get("mark").asString()); };
+    };
+    controller->getTournamentData(record("a"));
+    controller->getTournamentData(record("b"), true);
     ASSERT_TRUE(pump([&] { return got.size() == 2; }));
     settle();
     testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(400));
-    EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"b second", "a first"}));
+    // The shared records still come from every reply: the one without tournaments kept them,
+    // the one with them refreshed them.
     ASSERT_NE(controller->getTournamentById("t1"), nullptr);
     EXPECT_TRUE(view.has("showTournamentWindows 1"));
     EXPECT_EQ(server->httpArrivals("tournament_flash_get").back().field("history_get").empty(), false);
