@@ -25,8 +25,6 @@ namespace app {
 namespace {
 constexpr const char* kChannel = "assets";
 
-bool gConstructing = false;
-
 struct Config {
     std::filesystem::path install = rt::ResourceDefaults::resourceDir();
     std::filesystem::path outlineFonts = rt::ResourceDefaults::outlineFontDir();
@@ -36,11 +34,6 @@ struct Config {
 Config& config() {
     static Config c;
     return c;
-}
-
-std::unique_ptr<Assets>& instance() {
-    static std::unique_ptr<Assets> i;
-    return i;
 }
 
 // The embedded outline fonts: their font names and the outline files that stand in for them.
@@ -89,24 +82,6 @@ const std::array<const char*, 16> Assets::SLOTS_NAME = {
     "quasmo-banner",   "quasmo2-banner",  "doruvel-banner", "mirrowin-banner", "skarnel-banner", "skarnel2-banner",
     "ostravin-banner", "zelpaton-banner", "cindravo-banner", "cindravo2-banner"};
 
-Assets& Assets::getInstance() {
-    if (!instance()) {
-        gConstructing = true;
-        try {
-            instance() = std::make_unique<Assets>();
-        } catch (...) {
-            gConstructing = false;
-            throw;
-        }
-        gConstructing = false;
-    }
-    return *instance();
-}
-
-void Assets::destroyInstance() { instance().reset(); }
-
-bool Assets::hasInstance() { return instance() != nullptr; }
-
 void Assets::setInstallDirectory(std::filesystem::path dir) { config().install = std::move(dir); }
 
 void Assets::setOutlineFontDirectory(std::filesystem::path dir) { config().outlineFonts = std::move(dir); }
@@ -121,10 +96,6 @@ void Assets::configure(const rt::Settings& settings) {
 void Assets::setSoundMixer(rt::SoundMixer* mixer) { config().mixer = mixer; }
 
 Assets::Assets() {
-    if (!gConstructing) {
-        throw std::logic_error("Error: " + toString() + " is not a singleton and must be " +
-                               "accessed with the getInstance() method");
-    }
     mInstallDirectory = config().install;
     mOutlineFontDirectory = config().outlineFonts;
     mMixer = config().mixer;

@@ -14,6 +14,7 @@
 
 #include "runtime/display/AtlasStore.h"
 #include "runtime/display/Texture.h"
+#include "runtime/core/Singleton.h"
 
 namespace rt {
 class Settings;
@@ -38,7 +39,7 @@ namespace app {
 // and plays nothing. Sounds go to the application's sound mixer (setSoundMixer, else the current
 // GPU runtime's); its global volume is the mute switch, so muting also silences the slot
 // machines.
-class Assets {
+class Assets : public rt::Singleton<Assets> {
 public:
     static constexpr const char* TEXTURE_ATLAS_NAME_0 = "TEXTURE_ATLAS_NAME_0";
     static constexpr const char* TEXTURE_ATLAS_NAME_1 = "TEXTURE_ATLAS_NAME_1";
@@ -49,11 +50,6 @@ public:
     // The banner names in the order of the slot host's ids.
     static const std::array<const char*, 16> SLOTS_NAME;
 
-    static Assets& getInstance();
-    // Ends the registry (tests); the next getInstance loads everything again.
-    static void destroyInstance();
-    static bool hasInstance();
-
     // Before the first getInstance: where the package's resources and the outline fonts are, and
     // the sound output. configure() reads "resources.dir" and "resources.outline_font_dir".
     static void setInstallDirectory(std::filesystem::path dir);
@@ -61,11 +57,7 @@ public:
     static void configure(const rt::Settings& settings);
     static void setSoundMixer(rt::SoundMixer* mixer);
 
-    // Refused outside getInstance with the singletons' error.
-    Assets();
     ~Assets();
-    Assets(const Assets&) = delete;
-    Assets& operator=(const Assets&) = delete;
 
     std::string toString() const { return "[object Assets]"; }
 
@@ -306,6 +298,9 @@ public:
     static std::optional<double> wavDurationMs(std::string_view bytes);
 
 private:
+    friend class rt::Singleton<Assets>;
+    Assets();
+
     struct FontEntry {
         const char* registrationName;
         const char* glyphRegion;

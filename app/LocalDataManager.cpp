@@ -5,6 +5,7 @@
 #include "app/LocalData.h"
 #include "app/archive/Archive.h"
 #include "runtime/core/Trace.h"
+#include "runtime/core/ProcessState.h"
 
 namespace app {
 namespace {
@@ -18,7 +19,10 @@ std::unique_ptr<LocalData>& storeSlot() {
 
 LocalData& store() {
     auto& s = storeSlot();
-    if (!s) s = std::make_unique<LocalData>();
+    if (!s) {
+        s = std::make_unique<LocalData>();
+        rt::ProcessState::track(&s, &LocalDataManager::resetForTests);
+    }
     return *s;
 }
 
@@ -66,6 +70,7 @@ bool LocalDataManager::setStorageDirectory(std::filesystem::path dir) {
         return false;
     }
     Archive::setStorageDirectory(std::move(dir));
+    rt::ProcessState::track(&storeSlot(), &LocalDataManager::resetForTests);
     return true;
 }
 

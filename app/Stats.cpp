@@ -6,6 +6,7 @@
 #include "app/LocalDataManager.h"
 #include "runtime/core/Trace.h"
 #include "runtime/crypto/Base64.h"
+#include "runtime/core/ProcessState.h"
 
 namespace app {
 namespace {
@@ -49,6 +50,7 @@ std::shared_ptr<Stats>& Stats::lastInstance() {
 std::shared_ptr<Stats> Stats::load() {
     auto& cached = lastInstance();
     if (cached) return cached;
+    rt::ProcessState::track(&cached, &Stats::resetForTests);
     rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_STATS);
     std::optional<rt::Value> json;
     if (stored.isString()) json = rt::Value::fromJsonText(*stored.stringPtr());

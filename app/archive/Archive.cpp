@@ -13,30 +13,9 @@ namespace {
 
 constexpr const char* kChannel = "archive";
 
-std::unique_ptr<Archive>& instanceSlot() {
-    static std::unique_ptr<Archive> instance;
-    return instance;
-}
-
-bool& constructing() {
-    static bool flag = false;
-    return flag;
-}
-
 std::filesystem::path& directorySetting() {
     static std::filesystem::path dir;
     return dir;
-}
-
-// Guards the constructor against use outside archive(), also when it throws.
-struct ConstructionScope {
-    ConstructionScope() { constructing() = true; }
-    ~ConstructionScope() { constructing() = false; }
-};
-
-bool checkedConstruction() {
-    if (!constructing()) throw std::logic_error(Archive::SINGLETON_ERROR);
-    return true;
 }
 
 void appendBigEndian(std::vector<uint8_t>& out, uint64_t v, int bytes) {
@@ -51,16 +30,7 @@ uint64_t readBigEndian(const std::vector<uint8_t>& in, size_t bytes) {
 
 }  // namespace
 
-Archive& Archive::archive() {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        ConstructionScope scope;
-        slot = std::make_unique<Archive>();
-    }
-    return *slot;
-}
-
-Archive::Archive() : mDir((checkedConstruction(), directorySetting())) {
+Archive::Archive() : mDir(directorySetting()) {
     if (auto file = mDir.file(FILE_NAME)) mFile = *file;
     mEncrypted = std::make_unique<rt::EncryptedStore>(mDir);
 }
@@ -69,8 +39,6 @@ Archive::~Archive() = default;
 
 void Archive::setStorageDirectory(std::filesystem::path dir) { directorySetting() = std::move(dir); }
 const std::filesystem::path& Archive::storageDirectory() { return directorySetting(); }
-bool Archive::exists() { return instanceSlot() != nullptr; }
-void Archive::resetForTests() { instanceSlot().reset(); }
 
 bool Archive::load() {
     if (mFile) {

@@ -11,6 +11,7 @@
 #include "runtime/store/EncryptedStore.h"
 #include "runtime/store/StorageDir.h"
 #include "runtime/value/Value.h"
+#include "runtime/core/Singleton.h"
 
 namespace app {
 
@@ -29,16 +30,12 @@ namespace app {
 // store: a block that the store file does not name yet (the save was cut short between the two
 // files) is taken back as a text item at the next load, so a cut-off first save of the login
 // record does not lose it.
-class Archive : public rt::EventDispatcher {
+class Archive : public rt::Singleton<Archive>, public rt::EventDispatcher {
 public:
     static constexpr const char* FILE_NAME = "slots_data";
-    static constexpr const char* SINGLETON_ERROR =
-        "Archive is a singleton that is only accessible via the \"archive\" public property.";
 
     // Creates the single archive on first use.
-    static Archive& archive();
-    // Only archive() may construct; anyone else gets std::logic_error(SINGLETON_ERROR).
-    Archive();
+    static Archive& archive() { return getInstance(); }
     ~Archive() override;
 
     // Reads the file (when there is one) into the map, then raises "load" and returns true;
@@ -57,18 +54,21 @@ public:
     // The storage directory for the archive made next; the client sets it before first use.
     static void setStorageDirectory(std::filesystem::path dir);
     static const std::filesystem::path& storageDirectory();
-    static bool exists();
+    static bool exists() { return hasInstance(); }
     // Expires when this archive is destroyed: lets a listener that may outlive it (a static
     // destroyed later at exit) tell whether it can still remove itself.
     std::weak_ptr<const void> lifetime() const { return mLifetime; }
     // Test support: forgets the single archive (as at application start).
-    static void resetForTests();
+    static void resetForTests() { destroyInstance(); }
 
     // Byte forms of encrypted values (big-endian numbers); exposed for tests.
     static std::vector<uint8_t> encodeEncrypted(const rt::Value& value);
     static rt::Value decodeEncrypted(std::string_view kindName, const std::vector<uint8_t>& bytes);
 
 private:
+    friend class rt::Singleton<Archive>;
+    Archive();
+
     void replaceItems(const rt::Value& stored, bool salvaged);
     // Items for encrypted blocks that the store file does not name yet.
     void adoptOrphanBlocks();

@@ -10,33 +10,9 @@ namespace app {
 
 namespace {
 constexpr const char* kChannel = "CampaignReferrer";
-bool gConstructing = false;
-std::unique_ptr<CampaignReferrer>& instance() {
-    static std::unique_ptr<CampaignReferrer> made;
-    return made;
-}
 }  // namespace
 
-CampaignReferrer& CampaignReferrer::getInstance() {
-    auto& made = instance();
-    if (!made) {
-        gConstructing = true;
-        try {
-            made = std::make_unique<CampaignReferrer>();
-        } catch (...) {
-            gConstructing = false;
-            throw;
-        }
-        gConstructing = false;
-    }
-    return *made;
-}
-
-void CampaignReferrer::destroyInstance() { instance().reset(); }
-
 CampaignReferrer::CampaignReferrer() {
-    if (!gConstructing) throw std::logic_error(SINGLETON_ERROR);
-    gConstructing = false;
     bridge_ = ExtensionBridge::get();
     try {
         hasContext_ = bridge_->openContext(EXTENSION_ID, "");

@@ -13,12 +13,6 @@ namespace app {
 
 namespace {
 constexpr const char* kChannel = "PushNotification";
-bool gConstructing = false;
-
-std::unique_ptr<PushNotification>& instance() {
-    static std::unique_ptr<PushNotification> made;
-    return made;
-}
 
 void debug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kChannel, line); }
 
@@ -42,22 +36,6 @@ constexpr Kind kNotificationKinds[] = {
 };
 }  // namespace
 
-PushNotification& PushNotification::getInstance() {
-    auto& made = instance();
-    if (!made) {
-        gConstructing = true;
-        try {
-            made = std::make_unique<PushNotification>();
-        } catch (...) {
-            gConstructing = false;
-            throw;
-        }
-    }
-    return *made;
-}
-
-void PushNotification::destroyInstance() { instance().reset(); }
-
 bool PushNotification::isAndroid() {
     std::string maker = ExtensionBridge::get()->platformInfo().manufacturer;
     std::transform(maker.begin(), maker.end(), maker.begin(),
@@ -66,8 +44,6 @@ bool PushNotification::isAndroid() {
 }
 
 PushNotification::PushNotification() {
-    if (!gConstructing) throw std::logic_error(SINGLETON_ERROR);
-    gConstructing = false;
     bridge_ = ExtensionBridge::get();
     if (!isPushNotificationSupported()) return;
     try {

@@ -7,16 +7,15 @@
 
 #include "runtime/core/Events.h"
 #include "runtime/services/NativeBridge.h"
+#include "runtime/core/Singleton.h"
 
 namespace app {
 
 // The push and local notification bridge. Its native calls are made only on a device with
 // notifications (iOS or Android) and an open context; otherwise they do nothing.
-class PushNotification : public rt::EventDispatcher {
+class PushNotification : public rt::Singleton<PushNotification>, public rt::EventDispatcher {
 public:
     static constexpr const char* EXTENSION_ID = "org.quiblo.extensions.AirPushNotification";
-    static constexpr const char* SINGLETON_ERROR =
-        "This is a singleton, use getInstance, do not call the constructor directly";
 
     static constexpr int32_t RECURRENCE_NONE = 0;
     static constexpr int32_t RECURRENCE_DAILY = 1;
@@ -25,13 +24,8 @@ public:
     static constexpr int32_t RECURRENCE_YEAR = 4;
     static constexpr const char* DEFAULT_LOCAL_NOTIFICATION_ID = "default";
 
-    static PushNotification& getInstance();
-    // Ends the instance (at exit); the next getInstance makes a new one.
-    static void destroyInstance();
     static bool isAndroid();
 
-    // Only getInstance may construct; any other construction throws std::logic_error.
-    PushNotification();
     ~PushNotification() override;
 
     bool isPushNotificationSupported() const;
@@ -54,6 +48,9 @@ public:
     rt::ListenerId addListenerForStarterNotifications(rt::Listener listener);
 
 private:
+    friend class rt::Singleton<PushNotification>;
+    PushNotification();
+
     bool canCall() const { return hasContext_ && isPushNotificationSupported(); }
     rt::NativeValue callNative(const char* function, const std::vector<rt::NativeValue>& args);
     void onStatus(const rt::NativeStatus& status);

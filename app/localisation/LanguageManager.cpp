@@ -9,26 +9,7 @@
 
 namespace app {
 
-namespace {
-bool gConstructing = false;
-}
-
-LanguageManager& LanguageManager::getInstance() {
-    static LanguageManager* instance = [] {
-        gConstructing = true;
-        auto* made = new LanguageManager();
-        gConstructing = false;
-        return made;
-    }();
-    return *instance;
-}
-
-LanguageManager::LanguageManager() {
-    if (!gConstructing) {
-        throw std::logic_error("Error: " + toString() + " is not a singleton and must be " +
-                               "accessed with the getInstance() method");
-    }
-}
+LanguageManager::LanguageManager() = default;
 
 std::string LanguageManager::normaliseCode(std::string_view code) {
     std::string out(code.substr(0, code.find('-')));

@@ -7,23 +7,17 @@
 
 #include "app/localisation/ILanguageTexts.h"
 #include "app/localisation/TextsEnvironment.h"
+#include "runtime/core/Singleton.h"
 
 namespace app {
 
 // Chooses the lobby's text set once, from the device's first preferred language, and hands
 // it to every part that shows a text.
-class LanguageManager {
+class LanguageManager : public rt::Singleton<LanguageManager> {
 public:
     // The language codes that select the Russian set, in this order.
     static constexpr std::array<std::string_view, 10> RUSSIAN_CODES = {"he", "uk", "ru", "uz", "tg",
                                                                         "ab", "kk", "mo", "be", "os"};
-
-    static LanguageManager& getInstance();
-
-    // Only getInstance may construct; any other construction throws std::logic_error.
-    LanguageManager();
-    LanguageManager(const LanguageManager&) = delete;
-    LanguageManager& operator=(const LanguageManager&) = delete;
 
     // Chooses the set for a language code (absent or empty: English). The environment gives
     // the store name, the developer line and the support address to the set.
@@ -38,6 +32,9 @@ public:
     std::string toString() const { return "[object LanguageManager]"; }
 
 private:
+    friend class rt::Singleton<LanguageManager>;
+    LanguageManager();
+
     std::shared_ptr<const ILanguageTexts> texts_;
 };
 

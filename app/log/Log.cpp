@@ -11,9 +11,6 @@
 
 namespace app {
 
-bool Log::mOkToCreate = false;
-std::unique_ptr<Log> Log::mInstance;
-
 namespace {
 
 constexpr std::string_view kChannel = "log";
@@ -127,27 +124,7 @@ std::string percentEncoded(std::string_view s) {
 
 }  // namespace
 
-Log& Log::getInstance() {
-    if (!mInstance) {
-        mOkToCreate = true;
-        try {
-            mInstance = std::make_unique<Log>();
-        } catch (...) {
-            mOkToCreate = false;
-            throw;
-        }
-        mOkToCreate = false;
-    }
-    return *mInstance;
-}
-
-void Log::destroyInstance() { mInstance.reset(); }
-
-Log::Log() {
-    if (!mOkToCreate)
-        throw std::logic_error("Error: " + toString() + " is not a singleton and must be " +
-                               "accessed with the getInstance() method");
-}
+Log::Log() = default;
 
 void Log::addToLog(const LogType& type, std::string_view text) {
     if (!mIsEnable || text.empty()) return;

@@ -9,6 +9,7 @@
 #include "app/log/LogType.h"
 #include "runtime/core/Clock.h"
 #include "runtime/services/Clipboard.h"
+#include "runtime/core/Singleton.h"
 
 namespace app {
 
@@ -22,19 +23,10 @@ namespace app {
 //
 // The kept text is capped: past getMaxTextBytes() the oldest lines are dropped until a
 // quarter of the room is free again.
-class Log {
+class Log : public rt::Singleton<Log> {
 public:
     static constexpr size_t DEFAULT_MAX_TEXT_BYTES = 1u << 20;
     static constexpr const char* REDACTED = "***";
-
-    static Log& getInstance();
-    // Ends the log (tests, and the end of the application); the next getInstance makes a new one.
-    static void destroyInstance();
-
-    // Refused outside getInstance with the singletons' error.
-    Log();
-    Log(const Log&) = delete;
-    Log& operator=(const Log&) = delete;
 
     std::string toString() const { return "[object Log]"; }
 
@@ -65,6 +57,9 @@ public:
     static std::string redact(std::string_view text, const std::vector<std::string>& secrets);
 
 private:
+    friend class rt::Singleton<Log>;
+    Log();
+
     void onCopy();
     void onClear();
     void onClose();
@@ -82,9 +77,6 @@ private:
     const rt::Clock* mClock = nullptr;
     std::vector<std::string> mSecrets;  // with their percent-encoded forms, longest first
     size_t mMaxTextBytes = DEFAULT_MAX_TEXT_BYTES;
-
-    static bool mOkToCreate;
-    static std::unique_ptr<Log> mInstance;
 };
 
 }  // namespace app

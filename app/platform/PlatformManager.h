@@ -3,28 +3,22 @@
 #include <string>
 
 #include "app/platform/IPlatform.h"
+#include "runtime/core/Singleton.h"
 
 namespace app {
 
 // Holds the one platform description of the build.
-class PlatformManager {
+class PlatformManager : public rt::Singleton<PlatformManager> {
 public:
-    static PlatformManager& getInstance();
-
-    // Refused outside getInstance with the singletons' error.
-    PlatformManager();
-    PlatformManager(const PlatformManager&) = delete;
-    PlatformManager& operator=(const PlatformManager&) = delete;
-
     std::string toString() const { return "[object PlatformManager]"; }
 
     IPlatform& getPlatform() const { return *mPlatform; }
 
 private:
-    std::unique_ptr<IPlatform> mPlatform;
+    friend class rt::Singleton<PlatformManager>;
+    PlatformManager();
 
-    static bool mOkToCreate;
-    static PlatformManager* mInstance;
+    std::unique_ptr<IPlatform> mPlatform;
 };
 
 }  // namespace app

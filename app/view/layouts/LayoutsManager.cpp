@@ -7,36 +7,7 @@
 
 namespace app {
 
-namespace {
-bool gConstructing = false;
-std::unique_ptr<LayoutsManager>& instance() {
-    static std::unique_ptr<LayoutsManager> i;
-    return i;
-}
-}  // namespace
-
-LayoutsManager& LayoutsManager::getInstance() {
-    if (!instance()) {
-        gConstructing = true;
-        try {
-            instance() = std::make_unique<LayoutsManager>();
-        } catch (...) {
-            gConstructing = false;
-            throw;
-        }
-        gConstructing = false;
-    }
-    return *instance();
-}
-
-void LayoutsManager::destroyInstance() { instance().reset(); }
-
-LayoutsManager::LayoutsManager() {
-    if (!gConstructing) {
-        throw std::logic_error("Error: " + toString() + " is not a singleton and must be " +
-                               "accessed with the getInstance() method");
-    }
-}
+LayoutsManager::LayoutsManager() = default;
 
 void LayoutsManager::init(rt::Stage& stage) {
     const double fullWidth = stage.fullScreenWidth(), fullHeight = stage.fullScreenHeight();

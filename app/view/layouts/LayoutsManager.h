@@ -5,13 +5,14 @@
 #include "app/view/layouts/IImmersiveMode.h"
 #include "app/view/layouts/ILayout.h"
 #include "runtime/core/Stage.h"
+#include "runtime/core/Singleton.h"
 
 namespace app {
 
 // The one screen layout of the lobby. The first init() measures the screen and makes the layout;
 // it is never made again (a later context, a resize or a turn of the device measures nothing).
 // Every init() also puts the stage into its full-screen state when the screen calls for it.
-class LayoutsManager {
+class LayoutsManager : public rt::Singleton<LayoutsManager> {
 public:
     static constexpr const char* BACK_BUTTON = "BACK_BUTTON";
     static constexpr const char* COINS_BG = "COINS_BG";
@@ -20,15 +21,6 @@ public:
     static constexpr const char* SETTING_BUTTON = "SETTING_BUTTON";
     static constexpr const char* MENU_GAME_CENTER_BUTTON = "GAME_CENTER_BUTTON";
     static constexpr const char* NOT_INIT_ERROR = "NOT INIT LAYOUT";
-
-    static LayoutsManager& getInstance();
-    // Tests: forgets the manager and its layout, as at application start.
-    static void destroyInstance();
-
-    // Refused outside getInstance with the singletons' error.
-    LayoutsManager();
-    LayoutsManager(const LayoutsManager&) = delete;
-    LayoutsManager& operator=(const LayoutsManager&) = delete;
 
     std::string toString() const { return "[object LayoutsManager]"; }
 
@@ -43,6 +35,9 @@ public:
     bool isInit = false;
 
 private:
+    friend class rt::Singleton<LayoutsManager>;
+    LayoutsManager();
+
     std::unique_ptr<ILayout> mLayout;
     std::shared_ptr<IImmersiveMode> mImmersive;
 };

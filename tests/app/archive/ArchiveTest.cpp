@@ -1,6 +1,8 @@
 #include "app/archive/Archive.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "runtime/store/EncryptedStore.h"
 #include "runtime/value/BinaryCodec.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -20,17 +23,17 @@ using app::Archive;
 using app::ArchiveEvent;
 using rt::Value;
 
-class ArchiveTest : public ::testing::Test {
+class ArchiveTest : public testsupport::ProcessTest {
 protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tolvane-archive-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
-        Archive::resetForTests();
+        testsupport::ProcessTest::SetUp();
         Archive::setStorageDirectory(root);
     }
     void TearDown() override {
-        Archive::resetForTests();
+        testsupport::ProcessTest::TearDown();
         Archive::setStorageDirectory({});
         fs::remove_all(root);
     }
@@ -78,12 +81,8 @@ protected:
 TEST_F(ArchiveTest, IsASingleton) {
     Archive& a = Archive::archive();
     EXPECT_EQ(&a, &Archive::archive());
-    try {
-        Archive second;
-        FAIL() << "a second archive was made";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Archive is a singleton that is only accessible via the \"archive\" public property.");
-    }
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<Archive> && !std::is_copy_constructible_v<Archive>);
     EXPECT_EQ(&a, &Archive::archive());
 }
 

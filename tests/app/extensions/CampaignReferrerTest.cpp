@@ -48,12 +48,8 @@ TEST_F(CampaignReferrerTest, WithoutTheNativeHalfNothingIsAskedAndNothingFollows
 
 TEST_F(CampaignReferrerTest, OnlyGetInstanceConstructs) {
     EXPECT_EQ(&CampaignReferrer::getInstance(), &CampaignReferrer::getInstance());
-    try {
-        CampaignReferrer other;
-        FAIL() << "constructed outside getInstance";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "This is singleton. Use getInstance() for instance creation");
-    }
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<CampaignReferrer> && !std::is_copy_constructible_v<CampaignReferrer>);
 }
 
 }  // namespace

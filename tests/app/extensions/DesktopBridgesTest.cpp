@@ -4,20 +4,21 @@
 #include "BridgeFixture.h"
 #include "app/extensions/CampaignReferrerEvent.h"
 #include "app/extensions/MailToEvent.h"
+#include "tests/support/ProcessTest.h"
 
 namespace {
 
 // On the desktop no bridge has a native half: each answers the way the lobby already
 // handles a missing service, never with a made-up success.
-class DesktopBridges : public ::testing::Test {
+class DesktopBridges : public testsupport::ProcessTest {
 protected:
     void SetUp() override {
+        testsupport::ProcessTest::SetUp();
         app::ExtensionBridge::set(std::make_shared<rt::DesktopNativeBridge>(rt::NativePlatformInfo{"Desktop Linux", "Linux 6.1"}));
     }
     void TearDown() override {
-        app::CampaignReferrer::destroyInstance();
+        testsupport::ProcessTest::TearDown();
         app::KeyboardANE::destroyInstance();
-        app::PushNotification::destroyInstance();
         app::MailTo::reset();
         app::NativeAlert::dispose();
         app::ExtensionBridge::set(nullptr);

@@ -178,12 +178,8 @@ TEST_F(PushNotificationTest, AMissingNativeHalfIsTracedAndCallsDoNothing) {
 
 TEST_F(PushNotificationTest, OnlyGetInstanceConstructs) {
     PushNotification::getInstance();
-    try {
-        PushNotification other;
-        FAIL() << "constructed outside getInstance";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "This is a singleton, use getInstance, do not call the constructor directly");
-    }
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<PushNotification> && !std::is_copy_constructible_v<PushNotification>);
 }
 
 TEST_F(PushNotificationTest, FailingNativeCallsAreTracedNotThrown) {

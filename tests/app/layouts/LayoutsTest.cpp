@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -128,13 +130,8 @@ struct ManagerFixture : ::testing::Test {
 };
 
 TEST_F(ManagerFixture, RefusesConstructionOutsideGetInstance) {
-    try {
-        LayoutsManager m;
-        FAIL() << "made a second manager";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Error: [object LayoutsManager] is not a singleton and must be accessed with the getInstance() method");
-    }
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<LayoutsManager> && !std::is_copy_constructible_v<LayoutsManager>);
     EXPECT_EQ(&LayoutsManager::getInstance(), &LayoutsManager::getInstance());
 }
 

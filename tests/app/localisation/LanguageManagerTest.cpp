@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,14 +54,8 @@ TEST(LanguageManager, NormalisesByCuttingAtTheFirstDashThenLowering) {
 TEST(LanguageManager, RefusesConstructionOutsideGetInstance) {
     LanguageManager& one = LanguageManager::getInstance();
     EXPECT_EQ(&one, &LanguageManager::getInstance());
-    try {
-        LanguageManager second;
-        FAIL() << "a second manager was made";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Error: [object LanguageManager] is not a singleton and must be accessed with the "
-                     "getInstance() method");
-    }
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<LanguageManager> && !std::is_copy_constructible_v<LanguageManager>);
 }
 
 TEST(LanguageManager, HandsTheEnvironmentToTheChosenSet) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "runtime/core/Clock.h"
 #include "tests/support/RecordingClipboard.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -67,17 +70,17 @@ int64_t localMs(int hour, int minute, int second) {
     return static_cast<int64_t>(std::mktime(&tm)) * 1000;
 }
 
-class LogTest : public ::testing::Test {
+class LogTest : public testsupport::ProcessTest {
 protected:
     void SetUp() override {
-        Log::destroyInstance();
+        testsupport::ProcessTest::SetUp();
         log().setClock(&clock_);
         console_ = std::make_shared<FakeConsole::State>();
         log().setConsole(std::make_unique<FakeConsole>(console_));
         clipboard_ = std::make_shared<testsupport::RecordingClipboard>();
         log().setClipboard(clipboard_);
     }
-    void TearDown() override { Log::destroyInstance(); }
+
 
     static Log& log() { return Log::getInstance(); }
 
@@ -210,13 +213,8 @@ TEST_F(LogTest, ReplacingTheConsoleTakesTheOldOneOffScreen) {
 }
 
 TEST_F(LogTest, DirectConstructionIsRefused) {
-    try {
-        Log extra;
-        FAIL() << "constructed";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Error: [object Log] is not a singleton and must be accessed with the getInstance() method");
-    }
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<Log> && !std::is_copy_constructible_v<Log>);
     EXPECT_EQ(&Log::getInstance(), &Log::getInstance());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,8 @@ const bool gConfigured = AndroidPlatform::configure("com.example.slots", "Exampl
 
 TEST(PlatformManager, OneManagerAndThePurchaseInterfaceItsOwnerHandsOver) {
     ASSERT_TRUE(gConfigured);
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<PlatformManager> && !std::is_copy_constructible_v<PlatformManager>);
     PlatformManager& first = PlatformManager::getInstance();
     EXPECT_EQ(&first, &PlatformManager::getInstance());
     // None before the application object hands one over, none after it takes it back.
@@ -41,17 +45,6 @@ TEST(PlatformManager, OneManagerAndThePurchaseInterfaceItsOwnerHandsOver) {
         AndroidPlatform::setPurchaseApi(nullptr);
     }
     EXPECT_EQ(first.getPlatform().getPurchaseApi(), nullptr);
-}
-
-TEST(PlatformManager, DirectConstructionIsRefused) {
-    try {
-        PlatformManager extra;
-        FAIL() << "constructed";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Error: [object PlatformManager] is not a singleton and must be accessed with the "
-                     "getInstance() method");
-    }
 }
 
 TEST(AndroidPlatform, Answers) {

@@ -18,6 +18,7 @@
 #include "runtime/core/EventLoop.h"
 #include "runtime/crypto/Digest.h"
 #include "tests/support/Pump.h"
+#include "tests/support/ProcessTest.h"
 
 namespace servertest {
 
@@ -29,7 +30,7 @@ inline const std::string kVendor = "device-1";
 // attempt timers, pings and time-outs move only with loop.advance(); sockets are pumped in real
 // time. The debug log keeps every line, so tests can read what it holds; the local store lives
 // in a fresh directory.
-class ServerTest : public ::testing::Test {
+class ServerTest : public testsupport::ProcessTest {
 protected:
     rt::ManualClock clock;
     rt::EventLoop loop{clock};
@@ -41,11 +42,9 @@ protected:
         std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-server-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         storage = tmpl;
-        app::LocalDataManager::resetForTests();
-        app::Stats::resetForTests();
+        testsupport::ProcessTest::SetUp();
         ASSERT_TRUE(app::LocalDataManager::setStorageDirectory(storage));
         app::LocalDataManager::init();
-        app::Log::destroyInstance();
         app::Log::getInstance().setClock(&clock);
         app::Log::getInstance().enable(true);
 
@@ -61,9 +60,7 @@ protected:
     void TearDown() override {
         server.reset();
         app::AppServer::setReferrerSource(nullptr);
-        app::Log::destroyInstance();
-        app::Stats::resetForTests();
-        app::LocalDataManager::resetForTests();
+        testsupport::ProcessTest::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(storage, ec);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "runtime/sound/SoundMixer.h"
 #include "runtime/sound/SoundRecorder.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -30,25 +33,23 @@ fs::path resources() {
     return bin && *bin ? fs::path(bin) / "assets" : rt::ResourceDefaults::resourceDir();
 }
 
-class AssetsTest : public ::testing::Test {
+class AssetsTest : public testsupport::ProcessTest {
 protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tolvane-assets-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
-        LocalDataManager::resetForTests();
+        testsupport::ProcessTest::SetUp();
         ASSERT_TRUE(LocalDataManager::setStorageDirectory(root / "storage"));
         ASSERT_TRUE(fs::exists(resources() / "media" / "graphics" / "atlas0.png"))
             << "the generated resources are missing under " << resources();
-        Assets::destroyInstance();
         Assets::setInstallDirectory(resources());
         Assets::setSoundMixer(&mixer);
     }
     void TearDown() override {
-        Assets::destroyInstance();
+        testsupport::ProcessTest::TearDown();
         Assets::setSoundMixer(nullptr);
         Assets::setInstallDirectory(rt::ResourceDefaults::resourceDir());
-        LocalDataManager::resetForTests();
         fs::remove_all(root);
     }
     // A copy of the package to spoil.
@@ -70,12 +71,8 @@ protected:
 };
 
 TEST_F(AssetsTest, IsASingletonThatLoadsItsAtlasesOnce) {
-    try {
-        Assets other;
-        FAIL() << "made a second registry";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Error: [object Assets] is not a singleton and must be accessed with the getInstance() method");
-    }
+    // Only getInstance makes one: the compiler refuses any other construction.
+    static_assert(!std::is_default_constructible_v<Assets> && !std::is_copy_constructible_v<Assets>);
     Assets& a = Assets::getInstance();
     EXPECT_EQ(&a, &Assets::getInstance());
     EXPECT_EQ(a.getAssetStore().atlasNames(),

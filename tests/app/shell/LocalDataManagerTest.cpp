@@ -11,6 +11,7 @@
 #include "app/archive/ArchiveEvent.h"
 #include "runtime/value/BinaryCodec.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -21,18 +22,18 @@ using app::DataLocalSaveKey;
 using app::LocalDataManager;
 using rt::Value;
 
-class LocalDataManagerTest : public ::testing::Test {
+class LocalDataManagerTest : public testsupport::ProcessTest {
 protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tolvane-local-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
         dir = root / "storage";
-        LocalDataManager::resetForTests();
+        testsupport::ProcessTest::SetUp();
         ASSERT_TRUE(LocalDataManager::setStorageDirectory(dir));
     }
     void TearDown() override {
-        LocalDataManager::resetForTests();
+        testsupport::ProcessTest::TearDown();
         fs::remove_all(root);
     }
 

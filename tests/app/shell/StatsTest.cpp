@@ -8,6 +8,7 @@
 #include "app/LocalDataManager.h"
 #include "runtime/crypto/Base64.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -17,20 +18,18 @@ using app::NotificationStat;
 using app::Stats;
 using rt::Value;
 
-class StatsTest : public ::testing::Test {
+class StatsTest : public testsupport::ProcessTest {
 protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tolvane-stats-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
-        LocalDataManager::resetForTests();
-        Stats::resetForTests();
+        testsupport::ProcessTest::SetUp();
         LocalDataManager::setStorageDirectory(root);
         LocalDataManager::init();
     }
     void TearDown() override {
-        Stats::resetForTests();
-        LocalDataManager::resetForTests();
+        testsupport::ProcessTest::TearDown();
         fs::remove_all(root);
     }
 
