@@ -21,6 +21,7 @@ public:
     virtual std::string getUserId() const = 0;
     virtual void setTournamentNotification(const std::string& id) = 0;
     virtual void addSecondTimerObject(IOnTimeChangeObject& listener) = 0;
+    virtual void removeSecondTimerObject(const IOnTimeChangeObject& listener) = 0;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/view/MainPanelView.h"
 
+#include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/MinimalWindowsManager.h"
@@ -12,7 +13,15 @@
 #include "app/domain/WinSpin.h"
 #include "app/localisation/LanguageManager.h"
 #include "app/slots/machines/ot/ot.h"
+#include "app/GameEvent.h"
+#include "app/view/GameControllerPanelSources.h"
+#include "app/view/MenuPanel.h"
+#include "app/view/PictureLoader.h"
+#include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
+#include "app/view/zantrova/lobby/GameButtonsPanel.h"
+#include "app/view/zantrova/lobby/SlotImagesManager.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
@@ -22,6 +31,7 @@
 #include "app/view/zantrova/IZantrovaGame.h"
 #include "runtime/core/Trace.h"
 #include "runtime/display/DisplayEvents.h"
+#include "runtime/display/GpuRuntime.h"
 
 namespace app {
 
@@ -77,7 +87,11 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
 MainPanelView::~MainPanelView() {
     mApplication.removeRuntimeListener(this);
     removeEventListener(mAddedListener);
+    if (mFrameListener) mApplication.gpu().removeEventListener(mFrameListener);
+    if (mTapListener) removeEventListener(mTapListener);
+    if (mChangeSlotListener && mZantrovaApi) mZantrovaApi->removeEventListener(mChangeSlotListener);
     mWindowsManager.reset();
+    if (mGameButtonsPanel) mGameButtonsPanel->detachHost();
     if (mZantrovaApi) {
         mZantrovaApi->removeEventListener(mLowCreditListener);
         if (!mZantrovaApiOwned) {
@@ -87,6 +101,8 @@ MainPanelView::~MainPanelView() {
         mZantrovaApi = nullptr;
         mZantrovaApiOwned.reset();
     }
+    // The machine panel reports to the column until the slot host is gone.
+    destroyPanels();
     if (mGameController) mGameController->stop();
     mGameController.reset();
 }
@@ -100,6 +116,121 @@ void MainPanelView::onAddedToStage() {
         mApplication.classicStage().root().addChildAt(std::move(mZantrovaApiOwned), 0);
         mZantrovaApi->setVisible(false);
         mZantrovaApi->addedToStage();
+    }
+    createPanels();
+}
+
+// ---------------------------------------------------------------- panels
+
+void MainPanelView::createPanels() {
+    if (mTopPanel) return;
+    mPanelSources = std::make_unique<GameControllerPanelSources>(*mGameController);
+    mPictureClient = std::make_unique<rt::HttpClient>(mApplication.loop());
+    mPictureLoader = std::make_unique<PictureLoader>(mPictureClient.get());
+    rt::GpuRuntime& gpu = mApplication.gpu();
+    mTopPanel = std::make_unique<TopPanel>(*mMainSprite, mApplication.loop(), mPictureLoader.get(), &gpu.juggler());
+    GameController* controller = mGameController.get();
+    mSlotImagesManager = std::make_unique<SlotImagesManager>(
+        mZantrovaApi, [controller](int32_t id) { return controller->getSlotsUrl(id); });
+    mMenuPanel = std::make_unique<MenuPanel>(*mMainSprite, this, mPanelSources.get(), mSlotImagesManager.get());
+    // Before the slot host builds its first machine panel, which takes the listener it holds.
+    mGameButtonsPanel = std::make_unique<GameButtonsPanel>(*mMainSprite, mZantrovaApi, mPanelSources.get(),
+                                                           &gpu.juggler(), &mApplication.loop());
+    if (mZantrovaApi) {
+        mChangeSlotListener = mZantrovaApi->addEventListener(GameEvent::CHANGE_SLOT, [this](rt::Event& e) {
+            const auto* id = std::any_cast<int32_t>(&e.data);
+            if (id) onChangeSlot(*id);
+        });
+    }
+    mFrameListener = gpu.addEventListener(rt::GpuRuntime::ENTER_FRAME, [this](rt::Event&) { onFrame(); });
+    mTapListener = addEventListener(rt::DisplayEvents::TRIGGERED, [this](rt::Event& e) { onLobbyTap(e); });
+    if (mCredit) mTopPanel->setMoneyInPanel(std::to_string(*mCredit));
+    if (mBonusTime) mTopPanel->setBonusTime(*mBonusTime);
+    if (const auto& slots = mGameController->getSlots()) {
+        mMenuPanel->setData(&*slots);
+        mMenuPanel->refreshHelpText();
+    }
+    onFrame();
+}
+
+void MainPanelView::destroyPanels() {
+    mGameButtonsPanel.reset();
+    mMenuPanel.reset();
+    mTopPanel.reset();
+    mSlotImagesManager.reset();
+    mPictureLoader.reset();
+    mPictureClient.reset();
+    mPanelSources.reset();
+}
+
+void MainPanelView::onFrame() {
+    const bool windows = mWindowsManager && mWindowsManager->isViewWindows();
+    const bool running = getSlotId() != IZantrovaApi::CHOOSE;
+    if (mMenuPanel) mMenuPanel->setVisible(!running);
+    if (mGameButtonsPanel) mGameButtonsPanel->setVisible(!windows && running);
+}
+
+void MainPanelView::onChangeSlot(int32_t id) {
+    if (mTopPanel) mTopPanel->setStatePanel(id != IZantrovaApi::CHOOSE);
+    if (id == IZantrovaApi::CHOOSE) {
+        if (mMenuPanel) mMenuPanel->refreshHelpText();
+    } else if (mMenuPanel) {
+        mMenuPanel->cleanHelpPanel();
+    }
+    // Back to the list, or another machine than the previous one.
+    if (mGameButtonsPanel && (id == IZantrovaApi::CHOOSE || id != mShownSlot)) mGameButtonsPanel->reset();
+    mShownSlot = id;
+}
+
+void MainPanelView::onLobbyTap(rt::Event& event) {
+    if (!mGameController || !mWindowsManager || mWindowsManager->isViewWindows() ||
+        !mGameController->isSocketConnected()) {
+        return;
+    }
+    Assets::getInstance().playClickSound();
+    const auto* target = dynamic_cast<const rt::DisplayObject*>(event.target);
+    if (!target) return;
+    WindowsManager& windows = *mWindowsManager;
+    GameController& controller = *mGameController;
+    if (mTopPanel) {
+        const TopPanel& top = *mTopPanel;
+        if (target == top.getBackMenuButton()) {
+            goToMainMenu();
+            controller.refreshInitData();
+        } else if (target == top.getSettingButton()) {
+            controller.createSettingWindow(windows);
+        } else if (target == top.getSocialConnectionButton()) {
+            GoogleAnalytics::sendEvent("click", GoogleAnalytics::MENU_LOGIN);
+            windows.createSocialChoiceWindow(SocialChoiceWindowType::DEFAULT);
+        } else if (target == top.getShopButton()) {
+            controller.createShopWindow(windows);
+        } else if (target == top.getBonusButton()) {
+            controller.getBonus();
+        } else if (target == top.getFaceButton()) {
+            windows.createInfoWindow(InfoWindowType::SOCIAL_EXIT_TYPE, *this);
+            GoogleAnalytics::sendEvent("click", GoogleAnalytics::MENU_LOGOUT);
+        } else if (target == top.getConsoleButton()) {
+            if (controller.isServerDeveloper()) rt::traceInfo(kChannel, "console asked for by a developer account");
+        }
+    }
+    if (mMenuPanel) {
+        const MenuPanel& menu = *mMenuPanel;
+        if (target == menu.getOfferButton()) {
+            controller.showMenuOfferVideo();
+        } else if (target == menu.getHelpButton() && menu.getHelpTextData()) {
+            const HelpText& tip = *menu.getHelpTextData();
+            controller.onClickHelpText(tip, &windows, menu.getLinkZantrovaSlotId(tip.getValue()));
+        } else if (target == menu.getWheelButton()) {
+            if (controller.hasWheel()) controller.createWheelWindow(windows, *this);
+        } else if (target == menu.getFriendsButton()) {
+            const auto& auth = controller.getUserAuth();
+            if (auth && auth->hasInviteFriendsFunctional()) controller.createFriendBonusWindow(windows);
+            else windows.createSocialChoiceWindow(SocialChoiceWindowType::BONUS_AUTHORIZATION);
+        } else if (target == menu.getTournamentRulesButton()) {
+            windows.createTournamentRulesWindows();
+        } else if (target == menu.getTournamentHistoryButton()) {
+            windows.createTournamentHistoryWindows();
+        }
     }
 }
 
@@ -119,6 +250,7 @@ void MainPanelView::onDeactivate() {
     }
     mGameController->stop();
     mGameController->closeConnection();
+    if (mTopPanel) mTopPanel->setBonusTimerView(false);
     if (mWindowsManager) mWindowsManager->createSynchronizationWindow(SynchronizationWindowType::SERVER_INIT);
 }
 
@@ -151,6 +283,7 @@ void MainPanelView::removeLoad() {
 void MainPanelView::changeMoney(const AddCoinsData* data) {
     if (data == nullptr) return;
     mCredit = data->couinsInBalance;
+    if (mTopPanel) mTopPanel->setMoneyInPanel(std::to_string(data->couinsInBalance));
     rt::traceInfo(kChannel, "changeMoney " + std::to_string(data->couinsInBalance) + (data->isBonus ? " bonus" : "") +
                                 (data->isOffer ? " offer" : ""));
     removeLoad();
@@ -187,11 +320,17 @@ void MainPanelView::showErrorWindow(bool isServerError) {
     mWindowsManager->createErrorWindow(isServerError);
 }
 
-void MainPanelView::setBonusTime(int32_t seconds) { mBonusTime = seconds; }
+void MainPanelView::setBonusTime(int32_t seconds) {
+    mBonusTime = seconds;
+    if (mTopPanel) mTopPanel->setBonusTime(seconds);
+}
 
 void MainPanelView::authorized(const UserAuth& auth) {
     rt::traceInfo(kChannel, "authorized " + auth.userId.value_or("") +
                                 (auth.isGuest() ? " guest" : " " + auth.socialId.value_or("")));
+    if (mTopPanel && mGameController) {
+        mTopPanel->authorized(&auth, mGameController->getSocialUser(), mGameController->getUserCustomAvatarUrl());
+    }
 }
 
 void MainPanelView::error(const Errors& kind) {
@@ -211,11 +350,15 @@ void MainPanelView::changeSocialUser(const UserAuth* auth) {
     mGameController->start();
 }
 
-void MainPanelView::showBonusAnimation(const std::string& text) { rt::traceInfo(kChannel, "showBonusAnimation " + text); }
+void MainPanelView::showBonusAnimation(const std::string& text) {
+    rt::traceInfo(kChannel, "showBonusAnimation " + text);
+    if (mTopPanel) mTopPanel->showBonusAnimation(text);
+}
 
 void MainPanelView::changeSaleLabelVisible(bool visible) {
     if (mSaleLabel && !visible && mWindowsManager && mGameController) mGameController->reopensBuyWindows(*mWindowsManager);
     mSaleLabel = visible;
+    if (mTopPanel && mTopPanel->getSaleLabel()) mTopPanel->getSaleLabel()->setVisible(visible);
 }
 
 // ---------------------------------------------------------------- windows
@@ -290,7 +433,9 @@ void MainPanelView::refreshLimitCoinsWindow() {
     if (mWindowsManager) mWindowsManager->refreshLimitCoinsWindow();
 }
 
-void MainPanelView::preparingToScreen() {}
+void MainPanelView::preparingToScreen() {
+    if (mMenuPanel) mMenuPanel->preparingToScreen();
+}
 
 void MainPanelView::setVisible(bool visible) { rt::Sprite::setVisible(visible); }
 
@@ -324,9 +469,16 @@ void MainPanelView::setAutoPlay(bool on) {
     if (mZantrovaApi) mZantrovaApi->setAutoPlay(on);
 }
 
-void MainPanelView::setSlotsArray(const std::vector<SlotData>& slots) { mSlotCount = slots.size(); }
+void MainPanelView::setSlotsArray(const std::vector<SlotData>& slots) {
+    mSlotCount = slots.size();
+    if (!mMenuPanel) return;
+    mMenuPanel->setData(&slots);
+    mMenuPanel->refreshHelpText();
+}
 
-void MainPanelView::refreshOfferInfo() {}
+void MainPanelView::refreshOfferInfo() {
+    if (mMenuPanel) mMenuPanel->refreshOfferButton();
+}
 
 int32_t MainPanelView::getSlotId() const {
     return mZantrovaApi ? mZantrovaApi->getCurrentGameId() : IZantrovaApi::CHOOSE;
@@ -345,12 +497,15 @@ bool MainPanelView::isActiveGame(int32_t slotId, const std::string& version) {
 
 void MainPanelView::onSlotDownloadStateChange(int id, bool downloaded) {
     rt::traceInfo(kChannel, "onSlotDownloadStateChange " + std::to_string(id) + (downloaded ? " true" : " false"));
+    if (mMenuPanel) mMenuPanel->cleanListHash();
+    if (mSlotImagesManager) mSlotImagesManager->setIsDownloaded(id, downloaded);
 }
 
 // ---------------------------------------------------------------- tournaments, rating, game services
 
 void MainPanelView::goToFirstTournamentMenuPage() {
     if (getSlotId() != IZantrovaApi::CHOOSE) goToMainMenu();
+    if (mMenuPanel) mMenuPanel->goToFirstTournamentMenuPage();
 }
 
 void MainPanelView::showTournamentWindows(FlashTournaments&) {}
@@ -365,7 +520,10 @@ void MainPanelView::onWinSpin(const WinSpin& win) {
 
 void MainPanelView::showGeneralGameCenter() { rt::traceInfo(kChannel, "showGeneralGameCenter"); }
 
-void MainPanelView::setUserAvatar(const std::string& url) { rt::traceInfo(kChannel, "setUserAvatar " + url); }
+void MainPanelView::setUserAvatar(const std::string& url) {
+    rt::traceInfo(kChannel, "setUserAvatar " + url);
+    if (mTopPanel) mTopPanel->setUserAvatar(url);
+}
 
 void MainPanelView::incrementalAchievement(const Achievement* achievement, int32_t count) {
     rt::traceInfo(kChannel, "incrementalAchievement " +

@@ -9,12 +9,19 @@
 #include "app/controller/IDataChangedView.h"
 #include "app/view/IOnRuntimeApp.h"
 #include "runtime/core/Events.h"
+#include "runtime/net/HttpClient.h"
 #include "runtime/display/Sprite.h"
 
 namespace app {
 
 class AndroidZantrovaApi;
+class GameButtonsPanel;
+class GameControllerPanelSources;
 class IZantrovaApi;
+class MenuPanel;
+class PictureLoader;
+class SlotImagesManager;
+class TopPanel;
 class MinimalWindowsManager;
 class Velmorin;
 
@@ -46,6 +53,11 @@ public:
     MinimalWindowsManager* windowsManager() const { return mWindowsManager.get(); }
     rt::Sprite& mainSprite() { return *mMainSprite; }
     rt::Sprite& windowsSprite() { return *mWindowsSprite; }
+    // The lobby's panels; null until the view is on the GPU stage.
+    TopPanel* topPanel() const { return mTopPanel.get(); }
+    MenuPanel* menuPanel() const { return mMenuPanel.get(); }
+    GameButtonsPanel* gameButtonsPanel() const { return mGameButtonsPanel.get(); }
+    SlotImagesManager* slotImagesManager() const { return mSlotImagesManager.get(); }
 
     // What the controller last told the view.
     std::optional<uint32_t> credit() const { return mCredit; }
@@ -112,6 +124,12 @@ public:
 private:
     void onAddedToStage();
     void onLowCredit();
+    void createPanels();
+    void destroyPanels();
+    // Every frame: the menu while no machine runs, the column while one runs and no window is open.
+    void onFrame();
+    void onLobbyTap(rt::Event& event);
+    void onChangeSlot(int32_t id);
     // The loading screen goes at the first of these while no window is open; the follow-up
     // requests run every time.
     void removeLoad();
@@ -127,6 +145,17 @@ private:
     std::unique_ptr<MinimalWindowsManager> mWindowsManager;
     rt::ListenerId mAddedListener = 0;
     rt::ListenerId mLowCreditListener = 0;
+    std::unique_ptr<GameControllerPanelSources> mPanelSources;
+    std::unique_ptr<rt::HttpClient> mPictureClient;
+    std::unique_ptr<PictureLoader> mPictureLoader;
+    std::unique_ptr<SlotImagesManager> mSlotImagesManager;
+    std::unique_ptr<TopPanel> mTopPanel;
+    std::unique_ptr<MenuPanel> mMenuPanel;
+    std::unique_ptr<GameButtonsPanel> mGameButtonsPanel;
+    rt::ListenerId mFrameListener = 0;
+    rt::ListenerId mTapListener = 0;
+    rt::ListenerId mChangeSlotListener = 0;
+    int32_t mShownSlot = -1;
 
     bool isActivate = false;
     bool isRemoverLoad = false;

@@ -84,7 +84,9 @@ MenuPanel::MenuPanel(rt::DisplayObjectContainer& layer, IDataChangedView* view, 
     }
 }
 
-MenuPanel::~MenuPanel() = default;
+MenuPanel::~MenuPanel() {
+    if (mGameController) mGameController->removeSecondTimerObject(*mMenuList);
+}
 
 void MenuPanel::setVisible(bool visible) {
     if (visible == mIsCurrentVisible && !mIsFirstSetVisible) return;

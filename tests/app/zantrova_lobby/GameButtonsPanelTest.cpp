@@ -256,6 +256,17 @@ TEST_F(Column, AutoplayMarkFollowsAReversalOfTheMachine) {
     EXPECT_TRUE(buttons->autoPlayButton().isChecked());
 }
 
+TEST_F(Column, ADetachedColumnIgnoresTheReportsOfAPanelBeingTornDown) {
+    wrapMachine();
+    machine->enable(QuibloButtons::START);
+    buttons->detachHost();
+    machine->disable(QuibloButtons::START);
+    EXPECT_TRUE(buttons->startButton().isEnabledButton());
+    down(buttons->startButton());
+    EXPECT_FALSE(machine->reallyClicked(QuibloButtons::START));
+    up(buttons->startButton());
+}
+
 TEST_F(Column, ReportsWithoutAMachinePanelAreIgnored) {
     buttons->onChangeText(QuibloButtons::START, "START", "", "START");
     EXPECT_EQ(buttons->startButton().getLabel(), "");

@@ -80,6 +80,8 @@ public:
     std::string getId() const override { return mIdCounter.getId(); }
     int32_t getZantrovaButtonId() const { return mZantrovaButtonId; }
     bool isBound() const;
+    // The slot host is going: the button presses nothing from now on.
+    void detachHost() { mZantrovaApi = nullptr; }
 
     const ButtonState& upLook() const { return *mUpBackground; }
     const ButtonState& downLook() const { return *mDownBackground; }

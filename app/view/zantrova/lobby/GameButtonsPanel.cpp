@@ -314,6 +314,11 @@ void GameButtonsPanel::reset() {
     mAutoPlayButton->setCheck(false);
 }
 
+void GameButtonsPanel::detachHost() {
+    mZantrovaApi = nullptr;
+    for (GameButton* b : allButtons()) b->detachHost();
+}
+
 bool GameButtonsPanel::isMachineReady() const { return mZantrovaApi && mZantrovaApi->getButtons(); }
 
 bool GameButtonsPanel::reported(uint32_t id) const {

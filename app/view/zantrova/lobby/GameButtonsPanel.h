@@ -70,6 +70,9 @@ public:
     void setVisible(bool visible);
     bool getVisible() const;
     void reset();
+    // The slot host is going (its machine panel still reports while it goes): reports, clicks
+    // and presses are ignored from now on.
+    void detachHost();
 
     // IChangeSlotStateListener
     void onChange(const SlotState& oldState, const SlotState& newState) override;
