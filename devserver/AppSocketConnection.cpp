@@ -1,98 +1,40 @@
 #include "devserver/AppSocketConnection.h"
 
-#include <boost/asio/write.hpp>
-
 namespace devserver {
 
-namespace asio = boost::asio;
+namespace {
+constexpr std::string_view kPolicyRequest = "<policy-file-request/>";
+}  // namespace
 
-AppSocketConnection::AppSocketConnection(asio::ip::tcp::socket socket, uint64_t id, LineHandler onLine,
+AppSocketConnection::AppSocketConnection(boost::asio::ip::tcp::socket socket, uint64_t id, LineHandler onLine,
                                          ClosedHandler onClosed)
-    : socket_(std::move(socket)), id_(id), onLine_(std::move(onLine)), onClosed_(std::move(onClosed)) {}
-
-void AppSocketConnection::start() {
-    readMore();
-}
-
-void AppSocketConnection::readMore() {
-    if (closed_) return;
-    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](
-                                                           const boost::system::error_code& ec, size_t n) {
-        if (self->closed_) return;
-        if (ec) {
-            self->close(ec == asio::error::eof ? "closed by the client" : ec.message());
-            return;
-        }
-        self->pending_.append(self->readBuffer_.data(), n);
-        size_t start = 0;
-        while (!self->closed_) {
-            const size_t end = self->pending_.find('\n', start);
-            if (end == std::string::npos) break;
-            std::string line = self->pending_.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            start = end + 1;
-            if (self->onLine_) self->onLine_(self, line);
-        }
-        if (self->closed_) return;
-        self->pending_.erase(0, start);
-        // A Flash-style policy request ends with a NUL, not a line end.
-        if (self->pending_.rfind("<policy-file-request/>", 0) == 0 &&
-            self->pending_.find('\0') != std::string::npos) {
-            const std::string request = "<policy-file-request/>";
-            self->pending_.clear();
-            if (self->onLine_) self->onLine_(self, request);
-            if (self->closed_) return;
-        }
-        if (self->pending_.size() > kMaxLine) {
-            self->close("line too long");
-            return;
-        }
-        self->readMore();
-    });
-}
+    : LineConnection(std::move(socket), id, kMaxLine), onLine_(std::move(onLine)), onClosed_(std::move(onClosed)) {}
 
 void AppSocketConnection::send(std::string bytes) {
-    if (closed_ || closeAfterWrite_ || bytes.empty()) return;
-    outbox_.push_back(std::move(bytes));
-    if (!writing_) writeNext();
+    if (closing() || bytes.empty()) return;
+    write(std::move(bytes));
 }
 
-void AppSocketConnection::closeAfterSending() {
-    if (closed_) return;
-    closeAfterWrite_ = true;
-    if (!writing_) close("closed by the server");
-}
-
-void AppSocketConnection::writeNext() {
-    if (closed_) return;
-    if (outbox_.empty()) {
-        writing_ = false;
-        if (closeAfterWrite_) close("closed by the server");
-        return;
+void AppSocketConnection::onBytes(std::string_view bytes) {
+    LineConnection::onBytes(bytes);
+    if (!isOpen()) return;
+    // A Flash-style policy request ends with a NUL, not a line end.
+    const std::string_view pending = framer().pending();
+    if (pending.substr(0, kPolicyRequest.size()) == kPolicyRequest && pending.find('\0') != std::string_view::npos) {
+        framer().clear();
+        onLine(kPolicyRequest);
     }
-    writing_ = true;
-    asio::async_write(socket_, asio::buffer(outbox_.front()),
-                      [self = shared_from_this()](const boost::system::error_code& ec, size_t) {
-                          if (self->closed_) return;
-                          if (ec) {
-                              self->close(ec.message());
-                              return;
-                          }
-                          self->outbox_.pop_front();
-                          self->writeNext();
-                      });
 }
 
-void AppSocketConnection::close(const std::string& why) {
-    if (closed_) return;
-    closed_ = true;
-    boost::system::error_code ignored;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
-    outbox_.clear();
+void AppSocketConnection::onLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (onLine_) onLine_(selfAs<AppSocketConnection>(), std::string(line));
+}
+
+void AppSocketConnection::onClosed(const std::string& why, bool /*byPeer*/) {
     onLine_ = nullptr;
     auto onClosed = std::move(onClosed_);
-    if (onClosed) onClosed(id_, why);
+    if (onClosed) onClosed(id(), why);
 }
 
 }  // namespace devserver

@@ -1,17 +1,16 @@
 #pragma once
-#include <boost/asio/ip/tcp.hpp>
-
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "devserver/LineConnection.h"
+
 namespace devserver {
 
-// One app-socket connection: "\n"-ended lines in, raw text out.
-class AppSocketConnection : public std::enable_shared_from_this<AppSocketConnection> {
+// One app-socket connection: "\n"-ended lines in (a "\r" before the line end is dropped, and a
+// policy request may end with a NUL instead), raw text out.
+class AppSocketConnection final : public LineConnection {
 public:
     static constexpr size_t kMaxLine = 8192;
 
@@ -21,17 +20,11 @@ public:
 
     AppSocketConnection(boost::asio::ip::tcp::socket socket, uint64_t id, LineHandler onLine,
                         ClosedHandler onClosed);
-    AppSocketConnection(const AppSocketConnection&) = delete;
-    AppSocketConnection& operator=(const AppSocketConnection&) = delete;
 
-    void start();
     void send(std::string bytes);
     // Closes once everything queued has been written.
-    void closeAfterSending();
-    void close(const std::string& why);
-
-    uint64_t id() const { return id_; }
-    bool isOpen() const { return !closed_; }
+    void closeAfterSending() { closeWhenWritten(); }
+    void close(const std::string& why) { shutdown(why); }
 
     // The session on this connection, set by the server once authenticated.
     int clientId = 0;
@@ -39,19 +32,12 @@ public:
     bool reconnect = false;
 
 private:
-    void readMore();
-    void writeNext();
+    void onBytes(std::string_view bytes) override;
+    void onLine(std::string_view line) override;
+    void onClosed(const std::string& why, bool byPeer) override;
 
-    boost::asio::ip::tcp::socket socket_;
-    uint64_t id_;
     LineHandler onLine_;
     ClosedHandler onClosed_;
-    std::array<char, 4096> readBuffer_{};
-    std::string pending_;
-    std::deque<std::string> outbox_;
-    bool writing_ = false;
-    bool closeAfterWrite_ = false;
-    bool closed_ = false;
 };
 
 }  // namespace devserver

@@ -15,44 +15,25 @@ constexpr size_t kMaxAhead = HttpRequestParser::kMaxHeaderBytes + HttpRequestPar
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, uint64_t id, RequestHandler onRequest,
                                BadRequestHandler onBadRequest, ClosedHandler onClosed)
-    : socket_(std::move(socket)),
-      id_(id),
+    : LineConnection(std::move(socket), id, 0),
       onRequest_(std::move(onRequest)),
       onBadRequest_(std::move(onBadRequest)),
       onClosed_(std::move(onClosed)),
-      lingerTimer_(socket_.get_executor()) {}
+      lingerTimer_(this->socket().get_executor()) {}
 
-void HttpConnection::start() {
-    readMore();
-}
-
-void HttpConnection::readMore() {
-    if (closed_) return;
-    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](
-                                                           const boost::system::error_code& ec, size_t n) {
-        if (self->closed_) return;
-        if (ec) {
-            // The peer went away (or reset): nothing more can be answered.
-            self->close();
-            return;
-        }
-        if (self->lingering_) {
-            self->readMore();
-            return;
-        }
-        self->parser_.feed(std::string_view(self->readBuffer_.data(), n));
-        if (self->awaiting_ && self->parser_.buffered() > kMaxAhead) {
-            rt::traceWarning("devserver", "http: too much data ahead of an answer; closing");
-            self->close();
-            return;
-        }
-        self->process();
-        self->readMore();
-    });
+void HttpConnection::onBytes(std::string_view bytes) {
+    if (lingering_) return;
+    parser_.feed(bytes);
+    if (awaiting_ && parser_.buffered() > kMaxAhead) {
+        rt::traceWarning("devserver", "http: too much data ahead of an answer; closing");
+        close();
+        return;
+    }
+    process();
 }
 
 void HttpConnection::process() {
-    while (!closed_ && !awaiting_ && !closeAfterWrite_) {
+    while (isOpen() && !awaiting_ && !closing()) {
         const auto state = parser_.parse();
         if (state == HttpRequestParser::State::NeedMore) {
             if (parser_.wantsContinue() && !continueSent_) {
@@ -64,10 +45,10 @@ void HttpConnection::process() {
         if (state == HttpRequestParser::State::Bad) {
             awaiting_ = true;
             keepAlive_ = false;
-            auto self = shared_from_this();
+            auto self = selfAs<HttpConnection>();
             if (onBadRequest_) onBadRequest_(self, parser_.badStatus(), parser_.badReason());
             // The handler answers; whatever it did, nothing after a bad request is read.
-            if (!closed_ && awaiting_) {
+            if (isOpen() && awaiting_) {
                 HttpResponse r;
                 r.status = parser_.badStatus();
                 r.contentType = "text/plain; charset=utf-8";
@@ -80,13 +61,13 @@ void HttpConnection::process() {
         continueSent_ = false;
         keepAlive_ = request.keepAlive();
         awaiting_ = true;
-        auto self = shared_from_this();
+        auto self = selfAs<HttpConnection>();
         if (onRequest_) onRequest_(self, std::move(request));
     }
 }
 
 void HttpConnection::respond(HttpResponse response) {
-    if (closed_ || !awaiting_) return;
+    if (!isOpen() || !awaiting_) return;
     awaiting_ = false;
     const bool keep = keepAlive_ && !response.close && parser_.state() != HttpRequestParser::State::Bad;
     std::string out =
@@ -99,73 +80,42 @@ void HttpConnection::respond(HttpResponse response) {
     out += response.body;
     write(std::move(out));
     if (!keep) {
-        closeAfterWrite_ = true;
+        closeWhenWritten();
         return;
     }
     // A pipelined request may already be buffered.
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->process(); });
+    asio::post(socket().get_executor(), [self = selfAs<HttpConnection>()] { self->process(); });
 }
 
 void HttpConnection::writeRawAndClose(std::string bytes) {
-    if (closed_) return;
+    if (!isOpen()) return;
     awaiting_ = false;
     write(std::move(bytes));
-    closeAfterWrite_ = true;
+    closeWhenWritten();
 }
 
-void HttpConnection::write(std::string bytes) {
-    outbox_.push_back(std::move(bytes));
-    if (!writing_) writeNext();
-}
-
-void HttpConnection::writeNext() {
-    if (closed_) return;
-    if (outbox_.empty()) {
-        writing_ = false;
-        if (closeAfterWrite_) linger();
-        return;
-    }
-    writing_ = true;
-    asio::async_write(socket_, asio::buffer(outbox_.front()),
-                      [self = shared_from_this()](const boost::system::error_code& ec, size_t) {
-                          if (self->closed_) return;
-                          if (ec) {
-                              self->close();
-                              return;
-                          }
-                          self->outbox_.pop_front();
-                          self->writeNext();
-                      });
-}
-
-void HttpConnection::linger() {
-    if (lingering_ || closed_) return;
+void HttpConnection::onDrained() {
+    if (lingering_ || !isOpen()) return;
     lingering_ = true;
     boost::system::error_code ec;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
     if (ec) {
         close();
         return;
     }
     lingerTimer_.expires_after(std::chrono::seconds(2));
-    lingerTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& e) {
+    lingerTimer_.async_wait([self = selfAs<HttpConnection>()](const boost::system::error_code& e) {
         if (!e) self->close();
     });
 }
 
-void HttpConnection::close() {
-    if (closed_) return;
-    closed_ = true;
+void HttpConnection::onClosed(const std::string& /*why*/, bool /*byPeer*/) {
     awaiting_ = false;
     lingerTimer_.cancel();
-    boost::system::error_code ignored;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
-    outbox_.clear();
     auto onClosed = std::move(onClosed_);
     onRequest_ = nullptr;
     onBadRequest_ = nullptr;
-    if (onClosed) onClosed(id_);
+    if (onClosed) onClosed(id());
 }
 
 std::string HttpConnection::reasonPhrase(int status) {

@@ -1,15 +1,13 @@
 #pragma once
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "devserver/HttpRequest.h"
+#include "devserver/LineConnection.h"
 
 namespace devserver {
 
@@ -22,7 +20,7 @@ struct HttpResponse {
 
 // One HTTP/1.x connection of the dev server. Requests are handed on one at a time; the next
 // request is read only after the previous one has been answered (or the connection closed).
-class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+class HttpConnection final : public LineConnection {
 public:
     using RequestHandler = std::function<void(const std::shared_ptr<HttpConnection>&, HttpRequest)>;
     using BadRequestHandler =
@@ -31,45 +29,31 @@ public:
 
     HttpConnection(boost::asio::ip::tcp::socket socket, uint64_t id, RequestHandler onRequest,
                    BadRequestHandler onBadRequest, ClosedHandler onClosed);
-    HttpConnection(const HttpConnection&) = delete;
-    HttpConnection& operator=(const HttpConnection&) = delete;
-
-    void start();
     // Answers the request in hand. Ignored when the connection is closed or has no request.
     void respond(HttpResponse response);
     // Writes bytes that are no HTTP answer at all, then closes.
     void writeRawAndClose(std::string bytes);
-    void close();
+    void close() { shutdown("closed"); }
 
-    uint64_t id() const { return id_; }
-    bool isOpen() const { return !closed_; }
     bool awaitingAnswer() const { return awaiting_; }
 
     static std::string reasonPhrase(int status);
 
 private:
-    void readMore();
+    void onBytes(std::string_view bytes) override;
     void process();
-    void write(std::string bytes);
-    void writeNext();
     // After the last answer: stop sending, read what the client still sends, then close, so
     // that unread bytes do not reset the connection before the client has read the answer.
-    void linger();
+    void onDrained() override;
+    void onClosed(const std::string& why, bool byPeer) override;
 
-    boost::asio::ip::tcp::socket socket_;
-    uint64_t id_;
     RequestHandler onRequest_;
     BadRequestHandler onBadRequest_;
     ClosedHandler onClosed_;
     HttpRequestParser parser_;
-    std::array<char, 8192> readBuffer_{};
-    std::deque<std::string> outbox_;
-    bool writing_ = false;
-    bool closeAfterWrite_ = false;
     bool awaiting_ = false;
     bool keepAlive_ = true;
     bool continueSent_ = false;
-    bool closed_ = false;
     bool lingering_ = false;
     boost::asio::steady_timer lingerTimer_;
 };

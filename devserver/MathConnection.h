@@ -1,17 +1,15 @@
 #pragma once
-#include <boost/asio/ip/tcp.hpp>
-
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "devserver/LineConnection.h"
+
 namespace devserver {
 
 // One math-protocol connection: "\n"-ended lines in, raw text out.
-class MathConnection : public std::enable_shared_from_this<MathConnection> {
+class MathConnection final : public LineConnection {
 public:
     static constexpr size_t kMaxLine = 8192;
 
@@ -19,32 +17,18 @@ public:
     using ClosedHandler = std::function<void(uint64_t id, bool byClient, const std::string& why)>;
 
     MathConnection(boost::asio::ip::tcp::socket socket, uint64_t id, LineHandler onLine, ClosedHandler onClosed);
-    MathConnection(const MathConnection&) = delete;
-    MathConnection& operator=(const MathConnection&) = delete;
 
-    void start();
     void send(std::string bytes);
     // Closes once everything queued has been written.
-    void closeAfterSending();
-    void close(const std::string& why, bool byClient = false);
-
-    uint64_t id() const { return id_; }
-    bool isOpen() const { return !closed_; }
+    void closeAfterSending() { closeWhenWritten(); }
+    void close(const std::string& why, bool byClient = false) { shutdown(why, byClient); }
 
 private:
-    void readMore();
-    void writeNext();
+    void onLine(std::string_view line) override;
+    void onClosed(const std::string& why, bool byPeer) override;
 
-    boost::asio::ip::tcp::socket socket_;
-    uint64_t id_;
     LineHandler onLine_;
     ClosedHandler onClosed_;
-    std::array<char, 4096> readBuffer_{};
-    std::string pending_;
-    std::deque<std::string> outbox_;
-    bool writing_ = false;
-    bool closeAfterWrite_ = false;
-    bool closed_ = false;
 };
 
 }  // namespace devserver

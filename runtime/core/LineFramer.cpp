@@ -41,6 +41,7 @@ std::optional<std::string_view> LineFramer::next() {
         head_ += length + 1;
         scanned_ = 0;
         if (length > maxLine_) {
+            ++dropped_;
             traceWarning(channel_, "a line of " + std::to_string(length) + " bytes, more than " +
                                        std::to_string(maxLine_) + "; dropped");
             continue;
@@ -53,6 +54,7 @@ std::optional<std::string_view> LineFramer::next() {
 void LineFramer::startDropping() {
     traceWarning(channel_, "a line of more than " + std::to_string(maxLine_) + " bytes without a line end; dropped");
     dropping_ = true;
+    ++dropped_;
     buffer_.clear();
     head_ = 0;
     scanned_ = 0;

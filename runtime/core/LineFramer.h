@@ -35,6 +35,8 @@ public:
     // being dropped).
     std::string_view pending() const;
     size_t maxLine() const { return maxLine_; }
+    // Overlong lines dropped so far.
+    size_t dropped() const { return dropped_; }
 
 private:
     void startDropping();
@@ -45,6 +47,7 @@ private:
     size_t head_ = 0;      // start of the first line not taken
     size_t scanned_ = 0;   // bytes from head_ already known to hold no "\n"
     bool dropping_ = false;  // inside an overlong line: everything up to the next "\n" goes
+    size_t dropped_ = 0;
 };
 
 }  // namespace rt

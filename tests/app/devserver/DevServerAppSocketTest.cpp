@@ -235,9 +235,14 @@ TEST_F(AppSocketTest, TournamentSwitchAndUnknownLinesAreRecorded) {
 
 TEST_F(AppSocketTest, OverlongLinesEndTheConnectionOnly) {
     const Session s = login();
-    LineClient c(loop, server->appSocketPort());
-    c.sendRaw(std::string(devserver::AppSocketConnection::kMaxLine + 10, 'a'));
-    ASSERT_TRUE(pump([&] { return c.closed(); }));
+    // On either line socket, whether the line's end came with it or not.
+    for (const uint16_t port : {server->appSocketPort(), server->mathPort()}) {
+        for (const char* end : {"", "\n"}) {
+            LineClient c(loop, port);
+            c.sendRaw(std::string(devserver::AppSocketConnection::kMaxLine + 10, 'a') + end);
+            ASSERT_TRUE(pump([&] { return c.closed(); })) << port << " " << (*end ? "ended" : "open");
+        }
+    }
     LineClient d(loop, server->appSocketPort());
     d.sendLine(authLine(s));
     ASSERT_TRUE(waitLines(d, 1));

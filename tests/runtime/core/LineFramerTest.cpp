@@ -62,6 +62,7 @@ TEST(LineFramer, OneRuleForOverlongLinesWhetherTheirEndCameOrNot) {
     EXPECT_EQ(feed(f, " end\nOK 3\nOK"), (Lines{"OK 3"}));
     EXPECT_EQ(f.pending(), "OK");
     EXPECT_EQ(trace.lines().size(), 2u);
+    EXPECT_EQ(f.dropped(), 2u);
     EXPECT_TRUE(trace.contains("dropped"));
     // A new connection ends the dropping too.
     feed(f, "123456789");
