@@ -493,8 +493,11 @@ void GameShell::onMath(const std::string& command, const std::string& text) {
         send("GTRE");
     } else if (command == "GTRE") {
         if (m_mainGame) {
+            const uint64_t errors = m_errors;
             m_mainGame->resetRails();
             m_mainGame->setRails(text);
+            // A window the main game could not place has already reset the session.
+            if (m_removed || m_errors != errors) return;
         }
         if (keepsFuse()) send("GETF");
         setGame(MAIN);
@@ -557,6 +560,7 @@ void GameShell::onError(const std::string& text) {
 void GameShell::error(const std::string& text) {
     if (m_removed) return;
     rt::traceInfo("slots", "machine reset after: " + text);
+    ++m_errors;
     setWin(0);
     stopAllSounds();
     if (m_buttons && m_buttons->buttonCount() > 0) m_buttons->disableAll();

@@ -258,6 +258,7 @@ private:
     rt::LineFramer m_reader{"math"};
     rt::FramePulse::HandlerId m_frameHandler = 0;
     bool m_initialised = false;
+    uint64_t m_errors = 0;  // error recoveries begun
     bool m_removed = false;
     ListenerId m_nextListener = 1;
     std::unique_ptr<rt::Random> m_ownRandom;

@@ -13,6 +13,7 @@
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/sound/SoundRecorder.h"
 #include "tests/app/slots_frame/SlotWorld.h"
 
 namespace {
@@ -73,7 +74,7 @@ struct MainGameOT : slottest::SlotWorld {
         ASSERT_TRUE(pump([&] { return lines(observer.in) >= math.lines().size() - fromClient(); }));
     }
     // Started, through its opening and its first GALL and CKHC, waiting for play.
-    void start() {
+    void start(int mode = myMainGameOT::WAIT) {
         host->setGameWithId(12);
         ASSERT_NE(machine(), nullptr);
         for (const char* e : {"lowCreditEvent", "needChangeBetEvent", "needChangeLinesEvent", "spinBeginEvent",
@@ -84,7 +85,7 @@ struct MainGameOT : slottest::SlotWorld {
         ASSERT_TRUE(pump([&] { return receivedCommand(1, "CKHC") && math.linesOf(1, false).size() >= 7; }));
         settle();
         frame();
-        ASSERT_EQ(game()->mode(), myMainGameOT::WAIT);
+        ASSERT_EQ(game()->mode(), mode);
     }
     // START pressed for one frame and the spin's reply in.
     void pressStart() {
@@ -185,6 +186,364 @@ TEST_F(MainGameOT, LineWinsShowOneByOneThenTheOfferThenTheTakeCountsIntoTheCredi
     EXPECT_EQ(sounds->playCount("move_num_0") + sounds->playCount("move_num_1") + sounds->playCount("move_num_2") +
                   sounds->playCount("move_num_3"),
               15u);
+}
+
+TEST_F(MainGameOT, MalformedRepliesEndInTheShellsRecovery) {
+    struct Case {
+        const char* command;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"ROTA", "ROTA 1:2 3:4 5:6 7:8"},                  // four strips
+        {"ROTA", "ROTA 1:2 3:4  5:6 7:8 9:1"},             // an empty strip
+        {"ROTA", "ROTA 1:2 3:x 5:6 7:8 9:1"},              // a symbol that is no number
+        {"ROTA", "ROTA " + kStrips + " L:3:10:5"},        // line 10
+        {"ROTA", "ROTA " + kStrips + " L:3:0:5"},         // line 0
+        {"ROTA", "ROTA " + kStrips + " L:3:2:many"},      // an amount that is no number
+        {"ROTA", "ROTA " + kStrips + " L:3:2:-5"},        // a negative amount
+        {"ROTA", "ROTA " + kStrips + " L:3:2"},           // no amount
+        {"ROTA", "ROTA"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        math.script(c.command, ScriptStep::reply(c.reply));
+        panel()->press(QuibloButtons::START);
+        frame();
+        panel()->release(QuibloButtons::START);
+        const Lines lines = sent();
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(Lines(lines.end() - 4, lines.end()), (Lines{"ROTA", "RESE", "GTRE", "GETF"}));
+        EXPECT_TRUE(game()->rail(0)->stopped());
+        // Back through the recovery: the still window, then the game state asked for again.
+        ASSERT_TRUE(pump([&] { return machine()->subgame() == app::GameShell::MAIN; }));
+        frames(2);
+        EXPECT_EQ(game()->mode(), myMainGameOT::WAIT);
+        EXPECT_EQ(machine()->getCredit(), 10000);
+    }
+    // A still window and a game state it cannot place reset the session too.
+    for (const char* reply : {"GTRE 1 2 3", "GTRE 1 2 3 4 5 6 7 8 9 10 11 12 13 14 x"}) {
+        SCOPED_TRACE(reply);
+        math.script("GTRE", ScriptStep::reply(reply));
+        math.script("GALL", ScriptStep::reply("GALL 0 x 0 1 9"));
+        machine()->error("test");
+        settle();
+        frames(2);
+        // The error's own RESE and GTRE, then the bad window's, then the bad game state's; the
+        // window that could not be placed shows no main screen in between.
+        const Lines lines = sent();
+        EXPECT_EQ(Lines(lines.end() - 12, lines.end()), (Lines{"RESE", "GTRE", "RESE", "GTRE", "GETF", "GALL", "CKHC",
+                                                              "RESE", "GTRE", "GETF", "GALL", "CKHC"}));
+        math.clearScripts();
+    }
+}
+
+TEST_F(MainGameOT, TheButtonsFollowTheCreditAndAHeldStartAsksForTheChangeThatFits) {
+    struct Case {
+        const char* help;  // the minimum bet first
+        const char* notice;
+        const char* event;
+    };
+    const Case cases[] = {{"HELP 1 25 250000", "change_bet", "needChangeBetEvent"},
+                          {"HELP 2 25 250000", "change_lines", "needChangeLinesEvent"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.help);
+        math.script("HELP", ScriptStep::reply(c.help));
+        math.script("GALL", ScriptStep::reply("GALL 0 15 0 2 9"));
+        if (host->game()) host->setGameWithId(-1);
+        events.clear();
+        start();
+        EXPECT_FALSE(enabled(QuibloButtons::START));
+        for (uint32_t id : {QuibloButtons::LINE1, QuibloButtons::LINE3, QuibloButtons::LINE5, QuibloButtons::LINE7})
+            EXPECT_TRUE(enabled(id)) << id;
+        EXPECT_FALSE(enabled(QuibloButtons::LINE9));  // 18 is more than 15
+        EXPECT_TRUE(enabled(QuibloButtons::HELP));
+        EXPECT_FALSE(enabled(QuibloButtons::MAXBET));
+        EXPECT_FALSE(enabled(QuibloButtons::AUTOPLAY));
+        EXPECT_EQ(enabled(QuibloButtons::BET), std::string(c.event) == "needChangeBetEvent");
+        // A credit that never covered the bet raises no low-credit event.
+        EXPECT_EQ(std::count(events.begin(), events.end(), "lowCreditEvent"), 0);
+        panel()->press(QuibloButtons::START);
+        frames(5);
+        panel()->release(QuibloButtons::START);
+        EXPECT_EQ(clip("msgLimit")->currentLabel(), c.notice);
+        EXPECT_EQ(std::count(events.begin(), events.end(), c.event), 1);
+        EXPECT_EQ(sentCount("ROTA"), 0u);
+    }
+}
+
+TEST_F(MainGameOT, AtZeroCreditOnlyHelpStaysAndTheNoticeBlinksAddCredit) {
+    math.script("GALL", ScriptStep::reply("GALL 0 0 0 1 9"));
+    start();
+    for (uint32_t id = QuibloButtons::LINE1; id <= QuibloButtons::START; ++id)
+        EXPECT_EQ(enabled(id), id == QuibloButtons::HELP) << id;
+    EXPECT_TRUE(enabled(QuibloButtons::FULLSCREEN));
+    // "none" for 21 frames, then "add_credit" for 41, in turn, from the frame WAIT began.
+    std::vector<std::string> seen;
+    for (int i = 0; i < 124; ++i) {
+        seen.push_back(clip("msgLimit")->currentLabel());
+        frame();
+    }
+    auto runs = [](const std::vector<std::string>& v) {
+        std::vector<std::pair<std::string, int>> r;
+        for (const auto& x : v) {
+            if (r.empty() || r.back().first != x) r.push_back({x, 0});
+            ++r.back().second;
+        }
+        return r;
+    };
+    const auto r = runs(seen);
+    ASSERT_GE(r.size(), 3u);
+    for (size_t i = 1; i + 1 < r.size(); ++i) EXPECT_EQ(r[i].second, r[i].first == "add_credit" ? 41 : 21) << i;
+    // Credit from the server: the buttons come back and the notice goes.
+    math.pushAddCredit(1, 500);
+    settle();
+    frame();
+    EXPECT_TRUE(enabled(QuibloButtons::START));
+    EXPECT_EQ(clip("msgLimit")->currentLabel(), "none");
+}
+
+TEST_F(MainGameOT, ACreditThatFallsBelowTheBetRaisesLowCreditOnce) {
+    math.script("GALL", ScriptStep::reply("GALL 0 18 0 2 9"));
+    math.script("ROTA", ScriptStep::reply("ROTA " + kStrips));
+    math.script("GALL", ScriptStep::reply("GALL 0 0 0 2 9"));
+    start();
+    pressStart();
+    spinOut();
+    frames(80);
+    EXPECT_EQ(machine()->getCredit(), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "lowCreditEvent"), 1);
+    frames(30);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "lowCreditEvent"), 1);
+}
+
+TEST_F(MainGameOT, LineButtonsSetTheLinesAtOnceAndPreviewWhileHeld) {
+    start();
+    panel()->press(QuibloButtons::LINE5);
+    frame();
+    EXPECT_EQ(sentCount("SETL 5"), 1u);
+    EXPECT_EQ(machine()->getLines(), 5);
+    EXPECT_EQ(math.session(1)->lines, 5);
+    EXPECT_EQ(sounds->playCount("main_line_5"), 1u);
+    EXPECT_EQ(clip("lines.line5")->currentFrame(), 1);  // lit while held
+    EXPECT_EQ(clip("lines.line6")->currentFrame(), 3);
+    frames(3);
+    EXPECT_EQ(sentCount("SETL 5"), 1u);
+    EXPECT_EQ(sounds->playCount("main_line_5"), 1u);  // once per press
+    panel()->release(QuibloButtons::LINE5);
+    frame();
+    EXPECT_EQ(clip("lines.line5")->currentFrame(), 2);
+    EXPECT_EQ(clip("num6")->currentFrame(), 2);
+    // The current count's button: its sound and preview, no line.
+    panel()->press(QuibloButtons::LINE5);
+    frame();
+    panel()->release(QuibloButtons::LINE5);
+    EXPECT_EQ(sentCount("SETL 5"), 1u);
+    EXPECT_EQ(sounds->playCount("main_line_5"), 2u);
+}
+
+TEST_F(MainGameOT, BetHeldRepeatsAfterThirtyFramesThenEveryTen) {
+    start();
+    const size_t before = sentCount("NBET");
+    std::vector<int> on;
+    panel()->press(QuibloButtons::BET);
+    for (int f = 1; f <= 60; ++f) {
+        const size_t n = sentCount("NBET");
+        frame();
+        if (sentCount("NBET") > n) on.push_back(f);
+    }
+    panel()->release(QuibloButtons::BET);
+    EXPECT_EQ(on, (std::vector<int>{1, 32, 43, 54}));
+    EXPECT_EQ(sentCount("NBET") - before, 4u);
+    EXPECT_EQ(sounds->playCount("main_bet"), 1u);
+    EXPECT_EQ(sounds->playCount("main_bet_fix"), 3u);
+    EXPECT_EQ(machine()->getBet(), 5);  // the server's bet after four steps
+    EXPECT_EQ(sentCount("GETF"), 5u);   // one at the opening, one per reply
+}
+
+TEST_F(MainGameOT, MaxBetWaitsForItsReplyAndSpinsFortyThreeFramesAfterAOne) {
+    start();
+    math.script("SMXB", ScriptStep::silence());
+    panel()->press(QuibloButtons::MAXBET);
+    frame();
+    panel()->release(QuibloButtons::MAXBET);
+    EXPECT_EQ(sentCount("SMXB"), 1u);
+    EXPECT_EQ(sounds->playCount("main_max_bet"), 1u);
+    panel()->press(QuibloButtons::MAXBET);
+    frame();
+    panel()->release(QuibloButtons::MAXBET);
+    panel()->press(QuibloButtons::START);  // no input while the reply is awaited
+    frames(3);
+    panel()->release(QuibloButtons::START);
+    EXPECT_EQ(sentCount("SMXB"), 1u);
+    EXPECT_EQ(sentCount("ROTA"), 0u);
+    math.pushLine(1, "SMXB 1");
+    settle();
+    EXPECT_EQ(sent().back(), "GETF");  // the shell asks for the bet and the fuse
+    int spinOn = 0;
+    for (int f = 1; f <= 50 && !spinOn; ++f) {
+        frame();
+        if (sentCount("ROTA") == 1) spinOn = f;
+    }
+    EXPECT_EQ(spinOn, 43);
+    // "SMXB 0" lets input resume without a spin.
+    spinOut();
+    int n = 0;
+    while (game()->mode() != myMainGameOT::WAIT && n++ < 2000) {
+        frame();
+        if (game()->mode() == myMainGameOT::TAKE_OR_RISK) panel()->press(QuibloButtons::START);
+        else panel()->release(QuibloButtons::START);
+    }
+    panel()->release(QuibloButtons::START);
+    frames(40);
+    math.script("SMXB", ScriptStep::reply("SMXB 0"));
+    const size_t spins = sentCount("ROTA");
+    panel()->press(QuibloButtons::MAXBET);
+    frame();
+    panel()->release(QuibloButtons::MAXBET);
+    frames(60);
+    EXPECT_EQ(sentCount("ROTA"), spins);
+    panel()->press(QuibloButtons::START);
+    frame();
+    panel()->release(QuibloButtons::START);
+    EXPECT_EQ(sentCount("ROTA"), spins + 1);
+}
+
+TEST_F(MainGameOT, ABonusItemBeforeALineWinCollectsFirstThenAnnouncesTheBonus) {
+    start();
+    math.script("ROTA", ScriptStep::reply("ROTA " + kStrips + " B:0 L:2:5:100"));
+    math.script("BONS", ScriptStep::silence());
+    pressStart();
+    spinOut();
+    frames(13);
+    EXPECT_EQ(machine()->getWin(), 0);  // the bonus item, collected
+    frames(42);
+    EXPECT_EQ(machine()->getWin(), 0);
+    frame();
+    EXPECT_EQ(machine()->getWin(), 100);
+    EXPECT_EQ(clip("lines.line5")->currentFrame(), 1);
+    EXPECT_EQ(sounds->playCount("main_win_line_2"), 1u);
+    frames(43);
+    EXPECT_EQ(sounds->playCount("bonus_music"), 1u);
+    // Symbol 0 plays its win animation through the announcement, then the bonus screen.
+    EXPECT_EQ(machine()->subgame(), app::GameShell::MAIN);
+    frames(172);
+    EXPECT_EQ(machine()->subgame(), app::GameShell::MAIN);
+    frame();
+    EXPECT_EQ(machine()->subgame(), app::GameShell::BONUS);
+    EXPECT_EQ(sent().back(), "BONS");
+    EXPECT_EQ(game()->mode(), myMainGameOT::TAKE);
+}
+
+TEST_F(MainGameOT, ABigWinPlaysItsMusicOutsideAutoplayAndTakingItStopsTheSounds) {
+    struct Case {
+        const char* item;
+        bool music;
+    };
+    start();
+    for (const Case c : {Case{"L:3:1:89", false}, Case{"L:3:1:90", true}}) {
+        SCOPED_TRACE(c.item);
+        sounds->clear();
+        math.script("ROTA", ScriptStep::reply("ROTA " + kStrips + " " + c.item));
+        pressStart();
+        spinOut();
+        frames(13 + 43);
+        EXPECT_EQ(game()->mode(), myMainGameOT::TAKE_OR_RISK);
+        EXPECT_EQ(sounds->playCount("big_win_music"), c.music ? 1u : 0u);
+        // To the help pages and back: the offer stands, the music starts again.
+        machine()->setGame(app::GameShell::HELP);
+        machine()->setGame(app::GameShell::MAIN);
+        EXPECT_EQ(game()->mode(), myMainGameOT::TAKE_OR_RISK);
+        EXPECT_EQ(name(QuibloButtons::START), "TAKE");
+        EXPECT_EQ(name(QuibloButtons::BET), "RISK");
+        EXPECT_TRUE(enabled(QuibloButtons::HELP));
+        EXPECT_EQ(sounds->playCount("big_win_music"), c.music ? 2u : 0u);
+        auto musicStops = [&] {
+            size_t n = 0;
+            for (const auto& e : sounds->entries(rt::SoundRecorder::Kind::Stop)) n += e.name == "big_win_music";
+            return n;
+        };
+        const size_t stops = musicStops();
+        panel()->press(QuibloButtons::START);
+        frame();
+        panel()->release(QuibloButtons::START);
+        EXPECT_EQ(musicStops() - stops, c.music ? 1u : 0u);
+        int n = 0;
+        while (game()->mode() != myMainGameOT::WAIT && n++ < 2000) frame();
+        frames(40);
+    }
+}
+
+TEST_F(MainGameOT, TheGameStateKeepsTheLinesWhileTheWonLinesStillShow) {
+    start();
+    math.script("ROTA", ScriptStep::reply("ROTA " + kStrips + " L:3:1:10"));
+    pressStart();
+    spinOut();
+    frames(13 + 43);
+    panel()->press(QuibloButtons::START);
+    frame();
+    panel()->release(QuibloButtons::START);
+    math.script("GALL", ScriptStep::reply("GALL 0 500 0 1 5"));
+    int n = 0;
+    while (game()->mode() != myMainGameOT::WAIT && n++ < 2000) frame();
+    EXPECT_EQ(machine()->getCredit(), 500);
+    EXPECT_EQ(machine()->getLines(), 9);  // the post-win flag was set
+    // A GALL with win "0" leaves the win display as it is.
+    EXPECT_EQ(machine()->display("winText")->text(), "");
+}
+
+TEST_F(MainGameOT, TheCreditLimitLastsUntilTheNextCreditCheckReply) {
+    math.script("CKHC", ScriptStep::reply("CKHC 0"));
+    start(myMainGameOT::CREDIT_LIMIT);
+    EXPECT_EQ(game()->mode(), myMainGameOT::CREDIT_LIMIT);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "creditLimitEvent"), 1);
+    for (uint32_t id = QuibloButtons::LINE1; id <= QuibloButtons::START; ++id) EXPECT_FALSE(enabled(id)) << id;
+    frames(25);
+    EXPECT_EQ(clip("msgLimit")->currentLabel(), "credit_limit");
+    math.pushAddCredit(1, 700);  // the shell asks again; "CKHC 1" ends it
+    settle();
+    EXPECT_EQ(game()->mode(), myMainGameOT::WAIT);
+    // A refused spin: the reels stand, the credit display keeps its value, no event.
+    math.script("ROTA", ScriptStep::reply("ERRO ROTA 8"));
+    frame();
+    panel()->press(QuibloButtons::START);
+    frame();
+    panel()->release(QuibloButtons::START);
+    EXPECT_EQ(game()->mode(), myMainGameOT::CREDIT_LIMIT);
+    EXPECT_EQ(machine()->getCredit(), 700);
+    EXPECT_TRUE(game()->rail(4)->stopped());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "creditLimitEvent"), 1);
+    // "CKHC 0" outside WAIT changes nothing; in CREDIT_LIMIT any reply returns to WAIT.
+    math.pushLine(1, "CKHC 0");
+    settle();
+    EXPECT_EQ(game()->mode(), myMainGameOT::WAIT);
+}
+
+TEST_F(MainGameOT, TheStillWindowListsEachReelFromItsBottomRowUp) {
+    math.script("GTRE", ScriptStep::reply("GTRE 0 1 2 3 4 5 6 7 8 0 1 2 3 4 5"));
+    start();
+    EXPECT_EQ(symbolAt(0, 2), 0);
+    EXPECT_EQ(symbolAt(0, 1), 1);
+    EXPECT_EQ(symbolAt(0, 0), 2);
+    EXPECT_EQ(symbolAt(4, 2), 3);
+    EXPECT_EQ(symbolAt(4, 0), 5);
+}
+
+TEST_F(MainGameOT, AutoplaySpinsAgainstTheModelAndTakesEveryWin) {
+    start();
+    panel()->setAutoPlay(true);
+    frame();
+    for (int i = 0; i < 3000 && sentCount("ROTA") < 6; ++i) frame();
+    EXPECT_GE(sentCount("ROTA"), 6u);
+    EXPECT_EQ(sentCount("RESE"), 0u);
+    // Let the last spin end, then the machine and the server agree on the credit.
+    panel()->setAutoPlay(false);
+    int n = 0;
+    while (game()->mode() != myMainGameOT::WAIT && n++ < 3000) frame();
+    frames(40);
+    EXPECT_EQ(machine()->getCredit(), math.session(1)->credit);
+    EXPECT_EQ(math.session(1)->win, 0);
+    EXPECT_EQ(sentCount("TAKE"), sentCount("GETC"));
 }
 
 }  // namespace
