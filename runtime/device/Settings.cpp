@@ -42,7 +42,8 @@ constexpr const char* kDefaults = R"json({
   "platform": {
     "app_id": "com.tolvane.slots",
     "developer_name": "Tolvane Games\n© 2024 Tolvane Games. All rights reserved."
-  }
+  },
+  "support": { "mail": "support@tolvane.example" }
 })json";
 
 enum class Kind { Null, Object, Array, String, Number, Boolean, Other };

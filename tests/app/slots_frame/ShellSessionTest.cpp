@@ -54,7 +54,9 @@ TEST_F(ShellSession, OpeningLineHasTwoBlanksBeforeTheTerminalOnlyForTheListedLen
         size_t oneBlankLength;
         bool twoBlanks;
     };
-    const Case cases[] = {{25, false}, {26, true}, {250, true}, {266, false}, {267, false}, {268, true}};
+    // 34 lies between two listed lengths (26 and 42).
+    const Case cases[] = {{25, false}, {26, true},   {34, false},  {42, true},
+                          {250, true}, {266, false}, {267, false}, {268, true}};
     uint64_t connection = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oneBlankLength);

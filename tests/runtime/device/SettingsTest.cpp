@@ -44,6 +44,8 @@ TEST(Settings, DefaultsPointAtTheDevServerOnLoopback) {
     EXPECT_EQ(s.getString("server.vendor_secret"), "");
     EXPECT_FALSE(s.getString("platform.app_id").empty());
     EXPECT_NE(s.getString("platform.developer_name").find('\n'), std::string::npos);
+    // The texts name the support address.
+    EXPECT_NE(s.getString("support.mail").find('@'), std::string::npos);
     // Absent device keys mean "ask the device".
     EXPECT_FALSE(s.has("device.model"));
 }
@@ -58,6 +60,14 @@ TEST_F(SettingsFiles, FileNamesOnlyWhatItChangesAndMergesDeep) {
     EXPECT_EQ(s.getString("device.model"), "Test Phone");
     EXPECT_EQ(s.getInt("extra.id"), 7);
     EXPECT_EQ(s.sources(), file.string());
+}
+
+TEST(Settings, TheDevelopmentFileNamesTheSupportAddress) {
+    const std::string file = std::string(TOLVANE_CONFIG_DIR) + "/dev.json";
+    const auto s = rt::Settings::load(file, nullptr);
+    ASSERT_EQ(s.sources(), file);
+    EXPECT_NE(s.getString("support.mail").find('@'), std::string::npos);
+    EXPECT_FALSE(s.getString("server.vendor_secret").empty());
 }
 
 TEST_F(SettingsFiles, FlagWinsOverEnvironment) {
