@@ -6,10 +6,11 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <iterator>
 #include <tuple>
 #include <vector>
-#include <iterator>
 
+#include "runtime/core/Utf8.h"
 #include "runtime/value/Value.h"
 
 namespace rt::json {
@@ -74,24 +75,6 @@ size_t brokenPrefixLength(const unsigned char* p, const unsigned char* end) {
         hi = 0xBF;
     }
     return n;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 int hexDigit(unsigned char c) {
