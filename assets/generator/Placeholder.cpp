@@ -80,6 +80,12 @@ Image Placeholder::draw(const RegionArt& art, const FontFace* labelFont) {
     const Rgba fill = colourOf(art.name);
     const Rgba edge = darker(fill);
     const int b = std::max(1, art.border);
+    if (art.look == "frame") {
+        // Only the border: what the frame stands over shows through, so it carries no label.
+        img.fillRect(0, 0, art.width, art.height, edge);
+        img.fillRect(b, b, art.width - 2 * b, art.height - 2 * b, Rgba{0, 0, 0, 0});
+        return img;
+    }
     if (art.look == "rect") {
         img.fillRect(0, 0, art.width, art.height, edge);
         img.fillRect(b, b, art.width - 2 * b, art.height - 2 * b, fill);

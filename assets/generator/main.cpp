@@ -164,7 +164,7 @@ bool addTextures(const Table& t, const FontFace& label, std::map<std::string, At
             ok = false;
             continue;
         }
-        if (look != "rect" && look != "disc" && look != "halfdisc" && look != "wheel") {
+        if (look != "rect" && look != "frame" && look != "disc" && look != "halfdisc" && look != "wheel") {
             std::fprintf(stderr, "textures: %s: unknown look '%s'\n", name.c_str(), look.c_str());
             ok = false;
             continue;

@@ -1,0 +1,104 @@
+// The lobby's panels on the root view's main layer, against the dev server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "app/view/MenuPanel.h"
+#include "app/view/TopPanel.h"
+#include "app/view/zantrova/QuibloButtons.h"
+#include "app/view/zantrova/lobby/GameButtonsPanel.h"
+#include "runtime/display/DisplayTreeDump.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "runtime/display/Renderer.h"
+#include "tests/app/lobby_integration/LobbyClientWorld.h"
+
+namespace lobbyclient {
+namespace {
+
+using nlohmann::json;
+
+class LobbyPanelsTest : public LobbyClientTest {
+protected:
+    // Names of the nodes of the GPU tree, with their visibility.
+    static void names(const json& node, std::map<std::string, bool>& out) {
+        if (node.contains("name") && node["name"].is_string()) out[node["name"]] = node["visible"].get<bool>();
+        if (node.contains("children")) {
+            for (const json& c : node["children"]) names(c, out);
+        }
+    }
+    std::map<std::string, bool> tree() {
+        std::map<std::string, bool> out;
+        names(rt::DisplayTreeDump::toJson(client->gpu().stage()), out);
+        return out;
+    }
+    void closeWindows() {
+        for (int i = 0; i < 20 && windows().isViewWindows(); ++i) windows().doBackButtonRules();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) pulse.tick();
+    }
+    // A picture of the GPU layer, for a person to look at when asked for.
+    void snapshot(const char* file) {
+        const char* dir = std::getenv("TOLVANE_PANEL_SNAPSHOTS");
+        if (!dir) return;
+        const rt::DrawList list = rt::Renderer::draw(client->gpu().stage());
+        rt::DrawListRasterizer::writePng(list, 960, 640, std::string(dir) + "/" + file);
+    }
+};
+
+TEST_F(LobbyPanelsTest, EveryPanelStandsOnTheMainLayerAndShowsTheLobby) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    ASSERT_TRUE(view().topPanel() && view().menuPanel() && view().gameButtonsPanel());
+    frames(2);
+    const auto nodes = tree();
+    for (const char* n : {"topPanelBackground", "coins", "shopButton", "bonusButton", "settingButton", "menuList",
+                          "pageIndicator", "switchButton", "gameButtonsPanel", "offerButton", "wheelButton"}) {
+        EXPECT_TRUE(nodes.count(n)) << n;
+    }
+    // The balance, the menu open on the first slot page, the column hidden in the lobby.
+    ASSERT_TRUE(pump([&] {
+        loop.advance(100);
+        return view().topPanel()->coinText()->text() == std::to_string(*view().credit());
+    }));
+    EXPECT_TRUE(view().menuPanel()->getVisible());
+    EXPECT_GT(view().menuPanel()->menuList().list().dataProvider()->length(), 0);
+    EXPECT_FALSE(view().gameButtonsPanel()->getVisible());
+    snapshot("lobby.png");
+}
+
+TEST_F(LobbyPanelsTest, ARunningMachineShowsTheColumnAndATapDrivesItsPanel) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    closeWindows();
+    ASSERT_EQ(command({{"cmd", "start_slot"}, {"id", 12}})["ok"], true);
+    app::GameButtonsPanel& column = *view().gameButtonsPanel();
+    ASSERT_TRUE(pump([&] {
+        pulse.tick();
+        return column.getVisible() && host()->getButtons() &&
+               host()->getButtons()->isEnabled(app::QuibloButtons::START) && column.startButton().isEnabledButton();
+    }));
+    EXPECT_FALSE(view().menuPanel()->getVisible());
+    EXPECT_TRUE(view().topPanel()->isGameState());
+    EXPECT_TRUE(view().topPanel()->getBackMenuButton()->visible());
+    frames(40);  // any slide of the column ends
+    auto& start = column.startButton();
+    const rt::Point p = start.localToGlobal({start.width() / 2, start.height() / 2});
+    client->gpu().touches().touchDown(1, p.x, p.y);
+    frames(1);
+    EXPECT_TRUE(host()->getButtons()->reallyClicked(app::QuibloButtons::START));
+    client->gpu().touches().touchUp(1, p.x, p.y);
+    frames(1);
+    EXPECT_FALSE(host()->getButtons()->reallyClicked(app::QuibloButtons::START));
+    snapshot("slot.png");
+    // Back to the list: the menu again, the column hidden.
+    view().goToMainMenu();
+    frames(2);
+    EXPECT_TRUE(view().menuPanel()->getVisible());
+    EXPECT_FALSE(column.getVisible());
+    EXPECT_FALSE(view().topPanel()->isGameState());
+}
+
+}  // namespace
+}  // namespace lobbyclient
