@@ -1,11 +1,12 @@
 #include "client/LobbyAutomation.h"
 
 #include "app/controller/GameController.h"
-#include "app/controller/MinimalWindowsManager.h"
 #include "app/controller/SlotsPanelController.h"
 #include "app/slots/frame/GameShell.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/Velmorin.h"
+#include "app/view/windows/AbstractWindow.h"
+#include "app/view/windows/WindowsManager.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "runtime/core/Application.h"
 
@@ -52,8 +53,8 @@ json LobbyAutomation::state() const {
     s["client_id"] = view.clientId() ? json(*view.clientId()) : json(nullptr);
     s["current_slot"] = view.slotHost() ? view.slotHost()->getCurrentGameId() : app::IZantrovaApi::CHOOSE;
     json windows = json::array();
-    if (const app::MinimalWindowsManager* manager = view.windowsManager())
-        for (const auto& w : manager->windows()) windows.push_back(w.className);
+    if (const app::WindowsManager* manager = view.windowsManager())
+        for (const app::AbstractWindow* w : manager->windows()) windows.push_back(w->getClassName());
     s["windows"] = windows;
     const app::AndroidZantrovaApi* host = view.androidSlotHost();
     const auto* shell = host ? dynamic_cast<const app::GameShell*>(host->game()) : nullptr;

@@ -30,7 +30,7 @@ class IAttributionTracker;
 class IDataChangedView;
 class InfoWindowType;
 class SocialNetwork;
-class WindowsManager;
+class IWindowsManager;
 
 // The lobby controller: the one object that owns the player's session and drives the lobby
 // view. It logs in (with the stored login record, as a guest, or through a social network),
@@ -150,12 +150,12 @@ public:
     // The caller gets the refreshed wheel record of the first reply that carries one.
     void getWheelData(WheelCallback callback);
     void getWheelSpinResult(ReplyCallback callback);
-    void createWheelWindow(WindowsManager& windowsManager, IDataChangedView& view);
-    void createShopWindow(WindowsManager& windowsManager);
-    void createLowCreditWindow(WindowsManager* windowsManager);
-    void reopensBuyWindows(WindowsManager& windowsManager);
-    void createSettingWindow(WindowsManager& windowsManager);
-    void createFriendBonusWindow(WindowsManager& windowsManager);
+    void createWheelWindow(IWindowsManager& windowsManager, IDataChangedView& view);
+    void createShopWindow(IWindowsManager& windowsManager);
+    void createLowCreditWindow(IWindowsManager* windowsManager);
+    void reopensBuyWindows(IWindowsManager& windowsManager);
+    void createSettingWindow(IWindowsManager& windowsManager);
+    void createFriendBonusWindow(IWindowsManager& windowsManager);
     bool hasOffers() const override;
     int32_t getOffersValue() const;
     void showMenuOfferVideo();
@@ -163,7 +163,7 @@ public:
     void showMiniShopOfferVideo();
     void showWindows();
     void showNews();
-    void onClickHelpText(const HelpText& helpText, WindowsManager* windowsManager, int32_t hostSlotId);
+    void onClickHelpText(const HelpText& helpText, IWindowsManager* windowsManager, int32_t hostSlotId);
     void clearNotificationSchedule();
     const Tournament* getTournamentById(const std::string& id) const;
     void setTournamentNotification(const std::string& id);

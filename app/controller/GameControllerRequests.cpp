@@ -10,7 +10,7 @@
 #include "app/localisation/HelpText.h"
 #include "app/purchase/ShopItem.h"
 #include "app/purchase/StoreProduct.h"
-#include "app/view/windows/WindowsManager.h"
+#include "app/controller/IWindowsManager.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/native/rating/Achievement.h"
 #include "runtime/core/Trace.h"
@@ -72,27 +72,27 @@ void GameController::getWheelSpinResult(ReplyCallback callback) {
     mNetworkController->getSpinWheelResult(std::move(callback));
 }
 
-void GameController::createWheelWindow(WindowsManager& windowsManager, IDataChangedView& view) {
+void GameController::createWheelWindow(IWindowsManager& windowsManager, IDataChangedView& view) {
     if (mShopController) windowsManager.createWheelWindow(*mShopController, view);
 }
 
-void GameController::createShopWindow(WindowsManager& windowsManager) {
+void GameController::createShopWindow(IWindowsManager& windowsManager) {
     if (mShopController) windowsManager.createShopWindow(*mShopController);
 }
 
-void GameController::createLowCreditWindow(WindowsManager* windowsManager) {
+void GameController::createLowCreditWindow(IWindowsManager* windowsManager) {
     if (mShopController && windowsManager != nullptr) windowsManager->createLowCreditWindow(*mShopController);
 }
 
-void GameController::reopensBuyWindows(WindowsManager& windowsManager) {
+void GameController::reopensBuyWindows(IWindowsManager& windowsManager) {
     if (mShopController) windowsManager.reopensBuyWindows(*mShopController);
 }
 
-void GameController::createSettingWindow(WindowsManager& windowsManager) {
+void GameController::createSettingWindow(IWindowsManager& windowsManager) {
     windowsManager.createSettingWindow(*mNetworkController, *mNotificationController);
 }
 
-void GameController::createFriendBonusWindow(WindowsManager& windowsManager) {
+void GameController::createFriendBonusWindow(IWindowsManager& windowsManager) {
     if (mFriendsBonus) windowsManager.createFriendBonusWindow(*mSocialController, *mNetworkController, *mFriendsBonus);
 }
 
@@ -142,7 +142,7 @@ void GameController::showNews() {
     LocalDataManager::save(LocalDataManager::SHOWED_NEWS, rt::Value(current.toJsonText().value_or("[]")));
 }
 
-void GameController::onClickHelpText(const HelpText& helpText, WindowsManager* windowsManager, int32_t hostSlotId) {
+void GameController::onClickHelpText(const HelpText& helpText, IWindowsManager* windowsManager, int32_t hostSlotId) {
     if (!helpText.getAction()) return;
     helpText.getAction()->moveToLink(helpText.getValue(), windowsManager, mShopController.get(), &mDataChangeView,
                                      hostSlotId);

@@ -3,7 +3,7 @@
 #include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
-#include "app/controller/MinimalWindowsManager.h"
+#include "app/controller/DesktopMailManager.h"
 #include "app/controller/SlotsPanelController.h"
 #include "app/domain/AddCoinsData.h"
 #include "app/domain/Errors.h"
@@ -23,6 +23,9 @@
 #include "app/view/zantrova/lobby/GameButtonsPanel.h"
 #include "app/view/zantrova/lobby/SlotImagesManager.h"
 #include "app/view/layouts/LayoutsManager.h"
+#include "app/view/windows/SettingWindow.h"
+#include "app/view/windows/WindowsManager.h"
+#include "runtime/services/UrlOpener.h"
 #include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
@@ -108,9 +111,21 @@ MainPanelView::~MainPanelView() {
 }
 
 void MainPanelView::onAddedToStage() {
-    if (!mWindowsManager)
-        mWindowsManager = std::make_unique<MinimalWindowsManager>(*this, *mGameController, &mApplication.loop(),
-                                                                  [this] { return mApplication.isValid3DContext(); });
+    if (!mWindowsManager) {
+        rt::UrlOpener* opener = &mApplication.urlOpener();
+        mMailManager = std::make_shared<DesktopMailManager>(
+            mApplication.supportMail(), [opener](const std::string& url) { return opener->open(url); });
+        WindowsManager::Environment env;
+        env.isValid3DContext = [this] { return mApplication.isValid3DContext(); };
+        env.setLoadingVisible = [this](bool flag) { mApplication.setLoadingVisible(flag); };
+        env.isLoadingOnScreen = [this] { return mApplication.isLoadingOnScreen(); };
+        env.http = &mApplication.http();
+        env.mailManager = mMailManager;
+        env.defaultSiteUrl = mApplication.webRoot();
+        env.loop = &mApplication.loop();
+        mWindowsManager = std::make_unique<WindowsManager>(mZantrovaApi, mWindowsSprite, mMainSprite, *this,
+                                                           *mGameController, std::move(env));
+    }
     if (mZantrovaApiOwned) {
         // The slot clip at the bottom of the classic layer, hidden until a machine runs.
         mApplication.classicStage().root().addChildAt(std::move(mZantrovaApiOwned), 0);
@@ -125,8 +140,7 @@ void MainPanelView::onAddedToStage() {
 void MainPanelView::createPanels() {
     if (mTopPanel) return;
     mPanelSources = std::make_unique<GameControllerPanelSources>(*mGameController);
-    mPictureClient = std::make_unique<rt::HttpClient>(mApplication.loop());
-    mPictureLoader = std::make_unique<PictureLoader>(mPictureClient.get());
+    mPictureLoader = std::make_unique<PictureLoader>(&mApplication.http());
     rt::GpuRuntime& gpu = mApplication.gpu();
     mTopPanel = std::make_unique<TopPanel>(*mMainSprite, mApplication.loop(), mPictureLoader.get(), &gpu.juggler());
     GameController* controller = mGameController.get();
@@ -164,6 +178,8 @@ void MainPanelView::destroyPanels() {
 }
 
 void MainPanelView::onFrame() {
+    // Only the newest window takes touches, whatever moved a container meanwhile.
+    if (mWindowsManager) mWindowsManager->refreshTouchableWindows();
     const bool windows = mWindowsManager && mWindowsManager->isViewWindows();
     const bool running = getSlotId() != IZantrovaApi::CHOOSE;
     if (mMenuPanel) mMenuPanel->setVisible(!running);
@@ -264,11 +280,18 @@ void MainPanelView::onActivate() {
 
 // ---------------------------------------------------------------- login and account
 
+bool MainPanelView::onBackKey() {
+    if (!mWindowsManager || !mWindowsManager->isViewWindows()) return false;
+    mWindowsManager->doBackButtonRules();
+    return true;
+}
+
 void MainPanelView::removeLoad() {
     if (!isRemoverLoad && !(mWindowsManager && mWindowsManager->isViewWindows())) {
         setVisible(true);
         isRemoverLoad = true;
         mApplication.removeLoadBitmap();
+        if (mWindowsManager) mWindowsManager->removeBackground();
     }
     // The controller may report before its constructor has returned.
     if (!mGameController) return;
@@ -331,6 +354,8 @@ void MainPanelView::authorized(const UserAuth& auth) {
     if (mTopPanel && mGameController) {
         mTopPanel->authorized(&auth, mGameController->getSocialUser(), mGameController->getUserCustomAvatarUrl());
     }
+    if (mWindowsManager)
+        if (SettingWindow* w = mWindowsManager->getCurrentSettingWindow()) w->setUser(auth);
 }
 
 void MainPanelView::error(const Errors& kind) {
@@ -523,6 +548,8 @@ void MainPanelView::showGeneralGameCenter() { rt::traceInfo(kChannel, "showGener
 void MainPanelView::setUserAvatar(const std::string& url) {
     rt::traceInfo(kChannel, "setUserAvatar " + url);
     if (mTopPanel) mTopPanel->setUserAvatar(url);
+    if (mWindowsManager)
+        if (SettingWindow* w = mWindowsManager->getCurrentSettingWindow()) w->setUserAvatar(url);
 }
 
 void MainPanelView::incrementalAchievement(const Achievement* achievement, int32_t count) {

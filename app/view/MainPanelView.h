@@ -18,11 +18,12 @@ class AndroidZantrovaApi;
 class GameButtonsPanel;
 class GameControllerPanelSources;
 class IZantrovaApi;
+class IMailManager;
 class MenuPanel;
 class PictureLoader;
 class SlotImagesManager;
 class TopPanel;
-class MinimalWindowsManager;
+class WindowsManager;
 class Velmorin;
 
 // The lobby's root view, the GPU display list's root. It builds and owns the lobby: the lobby
@@ -50,7 +51,9 @@ public:
     IZantrovaApi* slotHost() const;
     AndroidZantrovaApi* androidSlotHost() const { return mZantrovaApi; }
     // Null until the view is on the GPU stage.
-    MinimalWindowsManager* windowsManager() const { return mWindowsManager.get(); }
+    WindowsManager* windowsManager() const { return mWindowsManager.get(); }
+    // The device's back key: consumed (true) while windows are shown, which then hear it.
+    bool onBackKey();
     rt::Sprite& mainSprite() { return *mMainSprite; }
     rt::Sprite& windowsSprite() { return *mWindowsSprite; }
     // The lobby's panels; null until the view is on the GPU stage.
@@ -142,11 +145,11 @@ private:
     AndroidZantrovaApi* mZantrovaApi = nullptr;
     std::shared_ptr<rt::Sprite> mMainSprite;
     std::shared_ptr<rt::Sprite> mWindowsSprite;
-    std::unique_ptr<MinimalWindowsManager> mWindowsManager;
+    std::unique_ptr<WindowsManager> mWindowsManager;
+    std::shared_ptr<IMailManager> mMailManager;
     rt::ListenerId mAddedListener = 0;
     rt::ListenerId mLowCreditListener = 0;
     std::unique_ptr<GameControllerPanelSources> mPanelSources;
-    std::unique_ptr<rt::HttpClient> mPictureClient;
     std::unique_ptr<PictureLoader> mPictureLoader;
     std::unique_ptr<SlotImagesManager> mSlotImagesManager;
     std::unique_ptr<TopPanel> mTopPanel;

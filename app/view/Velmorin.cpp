@@ -22,6 +22,9 @@
 #include "runtime/services/AnalyticsService.h"
 #include "runtime/services/BillingService.h"
 #include "runtime/services/Clipboard.h"
+#include "runtime/services/UrlOpener.h"
+#include "runtime/net/HttpClient.h"
+#include "app/localisation/LinkAction.h"
 
 namespace app {
 
@@ -95,6 +98,8 @@ Velmorin::~Velmorin() {
     Assets::destroyInstance();
     mGpu.reset();
     Log::getInstance().setClipboard(nullptr);
+    LinkAction::setUrlOpener(nullptr);
+    mHttp.reset();
     AndroidPlatform::setPurchaseApi(nullptr);
     mPurchaseApi.reset();
     if (gInstance == this) gInstance = nullptr;
@@ -121,6 +126,17 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
 
     GoogleAnalytics::setService(options.analytics ? options.analytics
                                                   : std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
+
+    rt::HttpClientConfig http;
+    http.extraCaFile = settings.getString("tls.ca_file");
+    http.maxBodyBytes = 4ull * 1024 * 1024;
+    mHttp = std::make_unique<rt::HttpClient>(mBackend.loop, http);
+    mUrlOpener = options.urlOpener ? options.urlOpener : std::make_shared<rt::DesktopUrlOpener>(mBackend.loop);
+    LinkAction::setUrlOpener([opener = mUrlOpener](const std::string& url) { opener->open(url); });
+    mSupportMail = settings.getString("support.mail");
+    mWebRoot = settings.getString(SETTING_WEB_ROOT);
+    if (mWebRoot.empty()) mWebRoot = DEFAULT_WEB_ROOT;
+    if (mWebRoot.back() != '/') mWebRoot += '/';
 
     // The store's purchase interface lives as long as the application and runs on its loop.
     auto billing = options.billing ? options.billing : std::make_shared<rt::DesktopBillingService>(&mBackend.loop);
@@ -149,6 +165,11 @@ void Velmorin::removeLoadBitmap() {
     mLoadRemoved = true;
     mLoadText.clear();
     rt::traceInfo(kChannel, "loading screen removed");
+}
+
+void Velmorin::setLoadingVisible(bool flag) {
+    if (mLoadRemoved) return;
+    mLoadingVisible = flag;
 }
 
 bool Velmorin::isValid3DContext() const { return mGpu && mGpu->context().valid(); }

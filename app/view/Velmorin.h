@@ -23,6 +23,8 @@ class FramePulse;
 class RenderBackend;
 class Settings;
 class Stage;
+class HttpClient;
+class UrlOpener;
 }  // namespace rt
 
 namespace app {
@@ -62,7 +64,13 @@ public:
         std::shared_ptr<rt::AnalyticsService> analytics;
         std::shared_ptr<rt::BillingService> billing;
         std::shared_ptr<rt::Clipboard> clipboard;
+        // Opens web and mail addresses; none: the desktop's opener.
+        std::shared_ptr<rt::UrlOpener> urlOpener;
     };
+
+    // The settings key of the site address the terms row falls back to (ends with "/").
+    static constexpr const char* SETTING_WEB_ROOT = "site.web_root";
+    static constexpr const char* DEFAULT_WEB_ROOT = "https://tolvane.example/";
 
     static constexpr double ACTIVATE_RETRY_MS = 500;
 
@@ -82,6 +90,10 @@ public:
     void setLoadText(const std::string& text);
     void removeLoadBitmap();
     bool isLoadRemoved() const { return mLoadRemoved; }
+    // Shows or hides the loading screen while it exists; nothing once it is removed.
+    void setLoadingVisible(bool flag);
+    // The loading screen exists and is shown.
+    bool isLoadingOnScreen() const { return !mLoadRemoved && mLoadingVisible; }
     const std::string& loadText() const { return mLoadText; }
 
     // The GPU display list exists and its context is valid.
@@ -95,6 +107,11 @@ public:
     rt::ClipStage& classicStage() { return mClassic; }
     rt::ClipRenderer& classicRenderer() { return mClassicRenderer; }
     rt::ClipLibrary& library() { return mLibrary; }
+    // The client of pictures from outside addresses (news, avatars).
+    rt::HttpClient& http() { return *mHttp; }
+    rt::UrlOpener& urlOpener() { return *mUrlOpener; }
+    const std::string& supportMail() const { return mSupportMail; }
+    const std::string& webRoot() const { return mWebRoot; }
     rt::SoundMixer& mixer() { return mMixer; }
     const rt::DeviceInfo& device() const { return mDevice; }
     // Whether the slot art loaded; without it no machine can start.
@@ -124,7 +141,12 @@ private:
     bool mIsRealActivate = true;
     bool mHasSlotArt = false;
     bool mLoadRemoved = false;
+    bool mLoadingVisible = true;
     std::string mLoadText;
+    std::unique_ptr<rt::HttpClient> mHttp;
+    std::shared_ptr<rt::UrlOpener> mUrlOpener;
+    std::string mSupportMail;
+    std::string mWebRoot;
 };
 
 }  // namespace app

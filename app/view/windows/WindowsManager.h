@@ -1,76 +1,165 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/localisation/ILinkActionWindows.h"
+#include "app/controller/IWindowsManager.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/display/DisplayObjectContainer.h"
+#include "runtime/display/Image.h"
+#include "runtime/display/Quad.h"
+
+namespace rt {
+class DisplayStage;
+class HttpClient;
+}  // namespace rt
 
 namespace app {
 
-class AbstractWindow;
-class FinishTournamentWindowData;
-class FriendsBonus;
-class GameCoinsInfoWindowType;
-class IDataChangedView;
-class ISetGameListeners;
-class IRatingManager;
-class InfoWindowType;
-class LocalNotificationController;
-class NetworkController;
-class News;
-class SettingWindow;
-class ShopController;
-class SocialChoiceWindowType;
-class SocialController;
-class SynchronizationWindowType;
+class GameController;
+class IMailManager;
+class IZantrovaApi;
+class WindowsArray;
 
-// What the lobby asks of the windows manager: it creates, stacks and closes the lobby's
-// windows, refuses a window while an error window is open (each operation says which), and
-// registers the windows that count seconds on the lobby's one-second tick.
-// createShopWindow and createSocialChoiceWindow come from ILinkActionWindows.
-class WindowsManager : public ILinkActionWindows {
+// What the windows manager needs of the application object and the platform.
+struct WindowsManagerEnvironment {
+    std::function<bool()> isValid3DContext;     // none: always valid
+    std::function<void(bool)> setLoadingVisible;  // the start-up splash, while it exists
+    std::function<bool()> isLoadingOnScreen;    // the splash exists and is shown
+    rt::HttpClient* http = nullptr;             // pictures of news windows (none: not loaded)
+    std::shared_ptr<IMailManager> mailManager;  // the settings window's support mail
+    std::string defaultSiteUrl;                 // the build's web root, ending with "/"
+    rt::EventLoop* loop = nullptr;              // the windows' timers (none: no delays)
+};
+
+// The lobby's one manager of modal windows: it decides whether a requested window may open,
+// builds it, keeps the shown windows in a stack (oldest first), lets only the newest take
+// touches and the back key, shows a frozen picture of the lobby under a dark overlay behind
+// them, holds new windows back while a web-view window is open, and gives the lobby back when
+// the last window closes. A refused request does nothing and reports nothing.
+//
+// The windows layer is named "WindowsManager" (so automation paths read
+// "WindowsManager/InfoWindow/..."); after every refresh it holds, from the bottom, the
+// background picture, the older windows, the overlay and the newest window.
+//
+// Closed windows are freed on the loop's next turn, never inside the dispatch that closed them.
+class WindowsManager : public IWindowsManager {
 public:
-    ~WindowsManager() override = default;
+    static constexpr double SERVER_ERROR_DELAY_MS = 5000;
+    static constexpr double OVERLAY_ALPHA = 0.7;
+    static constexpr const char* LAYER_NAME = "WindowsManager";
 
-    virtual void createSynchronizationWindow(const SynchronizationWindowType& kind) = 0;
-    virtual void closeSynchronizationWindow() = 0;
-    virtual void createDuplicateWindow() = 0;
-    virtual void createGameCoinsInfoWindow(const GameCoinsInfoWindowType& kind) = 0;
-    // true: the server-error window; false: the no-internet window.
-    virtual void createErrorWindow(bool isServerError) = 0;
-    virtual void createInfoWindow(const InfoWindowType& kind, IDataChangedView& view) = 0;
-    virtual void createNewsWindows(const std::vector<News>& news, ShopController* shop) = 0;
-    virtual void createSettingWindow(NetworkController& network, LocalNotificationController& notifications) = 0;
-    virtual void createLowCreditWindow(ShopController& shop) = 0;
-    virtual void createWheelWindow(ShopController& shop, IDataChangedView& view) = 0;
-    virtual void createFriendBonusWindow(SocialController& social, NetworkController& network,
-                                         const FriendsBonus& bonus) = 0;
-    virtual void reopensBuyWindows(ShopController& shop) = 0;
-    virtual void closeNotInternetWindows() = 0;
-    // An error or a duplicate-login window is open.
-    virtual bool isViewErrorWindows() const = 0;
-    virtual bool isViewWindows() const = 0;
-    virtual SettingWindow* getCurrentSettingWindow() const = 0;
-    virtual void removeBackground() = 0;
-    virtual void doBackButtonRules() = 0;
-    virtual AbstractWindow* refreshTouchableWindows() = 0;
-    virtual AbstractWindow* getTopWindow() const = 0;
-    virtual void createWebViewWindow(const std::string& url, std::function<void()> onClose) = 0;
-    virtual void closeWebView() = 0;
-    virtual void closeSocialChoiceWindow() = 0;
-    virtual void closeFriendsBonusWindow() = 0;
-    virtual void closeWheelWindow() = 0;
-    virtual void refreshWheelWindow(bool isBuying) = 0;
-    virtual void refreshLimitCoinsWindow() = 0;
-    virtual void refreshAvatarsWindow(bool hasAvatars) = 0;
-    virtual void createTournamentRulesWindows() = 0;
-    virtual void createTournamentHistoryWindows() = 0;
-    virtual void createFinishTournamentWindow(const FinishTournamentWindowData& data) = 0;
-    virtual void createTournamentStartWindows(int32_t slotId) = 0;
-    virtual void createGameCenterWindow(IRatingManager& ratingManager, const std::string& leaderBoardId) = 0;
-    // The slot-download window, or null when it is refused.
-    virtual AbstractWindow* createSlotLoadWindow(ISetGameListeners& listener, int32_t slotId) = 0;
+    using Environment = WindowsManagerEnvironment;
+
+    WindowsManager(IZantrovaApi* zantrovaApi, std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
+                   std::shared_ptr<rt::DisplayObjectContainer> mainLayer, IDataChangedView& dataChangeView,
+                   GameController& gameController, Environment environment = {});
+    ~WindowsManager() override;
+    WindowsManager(const WindowsManager&) = delete;
+    WindowsManager& operator=(const WindowsManager&) = delete;
+
+    // ---- stack
+    AbstractWindow* refreshTouchableWindows() override;
+    AbstractWindow* getTopWindow() const override;
+    void doBackButtonRules() override;
+    bool isViewWindows() const override;
+    int getCountWindows() const;
+    void removeBackground() override;
+    bool isViewErrorWindows() const override;
+    SettingWindow* getCurrentSettingWindow() const override;
+    void closeNotInternetWindows() override;
+    void closeWebView() override;
+
+    // The shown windows from the bottom up, and the held ones in order of arrival.
+    std::vector<AbstractWindow*> windows() const;
+    std::vector<AbstractWindow*> heldWindows() const;
+    // The first window of a kind (stack first, then held), or null.
+    template <class T>
+    T* getWindowByType() const {
+        for (AbstractWindow* w : windows())
+            if (auto* t = dynamic_cast<T*>(w)) return t;
+        for (AbstractWindow* w : heldWindows())
+            if (auto* t = dynamic_cast<T*>(w)) return t;
+        return nullptr;
+    }
+    template <class T>
+    bool searchWindow() const {
+        return getWindowByType<T>() != nullptr;
+    }
+
+    const std::shared_ptr<rt::DisplayObjectContainer>& getWindowsSprite() const { return mWindowsSprite; }
+    const std::shared_ptr<rt::Image>& getBackgroundImage() const { return mImageView; }
+    const std::shared_ptr<rt::Quad>& getModalOverlay() const { return mModalOverlay; }
+    GameController& getGameController() const { return mGameController; }
+    IDataChangedView& getDataChangeView() const { return mDataChangeView; }
+    const Environment& environment() const { return mEnvironment; }
+
+    // ---- create operations
+    void createSynchronizationWindow(const SynchronizationWindowType& kind) override;
+    void createDuplicateWindow() override;
+    void createShopWindow(ShopController& shop) override;
+    void createLowCreditWindow(ShopController& shop) override;
+    void createGameCoinsInfoWindow(const GameCoinsInfoWindowType& kind) override;
+    void createErrorWindow(bool isServerError) override;
+    void createInfoWindow(const InfoWindowType& kind, IDataChangedView& view) override;
+    void createSettingWindow(NetworkController& network, LocalNotificationController& notifications) override;
+    void createNewsWindows(const std::vector<News>& news, ShopController* shop) override;
+    void createSocialChoiceWindow(const SocialChoiceWindowType& type) override;
+    void createWebViewWindow(const std::string& url, std::function<void()> onClose) override;
+    void createWheelWindow(ShopController& shop, IDataChangedView& view) override;
+    void createFriendBonusWindow(SocialController& social, NetworkController& network,
+                                 const FriendsBonus& bonus) override;
+    void createInviteFriendsWindow(SocialController& social) override;
+    void createTournamentRulesWindows() override;
+    void createFinishTournamentWindow(const FinishTournamentWindowData& data) override;
+    void createTournamentHistoryWindows() override;
+    void createTournamentStartWindows(int32_t slotId) override;
+    void createAvatarChoiceWindows() override;
+    AbstractWindow* createSlotLoadWindow(ISetGameListeners& listener, int32_t slotId) override;
+    void createGameCenterWindow(IRatingManager* ratingManager,
+                                const std::optional<std::string>& leaderBoardId) override;
+
+    // ---- open windows of one kind
+    void closeSynchronizationWindow() override;
+    void closeSocialChoiceWindow() override;
+    void closeFriendsBonusWindow() override;
+    void closeWheelWindow() override;
+    void refreshWheelWindow(bool isBuying) override;
+    void refreshLimitCoinsWindow() override;
+    void refreshAvatarsWindow(bool hasAvatars) override;
+    void reopensBuyWindows(ShopController& shop) override;
+
+private:
+    friend class WindowsArray;
+
+    // The window's parts get the layer and this close notification.
+    std::function<void(AbstractWindow&)> closeFunction();
+    void closeCb(AbstractWindow& window);
+    void createScreenWindows();
+    bool isErrorShownOrHeld() const;
+    // Registers on the tick when asked, adds, and frees a window that did not get in.
+    AbstractWindow* open(std::shared_ptr<AbstractWindow> window, bool onTick);
+    void buildErrorWindow(bool isServerError);
+    void setLoadingVisible(bool flag);
+    bool isLoadingOnScreen() const;
+    void release(std::shared_ptr<AbstractWindow> window);
+
+    IZantrovaApi* mZantrovaApi;
+    std::shared_ptr<rt::DisplayObjectContainer> mWindowsSprite;
+    rt::DisplayStage* mStage = nullptr;
+    std::shared_ptr<rt::Image> mImageView;
+    std::shared_ptr<rt::DisplayObjectContainer> mMainSprite;
+    std::unique_ptr<WindowsArray> mWindowsArray;
+    std::shared_ptr<rt::Quad> mModalOverlay;
+    IDataChangedView& mDataChangeView;
+    GameController& mGameController;
+    Environment mEnvironment;
+    rt::EventLoop* mLoop;
+    std::vector<rt::TimerId> mErrorTimers;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace app

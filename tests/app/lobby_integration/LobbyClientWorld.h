@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/controller/GameController.h"
-#include "app/controller/MinimalWindowsManager.h"
+#include "app/view/windows/AbstractWindow.h"
+#include "app/view/windows/WindowsManager.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/Velmorin.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
@@ -91,7 +92,14 @@ protected:
 
     app::MainPanelView& view() { return client->rootView(); }
     app::GameController& controller() { return view().controller(); }
-    app::MinimalWindowsManager& windows() { return *view().windowsManager(); }
+    app::WindowsManager& windows() { return *view().windowsManager(); }
+    // Shown windows of that class.
+    size_t count(const std::string& className) {
+        size_t n = 0;
+        for (const app::AbstractWindow* w : windows().windows()) n += className == w->getClassName() ? 1u : 0u;
+        return n;
+    }
+    bool isOpen(const std::string& className) { return count(className) > 0; }
     app::AndroidZantrovaApi* host() { return view().androidSlotHost(); }
     // The GPU context is lost (false) or made again (true).
     void setContextValid(bool valid) {

@@ -25,8 +25,8 @@ TEST_F(LobbyClientTest, AFirstStartLogsInAsAGuestAndRunsTheLobby) {
     // three news items shown once.
     EXPECT_TRUE(controller().isServerDeveloper());
     EXPECT_EQ(view().slotCount(), 16u);
-    EXPECT_TRUE(windows().isOpen("WheelWindow"));
-    EXPECT_EQ(windows().count("NewsWindow"), 3u);
+    EXPECT_TRUE(isOpen("WheelWindow"));
+    EXPECT_EQ(count("NewsWindow"), 3u);
     // The tick hands the view the bonus countdown and counts the menu message down.
     loop.advance(1000);
     EXPECT_TRUE(view().bonusTime().has_value());
@@ -48,7 +48,7 @@ TEST_F(LobbyClientTest, AFirstStartLogsInAsAGuestAndRunsTheLobby) {
     EXPECT_EQ(server->count("login"), 0u);
     EXPECT_EQ(controller().getUserId(), user);
     // The news were shown on the first start.
-    EXPECT_EQ(windows().count("NewsWindow"), 0u);
+    EXPECT_EQ(count("NewsWindow"), 0u);
 }
 
 TEST_F(LobbyClientTest, TheBackgroundStopsTheLobbyAndTheForegroundLogsInAgainAndReopensTheSlot) {
@@ -58,7 +58,7 @@ TEST_F(LobbyClientTest, TheBackgroundStopsTheLobbyAndTheForegroundLogsInAgainAnd
     ASSERT_EQ(host()->getCurrentGameId(), 12);
     application.deactivate();
     EXPECT_FALSE(controller().isStarted());
-    EXPECT_TRUE(windows().isOpen("SynchronizationWindow"));
+    EXPECT_TRUE(isOpen("SynchronizationWindow"));
     EXPECT_EQ(app::LocalDataManager::load(app::LocalDataManager::KEY_CURRENT_GAME_ID).asInt(), 12);
     ASSERT_TRUE(pump([&] { return !controller().isSocketConnected(); }));
     const int32_t firstClient = *view().clientId();
@@ -74,7 +74,7 @@ TEST_F(LobbyClientTest, TheBackgroundStopsTheLobbyAndTheForegroundLogsInAgainAnd
     ASSERT_TRUE(pump([&] { return controller().isInitUser(); }));
     EXPECT_NE(*view().clientId(), firstClient);
     EXPECT_EQ(server->count("login"), 0u);
-    EXPECT_FALSE(windows().isOpen("SynchronizationWindow"));
+    EXPECT_FALSE(isOpen("SynchronizationWindow"));
     // The first client id after the activation reopened the slot stored at the deactivation.
     EXPECT_EQ(host()->getCurrentGameId(), 12);
 }
@@ -85,7 +85,7 @@ TEST_F(LobbyClientTest, ALostAppSocketWhileLoggedInEndsInTheErrorWindow) {
     server->dropAppSockets();
     ASSERT_TRUE(pump([&] {
         loop.advance(500);
-        return windows().isOpen("ErrorWindow");
+        return isOpen("ErrorWindow");
     }));
     EXPECT_FALSE(controller().isInitUser());
     EXPECT_TRUE(view().isViewErrorWindow());

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "runtime/core/EventLoop.h"
+#include "runtime/display/Texture.h"
+#include "runtime/net/HttpClient.h"
+
+namespace app {
+
+// Loads one picture from an outside address through the loop's HTTP client. Only http and https
+// addresses are asked for; a body above 4 MiB is cut off, and a picture larger than 4096 by 4096
+// is refused from its header before it is decoded. Exactly one outcome per load, never inside
+// load(): the picture, "not a picture" (an answer that is not a usable PNG), or an error (no
+// client, a refused address, a failed transfer, an HTTP status other than 2xx, a body too large).
+// A new load, cancel() or destruction ends the running one without an outcome.
+class WebPictureLoader {
+public:
+    static constexpr uint64_t MAX_BYTES = 4ull * 1024 * 1024;
+    static constexpr int MAX_SIDE = 4096;
+    static constexpr double TIME_LIMIT_MS = 15000;
+
+    struct Callbacks {
+        std::function<void(rt::TexturePtr)> onPicture;
+        std::function<void()> onNotPicture;
+        std::function<void(const std::string& reason)> onError;
+    };
+
+    WebPictureLoader(rt::HttpClient* client, rt::EventLoop* loop);
+    ~WebPictureLoader();
+    WebPictureLoader(const WebPictureLoader&) = delete;
+    WebPictureLoader& operator=(const WebPictureLoader&) = delete;
+
+    void load(const std::string& url, Callbacks callbacks);
+    void cancel();
+    bool loading() const { return mRequest != 0 || mPendingError; }
+
+    // Width and height from a PNG header; none when the bytes do not start like a PNG.
+    static std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& bytes);
+    // The decoded texture of a body, or none when it is not a usable picture.
+    static rt::TexturePtr decode(const std::string& bytes);
+
+private:
+    void fail(const std::string& reason);
+
+    rt::HttpClient* mClient;
+    rt::EventLoop* mLoop;
+    rt::HttpRequestId mRequest = 0;
+    Callbacks mCallbacks;
+    bool mPendingError = false;
+    uint64_t mGeneration = 0;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};
+
+}  // namespace app

@@ -1,0 +1,140 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/IOnTimeChangeObject.h"
+#include "app/view/windows/TitledWindow.h"
+
+namespace app {
+
+class FinishTournamentWindowData;
+class FriendsBonus;
+class GameController;
+class IDataChangedView;
+class NetworkController;
+class ShopController;
+class SocialChoiceWindowType;
+class SocialController;
+class WindowsManager;
+
+// The windows of the shop and rewards, social and tournament features, with the constructor
+// arguments their owners give them. Each is the titled base window for now; the tick windows
+// are on the lobby's one-second tick under their class name and creation time.
+
+class ShopWindow : public TitledWindow, public IOnTimeChangeObject {
+public:
+    ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, ShopController& shop);
+    const char* getClassName() const override { return "ShopWindow"; }
+    void onTimer(rt::Event&) override {}
+    std::string getId() const override { return "ShopWindow" + getCreateId(); }
+};
+
+class LowCreditWindow : public TitledWindow, public IOnTimeChangeObject {
+public:
+    LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, ShopController& shop,
+                    WindowsManager& manager, GameController& controller, IDataChangedView& view);
+    const char* getClassName() const override { return "LowCreditWindow"; }
+    void onTimer(rt::Event&) override {}
+    std::string getId() const override { return "LowCreditWindow" + getCreateId(); }
+    void refreshData() { ++mRefreshes; }
+    int refreshes() const { return mRefreshes; }
+
+private:
+    int mRefreshes = 0;
+};
+
+class WheelWindow : public TitledWindow {
+public:
+    WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, GameController& controller,
+                ShopController& shop, IDataChangedView& view);
+    const char* getClassName() const override { return "WheelWindow"; }
+    void stopWheelAndRefreshData(bool first, bool purchase);
+};
+
+class SocialChoiceWindow : public TitledWindow {
+public:
+    SocialChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                       const SocialChoiceWindowType& type, GameController& controller, const std::string& mainSiteUrl);
+    const char* getClassName() const override { return "SocialChoiceWindow"; }
+    const SocialChoiceWindowType& getType() const { return mType; }
+
+private:
+    const SocialChoiceWindowType& mType;
+};
+
+class WebViewWindow : public TitledWindow {
+public:
+    WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, std::string url,
+                  std::function<void()> onClose);
+    ~WebViewWindow() override;
+    const char* getClassName() const override { return "WebViewWindow"; }
+    const std::string& getUrl() const { return mUrl; }
+    void closeWindow() override;
+
+private:
+    std::string mUrl;
+    std::function<void()> mOnClose;
+};
+
+class FriendsBonusWindow : public TitledWindow, public IOnTimeChangeObject {
+public:
+    FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                       GameController& controller, SocialController& social, NetworkController& network,
+                       const FriendsBonus& bonus, WindowsManager& manager);
+    const char* getClassName() const override { return "FriendsBonusWindow"; }
+    void onTimer(rt::Event&) override {}
+    std::string getId() const override { return "FriendBonusWindow" + getCreateId(); }
+};
+
+class InviteFriendsWindow : public TitledWindow {
+public:
+    InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, SocialController& social);
+    const char* getClassName() const override { return "InviteFriendsWindow"; }
+};
+
+class AvatarChoiceWindow : public TitledWindow {
+public:
+    AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, IDataChangedView& view,
+                       GameController& controller);
+    const char* getClassName() const override { return "AvatarChoiceWindow"; }
+    void refresh() { ++mRefreshes; }
+    int refreshes() const { return mRefreshes; }
+
+private:
+    int mRefreshes = 0;
+};
+
+class TournamentRulesWindows : public TitledWindow {
+public:
+    TournamentRulesWindows(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, IDataChangedView& view);
+    const char* getClassName() const override { return "TournamentRulesWindows"; }
+};
+
+class TournamentHistoryWindow : public TitledWindow {
+public:
+    TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                            GameController& controller);
+    const char* getClassName() const override { return "TournamentHistoryWindow"; }
+};
+
+class TournamentFinishWindow : public TitledWindow {
+public:
+    TournamentFinishWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, IDataChangedView& view,
+                           const FinishTournamentWindowData& data);
+    const char* getClassName() const override { return "TournamentFinishWindow"; }
+};
+
+class TournamentStartWindow : public TitledWindow {
+public:
+    TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, int32_t slotId,
+                          IDataChangedView& view);
+    const char* getClassName() const override { return "TournamentStartWindow"; }
+    int32_t getSlotId() const { return mSlotId; }
+
+private:
+    int32_t mSlotId;
+};
+
+}  // namespace app

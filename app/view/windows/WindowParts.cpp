@@ -1,0 +1,37 @@
+#include "app/view/windows/WindowParts.h"
+
+#include "app/Assets.h"
+#include "app/localisation/ILanguageTexts.h"
+#include "app/localisation/LanguageManager.h"
+
+namespace app {
+
+std::shared_ptr<rt::Image> WindowParts::image(const rt::TexturePtr& texture, const std::string& name) {
+    auto img = std::make_shared<rt::Image>(texture ? texture : rt::Texture::empty(1, 1));
+    img->setName(name);
+    return img;
+}
+
+std::shared_ptr<rt::TextField> WindowParts::text(const std::string& name, double width, double height,
+                                                 const std::string& text, bool bold, double size, uint32_t colour) {
+    Assets& assets = Assets::getInstance();
+    auto field = std::make_shared<rt::TextField>(width, height, text,
+                                                 bold ? assets.getBitmapSegoeBoldFontName() : assets.getBitmapSegoeFontName(),
+                                                 size, colour);
+    field->setHAlign(rt::HAlign::Center);
+    field->setVAlign(rt::VAlign::Center);
+    field->setAutoScale(true);
+    field->setName(name);
+    field->setTouchable(false);
+    return field;
+}
+
+const ILanguageTexts& WindowParts::texts() {
+    LanguageManager& m = LanguageManager::getInstance();
+    if (!m.getTexts()) m.init(std::nullopt);
+    return *m.getTexts();
+}
+
+void WindowParts::centreX(rt::DisplayObject& object, double width) { object.setX((width - object.width()) / 2); }
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/display/Image.h"
+#include "runtime/display/TextField.h"
+#include "runtime/display/Texture.h"
+
+namespace app {
+
+class ILanguageTexts;
+
+// The parts every window is made of, named so that automation paths read like the windows.
+struct WindowParts {
+    static constexpr uint32_t WHITE = 0xFFFFFF;
+
+    // The texture's image; a missing texture gives an empty 1 by 1 picture, never a crash.
+    static std::shared_ptr<rt::Image> image(const rt::TexturePtr& texture, const std::string& name);
+    // A text box in a bitmap font, centred both ways, shrinking to fit.
+    static std::shared_ptr<rt::TextField> text(const std::string& name, double width, double height,
+                                               const std::string& text, bool bold, double size,
+                                               uint32_t colour = WHITE);
+    // The chosen text set (English when none was chosen yet).
+    static const ILanguageTexts& texts();
+    // Puts the object's left edge so that it is centred across width.
+    static void centreX(rt::DisplayObject& object, double width);
+};
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include "runtime/services/UrlOpener.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "runtime/core/Trace.h"
+
+extern char** environ;
+
+namespace rt {
+
+namespace {
+constexpr const char* kChannel = "opener";
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (text.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool UrlOpener::isAllowed(const std::string& url) {
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://") && !startsWithNoCase(url, "mailto:"))
+        return false;
+    for (const char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+DesktopUrlOpener::DesktopUrlOpener(EventLoop& loop, std::string program) : loop_(loop), program_(std::move(program)) {}
+
+DesktopUrlOpener::~DesktopUrlOpener() {
+    if (reaper_ != 0) loop_.cancel(reaper_);
+    for (int pid : children_) ::waitpid(pid, nullptr, WNOHANG);
+}
+
+bool DesktopUrlOpener::open(const std::string& url) {
+    if (!isAllowed(url)) {
+        traceWarning(kChannel, "refused an address that is not http, https or mailto");
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = program_;
+    std::string arg = url;
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        traceWarning(kChannel, "cannot start " + program_ + ": " + std::strerror(rc));
+        return false;
+    }
+    children_.push_back(pid);
+    if (reaper_ == 0) reaper_ = loop_.callLater(1000, [this] { reap(); });
+    return true;
+}
+
+void DesktopUrlOpener::reap() {
+    reaper_ = 0;
+    std::vector<int> running;
+    for (int pid : children_)
+        if (::waitpid(pid, nullptr, WNOHANG) == 0) running.push_back(pid);
+    children_.swap(running);
+    if (!children_.empty()) reaper_ = loop_.callLater(1000, [this] { reap(); });
+}
+
+}  // namespace rt
