@@ -173,7 +173,6 @@ void MainPanelView::destroyPanels() {
     mTopPanel.reset();
     mSlotImagesManager.reset();
     mPictureLoader.reset();
-    mPictureClient.reset();
     mPanelSources.reset();
 }
 
