@@ -1,10 +1,10 @@
 #include "runtime/services/AnalyticsService.h"
 
-#include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
 
 #include "runtime/core/Trace.h"
+#include "runtime/value/Value.h"
 
 namespace rt {
 
@@ -68,24 +68,22 @@ bool LogFileAnalyticsService::ensureOpen() {
 
 void LogFileAnalyticsService::send(std::string_view trackingId, const AnalyticsHit& hit) {
     if (!ensureOpen()) return;
-    nlohmann::json line;
-    line["tid"] = std::string(trackingId);
-    line["t"] = analyticsHitTypeName(hit.type);
+    const Value line = Value::makeMap({{"tid", trackingId}, {"t", analyticsHitTypeName(hit.type)}});
     switch (hit.type) {
         case AnalyticsHitType::ScreenView:
-            line["screen"] = hit.screenName;
+            line.set("screen", hit.screenName);
             break;
         case AnalyticsHitType::Event:
-            line["category"] = hit.category;
-            line["action"] = hit.action;
+            line.set("category", hit.category);
+            line.set("action", hit.action);
             break;
         case AnalyticsHitType::Exception:
-            line["fatal"] = hit.fatal;
-            line["description"] = hit.description;
+            line.set("fatal", hit.fatal);
+            line.set("description", hit.description);
             break;
     }
-    // Replacement keeps a hit with broken UTF-8 (an error text from outside) writable.
-    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    // Invalid UTF-8 (an error text from outside) is replaced, so the hit stays writable.
+    out_ << line.toJsonText().value_or("{}") << '\n';
     out_.flush();
     if (!out_) {
         failed_ = true;
