@@ -67,6 +67,34 @@ TEST_F(LobbyAutomationTest, StartSlotStartsAMachineAndStateShowsItsShell) {
     EXPECT_TRUE(s["slot"]["win"].is_number());
 }
 
+TEST_F(LobbyAutomationTest, StartingTheRunningMachineAgainLeavesOneMachineAndQuitsCleanly) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    auto started = [&] {
+        return pump([&] {
+            pulse.tick();
+            const json s = state();
+            return !s["slot"].is_null() && s["slot"]["credit"].get<int64_t>() > 0;
+        });
+    };
+    ASSERT_EQ(command({{"cmd", "start_slot"}, {"id", 12}})["ok"], true);
+    ASSERT_TRUE(started());
+    const app::IZantrovaGame* first = host()->game();
+    const json again = command({{"cmd", "start_slot"}, {"id", 12}});
+    EXPECT_EQ(again["ok"], true);
+    EXPECT_EQ(again["current_slot"], 12);
+    ASSERT_NE(host()->game(), nullptr);
+    EXPECT_NE(host()->game(), first);
+    ASSERT_TRUE(started());
+    // The first machine's session is over: one connection open on the math side.
+    ASSERT_TRUE(pump([&] { return server->math().openConnections() == 1; }));
+    EXPECT_EQ(server->math().connectionCount(), 2u);
+    EXPECT_EQ(command({{"cmd", "quit"}})["ok"], true);
+    EXPECT_TRUE(quitAsked);
+    // The client's end (the fixture's) runs with the second machine up: the sanitizer build
+    // finds any machine left behind.
+}
+
 TEST_F(LobbyAutomationTest, DeactivateAndActivateMoveTheApplicationOnceEach) {
     startClient();
     ASSERT_TRUE(loggedIn());

@@ -115,6 +115,14 @@ void LoopbackTcpServer::close(size_t i) {
     Peer::write(peers_[i]);
 }
 
+void LoopbackTcpServer::reset(size_t i) {
+    if (i >= peers_.size()) throw std::out_of_range("no such connection");
+    boost::system::error_code ignored;
+    // A zero linger time makes the close send a reset.
+    peers_[i]->socket.set_option(tcp::socket::linger(true, 0), ignored);
+    peers_[i]->socket.close(ignored);
+}
+
 void LoopbackTcpServer::stopAccepting() {
     boost::system::error_code ignored;
     acceptor_->acceptor.close(ignored);

@@ -29,6 +29,8 @@ public:
     void send(size_t i, std::string bytes);
     // Closes connection i from the server's side (after what was sent has gone out).
     void close(size_t i);
+    // Resets connection i at once: the client sees the connection reset, not an end of stream.
+    void reset(size_t i);
     // Stops accepting; connections already open stay.
     void stopAccepting();
 

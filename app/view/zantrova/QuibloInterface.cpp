@@ -102,17 +102,15 @@ void QuibloInterface::clearOldGameData(int newId) {
         setVisible(false);
         if (mContext.mixer) mContext.mixer->stopAll();
     }
-    if (newId == mOldGame) return;
-    if (mBInit && mGame) {
+    // The running machine goes before any other start, also a start of the same id: two
+    // machines would share the one socket and panel.
+    if (mGame) {
         if (mButtons) mSound = mButtons->isMute();
         mGameMask->setScaleX(1);
         mGameMask->setScaleY(1);
         IZantrovaGame* old = mGame;
-        if (mOldGame != Choose) {
-            old->removeEventListener(mLowCreditListener);
-            old->removeEventListener(mSpinBeginListener);
-            old->removeEventListener(mCreditAddedListener);
-        }
+        for (rt::ListenerId id : {mLowCreditListener, mSpinBeginListener, mCreditAddedListener})
+            if (id != 0) old->removeEventListener(id);
         mLowCreditListener = mSpinBeginListener = mCreditAddedListener = 0;
         // Off the display first, then the teardown; the object itself goes on the next turn,
         // since this may run inside one of the machine's own calls.
@@ -147,7 +145,6 @@ void QuibloInterface::addGame() {
         g->addEventListener(IZantrovaGame::CREDIT_ADDED_EVENT, [this](rt::Event&) { onCreditAdded(); });
     g->init(&mGameParams);
     if (life.expired() || mGame != g) return;
-    mBInit = true;
     if (mButtons) mButtons->disable(QuibloButtons::FULLSCREEN);
 }
 

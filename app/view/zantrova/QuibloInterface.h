@@ -81,7 +81,6 @@ protected:
     QuibloButtons* mButtons = nullptr;
     IZantrovaGame* mGame = nullptr;
     int mOldGame = Choose;
-    bool mBInit = false;
     bool mSound = false;
     QuibloButtonsScreen* mButtonsScreen = nullptr;
     QuibloPatterns mPatterns;

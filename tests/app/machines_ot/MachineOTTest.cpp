@@ -146,6 +146,32 @@ TEST_F(MachineOT, LeavingTheMachineTearsItDownAndTheServerSeesTheConnectionClose
     EXPECT_EQ(host->getButtons()->frameImage(), host->getButtonScreen().getChildAt(1));
 }
 
+TEST_F(MachineOT, TheMuteOfTheLeftMachineHoldsInTheNextOne) {
+    startAndOpen();
+    machine()->playSound("add_credit");
+    EXPECT_EQ(sounds->playCount("add_credit"), 1u);
+    host->setMute(true);
+    ASSERT_TRUE(host->isMute());
+    host->setGameWithId(-1);
+    ASSERT_TRUE(pump([&] { return math.openConnections() == 0; }));
+    // The next machine starts muted: its panel shows it and it plays nothing.
+    startAndOpen();
+    EXPECT_EQ(math.connectionCount(), 2u);
+    EXPECT_TRUE(host->isMute());
+    const size_t played = sounds->playCount();
+    const size_t credits = sounds->playCount("add_credit");
+    machine()->playSound("add_credit");
+    frames(2);
+    EXPECT_EQ(sounds->playCount(), played);
+    // Unmuted, it plays again, and the machine after it starts with sound.
+    host->setMute(false);
+    machine()->playSound("add_credit");
+    EXPECT_EQ(sounds->playCount("add_credit"), credits + 1);
+    host->setGameWithId(-1);
+    startAndOpen();
+    EXPECT_FALSE(host->isMute());
+}
+
 TEST_F(MachineOT, WithoutItsArtTheMachineDoesNotStart) {
     rt::ClipLibrary empty(&mixer);
     app::SlotContext c{loop, pulse, empty, &mixer, &application, &random};

@@ -377,6 +377,12 @@ TEST_F(ShellScreens, TeardownReleasesScreensInOrderAndEndsThePanel) {
     auto owned = screen->removeChild(shell);
     shell->removedFromDisplay();
     shell = nullptr;
+    // The socket goes first: the session's close handling (the message screen) runs while the
+    // screens still exist, and only then are they removed.
+    ASSERT_FALSE(log->empty());
+    EXPECT_EQ(log->front(), "msg.scene 0");
+    ASSERT_TRUE(pump([&] { return !math.session(1)->open; }));
+    EXPECT_TRUE(math.session(1)->closedByClient);
     std::vector<std::string> removes;
     for (const auto& e : *log)
         if (e.find(".remove") != std::string::npos) removes.push_back(e);

@@ -268,6 +268,26 @@ TEST_F(ShellSession, TermReconnectsOnlyForTwoWithReconnectingOn) {
     }
 }
 
+TEST_F(ShellSession, AResetConnectionReachesTheShellAsAClose) {
+    testsupport::LoopbackTcpServer peer(loop.io());
+    auto p = params();
+    p["port"] = std::to_string(peer.port());
+    auto& s = start(p);
+    ASSERT_TRUE(pump([&] { return peer.connectionCount() == 1 && peer.received(0).rfind("OPEN ", 0) == 0; }));
+    ASSERT_TRUE(socket->connected());
+    ASSERT_TRUE(socket->pingTimerRunning());
+    peer.reset(0);
+    // An I/O error, not an end of stream: the shell still hears the close.
+    ASSERT_TRUE(pump([&] { return !socket->connected(); }));
+    EXPECT_EQ(s.infoText(), GameShell::TEXT_CLOSED);
+    EXPECT_EQ(s.subgame(), GameShell::MSG);
+    EXPECT_FALSE(socket->pingTimerRunning());
+    // Reconnecting is on by default: the next attempt comes 5 s later.
+    EXPECT_TRUE(socket->connectTimerRunning());
+    loop.advance(5000);
+    ASSERT_TRUE(pump([&] { return peer.connectionCount() == 2; }));
+}
+
 TEST_F(ShellSession, RetriesEveryFiveSecondsAndShowsTheAttempt) {
     auto p = params();
     p["port"] = std::to_string(testsupport::LoopbackTcpServer::unusedPort(loop.io()));

@@ -140,6 +140,29 @@ TEST_F(Host, LeavingAMachineTakesItOffThenTearsItDownWhileTheNextStartAnnouncesI
     EXPECT_EQ(frames, 1u);
 }
 
+TEST_F(Host, StartingTheRunningMachineAgainTearsItDownFirst) {
+    host->setGameWithId(12);
+    RecordingGame* first = host->running();
+    int lows = 0;
+    host->addEventListener(app::IZantrovaGame::LOW_CREDIT_EVENT, [&](rt::Event&) { ++lows; });
+    log.clear();
+    host->setGameWithId(12);
+    EXPECT_EQ(log, (Log{"CHANGE_SLOT 12 current 12 old on screen", "teardown 12 off display", "setButtons 12 wrapped=13",
+                        "setCrypt 12 socket", "init 12"}));
+    ASSERT_EQ(host->made.size(), 2u);
+    EXPECT_EQ(host->running(), host->made[1]);
+    EXPECT_NE(host->running(), first);
+    // One machine on the button screen, and only the new one's events reach the host.
+    size_t machines = 0;
+    for (rt::ClipNode* c : host->getButtonScreen().children())
+        if (dynamic_cast<RecordingGame*>(c) != nullptr) ++machines;
+    EXPECT_EQ(machines, 1u);
+    host->running()->dispatchEventWith(app::IZantrovaGame::LOW_CREDIT_EVENT);
+    EXPECT_EQ(lows, 1);
+    // The old one goes on the next turn.
+    loop.poll();
+}
+
 TEST_F(Host, IdsOutsideTheRangeChangeNothing) {
     RecordingStart listener(log);
     host->setGameWithId(12);
