@@ -54,7 +54,7 @@ bool myRail::alive() const {
     return m_rail && !m_railLife.expired();
 }
 
-int myRail::symbolNumber(const std::string& s) {
+int myRail::symbolNumber(std::string_view s) {
     int v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < 0) return 0;
@@ -96,7 +96,7 @@ void myRail::reset() {
     lampReset();
 }
 
-void myRail::setElementNum(uint32_t i, const std::string& s) {
+void myRail::setElementNum(uint32_t i, std::string_view s) {
     if (!alive() || i >= 5) return;
     gotoStop(m_el[i], symbolNumber(s) + 1);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -33,7 +34,7 @@ public:
 
     void reset();
     // Clip number i (0 for "el1") shows symbol s, standing still.
-    void setElementNum(uint32_t i, const std::string& s);
+    void setElementNum(uint32_t i, std::string_view s);
     void setRail(std::vector<std::string> strip);
     void start();
     void update();
@@ -67,7 +68,7 @@ private:
     bool alive() const;
     // The clip at place 4, from the place of "el5" in the cyclic order.
     rt::Clip* clipAbove() const;
-    static int symbolNumber(const std::string& s);
+    static int symbolNumber(std::string_view s);
 
     rt::Clip* m_rail;
     std::weak_ptr<bool> m_railLife;

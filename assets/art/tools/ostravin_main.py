@@ -20,17 +20,51 @@ LINES = [[1, 1, 1, 1, 1], [0, 0, 0, 0, 0], [2, 2, 2, 2, 2], [0, 1, 2, 1, 0], [2,
          [0, 0, 1, 2, 2], [2, 2, 1, 0, 0], [1, 2, 2, 2, 1], [1, 0, 0, 0, 1]]
 LINE_COLORS = ["#FF4040", "#40C0FF", "#60FF60", "#FFB020", "#FF60FF", "#FFFF40", "#40FFD0", "#FF8080", "#B080FF"]
 
-# Symbol s: a name, a colour and a figure drawn of rectangles (x, y, w, h in a 96 x 96 cell).
+def star(cx, cy, r_out, r_in, n=5):
+    import math
+    pts = []
+    for i in range(2 * n):
+        r = r_out if i % 2 == 0 else r_in
+        a = -math.pi / 2 + i * math.pi / n
+        pts.append([round(cx + r * math.cos(a), 1), round(cy + r * math.sin(a), 1)])
+    return pts
+
+
+def fill(color, alpha=1.0):
+    return {"color": color, "alpha": alpha}
+
+
+# Symbol s: its name, its plate's two colours, the name's ink and a drawn figure, so that each
+# is told apart by colour, figure and name at once.
 SYMBOLS = [
-    ("BONUS", "#E02020", "#FFFFFF", [(38, 14, 20, 52), (14, 30, 68, 20)]),                    # a cross
-    ("CHERRY", "#A01040", "#FFC0D0", [(20, 40, 22, 22), (54, 40, 22, 22), (44, 14, 8, 28)]),  # two berries
-    ("LEMON", "#D0C000", "#FFFFA0", [(18, 24, 60, 36)]),                                      # an oval-ish block
-    ("PLUM", "#6020A0", "#D0A0FF", [(30, 18, 36, 44), (44, 10, 8, 10)]),                      # a fruit with a stalk
-    ("BELL", "#D08000", "#FFE0A0", [(30, 14, 36, 12), (22, 26, 52, 30), (42, 58, 12, 8)]),    # a bell
-    ("BAR", "#303030", "#F0F0F0", [(14, 22, 68, 12), (14, 40, 68, 12), (14, 58, 0, 0)]),      # two bars
-    ("STAR", "#1060C0", "#FFFF60", [(40, 10, 16, 56), (16, 30, 64, 16), (28, 52, 40, 8)]),    # a star
-    ("SEVEN", "#109030", "#FFFFFF", [(18, 12, 60, 12), (54, 24, 14, 42)]),                    # a 7
-    ("CROWN", "#806000", "#FFD700", [(16, 40, 64, 24), (16, 16, 12, 24), (42, 12, 12, 28), (68, 16, 12, 24)]),
+    ("BONUS", ("#FF5050", "#A00000"), "#FFFFFF",
+     [{"type": "polygon", "points": star(48, 38, 30, 12), "fill": "#FFE000", "stroke": {"color": "#802000", "width": 2}}]),
+    ("CHERRY", ("#FFB0C0", "#C03060"), "#600020",
+     [{"type": "polyline", "points": [[30, 44], [46, 12], [64, 46]], "stroke": {"color": "#207020", "width": 4}},
+      {"type": "ellipse", "x": 14, "y": 38, "width": 30, "height": 30, "fill": "#D01020", "stroke": {"color": "#600010", "width": 2}},
+      {"type": "ellipse", "x": 50, "y": 40, "width": 30, "height": 30, "fill": "#D01020", "stroke": {"color": "#600010", "width": 2}}]),
+    ("LEMON", ("#FFFFC0", "#D0C000"), "#605000",
+     [{"type": "ellipse", "x": 14, "y": 16, "width": 68, "height": 46, "fill": "#FFE820", "stroke": {"color": "#A09000", "width": 3}}]),
+    ("PLUM", ("#E0C0FF", "#6020A0"), "#FFFFFF",
+     [{"type": "ellipse", "x": 22, "y": 16, "width": 52, "height": 52, "fill": "#5010A0", "stroke": {"color": "#200040", "width": 2}},
+      {"type": "polygon", "points": [[48, 18], [66, 6], [60, 20]], "fill": "#30A030"}]),
+    ("BELL", ("#FFE0A0", "#C07000"), "#402000",
+     [{"type": "polygon", "points": [[48, 8], [66, 20], [70, 52], [80, 60], [16, 60], [26, 52], [30, 20]],
+       "fill": "#FFC020", "stroke": {"color": "#805000", "width": 2}},
+      {"type": "ellipse", "x": 40, "y": 58, "width": 16, "height": 10, "fill": "#805000"}]),
+    ("BAR", ("#F0F0F0", "#808080"), "#000000",
+     [{"type": "rect", "x": 10, "y": 16, "width": 76, "height": 18, "radius": 4, "fill": "#101010"},
+      {"type": "rect", "x": 10, "y": 42, "width": 76, "height": 18, "radius": 4, "fill": "#101010"}]),
+    ("STAR", ("#80C0FF", "#1040A0"), "#FFFFFF",
+     [{"type": "polygon", "points": star(48, 38, 32, 14), "fill": "#FFFF60", "stroke": {"color": "#FFFFFF", "width": 2}},
+      {"type": "polygon", "points": star(48, 38, 14, 6), "fill": "#FF9000"}]),
+    ("SEVEN", ("#A0FFA0", "#108030"), "#FFFFFF",
+     [{"type": "polygon", "points": [[18, 10], [78, 10], [78, 22], [50, 66], [34, 66], [60, 24], [18, 24]],
+       "fill": "#E01010", "stroke": {"color": "#FFFFFF", "width": 2}}]),
+    ("CROWN", ("#FFF0A0", "#906000"), "#FFFFFF",
+     [{"type": "polygon", "points": [[14, 62], [14, 22], [32, 40], [48, 12], [64, 40], [82, 22], [82, 62]],
+       "fill": "#FFD700", "stroke": {"color": "#604000", "width": 2}},
+      {"type": "ellipse", "x": 42, "y": 44, "width": 12, "height": 12, "fill": "#E00040"}]),
 ]
 
 
@@ -54,16 +88,15 @@ def build():
     out = []
     # ---- the symbols: one still frame per symbol, then symbol 0's win animation
     faces = []
-    for s, (name, color, ink, figure) in enumerate(SYMBOLS):
+    for s, (name, plate, ink, figure) in enumerate(SYMBOLS):
         face = {"name": "SymbolFaceOT%d" % s, "frames": 1, "stops": "all",
                 "comment": "Symbol %d (%s) standing still: 1 frame." % (s, name),
-                "shape": {"width": CELL, "height": CELL, "color": color}, "children": []}
-        for i, (x, y, w, h) in enumerate(figure):
-            if w and h:
-                part = "SymbolPartOT%d_%d" % (s, i)
-                out.append(rect_symbol(part, w, h, ink))
-                face["children"].append({"name": "part%d" % i, "symbol": part, "x": x, "y": y})
-        face["children"].append(text("name", name, 0, 70, CELL, 22, 15, ink))
+                "bounds": {"width": CELL, "height": CELL},
+                "shapes": [{"type": "rect", "x": 1, "y": 1, "width": CELL - 2, "height": CELL - 2, "radius": 10,
+                            "fill": {"gradient": [{"at": 0, "color": plate[0]}, {"at": 1, "color": plate[1]}],
+                                     "angle": 90},
+                            "stroke": {"color": "#000000", "width": 2}}] + figure,
+                "children": [text("name", name, 0, 70, CELL, 22, 15, ink)]}
         out.append(face)
         faces.append(face["name"])
     out.append(rect_symbol("SymbolGlowOT", CELL, CELL, "#FFFFFF", 0.45))
@@ -80,19 +113,21 @@ def build():
                 "labels": {"play1": 10, "stop1": 18},
                 "children": children})
     # ---- the reel: five cells in the rest layout, the motion-blur clip, the window mask
-    out.append({"name": "ReelMotionOT", "frames": 6, "labels": {"play1": 1, "play2": 1, "play3": 1, "play4": 1,
-                                                                "play5": 1},
-                "comment": "Motion blur: 6 frames looping (no stop); starts at its play label.",
-                "children": [{"name": "streak", "symbol": "ReelStreakOT", "y": 160,
-                              "keys": {str(f): {"y": 160 + (f - 1) * 48} for f in range(1, 7)}}]})
-    # Only one label per frame: the motion clip's labels are per reel.
-    out[-1]["labels"] = {"play1": 1}
-    for k in range(2, 6):
-        m = dict(out[-1])
-        m["name"] = "ReelMotionOT%d" % k
-        m["labels"] = {"play%d" % k: 1}
-        out.append(m)
-    out.insert(0, rect_symbol("ReelStreakOT", CELL, 40, "#FFFFFF", 0.35))
+    # Motion blur: streaks of the symbols' colours running down the window, 6 frames looping.
+    streaks = []
+    for i, (_, plate, _, _) in enumerate(SYMBOLS):
+        out.append({"name": "ReelStreakOT%d" % i, "frames": 1, "stops": "all",
+                    "shapes": [{"type": "rect", "x": 6, "y": 0, "width": CELL - 12, "height": 30, "radius": 8,
+                                "fill": {"color": plate[1], "alpha": 0.8}}]})
+    for i in range(8):
+        sym = (i * 5) % len(SYMBOLS)
+        y0 = 144 + GAP + i * 42
+        streaks.append({"name": "streak%d" % i, "symbol": "ReelStreakOT%d" % sym, "y": y0,
+                        "keys": {str(f): {"y": 144 + GAP + (i * 42 + (f - 1) * 56) % 336} for f in range(1, 7)}})
+    for k in range(1, 6):
+        out.append({"name": "ReelMotionOT%d" % k, "frames": 6, "labels": {"play%d" % k: 1},
+                    "comment": "Reel %d's motion blur: 6 frames looping (no stop), from its label play%d." % (k, k),
+                    "children": streaks})
     out.append(rect_symbol("ReelWindowOT", CELL, 3 * CELL + 2 * GAP, "#000000",
                            comment="The reel window's mask: the three rows and the gaps between them."))
     rest = {"el1": 144 + 4 * GAP + 288, "el2": 144 + 3 * GAP + 192, "el3": 144 + 2 * GAP + 96, "el4": 144 + GAP,
@@ -104,7 +139,7 @@ def build():
                 "mask": "window",
                 "children": [{"name": "el%d" % i, "symbol": "SymbolOT", "y": rest["el%d" % i],
                               "visible": i in (2, 3, 4)} for i in range(1, 6)]
-                + [{"name": "motion", "symbol": "ReelMotionOT" if k == 1 else "ReelMotionOT%d" % k,
+                + [{"name": "motion", "symbol": "ReelMotionOT%d" % k,
                     "visible": False},
                    {"name": "window", "symbol": "ReelWindowOT", "y": 144 + GAP}]}
         out.append(reel)
@@ -130,23 +165,21 @@ def build():
     line_syms = []
     for n, rows in enumerate(LINES, start=1):
         color = LINE_COLORS[n - 1]
-        dot = "PayLineDotOT%d" % n
-        out.append(rect_symbol(dot, 24, 8, color))
-        seg = "PayLineSegOT%d" % n
-        out.append(rect_symbol(seg, PITCH, 4, color))
-        kids = []
+        pts = [[REEL_X0 - 10, ROW_TOP + rows[0] * PITCH + CELL / 2]]
         for r, row in enumerate(rows):
-            cx = REEL_X0 + r * PITCH + CELL / 2
-            cy = ROW_TOP + row * PITCH + CELL / 2
-            kids.append({"name": "dot%d" % r, "symbol": dot, "x": cx - 12, "y": cy - 4, "frames": [1, 2],
-                         "keys": {"2": {"alpha": 0.35}}})
-            if r < 4 and rows[r + 1] == row:
-                kids.append({"name": "seg%d" % r, "symbol": seg, "x": cx, "y": cy - 2, "frames": [1, 2],
-                             "keys": {"2": {"alpha": 0.35}}})
+            pts.append([REEL_X0 + r * PITCH + CELL / 2, ROW_TOP + row * PITCH + CELL / 2])
+        pts.append([REEL_X0 + 4 * PITCH + CELL + 10, ROW_TOP + rows[4] * PITCH + CELL / 2])
+        out.append({"name": "PayLineLitOT%d" % n, "frames": 1, "stops": "all",
+                    "shapes": [{"type": "polyline", "points": pts, "stroke": {"color": color, "width": 5}}]})
+        out.append({"name": "PayLineFaintOT%d" % n, "frames": 1, "stops": "all",
+                    "shapes": [{"type": "polyline", "points": pts, "stroke": {"color": color, "width": 2,
+                                                                               "alpha": 0.35}}]})
         out.append({"name": "PayLineOT%d" % n, "frames": 3, "stops": "all", "labels": {"lit": 1, "play": 2,
                                                                                        "off": 3},
                     "comment": "Pay line %d: lit (1), in play (2, faint), not shown (3); 1 frame each, all stop."
-                               % n, "children": kids})
+                               % n,
+                    "children": [{"name": "lit", "symbol": "PayLineLitOT%d" % n, "frames": 1},
+                                 {"name": "faint", "symbol": "PayLineFaintOT%d" % n, "frames": 2}]})
         line_syms.append("PayLineOT%d" % n)
     out.append({"name": "PayLinesOT", "frames": 1, "stops": "all",
                 "comment": "The nine pay-line overlays, line1 to line9. 1 frame.",
@@ -248,8 +281,10 @@ def main():
     with open(ART) as f:
         art = json.load(f)
     made = build()
-    names = {s["name"] for s in made}
-    art["symbols"] = [s for s in art["symbols"] if s["name"] not in names]
+    # The shell's own symbols stay; everything of the main screen is made afresh.
+    shell = {"SoundChannelOT", "RiskGameOT", "BonusGameOT", "SuperGameOT", "HelpGameOT", "BlueScreenOT", "TabloOT",
+             "MsgBoxOT", "Ostravin"}
+    art["symbols"] = [s for s in art["symbols"] if s["name"] in shell]
     # The shell's symbols stay; the main screen and its parts are replaced, the main screen last.
     index = next(i for i, s in enumerate(art["symbols"]) if s["name"] == "RiskGameOT")
     art["symbols"][index:index] = made
@@ -282,6 +317,10 @@ def main():
             for c in s["children"]:
                 if c["name"] in ("creditText", "winText"):
                     c["symbol"] = "SlotDigits8"
+                if c["name"] == "creditText":
+                    c["x"] = 10
+                if c["name"] in ("bplLText", "bplLHalfText"):
+                    c["x"] = 150
     with open(ART, "w") as f:
         json.dump(art, f, indent=2)
         f.write("\n")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/IMsgBox.h"
@@ -19,22 +20,39 @@ namespace {
 
 using B = QuibloButtons;
 
-std::vector<std::string> splitAt(const std::string& text, char sep) {
+// The text split at every separator; one allocation for the list, none per field that fits a
+// short string.
+std::vector<std::string> splitAt(std::string_view text, char sep) {
     std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), sep)) + 1);
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(sep, start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return out;
+        out.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return out;
         start = end + 1;
     }
 }
 
-bool isNumber(const std::string& s) {
+// The first N blank-separated fields of a reply as views into it; the count of fields in all.
+template <size_t N>
+size_t viewFields(std::string_view text, std::array<std::string_view, N>& out) {
+    size_t n = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(' ', start);
+        if (n < N) out[n] = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        ++n;
+        if (end == std::string_view::npos) return n;
+        start = end + 1;
+    }
+}
+
+bool isNumber(std::string_view s) {
     return MathLine::isDecimalInteger(s);
 }
 
-bool isUnsigned(const std::string& s) {
+bool isUnsigned(std::string_view s) {
     return isNumber(s) && s[0] != '-';
 }
 
@@ -192,8 +210,8 @@ void myMainGameOT::resetRails() {
 
 void myMainGameOT::setRails(const std::string& text) {
     if (!alive()) return;
-    const auto f = MathLine::fields(text);
-    bool ok = f.size() >= 15;
+    std::array<std::string_view, 15> f;
+    bool ok = viewFields(text, f) >= 15;
     for (size_t i = 0; ok && i < 15; ++i) ok = isUnsigned(f[i]);
     if (!ok) {
         m_main->error("GTRE");
@@ -212,7 +230,16 @@ void myMainGameOT::startRails(const std::string& text) {
     if (!alive()) return;
     // Checked whole before anything moves: a reply the reels cannot play resets the session.
     std::vector<std::vector<std::string>> tokens;
-    for (const auto& t : splitAt(text, ' ')) tokens.push_back(splitAt(t, ':'));
+    tokens.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(' ', start);
+        tokens.push_back(splitAt(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos
+                                                                                                 : end - start),
+                                 ':'));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
     bool ok = tokens.size() >= 5;
     for (size_t r = 0; ok && r < 5; ++r) {
         for (const auto& s : tokens[r]) ok = ok && isUnsigned(s);
@@ -728,8 +755,8 @@ void myMainGameOT::onMath(const std::string& command, const std::string& text) {
         if (text == "1") needPlay();
         m_maxBetPressed = false;
     } else if (command == "GALL") {
-        const auto f = MathLine::fields(text);
-        bool ok = f.size() >= 5;
+        std::array<std::string_view, 5> f;
+        bool ok = viewFields(text, f) >= 5;
         for (size_t i = 0; ok && i < 5; ++i) ok = isNumber(f[i]);
         if (!ok) {
             m_main->error("GALL");
@@ -746,8 +773,9 @@ void myMainGameOT::onMath(const std::string& command, const std::string& text) {
         if (m_main->getFuse() == 0) fire->gotoAndStop("hide");
         else if (fire->currentFrame() == 1) fire->gotoAndPlay("play");
     } else if (command == "HELP") {
-        const auto f = MathLine::fields(text);
-        if (f.empty() || !isUnsigned(f[0])) {
+        std::array<std::string_view, 1> f;
+        viewFields(text, f);
+        if (!isUnsigned(f[0])) {
             m_main->error("HELP");
             return;
         }

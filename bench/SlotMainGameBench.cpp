@@ -1,0 +1,161 @@
+// Machine OT's main game: one frame with all five reels spinning, and the math server's lines
+// read, cut and routed into the game.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "app/slots/frame/IGameShell.h"
+#include "app/slots/frame/MathLine.h"
+#include "app/slots/machines/ot/myMainGameOT.h"
+#include "app/view/zantrova/SlotArt.h"
+#include "app/view/zantrova/SlotContext.h"
+#include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipLibrary.h"
+#include "runtime/clip/ClipStage.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/FramePulse.h"
+#include "runtime/core/LineFramer.h"
+#include "runtime/core/Random.h"
+
+namespace {
+
+// A shell that keeps the score board's numbers and drops everything else.
+struct QuietShell : app::IGameShell {
+    app::SlotContext ctx;
+    int64_t credit = 100000, win = 0, bet = 1, lines = 9;
+    explicit QuietShell(app::SlotContext c) : ctx(c) {}
+    void send(const std::string&) override {}
+    void setGame(int) override {}
+    void setMsgBox(uint32_t, uint32_t, uint32_t) override {}
+    void playSound(const std::string&, double) override {}
+    void stopAllSounds() override {}
+    app::QuibloButtons* buttons() const override { return nullptr; }
+    bool autoPlay() const override { return false; }
+    int64_t getWin() const override { return win; }
+    void setWin(int64_t v) override { win = v; }
+    void setWin(const std::string& v) override { win = app::MathLine::toWhole(v); }
+    int64_t getCredit() const override { return credit; }
+    void setCredit(int64_t v) override { credit = v; }
+    int64_t getBet() const override { return bet; }
+    void setBet(int64_t v) override { bet = v; }
+    int64_t getLines() const override { return lines; }
+    void setLines(int64_t v) override { lines = v; }
+    int64_t getTotalBet() const override { return bet * lines; }
+    void setInputWin(int64_t) override {}
+    uint64_t getFuse() const override { return 0; }
+    bool secondBonus() const override { return false; }
+    void setSecondBonus(bool) override {}
+    int64_t fastWin() const override { return 0; }
+    int64_t fastPlay() const override { return 0; }
+    bool needShowGame() const override { return false; }
+    void error(const std::string&) override {}
+    void dispatchEvent(const std::string&) override {}
+    const app::SlotContext& context() const override { return ctx; }
+};
+
+struct World {
+    rt::ManualClock clock;
+    rt::EventLoop loop{clock};
+    rt::FramePulse pulse{loop};
+    rt::ClipLibrary library;
+    rt::ClipStage stage{pulse};
+    rt::Random random{3};
+    std::unique_ptr<QuietShell> shell;
+    rt::Clip* screen = nullptr;
+    std::unique_ptr<app::myMainGameOT> game;
+    bool ok = false;
+
+    World() {
+        std::vector<std::string> errors;
+        ok = app::SlotArt::load(library, TOLVANE_ART_DIR, &errors);
+        if (!ok) return;
+        shell = std::make_unique<QuietShell>(app::SlotContext{loop, pulse, library, nullptr, nullptr, &random});
+        screen = &stage.root().add(library.create("MainGameOT", "main_game"));
+        game = std::make_unique<app::myMainGameOT>(screen, shell.get());
+    }
+};
+
+// Strips of 40 symbols each, no win.
+std::string rota() {
+    std::string s;
+    for (int r = 0; r < 5; ++r) {
+        s += r ? " " : "";
+        for (int i = 0; i < 40; ++i) s += (i ? ":" : "") + std::to_string((i + r) % 9);
+    }
+    return s;
+}
+
+void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
+    World w;
+    if (!w.ok) {
+        state.SkipWithError("no slot art");
+        return;
+    }
+    const std::string strips = rota();
+    auto spin = [&] {
+        w.game->startRails(strips);
+        w.game->setMode(app::myMainGameOT::ROTATE);
+    };
+    spin();
+    for (auto _ : state) {
+        // The reels' own frame and the clips' playheads, as the loop runs them.
+        w.stage.advance();
+        w.game->update();
+        if (w.game->rail(0)->stopped()) {
+            state.PauseTiming();
+            spin();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_OTFrameSpinningFiveReels);
+
+// Replies of a session's play, as the server sends them, cut into 1 400-byte reads.
+std::vector<std::string> replyReads() {
+    const char* lines[] = {"GETF 0", "GALL 0 10000 0 1 9", "CKHC 1", "SMXB 0", "GETF 1", "HELP 1 25 250000 20 45",
+                           "PING 1f3a", "GALL 0 9991 40 1 9", "NBET 2", "CKHC 1"};
+    std::string stream;
+    while (stream.size() < 64 * 1024) {
+        for (const char* l : lines) {
+            stream += l;
+            stream += '\n';
+        }
+    }
+    std::vector<std::string> reads;
+    for (size_t at = 0; at < stream.size(); at += 1400) reads.push_back(stream.substr(at, 1400));
+    return reads;
+}
+
+void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
+    World w;
+    if (!w.ok) {
+        state.SkipWithError("no slot art");
+        return;
+    }
+    const auto reads = replyReads();
+    rt::LineFramer framer("math");
+    int64_t lines = 0;
+    const size_t allocationsBefore = bench::allocationCount();
+    for (auto _ : state) {
+        for (const std::string& read : reads) {
+            framer.feed(read);
+            while (const auto line = framer.next()) {
+                const app::MathLine m = app::MathLine::cut(*line);
+                w.game->onMath(m.command, m.text);
+                ++lines;
+            }
+        }
+    }
+    state.SetItemsProcessed(lines);
+    state.counters["time_per_line"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_line"] =
+        static_cast<double>(bench::allocationCount() - allocationsBefore) / static_cast<double>(lines == 0 ? 1 : lines);
+}
+BENCHMARK(BM_OTMathLinesReadSplitRouted);
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/slots/machines/ot/MainOT.h"
+#include "app/slots/machines/ot/myMainGameOT.h"
+#include "app/slots/machines/ot/ot.h"
+#include "app/view/zantrova/AndroidZantrovaApi.h"
+#include "app/view/zantrova/QuibloButtons.h"
+#include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipRenderer.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "tests/app/slots_frame/SlotWorld.h"
+
+namespace {
+
+// Machine OT on the classic stage, drawn as the client draws it, in the middle of a spin.
+struct MachineDrawing : slottest::SlotWorld {
+    app::AndroidZantrovaApi* host = nullptr;
+    rt::ClipRenderer renderer{stage};
+
+    void SetUp() override {
+        SlotWorld::SetUp();
+        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get()));
+        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
+        host->addedToStage();
+        host->setClientId(5, "user1", "127.0.0.1", math.port());
+    }
+    void TearDown() override { stage.root().removeChild(host); }
+    app::MainOT* machine() const { return dynamic_cast<app::MainOT*>(host->game()); }
+    app::myMainGameOT* game() const { return dynamic_cast<app::myMainGameOT*>(machine()->mainGame()); }
+    rt::Bitmap draw() {
+        rt::DrawList list;
+        renderer.drawInto(list);
+        return rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
+    }
+};
+
+TEST_F(MachineDrawing, TheSpinningReelsShowTheirSymbolsOnlyInsideTheWindow) {
+    host->setGameWithId(12);
+    ASSERT_NE(machine(), nullptr);
+    ASSERT_TRUE(pump([&] { return receivedCommand(1, "GETF"); }));
+    frames(1);
+    ASSERT_TRUE(pump([&] { return machine()->getCredit() > 0; }));
+    frames(2);
+    host->setVisible(true);
+    game()->setRailsMotionBlur(false);
+    // Two spins of every symbol, without wins.
+    const std::string strip = "0:1:2:3:4:5:6:7:8:0:1:2:3:4:5:6:7:8:0:1:2:3:4:5:6:7:8:0:1:2";
+    for (int i = 0; i < 2; ++i)
+        math.script("ROTA", devserver::ScriptStep::reply("ROTA " + strip + " " + strip + " " + strip + " " + strip + " " + strip));
+    host->getButtons()->press(app::QuibloButtons::START);
+    frames(1);
+    host->getButtons()->release(app::QuibloButtons::START);
+    ASSERT_TRUE(pump([&] { return !game()->rail(4)->stopped(); }));
+    frames(20);
+    const rt::Bitmap b = draw();
+    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/ot_spinning.png");
+    const rt::Clip* reel = machine()->childClip("main_game")->childClip("rail3");
+    const rt::ArtRect window = reel->childClip("window")->globalBounds();
+    // Inside the window: the symbols' colours, many of them.
+    std::set<uint32_t> colours;
+    for (int y = static_cast<int>(window.y) + 2; y < static_cast<int>(window.y + window.height) - 2; y += 3)
+        colours.insert(b.pixel(static_cast<int>(window.x + window.width / 2), y) & 0xFFFFFF);
+    EXPECT_GT(colours.size(), 6u);
+    // Above the window, where the waiting cell stands, only the reels' backdrop or the screen.
+    const int above = static_cast<int>(window.y) - 3;
+    const uint32_t outside = b.pixel(static_cast<int>(window.x + window.width / 2), above) & 0xFFFFFF;
+    EXPECT_TRUE(outside == 0x0A3020u || outside == 0x081810u) << std::hex << outside;
+    // With motion blur the streaks run in the window instead.
+    frames(200);
+    game()->setRailsMotionBlur(true);
+    host->getButtons()->press(app::QuibloButtons::START);
+    frames(1);
+    host->getButtons()->release(app::QuibloButtons::START);
+    ASSERT_TRUE(pump([&] { return !game()->rail(4)->stopped(); }));
+    frames(10);
+    EXPECT_TRUE(reel->childClip("motion")->visible());
+    const rt::Bitmap blurred = draw();
+    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) blurred.savePng(std::string(dir) + "/ot_blur.png");
+}
+
+}  // namespace
