@@ -12,6 +12,7 @@
 #include "app/domain/UserAuth.h"
 #include "app/domain/WinSpin.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/log/Log.h"
 #include "app/slots/machines/ot/ot.h"
 #include "app/GameEvent.h"
 #include "app/view/GameControllerPanelSources.h"
@@ -225,7 +226,7 @@ void MainPanelView::onLobbyTap(rt::Event& event) {
             windows.createInfoWindow(InfoWindowType::SOCIAL_EXIT_TYPE, *this);
             GoogleAnalytics::sendEvent("click", GoogleAnalytics::MENU_LOGOUT);
         } else if (target == top.getConsoleButton()) {
-            if (controller.isServerDeveloper()) rt::traceInfo(kChannel, "console asked for by a developer account");
+            if (controller.isServerDeveloper()) Log::getInstance().showConsole();
         }
     }
     if (mMenuPanel) {
@@ -272,6 +273,7 @@ void MainPanelView::onDeactivate() {
 void MainPanelView::onActivate() {
     rt::traceInfo(kChannel, "onActivate");
     isActivate = true;
+    if (mGameButtonsPanel) mGameButtonsPanel->reset();
     mGameController->start();
     if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE)
         mGameController->setStatusReconnectMessage(true);

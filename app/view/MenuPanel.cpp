@@ -11,6 +11,8 @@
 #include "app/localisation/LinkAction.h"
 #include "app/view/IMenuPanelController.h"
 #include "app/view/layouts/LayoutsManager.h"
+#include "runtime/display/Image.h"
+#include "runtime/display/Sprite.h"
 #include "runtime/crypto/Digest.h"
 
 namespace app {
@@ -49,11 +51,24 @@ MenuPanel::MenuPanel(rt::DisplayObjectContainer& layer, IDataChangedView* view, 
     const double gapLeft = mFriendsButton->x() + mFriendsButton->width();
     const double gapWidth = mWheelButton->x() - gapLeft;
     rt::TexturePtr offer = assets.getBigOfferButtonUpTexture();
-    mOfferButton = std::make_shared<rt::ImageButton>(offer, "", offer);
+    const double ow = offer ? offer->width() : 0, oh = offer ? offer->height() : 0;
+    auto offerSkin = std::make_shared<rt::Sprite>();
+    offerSkin->addChild(std::make_shared<rt::Image>(offer));
+    mOfferText = std::make_shared<rt::TextField>(std::max(1.0, ow - 150), std::max(1.0, oh - 70), "",
+                                                 assets.getBitmapSegoeFontName(), 30, 0xFFFFFF);
+    mOfferText->setName("offerText");
+    mOfferText->setPosition(135, 35);
+    mOfferText->setHAlign(rt::HAlign::Left);
+    mOfferText->setVAlign(rt::VAlign::Center);
+    mOfferText->setAutoScale(true);
+    mOfferText->setTouchable(false);
+    mOfferText->setText(texts->getMainOfferButtonText(controller ? controller->getOffersValue() : 0));
+    offerSkin->addChild(mOfferText);
+    // Up and down look alike.
+    mOfferButton = std::make_shared<DispatchButton>();
     mOfferButton->setName("offerButton");
-    mOfferButton->setTextFormat(assets.getBitmapSegoeFontName(), 26, 0xFFFFFF);
-    mOfferButton->setText(texts->getMainOfferButtonText(controller ? controller->getOffersValue() : 0));
-    mOfferButton->setPosition(gapLeft + (gapWidth - mOfferButton->width()) / 2, line);
+    mOfferButton->setDefaultSkin(offerSkin);
+    mOfferButton->setPosition(gapLeft + (gapWidth - ow) / 2, line);
 
     mHelpText = std::make_shared<rt::TextField>(gapWidth - 40, 140, "", assets.getBitmapSegoeBoldFontName(), 30, 0xFFFFFF);
     mSmallHelpText =
@@ -170,7 +185,7 @@ void MenuPanel::refreshHelpText() {
 void MenuPanel::refreshOfferButton() {
     if (mGameController && mGameController->hasOffers()) {
         mOfferButton->setVisible(mIsCurrentVisible && mIsSlotPage);
-        mOfferButton->setText(
+        mOfferText->setText(
             LanguageManager::getInstance().getTexts()->getMainOfferButtonText(mGameController->getOffersValue()));
         mHelpText->setVisible(false);
         mSmallHelpText->setVisible(false);

@@ -13,7 +13,7 @@
 #include "app/view/elements/menu/IListEventListener.h"
 #include "app/view/elements/menu/MainMenuList.h"
 #include "runtime/display/TextField.h"
-#include "runtime/kit/ImageButton.h"
+#include "app/view/elements/buttons/DispatchButton.h"
 
 namespace app {
 
@@ -46,7 +46,8 @@ public:
     // The brand index of a listed slot's server id, -1 when the menu does not list it.
     int32_t getLinkZantrovaSlotId(const std::string& serverSlotId) const;
 
-    rt::ImageButton* getOfferButton() const { return mOfferButton.get(); }
+    DispatchButton* getOfferButton() const { return mOfferButton.get(); }
+    rt::TextField* getOfferText() const { return mOfferText.get(); }
     LongOrangeWithBlueButton* getHelpButton() const { return mHelpButton.get(); }
     MenuRoundButton* getWheelButton() const { return mWheelButton.get(); }
     MenuRoundButton* getFriendsButton() const { return mFriendsButton.get(); }
@@ -73,7 +74,8 @@ private:
     IDataChangedView* mDataChangeView;
     std::shared_ptr<rt::TextField> mHelpText;
     std::shared_ptr<LongOrangeWithBlueButton> mHelpButton;
-    std::shared_ptr<rt::ImageButton> mOfferButton;
+    std::shared_ptr<DispatchButton> mOfferButton;
+    std::shared_ptr<rt::TextField> mOfferText;
     bool mIsCurrentVisible = false;
     IMenuPanelController* mGameController;
     std::optional<HelpText> mHelpTextData;

@@ -153,6 +153,44 @@ TEST_F(MenuList, TheTickRefreshesTilesAndReleasesEndedOnes) {
     EXPECT_EQ(tile->numChildren(), 0);
 }
 
+TEST_F(MenuList, CachedTilesCheckTheirReminderForTheCurrentPlayer) {
+    MainMenuList list(&listener, gpu->stage(), manager.get());
+    auto data = tournaments({{"9", 300, 0, {1}}});
+    list.setSlotDataData(slots(2), &data, "u1");
+    auto tile = list.tiles().tournamentsItems.at("9");
+    app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
+                                rt::Value::makeMap({{"u1", rt::Value::makeList({rt::Value("9")})}}));
+    rt::Event tick("timer");
+    list.refreshRememberTournamentButton("u1");
+    list.onTimer(tick);
+    EXPECT_FALSE(tile->rememberButton()->visible());
+    // Another account: the same cached tile now asks for that player.
+    list.refreshRememberTournamentButton("u2");
+    list.onTimer(tick);
+    EXPECT_EQ(tile->getUserId(), "u2");
+    EXPECT_TRUE(tile->rememberButton()->visible());
+    // A rebuild for the first player hands the tile that player again.
+    list.setSlotDataData(slots(3), &data, "u1");
+    list.selectPage(0);
+    seconds(1);
+    EXPECT_EQ(tile->getUserId(), "u1");
+}
+
+TEST_F(MenuList, ASlotTileOutlivesTheRendererThatMadeIt) {
+    std::shared_ptr<app::SlotImage> tile;
+    {
+        auto renderer = std::make_shared<app::ListItemRenderer>(std::make_shared<app::MenuTileCache>(), &listener,
+                                                                manager.get());
+        tile = std::make_shared<app::SlotImage>(&listener, 1, manager.get(), renderer);
+        renderer->dispose();
+    }
+    gpu->stage().addChild(tile);
+    // The downloadable banner switches its look: the gone renderer is not reached.
+    manager->setIsDownloaded(1, true);
+    EXPECT_TRUE(tile->skin().isFlattened());
+    tile->dispatchEventWith(rt::DisplayEvents::TRIGGERED);
+}
+
 // ---- the tile
 
 class Tile : public menutest::MenuWorld {
@@ -251,6 +289,17 @@ TEST_F(Tile, TheCornerCountsFurtherSlotsAndTheCalloutShowsUpToSix) {
         t->closeSlotsList();
         t->superDispose();
     }
+}
+
+TEST_F(Tile, TheCornerTakesTouchesWhereItOverlapsThePicture) {
+    auto t = std::make_shared<TournamentItem>(&listener, record(0, 3600, {1, 5}), "u1", manager.get());
+    // The corner (60 square at x 160) reaches 10 further left and 10 lower over the picture.
+    rt::DisplayObject* hit = t->hitTest({155, 65});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == t->cornerButton() || hit->parent() == t->cornerButton());
+    hit = t->hitTest({100, 100});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == t->pictureButton() || hit->parent() == t->pictureButton());
 }
 
 TEST_F(Tile, APictureTapStartsTheFirstSlotAndARecordWithoutSlotsGivesAnEmptyTile) {
