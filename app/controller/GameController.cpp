@@ -38,7 +38,6 @@ bool isLoopbackHost(const std::string& url) {
 
 }  // namespace
 
-
 std::string GameController::mVersion = "0.1.0";
 
 const std::string& GameController::getVersion() { return mVersion; }
@@ -156,7 +155,6 @@ bool GameController::isConnected() const {
         if (!i.loopback) return true;
     return false;
 }
-
 
 std::string GameController::textsId() {
     auto texts = LanguageManager::getInstance().getTexts();
