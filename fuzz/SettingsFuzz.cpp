@@ -1,19 +1,17 @@
 // libFuzzer target: settings files and the system files the device description reads. The
 // input is a settings file's text, optionally followed by a NUL byte and a second file merged
-// over it; the same texts are the system files of a fake root under /dev/shm. A secret set
+// over it; the same texts are the system files the device description reads. A secret set
 // before the merge never shows in the trace output or the redacted dump unless the input itself
 // holds it, and the device texts are cleaned (no control characters, capped length).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -30,11 +28,6 @@ void check(bool ok) {
 constexpr std::string_view kMarker = "q7Zs3cr3tM4rk";
 
 std::string gTraced;
-
-void writeFile(const std::filesystem::path& p, std::string_view text) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
-}
 
 void checkClean(const std::string& text) {
     check(text.size() <= rt::DeviceInfo::MAX_TEXT_BYTES);
@@ -88,24 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string dump = settings.redactedDump();
     (void)settings.storageDir();
 
-    // The device description over the settings' overrides, on a root whose system files hold
-    // the input.
-    static const std::filesystem::path root = [] {
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::path("/dev/shm") /
-                                            ("tolvane-fuzz-root-" + std::to_string(::getpid())),
-                                        ec);
-        });
-        return std::filesystem::path("/dev/shm") / ("tolvane-fuzz-root-" + std::to_string(::getpid()));
-    }();
+    // The device description over the settings' overrides, with system files that hold the
+    // input (kept in memory: no file is written per input).
     const std::string_view system = cut == std::string_view::npos ? input : input.substr(cut + 1);
-    writeFile(root / "etc" / "os-release", input.substr(0, cut));
-    writeFile(root / "etc" / "machine-id", system.substr(0, 40));
-    writeFile(root / "sys" / "class" / "dmi" / "id" / "product_name", system);
-    writeFile(root / "sys" / "class" / "dmi" / "id" / "sys_vendor", system.substr(system.size() / 2));
+    const std::map<std::string, std::string_view, std::less<>> files = {
+        {"etc/os-release", input.substr(0, cut)},
+        {"etc/machine-id", system.substr(0, 40)},
+        {"sys/class/dmi/id/product_name", system},
+        {"sys/class/dmi/id/sys_vendor", system.substr(system.size() / 2)},
+    };
     rt::DeviceInfo::Sources sources;
-    sources.root = root;
+    sources.root = "/nonexistent";
+    sources.readFile = [&files](const std::filesystem::path& relative) -> std::optional<std::string> {
+        const auto it = files.find(relative.generic_string());
+        if (it == files.end()) return std::nullopt;
+        return std::string(it->second);
+    };
     sources.env = [input](const char* name) -> std::optional<std::string> {
         if (std::string_view(name) == "LANGUAGE" || std::string_view(name) == "LANG") return std::string(input.substr(0, 64));
         return std::nullopt;

@@ -136,10 +136,11 @@ void AppServer::report(const std::string& text) {
 std::string AppServer::jsonOfFields(const Fields& fields) {
     // In the fields' own order, a repeated name written once at its first place with its last value.
     std::vector<std::pair<std::string_view, std::string_view>> members;
-    for (const auto& [name, value] : fields) {
+    for (const auto& field : fields) {
+        const std::string_view name = field.first;  // not a structured binding: clang 14 cannot capture one
         auto same = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
-        if (same != members.end()) same->second = value;
-        else members.emplace_back(name, value);
+        if (same != members.end()) same->second = field.second;
+        else members.emplace_back(name, field.second);
     }
     std::string out = "{";
     for (const auto& [name, value] : members) {

@@ -11,9 +11,9 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 #include "runtime/crypto/Digest.h"
 #include "runtime/device/Settings.h"
@@ -24,16 +24,18 @@ namespace {
 
 constexpr std::string_view kChannel = "device";
 // os-release and the DMI files are tiny; a larger file is not what we expect.
-constexpr std::streamsize kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
-std::optional<std::string> readSmallFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(static_cast<size_t>(kMaxFileBytes), '\0');
-    in.read(text.data(), kMaxFileBytes);
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<size_t>(in.gcount()));
-    return text;
+std::optional<std::string> readSmallFile(const DeviceInfo::Sources& src, const std::filesystem::path& relative) {
+    if (src.readFile) {
+        auto text = src.readFile(relative);
+        if (text && text->size() > kMaxFileBytes) return std::nullopt;  // as a real file would be
+        return text;
+    }
+    // Only a regular file: a FIFO in its place would block the start.
+    const FileReadResult r = readRegularFile(src.root / relative, kMaxFileBytes);
+    if (!r.ok()) return std::nullopt;
+    return std::string(r.bytes.begin(), r.bytes.end());
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -105,7 +107,7 @@ bool isPlaceholderDmi(const std::string& text) {
 }
 
 std::string readDmi(const DeviceInfo::Sources& src, const char* file) {
-    const auto text = readSmallFile(src.root / "sys" / "class" / "dmi" / "id" / file);
+    const auto text = readSmallFile(src, std::filesystem::path("sys") / "class" / "dmi" / "id" / file);
     if (!text) return {};
     std::string clean = cleanText(*text);
     return isPlaceholderDmi(clean) ? std::string() : clean;
@@ -125,7 +127,7 @@ bool isDigits(std::string_view s) {
 std::string machineIdOf(const DeviceInfo::Sources& src) {
     for (const auto& rel : {std::filesystem::path("etc") / "machine-id",
                             std::filesystem::path("var") / "lib" / "dbus" / "machine-id"}) {
-        const auto text = readSmallFile(src.root / rel);
+        const auto text = readSmallFile(src, rel);
         if (!text) continue;
         const std::string id = lower(trim(*text));
         const bool hex32 = id.size() == 32 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
@@ -165,7 +167,7 @@ DeviceInfo DeviceInfo::read(const Settings& settings, const Sources& src) {
     std::map<std::string, std::string> release;
     for (const auto& rel : {std::filesystem::path("etc") / "os-release",
                             std::filesystem::path("usr") / "lib" / "os-release"}) {
-        if (const auto text = readSmallFile(src.root / rel)) {
+        if (const auto text = readSmallFile(src, rel)) {
             release = parseOsRelease(*text);
             break;
         }

@@ -30,6 +30,9 @@ public:
         // uname's release text.
         std::function<std::string()> kernelRelease;
         std::function<std::vector<NetworkInterface>()> interfaces;
+        // The text of a system file below root (a relative path such as "etc/os-release"), or
+        // none; unset: the regular file below root, refused when it is anything else.
+        std::function<std::optional<std::string>(const std::filesystem::path& relative)> readFile;
 
         // The running system: "/", the process environment, uname and getifaddrs.
         static Sources system();

@@ -1,6 +1,7 @@
 #include "runtime/device/DeviceInfo.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,20 @@ TEST_F(FakeDevice, MachineIdFromDbusWhenEtcIsUnusable) {
     EXPECT_EQ(read(s).deviceId(),
               rt::DeviceInfo::scopedDeviceId(s.getString("platform.app_id"), "fedcba9876543210fedcba9876543210"));
     EXPECT_TRUE(trace.contains("does not hold a machine id"));
+}
+
+// A system file that is a FIFO would block the start on opening it; it is passed over.
+TEST_F(FakeDevice, SystemFilesThatAreNotRegularFilesArePassedOver) {
+    fs::create_directories(root_ / "etc");
+    ASSERT_EQ(::mkfifo((root_ / "etc" / "machine-id").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root_ / "etc" / "os-release").c_str(), 0600), 0);
+    file("usr/lib/os-release", "NAME=\"Fallback OS\"\nVERSION_ID=\"3\"\n");
+    file("var/lib/dbus/machine-id", "FEDCBA9876543210FEDCBA9876543210\n");
+    const rt::Settings s;
+    const rt::DeviceInfo device = read(s);
+    EXPECT_EQ(device.deviceId(),
+              rt::DeviceInfo::scopedDeviceId(s.getString("platform.app_id"), "fedcba9876543210fedcba9876543210"));
+    EXPECT_EQ(device.systemVersion(), "Fallback OS 3; kernel 6.1.0-test");
 }
 
 TEST_F(FakeDevice, SettingsWin) {
