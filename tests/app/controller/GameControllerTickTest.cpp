@@ -143,6 +143,45 @@ TEST_F(GameControllerTick, EachTournamentCallerGetsTheReplyToItsOwnRequest) {
     EXPECT_EQ(server->httpArrivals("tournament_flash_get").back().field("history_get").empty(), false);
 }
 
+TEST_F(GameControllerTick, TournamentRepliesWaitWithTheirCallersWhileTheGpuContextIsLost) {
+    loggedIn();
+    settle();
+    std::vector<std::string> got;
+    server->script("tournament_flash_get",
+                   ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "first"}}.dump()));
+    server->script("tournament_flash_get", ScriptStep::reply(json{{"complete", true}, {"mark", "second"}}.dump()));
+    auto record = [&](const char* caller) {
+        return [&got, caller](const rt::Value& reply) { got.push_back(std::string(caller) + " " + reply.get("mark").asString()); };
+    };
+    contextValid = false;
+    controller->getTournamentData(record("a"));
+    controller->getTournamentData(record("b"));
+    ASSERT_TRUE(pump([&] { return server->count("tournament_flash_get") == 2; }));
+    settle();
+    loop.advance(1500);
+    EXPECT_TRUE(got.empty());
+    // The second reply's wait does not cancel the first's: both reach their own callers.
+    contextValid = true;
+    loop.advance(500);
+    EXPECT_EQ(got, (std::vector<std::string>{"a first", "b second"}));
+    EXPECT_TRUE(view.has("showTournamentWindows 1"));
+}
+
+TEST_F(GameControllerTick, AStoppedControllerHandsTheTournamentReplyToItsCallerAndKeepsItsRecords) {
+    loggedIn();
+    settle();
+    server->script("tournament_flash_get",
+                   ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "late"}}.dump()));
+    std::vector<std::string> got;
+    controller->getTournamentData([&](const rt::Value& reply) { got.push_back(reply.get("mark").asString()); });
+    controller->stop();
+    view.calls.clear();
+    ASSERT_TRUE(pump([&] { return !got.empty(); }));
+    EXPECT_EQ(got, std::vector<std::string>{"late"});
+    EXPECT_FALSE(view.has("showTournamentWindows 1"));
+    EXPECT_EQ(controller->getTournamentById("t1"), nullptr);
+}
+
 TEST_F(GameControllerTick, CollectingTheBonusAnimatesItAndRestartsTheCountdown) {
     loggedIn();
     server->script("bonus_common_get", ScriptStep::reply(json{{"complete", true},
