@@ -17,7 +17,7 @@
 #include "app/GameEvent.h"
 #include "app/view/GameControllerPanelSources.h"
 #include "app/view/MenuPanel.h"
-#include "app/view/PictureLoader.h"
+#include "app/view/elements/WebPictureLoader.h"
 #include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
 #include "app/view/windows/kinds/SocialChoiceWindowType.h"
@@ -141,9 +141,20 @@ void MainPanelView::onAddedToStage() {
 void MainPanelView::createPanels() {
     if (mTopPanel) return;
     mPanelSources = std::make_unique<GameControllerPanelSources>(*mGameController);
-    mPictureLoader = std::make_unique<PictureLoader>(&mApplication.http());
+    mAvatarLoader = std::make_unique<WebPictureLoader>(&mApplication.http(), &mApplication.loop());
+    WebPictureLoader* loader = mAvatarLoader.get();
+    auto fetch = [loader](const std::string& url, TopPanel::PictureDone done) {
+        WebPictureLoader::Callbacks cb;
+        cb.onPicture = [done](const rt::TexturePtr& t) {
+            const auto pixels = t ? t->pixels() : nullptr;
+            done(pixels ? std::optional<rt::Bitmap>(*pixels) : std::nullopt, false);
+        };
+        cb.onNotPicture = [done] { done(std::nullopt, false); };
+        cb.onError = [done](const std::string&) { done(std::nullopt, true); };
+        loader->load(url, std::move(cb));
+    };
     rt::GpuRuntime& gpu = mApplication.gpu();
-    mTopPanel = std::make_unique<TopPanel>(*mMainSprite, mApplication.loop(), mPictureLoader.get(), &gpu.juggler());
+    mTopPanel = std::make_unique<TopPanel>(*mMainSprite, mApplication.loop(), fetch, &gpu.juggler());
     GameController* controller = mGameController.get();
     mSlotImagesManager = std::make_unique<SlotImagesManager>(
         mZantrovaApi, [controller](int32_t id) { return controller->getSlotsUrl(id); });
@@ -173,7 +184,7 @@ void MainPanelView::destroyPanels() {
     mMenuPanel.reset();
     mTopPanel.reset();
     mSlotImagesManager.reset();
-    mPictureLoader.reset();
+    mAvatarLoader.reset();
     mPanelSources.reset();
 }
 

@@ -20,8 +20,8 @@ class GameControllerPanelSources;
 class IZantrovaApi;
 class IMailManager;
 class MenuPanel;
-class PictureLoader;
 class SlotImagesManager;
+class WebPictureLoader;
 class TopPanel;
 class WindowsManager;
 class Velmorin;
@@ -150,7 +150,7 @@ private:
     rt::ListenerId mAddedListener = 0;
     rt::ListenerId mLowCreditListener = 0;
     std::unique_ptr<GameControllerPanelSources> mPanelSources;
-    std::unique_ptr<PictureLoader> mPictureLoader;
+    std::unique_ptr<WebPictureLoader> mAvatarLoader;
     std::unique_ptr<SlotImagesManager> mSlotImagesManager;
     std::unique_ptr<TopPanel> mTopPanel;
     std::unique_ptr<MenuPanel> mMenuPanel;

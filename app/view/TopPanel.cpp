@@ -7,7 +7,6 @@
 #include "app/domain/SocialUser.h"
 #include "app/domain/UserAuth.h"
 #include "app/localisation/LanguageManager.h"
-#include "app/view/PictureLoader.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "runtime/display/GpuContext.h"
 #include "runtime/display/GpuRuntime.h"
@@ -94,9 +93,9 @@ std::string TopPanel::formatTime(int32_t seconds) {
     return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
 }
 
-TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loop, PictureLoader* pictures,
+TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loop, PictureFetch fetch,
                    rt::Juggler* juggler)
-    : mMain(mainContainer), mPictures(pictures), mLoop(loop), mJuggler(juggler) {
+    : mMain(mainContainer), mFetch(std::move(fetch)), mLoop(loop), mJuggler(juggler) {
     Assets& a = Assets::getInstance();
     const auto texts = LanguageManager::getInstance().getTexts();
     const ILayout& layout = LayoutsManager::getInstance().getLayout();
@@ -362,23 +361,28 @@ void TopPanel::loadAvatar(const std::string& url, bool custom) {
     ++mAvatarLoadCounter;
     mAvatarUrl = url;
     mIsCustomAvatar = custom;
-    if (!mPictures) {
-        onAvatarLoaded(std::nullopt);
+    if (!mFetch) {
+        onAvatarLoaded(std::nullopt, true);
         return;
     }
     std::weak_ptr<bool> alive = mAlive;
-    mPictures->load(url, [this, alive](std::optional<rt::Bitmap> picture) {
-        if (alive.lock()) onAvatarLoaded(std::move(picture));
+    mFetch(url, [this, alive](std::optional<rt::Bitmap> picture, bool loadFailed) {
+        if (alive.lock()) onAvatarLoaded(std::move(picture), loadFailed);
     });
 }
 
-void TopPanel::onAvatarLoaded(std::optional<rt::Bitmap> picture) {
-    if (!picture || picture->empty()) {
-        if (mAvatarLoadCounter < MAX_AVATAR_ATTEMPTS && mPictures) {
+void TopPanel::onAvatarLoaded(std::optional<rt::Bitmap> picture, bool loadFailed) {
+    if (loadFailed) {
+        if (mAvatarLoadCounter < MAX_AVATAR_ATTEMPTS && mFetch) {
             loadAvatar(mAvatarUrl, mIsCustomAvatar);
             return;
         }
         mAvatarLoadCounter = 0;
+        setDefaultAvatar();
+        return;
+    }
+    mAvatarLoadCounter = 0;
+    if (!picture || picture->empty()) {
         setDefaultAvatar();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,6 @@ class Juggler;
 
 namespace app {
 
-class PictureLoader;
 class SocialUser;
 class UserAuth;
 
@@ -57,8 +57,14 @@ public:
         rt::TimerId mTimer = 0;
     };
 
-    // The juggler runs the bonus animation (default: the current GPU runtime's).
-    TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loop, PictureLoader* pictures = nullptr,
+    // How a picture is fetched from an outside address: done gets the picture, or nothing
+    // with loadFailed (fetch again) or without it (content that is not a picture).
+    using PictureDone = std::function<void(std::optional<rt::Bitmap> picture, bool loadFailed)>;
+    using PictureFetch = std::function<void(const std::string& url, PictureDone done)>;
+
+    // The juggler runs the bonus animation (default: the current GPU runtime's). Without a
+    // fetch every avatar load fails.
+    TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loop, PictureFetch fetch = {},
              rt::Juggler* juggler = nullptr);
     ~TopPanel();
     TopPanel(const TopPanel&) = delete;
@@ -101,13 +107,13 @@ public:
 
 private:
     void loadAvatar(const std::string& url, bool custom);
-    void onAvatarLoaded(std::optional<rt::Bitmap> picture);
+    void onAvatarLoaded(std::optional<rt::Bitmap> picture, bool loadFailed);
     void setDefaultAvatar();
     void putAvatarPictures();
     void makeAvatarPictures();
 
     rt::DisplayObjectContainer& mMain;
-    PictureLoader* mPictures;
+    PictureFetch mFetch;
     rt::EventLoop& mLoop;
     rt::Juggler* mJuggler;
     std::shared_ptr<rt::Quad> mBackground;

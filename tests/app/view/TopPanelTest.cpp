@@ -2,7 +2,6 @@
 
 #include "app/domain/SocialUser.h"
 #include "app/domain/UserAuth.h"
-#include "app/view/PictureLoader.h"
 #include "app/view/TopPanel.h"
 #include "runtime/display/Sprite.h"
 #include "tests/app/menu/MenuWorld.h"
@@ -11,19 +10,20 @@ namespace {
 
 using app::TopPanel;
 
-// Answers each load when told, recording the addresses asked for.
-struct ScriptedPictures : app::PictureLoader {
+// Answers each fetch when told, recording the addresses asked for.
+struct ScriptedPictures {
     std::vector<std::string> asked;
-    std::vector<Done> pending;
-    ScriptedPictures() : PictureLoader(nullptr) {}
-    void load(const std::string& url, Done done) override {
-        asked.push_back(url);
-        pending.push_back(std::move(done));
+    std::vector<TopPanel::PictureDone> pending;
+    TopPanel::PictureFetch fetch() {
+        return [this](const std::string& url, TopPanel::PictureDone done) {
+            asked.push_back(url);
+            pending.push_back(std::move(done));
+        };
     }
-    void answer(std::optional<rt::Bitmap> b) {
+    void answer(std::optional<rt::Bitmap> b, bool failed = false) {
         auto d = std::move(pending.front());
         pending.erase(pending.begin());
-        d(std::move(b));
+        d(std::move(b), failed);
     }
 };
 
@@ -39,7 +39,7 @@ protected:
     void make() {
         main = std::make_shared<rt::Sprite>();
         gpu->stage().addChild(main);
-        panel = std::make_unique<TopPanel>(*main, loop, &pictures, &gpu->juggler());
+        panel = std::make_unique<TopPanel>(*main, loop, pictures.fetch(), &gpu->juggler());
     }
     void TearDown() override {
         panel.reset();
@@ -175,13 +175,19 @@ TEST_F(Top, AnAvatarIsTriedFourTimesThenTheDefaultShows) {
                             std::nullopt);
     panel->authorized(&social, &profile, std::nullopt);
     EXPECT_TRUE(panel->getFaceButton()->visible());
-    for (int i = 0; i < 3; ++i) pictures.answer(std::nullopt);
+    for (int i = 0; i < 3; ++i) pictures.answer(std::nullopt, true);
     ASSERT_EQ(pictures.pending.size(), 1u);
-    pictures.answer(std::nullopt);
+    pictures.answer(std::nullopt, true);
     EXPECT_TRUE(pictures.pending.empty());
     EXPECT_EQ(pictures.asked, std::vector<std::string>(4, "https://x/ph.png"));
     EXPECT_EQ(panel->getFaceButton()->upState(), assets().getAvatarUpStage());
     EXPECT_EQ(panel->avatarLoadCounter(), 0);
+    // Content that is not a picture: the default at once, no new fetch.
+    panel->setUserAvatar(std::string("https://x/page.html"));
+    ASSERT_EQ(pictures.pending.size(), 1u);
+    pictures.answer(std::nullopt, false);
+    EXPECT_TRUE(pictures.pending.empty());
+    EXPECT_EQ(panel->getFaceButton()->upState(), assets().getAvatarUpStage());
 }
 
 TEST_F(Top, ALoadedAvatarGoesOnTheButtonAndAnUnusablePhotoIsNeverFetched) {
@@ -209,28 +215,6 @@ TEST_F(Top, ASocialPhotoHasRoundedCornersAndACustomAvatarIsSquare) {
     EXPECT_EQ(round.pixel(0, 0) >> 24, 0u);
     EXPECT_EQ(round.pixel(40, 40) >> 24, 0xFFu);
     EXPECT_EQ(square.pixel(0, 0) >> 24, 0xFFu);
-}
-
-TEST_F(Top, PicturesComeOnlyFromWebAddressesWithinTheCaps) {
-    EXPECT_TRUE(app::PictureLoader::isWebAddress("https://a/b.png"));
-    EXPECT_TRUE(app::PictureLoader::isWebAddress("HTTP://a/b.png"));
-    EXPECT_FALSE(app::PictureLoader::isWebAddress("file:///etc/passwd"));
-    EXPECT_FALSE(app::PictureLoader::isWebAddress("javascript:x"));
-    const auto png = rt::Bitmap(8, 8, 0xFF00FF00).encodePng();
-    std::string bytes(png.begin(), png.end());
-    EXPECT_TRUE(app::PictureLoader::decode(bytes));
-    std::string huge = bytes;
-    // A header that claims 5000 by 10: refused before decoding.
-    huge[16] = 0, huge[17] = 0, huge[18] = 0x13, huge[19] = static_cast<char>(0x88);
-    EXPECT_FALSE(app::PictureLoader::admissible(huge));
-    EXPECT_FALSE(app::PictureLoader::decode("GIF89a not a png at all"));
-    EXPECT_FALSE(app::PictureLoader::decode(bytes.substr(0, 30)));
-    EXPECT_FALSE(app::PictureLoader::admissible(bytes + std::string(app::PictureLoader::MAX_BYTES, 'x')));
-    // Without a client nothing is fetched; the callback says so.
-    app::PictureLoader none(nullptr);
-    bool called = false;
-    none.load("https://a/b.png", [&](std::optional<rt::Bitmap> b) { called = !b; });
-    EXPECT_TRUE(called);
 }
 
 }  // namespace
