@@ -19,6 +19,7 @@
 #include "app/view/windows/WindowsManager.h"
 #include "runtime/display/TapTrigger.h"
 #include "runtime/kit/ImageButton.h"
+#include "runtime/kit/Scroller.h"
 
 namespace app {
 
@@ -89,10 +90,12 @@ SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windows
     listBg->setPosition((w - listBg->width()) / 2, 50 + avatarH + 20);
     auto scrollLine = WindowParts::image(assets.getSettingScrollLineTexture(), "scrollLine");
     scrollLine->setPosition(listBg->x() + listBg->width() - scrollLine->width() - 8, listBg->y() + 7);
-    mList = std::make_shared<rt::Sprite>();
+    mList = std::make_shared<rt::Scroller>();
     mList->setName("list");
     mList->setPosition(listBg->x(), listBg->y() + 7);
-    mList->setClipRect(rt::Rect{0, 0, std::max(1.0, listBg->width()), std::max(1.0, listBg->height() - 14)});
+    mList->setSize(std::max(1.0, listBg->width()), std::max(1.0, listBg->height() - 14));
+    mList->setHorizontalScrollPolicy(rt::Scroller::ScrollPolicy::Off);
+    mList->setVerticalScrollPolicy(rt::Scroller::ScrollPolicy::On);
     buildRows();
     listenTaps([this](rt::DisplayObject* target) { onTap(target); });
     onRemoved(*mBackground, [this] {
@@ -116,7 +119,7 @@ SettingListItem* SettingWindow::getRow(int index) const {
 
 void SettingWindow::buildRows() {
     const ILanguageTexts& texts = WindowParts::texts();
-    mList->removeChildren(0, -1, true);
+    mList->content().removeChildren(0, -1, true);
     mRows.clear();
     const SettingType* kinds[ROWS] = {&SettingType::CHECK_BOX,  &SettingType::CHECK_BOX,  &SettingType::DEFAULT,
                                       &SettingType::DEFAULT,    &SettingType::SMALL_TEXT, &SettingType::SMALL_TEXT,
@@ -133,9 +136,10 @@ void SettingWindow::buildRows() {
         row->setPosition(26, y);
         rt::TapTrigger::attach(*row);
         y += SettingListItem::HEIGHT + 20;
-        mList->addChild(row);
+        mList->content().addChild(row);
         mRows.push_back(row);
     }
+    mList->setContentSize(SettingListItem::WIDTH + 52, y - 20 + 26);
 }
 
 std::string SettingWindow::termsUrl() const {

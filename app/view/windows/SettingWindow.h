@@ -8,6 +8,7 @@
 #include "app/view/windows/AbstractWindow.h"
 
 namespace rt {
+class Scroller;
 class TextField;
 }
 
@@ -44,6 +45,7 @@ public:
 
     // For tests and the automation channel.
     SettingListItem* getRow(int index) const;
+    rt::Scroller* getList() const { return mList.get(); }
     const std::string& getUserId() const { return mUserId; }
     const std::string& getSocialId() const { return mSocialId; }
     bool isAvatarLoaded() const { return mAvatarLoaded; }
@@ -80,7 +82,7 @@ private:
     std::shared_ptr<DefaultTextButton> mConnectButton;
     std::shared_ptr<DefaultTextButton> mLogoutButton;
     std::shared_ptr<rt::DisplayObject> mAvatarChoiceButton;
-    std::shared_ptr<rt::Sprite> mList;
+    std::shared_ptr<rt::Scroller> mList;
     std::vector<std::shared_ptr<SettingListItem>> mRows;
 };
 
