@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "runtime/core/Trace.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/device/Settings.h"
@@ -35,12 +33,12 @@ void checkClean(const std::string& text) {
 }
 
 // Dotted keys of the object's members, a few levels down.
-void collectKeys(const nlohmann::json& node, const std::string& prefix, int depth, std::vector<std::string>& out) {
-    if (!node.is_object() || depth > 4 || out.size() > 200) return;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
+void collectKeys(const rt::Value& node, const std::string& prefix, int depth, std::vector<std::string>& out) {
+    if (!node.isMap() || depth > 4 || out.size() > 200) return;
+    for (const auto& [name, member] : *node.map()) {
+        const std::string key = prefix.empty() ? name : prefix + "." + name;
         out.push_back(key);
-        collectKeys(*it, key, depth + 1, out);
+        collectKeys(member, key, depth + 1, out);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
+#include "runtime/value/JsonText.h"
 
 namespace rt {
 
@@ -48,13 +49,13 @@ constexpr const char* kDefaults = R"json({
 
 enum class Kind { Null, Object, Array, String, Number, Boolean, Other };
 
-Kind kindOf(const nlohmann::json& v) {
-    if (v.is_null()) return Kind::Null;
-    if (v.is_object()) return Kind::Object;
-    if (v.is_array()) return Kind::Array;
-    if (v.is_string()) return Kind::String;
-    if (v.is_number()) return Kind::Number;
-    if (v.is_boolean()) return Kind::Boolean;
+Kind kindOf(const Value& v) {
+    if (v.isNull()) return Kind::Null;
+    if (v.isMap() || v.isTyped()) return Kind::Object;
+    if (v.isList()) return Kind::Array;
+    if (v.isString()) return Kind::String;
+    if (v.isNumeric()) return Kind::Number;
+    if (v.isBool()) return Kind::Boolean;
     return Kind::Other;
 }
 
@@ -94,42 +95,23 @@ bool splitKey(std::string_view key, std::vector<std::string>& parts) {
 }
 
 // A sensitive member is hidden whole, objects and lists included.
-void redact(nlohmann::json& v) {
-    if (!v.is_object()) return;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (Settings::isSensitiveKey(it.key())) {
-            if (!it->is_null()) *it = "***";
+void redact(const Value& v) {
+    Value::Map* members = v.map();
+    if (members == nullptr) return;
+    for (auto& [key, member] : *members) {
+        if (Settings::isSensitiveKey(key)) {
+            if (!member.isNull()) member = Value("***");
         } else {
-            redact(*it);
+            redact(member);
         }
     }
 }
 
-// Line and column of a byte offset, for parse errors: the parser's own message quotes the text
-// it last read, which may be part of a secret.
-std::string positionOf(std::string_view text, size_t byte) {
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-std::optional<int64_t> asInt64(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<uint64_t>();
-        if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return static_cast<int64_t>(u);
-        return std::nullopt;
-    }
-    if (v.is_number_integer()) return v.get<int64_t>();
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
+std::optional<int64_t> asInt64(const Value& v) {
+    if (v.isInt()) return v.asInt();
+    if (v.isUInt()) return v.asUInt();
+    if (v.isNumber()) {
+        const double d = v.asNumber();
         // 2^63 is exact in a double; anything at or beyond it does not fit.
         if (std::isfinite(d) && std::floor(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
             return static_cast<int64_t>(d);
@@ -141,9 +123,19 @@ std::optional<int64_t> asInt64(const nlohmann::json& v) {
 
 Settings::Settings() : data_(developmentDefaults()) {}
 
-const nlohmann::json& Settings::developmentDefaults() {
-    static const nlohmann::json defaults = nlohmann::json::parse(kDefaults);
-    return defaults;
+Settings::Settings(const Settings& other) : data_(other.data_.clone()), sources_(other.sources_) {}
+
+Settings& Settings::operator=(const Settings& other) {
+    if (this != &other) {
+        data_ = other.data_.clone();
+        sources_ = other.sources_;
+    }
+    return *this;
+}
+
+Value Settings::developmentDefaults() {
+    static const Value defaults = Value::fromJsonText(kDefaults).value_or(Value::makeMap());
+    return defaults.clone();
 }
 
 std::filesystem::path Settings::configPath(std::string_view configFlag, const char* envValue) {
@@ -195,40 +187,30 @@ bool Settings::mergeFileOrThrow(const std::filesystem::path& file) {
 }
 
 bool Settings::mergeText(std::string_view text, std::string_view sourceName) {
-    nlohmann::json parsed;
-    bool tooDeep = false;
-    const nlohmann::json::parser_callback_t limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t,
-                                                                    nlohmann::json&) {
-        if (depth <= kMaxDepth) return true;
-        tooDeep = true;
-        return false;  // not built
-    };
-    try {
-        parsed = nlohmann::json::parse(text.begin(), text.end(), limitDepth);
-    } catch (const nlohmann::json::parse_error& e) {
-        const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        traceWarning(kChannel, "settings file " + std::string(sourceName) + " is not valid JSON (at " +
-                                   positionOf(text, at) + "); using the defaults");
-        return false;
-    } catch (const nlohmann::json::out_of_range&) {
-        // The parser's message quotes the number, which may be part of a secret.
-        traceWarning(kChannel, "settings file " + std::string(sourceName) +
-                                   " holds a number out of range; using the defaults");
-        return false;
-    } catch (const std::exception&) {
-        traceWarning(kChannel, "settings file " + std::string(sourceName) + " cannot be parsed; using the defaults");
+    // The reader's messages name the place, never the text: it may hold a secret.
+    json::ParseError error;
+    const auto parsed = json::parse(text, error, kMaxDepth);
+    if (!parsed) {
+        const std::string file = "settings file " + std::string(sourceName);
+        switch (error.kind) {
+            case json::ParseError::Kind::TooDeep:
+                traceWarning(kChannel, file + " nests deeper than " + std::to_string(kMaxDepth) +
+                                           " levels; using the defaults");
+                break;
+            case json::ParseError::Kind::OutOfRange:
+                traceWarning(kChannel, file + " holds a number out of range; using the defaults");
+                break;
+            default:
+                traceWarning(kChannel, file + " is not valid JSON (at line " + std::to_string(error.line) +
+                                           ", column " + std::to_string(error.column) + "); using the defaults");
+        }
         return false;
     }
-    if (tooDeep) {
-        traceWarning(kChannel, "settings file " + std::string(sourceName) + " nests deeper than " +
-                                   std::to_string(kMaxDepth) + " levels; using the defaults");
-        return false;
-    }
-    return merge(parsed, sourceName);
+    return merge(*parsed, sourceName);
 }
 
-bool Settings::merge(const nlohmann::json& overrides, std::string_view sourceName) {
-    if (!overrides.is_object()) {
+bool Settings::merge(const Value& overrides, std::string_view sourceName) {
+    if (!overrides.isMap()) {
         traceWarning(kChannel, "settings file " + std::string(sourceName) + " holds " +
                                    kindName(kindOf(overrides)) + ", not an object; using the defaults");
         return false;
@@ -239,67 +221,68 @@ bool Settings::merge(const nlohmann::json& overrides, std::string_view sourceNam
     return true;
 }
 
-void Settings::mergeInto(nlohmann::json& target, const nlohmann::json& source, const std::string& path,
+void Settings::mergeInto(const Value& target, const Value& source, const std::string& path,
                          std::string_view sourceName) {
-    for (auto it = source.begin(); it != source.end(); ++it) {
-        const std::string key = path.empty() ? it.key() : path + "." + it.key();
-        auto existing = target.find(it.key());
-        if (existing == target.end() || existing->is_null() || it->is_null()) {
-            target[it.key()] = *it;
+    for (const auto& [name, given] : *source.map()) {
+        const std::string key = path.empty() ? name : path + "." + name;
+        const Value& existing = target.get(name);
+        if (existing.isNull() || given.isNull()) {
+            target.set(name, given.clone());
             continue;
         }
-        const Kind have = kindOf(*existing);
-        const Kind given = kindOf(*it);
-        if (have != given) {
-            traceWarning(kChannel, std::string(sourceName) + ": " + key + " must be " + kindName(have) +
-                                       ", not " + kindName(given) + "; keeping the previous value");
+        const Kind have = kindOf(existing);
+        const Kind kind = kindOf(given);
+        if (have != kind) {
+            traceWarning(kChannel, std::string(sourceName) + ": " + key + " must be " + kindName(have) + ", not " +
+                                       kindName(kind) + "; keeping the previous value");
             continue;
         }
-        if (given == Kind::Object) {
-            mergeInto(*existing, *it, key, sourceName);
+        if (kind == Kind::Object) {
+            mergeInto(existing, given, key, sourceName);
         } else {
-            *existing = *it;
+            target.set(name, given.clone());
         }
     }
 }
 
-void Settings::set(std::string_view dottedKey, nlohmann::json value) {
+void Settings::set(std::string_view dottedKey, Value value) {
     std::vector<std::string> parts;
     if (!splitKey(dottedKey, parts)) {
         traceWarning(kChannel, "ignoring a setting with the malformed key \"" + std::string(dottedKey) + "\"");
         return;
     }
-    nlohmann::json* node = &data_;
+    Value node = data_;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        nlohmann::json& next = (*node)[parts[i]];
-        if (!next.is_object()) next = nlohmann::json::object();
-        node = &next;
+        Value next = node.get(parts[i]);
+        if (!next.isMap()) {
+            next = Value::makeMap();
+            node.set(parts[i], next);
+        }
+        node = next;
     }
-    (*node)[parts.back()] = std::move(value);
+    node.set(parts.back(), value.clone());
 }
 
-const nlohmann::json* Settings::find(std::string_view dottedKey) const {
+const Value* Settings::find(std::string_view dottedKey) const {
     std::vector<std::string> parts;
     if (!splitKey(dottedKey, parts)) return nullptr;
-    const nlohmann::json* node = &data_;
+    const Value* node = &data_;
     for (const auto& part : parts) {
-        if (!node->is_object()) return nullptr;
-        auto it = node->find(part);
-        if (it == node->end()) return nullptr;
-        node = &*it;
+        if (!node->isMap() || !node->has(part)) return nullptr;
+        node = &node->get(part);
     }
-    return node->is_null() ? nullptr : node;
+    return node->isNull() ? nullptr : node;
 }
 
 bool Settings::has(std::string_view dottedKey) const { return find(dottedKey) != nullptr; }
 
-nlohmann::json Settings::get(std::string_view dottedKey) const {
+Value Settings::get(std::string_view dottedKey) const {
     const auto* v = find(dottedKey);
-    return v ? *v : nlohmann::json();
+    return v ? v->clone() : Value();
 }
 
 namespace {
-void wrongType(std::string_view key, const char* wanted, const nlohmann::json& v) {
+void wrongType(std::string_view key, const char* wanted, const Value& v) {
     traceWarning(kChannel, "setting " + std::string(key) + " must be " + wanted + ", not " +
                                kindName(kindOf(v)) + "; using the default");
 }
@@ -308,11 +291,11 @@ void wrongType(std::string_view key, const char* wanted, const nlohmann::json& v
 std::string Settings::getString(std::string_view dottedKey, std::string_view fallback) const {
     const auto* v = find(dottedKey);
     if (!v) return std::string(fallback);
-    if (!v->is_string()) {
+    if (!v->isString()) {
         wrongType(dottedKey, "a text", *v);
         return std::string(fallback);
     }
-    return v->get<std::string>();
+    return v->asString();
 }
 
 int64_t Settings::getInt64(std::string_view dottedKey, int64_t fallback) const {
@@ -341,21 +324,21 @@ int Settings::getInt(std::string_view dottedKey, int fallback) const {
 double Settings::getDouble(std::string_view dottedKey, double fallback) const {
     const auto* v = find(dottedKey);
     if (!v) return fallback;
-    if (!v->is_number()) {
+    if (!v->isNumeric()) {
         wrongType(dottedKey, "a number", *v);
         return fallback;
     }
-    return v->get<double>();
+    return v->asNumber();
 }
 
 bool Settings::getBool(std::string_view dottedKey, bool fallback) const {
     const auto* v = find(dottedKey);
     if (!v) return fallback;
-    if (!v->is_boolean()) {
+    if (!v->isBool()) {
         wrongType(dottedKey, "a truth value", *v);
         return fallback;
     }
-    return v->get<bool>();
+    return v->asBool();
 }
 
 std::filesystem::path Settings::storageDir() const {
@@ -368,9 +351,9 @@ std::filesystem::path Settings::storageDir() const {
 }
 
 std::string Settings::redactedDump() const {
-    nlohmann::json copy = data_;
+    const Value copy = data_.clone();
     redact(copy);
-    return copy.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return copy.toJsonText().value_or("{}");
 }
 
 bool Settings::isSensitiveKey(std::string_view dottedKey) {

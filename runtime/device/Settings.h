@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "runtime/value/Value.h"
 
 namespace rt {
 
@@ -34,6 +35,11 @@ public:
 
     // The embedded development defaults only.
     Settings();
+    // Copies are independent: each holds its own tree.
+    Settings(const Settings& other);
+    Settings& operator=(const Settings& other);
+    Settings(Settings&&) noexcept = default;
+    Settings& operator=(Settings&&) noexcept = default;
 
     // The settings of a client run: the file named by --config (configFlag) when given, else by
     // TOLVANE_CONFIG (envValue, may be null), over the defaults.
@@ -43,21 +49,22 @@ public:
     // The file that load() reads: the flag, else the environment value, else empty.
     static std::filesystem::path configPath(std::string_view configFlag, const char* envValue);
 
-    static const nlohmann::json& developmentDefaults();
+    // A copy of the embedded defaults.
+    static Value developmentDefaults();
 
     // Merges a settings file; false (with a trace line) when it cannot be used.
     bool mergeFile(const std::filesystem::path& file);
     // Merges JSON text; sourceName names it in trace lines.
     bool mergeText(std::string_view text, std::string_view sourceName);
     // Merges an object; false when overrides is not an object.
-    bool merge(const nlohmann::json& overrides, std::string_view sourceName = "settings");
+    bool merge(const Value& overrides, std::string_view sourceName = "settings");
     // Sets one member, creating the objects on the way (a non-object on the way is replaced).
-    void set(std::string_view dottedKey, nlohmann::json value);
+    void set(std::string_view dottedKey, Value value);
 
     // Whether the key names a present, non-null value.
     bool has(std::string_view dottedKey) const;
-    // The value, or null when absent.
-    nlohmann::json get(std::string_view dottedKey) const;
+    // A copy of the value, or null when absent.
+    Value get(std::string_view dottedKey) const;
     // Typed reads: the default when absent or null; a value of another type is reported (key
     // only) and gives the default too. Integers outside the target range give the default.
     std::string getString(std::string_view dottedKey, std::string_view fallback = {}) const;
@@ -70,7 +77,8 @@ public:
     // else empty (no storage directory).
     std::filesystem::path storageDir() const;
 
-    const nlohmann::json& data() const { return data_; }
+    // A copy of the whole tree.
+    Value data() const { return data_.clone(); }
     // The files merged so far, in order, joined by ", " (for the start-up trace line).
     const std::string& sources() const { return sources_; }
     // The whole settings as JSON text with every sensitive value replaced by "***".
@@ -81,11 +89,10 @@ public:
 
 private:
     bool mergeFileOrThrow(const std::filesystem::path& file);
-    const nlohmann::json* find(std::string_view dottedKey) const;
-    void mergeInto(nlohmann::json& target, const nlohmann::json& source, const std::string& path,
-                   std::string_view sourceName);
+    const Value* find(std::string_view dottedKey) const;
+    void mergeInto(const Value& target, const Value& source, const std::string& path, std::string_view sourceName);
 
-    nlohmann::json data_;
+    Value data_;  // a map; never shared with a caller
     std::string sources_;
 };
 

@@ -1,5 +1,6 @@
 #include "runtime/value/JsonText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -96,10 +97,13 @@ Value fromReal(double d) {
 
 class Reader {
 public:
-    Reader(std::string_view text)
-        : begin_(reinterpret_cast<const unsigned char*>(text.data())), p_(begin_), end_(begin_ + text.size()) {}
+    Reader(std::string_view text, int maxDepth)
+        : begin_(reinterpret_cast<const unsigned char*>(text.data())),
+          p_(begin_),
+          end_(begin_ + text.size()),
+          maxDepth_(maxDepth) {}
 
-    std::optional<Value> run(std::string* error) {
+    std::optional<Value> run(ParseError& error) {
         if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
         Value out;
         skipSpace();
@@ -108,7 +112,7 @@ public:
             if (p_ == end_) return out;
             fail("unexpected text after the value");
         }
-        if (error != nullptr) *error = describe();
+        describe(error);
         return std::nullopt;
     }
 
@@ -121,19 +125,26 @@ private:
         return false;
     }
 
-    std::string describe() const {
-        if (tooDeep_) return "JSON nested too deeply (more than " + std::to_string(Value::kMaxDepth) + " levels)";
-        size_t line = 1, column = 1;
+    void describe(ParseError& error) const {
+        error.line = 1;
+        error.column = 1;
         for (const unsigned char* q = begin_; q < failAt_; ++q) {
             if (*q == '\n') {
-                ++line;
-                column = 1;
+                ++error.line;
+                error.column = 1;
             } else {
-                ++column;
+                ++error.column;
             }
         }
-        return "not valid JSON (at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-               reason_ + ")";
+        error.kind = tooDeep_ ? ParseError::Kind::TooDeep
+                     : outOfRange_ ? ParseError::Kind::OutOfRange
+                                   : ParseError::Kind::Syntax;
+        if (tooDeep_) {
+            error.message = "JSON nested too deeply (more than " + std::to_string(maxDepth_) + " levels)";
+        } else {
+            error.message = "not valid JSON (at line " + std::to_string(error.line) + ", column " +
+                            std::to_string(error.column) + ": " + reason_ + ")";
+        }
     }
 
     void skipSpace() {
@@ -174,7 +185,7 @@ private:
     }
 
     bool enter(int depth) {
-        if (depth <= Value::kMaxDepth) return true;
+        if (depth <= maxDepth_) return true;
         tooDeep_ = true;
         return fail("nested too deeply");
     }
@@ -402,11 +413,13 @@ private:
         if (result.ec == std::errc::result_out_of_range) {
             if (magnitudeIsLarge(digits, intEnd)) {
                 p_ = start;
+                outOfRange_ = true;
                 return fail("number out of range");
             }
             d = negative ? -0.0 : 0.0;
         } else if (result.ec != std::errc() || result.ptr != last || !std::isfinite(d)) {
             p_ = start;
+            outOfRange_ = true;
             return fail("number out of range");
         }
         out = fromReal(d);
@@ -453,7 +466,9 @@ private:
     const unsigned char* end_;
     const char* reason_ = nullptr;
     const unsigned char* failAt_ = nullptr;
+    int maxDepth_;
     bool tooDeep_ = false;
+    bool outOfRange_ = false;
     std::vector<Value> stack_;
 };
 
@@ -519,7 +534,17 @@ bool writeValue(const Value& v, std::string& out, int depth) {
 
 }  // namespace
 
-std::optional<Value> parse(std::string_view text, std::string* error) { return Reader(text).run(error); }
+std::optional<Value> parse(std::string_view text, ParseError& error, int maxDepth) {
+    error = ParseError{};
+    return Reader(text, std::min(maxDepth, Value::kMaxDepth)).run(error);
+}
+
+std::optional<Value> parse(std::string_view text, std::string* error) {
+    ParseError e;
+    auto value = Reader(text, Value::kMaxDepth).run(e);
+    if (!value && error != nullptr) *error = std::move(e.message);
+    return value;
+}
 
 std::optional<std::string> write(const Value& value) {
     std::string out;

@@ -20,6 +20,16 @@ namespace json {
 
 std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
 
+struct ParseError {
+    enum class Kind { None, Syntax, TooDeep, OutOfRange };
+    Kind kind = Kind::None;
+    size_t line = 0, column = 0;  // where reading stopped, from 1
+    std::string message;          // never quotes the text
+};
+// As above with the fault's kind and place, and a nesting bound of its own (at most
+// Value::kMaxDepth, which writing and copying rely on).
+std::optional<Value> parse(std::string_view text, ParseError& error, int maxDepth);
+
 // Compact text; fails (nullopt) only for a cyclic or too deeply nested value.
 std::optional<std::string> write(const Value& value);
 

@@ -163,9 +163,9 @@ TEST_F(FakeDevice, SettingsWin) {
     file("etc/machine-id", kMachineId);
     env_["LANG"] = "en_US.UTF-8";
     rt::Settings s;
-    ASSERT_TRUE(s.merge({{"device",
-                          {{"maker", "Android Test"}, {"os", "Android"}, {"system_version", "13"},
-                           {"model", "Pixel Test"}, {"language", "ru_RU"}, {"device_id", "fixed-id"}}}}));
+    ASSERT_TRUE(s.mergeText(R"({"device": {"maker": "Android Test", "os": "Android", "system_version": "13",
+                                           "model": "Pixel Test", "language": "ru_RU", "device_id": "fixed-id"}})",
+                            "test"));
     const auto d = read(s);
     EXPECT_EQ(d.maker(), "Android Test");
     EXPECT_EQ(d.os(), "Android");
@@ -177,7 +177,7 @@ TEST_F(FakeDevice, SettingsWin) {
 
     // An empty override and a language that is none leave the device's own values.
     rt::Settings e;
-    ASSERT_TRUE(e.merge({{"device", {{"model", ""}, {"language", "not a language"}}}}));
+    ASSERT_TRUE(e.mergeText(R"({"device": {"model": "", "language": "not a language"}})", "test"));
     testsupport::TraceCapture trace;
     const auto d2 = read(e);
     EXPECT_EQ(d2.model(), "Real Model");

@@ -183,15 +183,20 @@ TEST(Settings, MemberOfAnotherTypeIsSkippedWithItsKeyOnly) {
 
 TEST(Settings, DottedKeysAndTypedGetters) {
     rt::Settings s;
-    ASSERT_TRUE(s.merge({{"a", {{"b", {{"c", "deep"}}}, {"n", 5}, {"f", 2.5}, {"whole", 3.0}, {"on", true},
-                              {"big", 5000000000LL}, {"nothing", nullptr}}}}));
+    const auto overrides = rt::Value::fromJsonText(
+        R"({"a": {"b": {"c": "deep"}, "n": 5, "f": 2.5, "whole": 3.0, "on": true, "big": 5000000000, "nothing": null}})");
+    ASSERT_TRUE(overrides);
+    ASSERT_TRUE(s.merge(*overrides));
+    // The settings keep their own copy.
+    overrides->get("a").set("n", 6);
     EXPECT_EQ(s.getString("a.b.c"), "deep");
     EXPECT_TRUE(s.has("a.b"));
     EXPECT_FALSE(s.has("a.b.c.d"));
     EXPECT_FALSE(s.has("a.nothing"));
     EXPECT_FALSE(s.has("a..b"));
     EXPECT_FALSE(s.has(""));
-    EXPECT_TRUE(s.get("a.missing").is_null());
+    EXPECT_TRUE(s.get("a.missing").isNull());
+    s.get("a").set("n", 7);  // a copy: the settings stay as they are
     EXPECT_EQ(s.getInt("a.n"), 5);
     EXPECT_EQ(s.getInt("a.whole"), 3);
     EXPECT_DOUBLE_EQ(s.getDouble("a.f"), 2.5);
@@ -218,6 +223,15 @@ TEST(Settings, SetCreatesTheObjectsOnTheWay) {
     s.set("storage_dir.nested", 1);  // a text on the way becomes an object
     EXPECT_EQ(s.getString("device.model"), "Set Model");
     EXPECT_EQ(s.getInt("storage_dir.nested"), 1);
+    // Copies do not share their members.
+    rt::Settings copy = s;
+    copy.set("device.model", "Copy Model");
+    rt::Settings assigned;
+    assigned = s;
+    assigned.set("device.maker", "Assigned Maker");
+    EXPECT_EQ(s.getString("device.model"), "Set Model");
+    EXPECT_FALSE(s.has("device.maker"));
+    EXPECT_EQ(copy.getString("device.model"), "Copy Model");
     EXPECT_EQ(s.getString("server.rest_base_url"), "http://127.0.0.1:18080/rest/");
 }
 
@@ -230,10 +244,11 @@ TEST(Settings, NullInAFileClearsTheValue) {
 
 TEST(Settings, RedactedDumpHidesSensitiveValues) {
     rt::Settings s;
-    ASSERT_TRUE(s.merge({{"server", {{"vendor_secret", "s3cr3t-value"}}},
-                         {"social", {{"ok_app_key", "k3y-value"}, {"vk_token", "t0ken-value"}, {"app_id", "123"}}},
-                         {"api_keys", {{"one", "nested-value"}}},
-                         {"admin", {{"Password", "pa55-value"}}}}));
+    ASSERT_TRUE(s.mergeText(R"({"server": {"vendor_secret": "s3cr3t-value"},
+                                "social": {"ok_app_key": "k3y-value", "vk_token": "t0ken-value", "app_id": "123"},
+                                "api_keys": {"one": "nested-value"},
+                                "admin": {"Password": "pa55-value"}})",
+                            "test"));
     const std::string dump = s.redactedDump();
     for (const char* hidden : {"s3cr3t-value", "k3y-value", "t0ken-value", "nested-value", "pa55-value"})
         EXPECT_EQ(dump.find(hidden), std::string::npos) << hidden;
