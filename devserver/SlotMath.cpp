@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 namespace devserver {
 
@@ -79,11 +80,21 @@ const std::array<std::array<int, SlotDesign::REELS>, SlotDesign::LINES>& SlotDes
     return l;
 }
 
-const SlotDesign& SlotDesign::forGame(const std::string& game) {
-    // The other machines play OT's design until their own are built.
-    (void)game;
-    static const SlotDesign d = ostravin();
+// Another machine's reels: OT's symbols in an order of its own. The counts per reel, and with
+// them the return, stay those of OT's design until a machine gets a pay table of its own.
+SlotDesign reordered(uint64_t seed) {
+    SlotDesign d = ostravin();
+    std::mt19937_64 order(seed);
+    for (auto& strip : d.strips) std::shuffle(strip.begin(), strip.end(), order);
     return d;
+}
+
+const SlotDesign& SlotDesign::forGame(const std::string& game) {
+    static const SlotDesign ot = ostravin();
+    static const std::map<std::string, SlotDesign> others = {
+        {"PELLIDOR", reordered(11)}, {"BRAMBLO", reordered(12)}, {"VORRICK", reordered(13)}, {"TAZZELI", reordered(14)}};
+    const auto it = others.find(game);
+    return it == others.end() ? ot : it->second;
 }
 
 std::string SlotDesign::helpText() const {

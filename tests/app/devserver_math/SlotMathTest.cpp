@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -250,6 +251,23 @@ TEST(SlotMath, TheSameSeedPlaysTheSameSpins) {
     };
     EXPECT_EQ(play(9), play(9));
     EXPECT_NE(play(9), play(10));
+}
+
+TEST(SlotMath, EachMachinePlaysItsOwnReelOrderWithOTsCountsAndReturn) {
+    const SlotDesign& base = SlotDesign::forGame("OSTRAVIN");
+    for (const char* game : {"PELLIDOR", "BRAMBLO", "VORRICK", "TAZZELI"}) {
+        SCOPED_TRACE(game);
+        const SlotDesign& d = SlotDesign::forGame(game);
+        EXPECT_NE(d.strips, base.strips);
+        for (size_t r = 0; r < 5; ++r) {
+            auto a = d.strips[r];
+            auto b = base.strips[r];
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_EQ(a, b) << r;
+        }
+        EXPECT_EQ(d.helpText(), base.helpText());
+    }
 }
 
 TEST(SlotMath, ThePayDataListsTheLimitsAndTheTable) {
