@@ -1,5 +1,5 @@
-// tolvane: the client. Runs the one loop, headless or (later) in a window, until SIGINT,
-// SIGTERM or a quit request.
+// tolvane: the client. Runs the one loop, in a window or headless, until SIGINT, SIGTERM, a quit
+// request or the window's close.
 #include <boost/asio/signal_set.hpp>
 
 #include <csignal>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/view/Velmorin.h"
+#include "client/DesktopFrontEnd.h"
 #include "client/LobbyAutomation.h"
 #include "runtime/automation/AutomationChannel.h"
 #include "runtime/core/Application.h"
@@ -101,9 +102,28 @@ int main(int argc, char** argv) {
         lastReported = pulse.frameCount();
     });
 
-    // Headless today: the GPU display list draws into its recorder.
     if (settings.getString("slots.art_dir").empty()) settings.set("slots.art_dir", TOLVANE_ART_DIR);
-    app::Velmorin application(app::Velmorin::Backend{loop, app, pulse, stage}, settings);
+    // A window where there is a display; headless (the GPU list draws into its recorder) when
+    // asked or when none opens.
+    std::unique_ptr<client::DesktopFrontEnd> desktop;
+    if (!opts.headless) {
+        std::string why;
+        desktop = client::DesktopFrontEnd::open(loop, &why);
+        if (!desktop) std::fprintf(stderr, "tolvane: no display (%s); running headless\n", why.c_str());
+    }
+    app::Velmorin::Backend backend{loop, app, pulse, stage};
+    if (desktop) {
+        backend.render = &desktop->window();
+        backend.capture = [&desktop] { return desktop->window().capture(); };
+    }
+    app::Velmorin application(backend, settings);
+    if (desktop) {
+        desktop->attach(application, settings, [&] {
+            rt::traceInfo("client", "stopping: the window was closed");
+            app.exit();
+            loop.post([&loop] { loop.stop(); });
+        });
+    }
     rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
                                 "; language " + application.device().language());
 
@@ -123,7 +143,7 @@ int main(int argc, char** argv) {
         rt::traceInfo("client", "automation channel on 127.0.0.1:" + std::to_string(channel.port()));
     }
 
-    rt::traceInfo("client", std::string("started") + (opts.headless ? " headless" : "") +
+    rt::traceInfo("client", std::string("started") + (desktop ? " in a window" : " headless") +
                                 " at " + std::to_string(static_cast<int>(stage.frameRate())) + " fps");
     loop.run();
     rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");

@@ -21,4 +21,4 @@ if [ -x "$bin/devserver/tolvane-devserver" ]; then
 fi
 
 storage="${TOLVANE_STORAGE:-$HOME/.local/share/tolvane}"
-"$bin/client/tolvane" --headless --config "$config" --storage "$storage" "$@"
+"$bin/client/tolvane" --config "$config" --storage "$storage" "$@"

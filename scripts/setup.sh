@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev fonts-dejavu-core libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libsdl2-dev xvfb
 )
 
 missing=()

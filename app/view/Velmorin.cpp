@@ -14,6 +14,7 @@
 #include "app/view/IOnRuntimeApp.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/zantrova/SlotArt.h"
+#include "runtime/display/DrawListRasterizer.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/FramePulse.h"
 #include "runtime/core/Stage.h"
@@ -85,6 +86,13 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
+}
+
+rt::Bitmap Velmorin::snapshot() {
+    if (mBackend.capture) return mBackend.capture();
+    const rt::DisplayStage& stage = mGpu->stage();
+    return rt::DrawListRasterizer::rasterize(mGpu->renderer().composeFrame(), static_cast<int>(stage.stageWidth()),
+                                             static_cast<int>(stage.stageHeight()), 0xFF000000u | stage.color());
 }
 
 Velmorin::~Velmorin() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "runtime/clip/ClipLibrary.h"
 #include "runtime/clip/ClipRenderer.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/clip/ClipStage.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
@@ -52,6 +54,8 @@ public:
         rt::RenderBackend* render = nullptr;
         // The frame rate while active; 0 leaves the frames to whoever ticks the pulse.
         double frameRate = 60;
+        // What the screen shows, read back from a window; none: the frame painted (headless).
+        std::function<rt::Bitmap()> capture = nullptr;
     };
 
     // Choices of the starter that are not build settings.
@@ -106,6 +110,9 @@ public:
     rt::GpuRuntime& gpu() { return *mGpu; }
     rt::ClipStage& classicStage() { return mClassic; }
     rt::ClipRenderer& classicRenderer() { return mClassicRenderer; }
+    // The current frame of both layers as a picture: what the window shows, or headless the
+    // PNG painter's picture of the frame at the stage's size.
+    rt::Bitmap snapshot();
     rt::ClipLibrary& library() { return mLibrary; }
     // The client of pictures from outside addresses (news, avatars).
     rt::HttpClient& http() { return *mHttp; }

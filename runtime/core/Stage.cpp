@@ -30,6 +30,11 @@ void Stage::setDisplayState(DisplayState s) {
     dispatchEventWith(DISPLAY_STATE_CHANGE);
 }
 
+bool Stage::pressKey(uint32_t keyCode) {
+    Event e(KEY_DOWN, false, KeyPress{keyCode});
+    return dispatchEvent(e);
+}
+
 void Stage::setFrameRate(double fps) {
     const double before = pulse_.frameRate();
     pulse_.setFrameRate(fps);

@@ -9,12 +9,23 @@ namespace rt {
 
 // The stage model: what the device's window is. Raises "resize", "orientationChange",
 // "displayStateChange" and "frameRateChange" when a value changes.
+struct KeyPress {
+    uint32_t keyCode = 0;
+};
+
 class Stage : public EventDispatcher {
 public:
     static constexpr const char* RESIZE = "resize";
     static constexpr const char* ORIENTATION_CHANGE = "orientationChange";
     static constexpr const char* DISPLAY_STATE_CHANGE = "displayStateChange";
     static constexpr const char* FRAME_RATE_CHANGE = "frameRateChange";
+    // A key press; the payload is a KeyPress. Listeners with a higher priority hear it first and
+    // may prevent its default (the platform's own handling of the key).
+    static constexpr const char* KEY_DOWN = "keyDown";
+    // Key codes as the platform numbers them; the device's back key has its own.
+    static constexpr uint32_t KEY_BACK = 0x01000016;
+    static constexpr uint32_t KEY_ESCAPE = 27;
+    static constexpr uint32_t KEY_BACKSPACE = 8;
 
     enum class Orientation { Default, RotatedLeft, RotatedRight, UpsideDown };
     enum class DisplayState { Normal, FullScreen, FullScreenInteractive };
@@ -39,6 +50,9 @@ public:
     double frameRate() const { return pulse_.frameRate(); }
     void setFrameRate(double fps);
     FramePulse& pulse() { return pulse_; }
+
+    // Raises "keyDown" for the key; false when a listener prevented the default.
+    bool pressKey(uint32_t keyCode);
 
 private:
     FramePulse& pulse_;

@@ -1,0 +1,235 @@
+#include "runtime/window/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/clip/ClipLibrary.h"
+#include "runtime/clip/ClipRenderer.h"
+#include "runtime/clip/ClipStage.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/FramePulse.h"
+#include "runtime/core/Stage.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "runtime/display/GpuRuntime.h"
+#include "runtime/display/Image.h"
+#include "runtime/display/Quad.h"
+#include "runtime/display/TouchEvent.h"
+#include "tests/runtime/window/WindowTestSupport.h"
+
+namespace {
+
+[[maybe_unused]] auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new windowtest::Display);
+
+int channelGap(uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return worst;
+}
+
+// A window of the stage's size on a manual clock, with both layers: a GPU list and a classic
+// stage drawn above it.
+struct Window : ::testing::Test {
+    rt::ManualClock clock;
+    rt::EventLoop loop{clock};
+    rt::Application app{loop};
+    rt::FramePulse pulse{loop};
+    rt::Stage stage{pulse, 480, 320};
+    std::unique_ptr<rt::SdlWindow> window;
+    std::unique_ptr<rt::GpuRuntime> gpu;
+    rt::ClipLibrary library;
+    rt::ClipStage classic;
+    std::unique_ptr<rt::ClipRenderer> classicLayer;
+    int closed = 0;
+
+    void SetUp() override {
+        if (!windowtest::Display::available()) GTEST_SKIP() << "no display and no Xvfb";
+        std::string why;
+        window = rt::SdlWindow::open(loop, {.width = 480, .height = 320, .title = "window test", .hidden = true}, &why);
+        ASSERT_NE(window, nullptr) << why;
+        // Only the events a test sends: not the window system's own of the opening.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        gpu = std::make_unique<rt::GpuRuntime>(
+            pulse, rt::GpuRuntime::Options{.width = 480, .height = 320, .nativeStage = &stage, .backend = window.get()});
+        classicLayer = std::make_unique<rt::ClipRenderer>(classic);
+        gpu->renderer().addLayer(*classicLayer);
+        window->setTargets({&stage, &app, &gpu->touches(), &classic, &gpu->context(), [this] { ++closed; }});
+    }
+    void TearDown() override {
+        if (gpu) gpu->renderer().removeLayer(*classicLayer);
+        gpu.reset();
+        window.reset();
+    }
+
+    // SDL events as the window system would send them, through SDL's own queue.
+    void push(SDL_Event e) { SDL_PushEvent(&e); }
+    void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window->windowId();
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = window->windowId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    void windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window->windowId();
+        e.window.event = what;
+        push(e);
+    }
+    void key(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = window->windowId();
+        e.key.keysym.sym = k;
+        push(e);
+    }
+    // Events handled, then one frame (input, clips, frame, tweens, drawing).
+    void frame() {
+        window->pumpEvents();
+        pulse.tick();
+    }
+};
+
+TEST_F(Window, TheWindowShowsWhatThePngPainterPaintsOfTheSameFrame) {
+    ASSERT_EQ(window->drawableWidth(), 480);
+    gpu->stage().setColor(0x203040);
+    // Corner colours that blend the same across two triangles as across the whole quad.
+    auto q = std::make_shared<rt::Quad>(200, 100, 0x000000);
+    q->setPosition(20, 30);
+    q->setVertexColor(1, 0xFF0000);
+    q->setVertexColor(2, 0x0000FF);
+    q->setVertexColor(3, 0xFF00FF);
+    gpu->stage().addChild(q);
+    rt::Bitmap pic(32, 32, 0xFF00C0C0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) pic.setPixel(x, y, 0x80FFFF00);
+    auto img = std::make_shared<rt::Image>(rt::Texture::fromBitmap(pic));
+    img->setPosition(300, 40);
+    img->setScale(3);
+    gpu->stage().addChild(img);
+    ASSERT_TRUE(library
+                    .loadText(R"({"symbols": [{"name": "Dot", "frames": 1, "shapes": [
+                        {"type": "ellipse", "width": 80, "height": 80, "fill": "#FF00FF"}]}]})")
+                    .ok);
+    classic.root().add(library.create("Dot", "dot")).setPosition(100, 200);
+    frame();
+    const rt::DrawList& list = gpu->renderer().lastFrame();
+    ASSERT_EQ(list.quads().size(), 3u);
+    const rt::Bitmap shown = window->capture();
+    const rt::Bitmap painted = rt::DrawListRasterizer::rasterize(list, 480, 320, 0xFF203040);
+    ASSERT_EQ(shown.width(), 480);
+    ASSERT_EQ(shown.height(), 320);
+    // Away from the edges of each shape (where smoothing and sampling may differ), every pixel.
+    const struct {
+        int x0, y0, x1, y1;
+    } regions[] = {{25, 35, 215, 125}, {305, 45, 390, 130}, {115, 215, 165, 265}, {0, 0, 480, 25}, {230, 150, 290, 310}};
+    int worst = 0;
+    for (const auto& r : regions)
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) worst = std::max(worst, channelGap(shown.pixel(x, y), painted.pixel(x, y)));
+    EXPECT_LE(worst, 8);
+    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) shown.savePng(std::string(dir) + "/window.png");
+}
+
+TEST_F(Window, AClickReachesTheGpuButtonUnderItAndAClipAboveTakesItsOwnPlace) {
+    auto button = std::make_shared<rt::Quad>(100, 60, 0x00FF00);
+    button->setPosition(40, 40);
+    gpu->stage().addChild(button);
+    std::vector<std::string> phases;
+    button->addEventListener(rt::DisplayEvents::TOUCH, [&](rt::Event& e) {
+        const auto& t = static_cast<rt::TouchEvent&>(e);
+        if (const rt::Touch* touch = t.getTouch(button.get())) phases.push_back(rt::touchPhaseName(touch->phase));
+    });
+    ASSERT_TRUE(library
+                    .loadText(R"({"symbols": [{"name": "Lid", "frames": 1, "shapes": [
+                        {"type": "rect", "width": 50, "height": 50, "fill": "#0000FF"}]}]})")
+                    .ok);
+    rt::Clip& lid = classic.root().add(library.create("Lid", "lid"));
+    lid.setPosition(120, 80);  // over the button's right part
+    int lidClicks = 0;
+    lid.addEventListener(rt::ClipNode::CLICK, [&](rt::Event&) { ++lidClicks; });
+
+    mouse(SDL_MOUSEBUTTONDOWN, 60, 60);
+    frame();
+    mouse(SDL_MOUSEMOTION, 70, 62);
+    frame();
+    mouse(SDL_MOUSEBUTTONUP, 70, 62);
+    frame();
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "moved", "ended"}));
+    EXPECT_EQ(lidClicks, 0);
+
+    phases.clear();
+    mouse(SDL_MOUSEBUTTONDOWN, 130, 90);
+    frame();
+    mouse(SDL_MOUSEBUTTONUP, 130, 90);
+    frame();
+    EXPECT_EQ(lidClicks, 1) << "the classic layer lies above the GPU list";
+    EXPECT_TRUE(phases.empty());
+}
+
+TEST_F(Window, EscapeAndBackspaceAreTheBackKeyInPriorityOrder) {
+    std::vector<std::string> heard;
+    stage.addEventListener(rt::Stage::KEY_DOWN, [&](rt::Event& e) {
+        heard.push_back("low " + std::to_string(e.dataAs<rt::KeyPress>()->keyCode));
+    });
+    stage.addEventListener(
+        rt::Stage::KEY_DOWN,
+        [&](rt::Event& e) {
+            heard.push_back("high");
+            e.preventDefault();
+        },
+        1);
+    key(SDLK_ESCAPE);
+    key(SDLK_BACKSPACE);
+    key(SDLK_a);
+    frame();
+    const std::string back = std::to_string(rt::Stage::KEY_BACK);
+    EXPECT_EQ(heard, (std::vector<std::string>{"high", "low " + back, "high", "low " + back}));
+}
+
+TEST_F(Window, MinimiseAndRestoreSendTheApplicationAwayAndBackAndCloseCallsTheHandler) {
+    std::vector<std::string> seen;
+    app.addEventListener(rt::Application::DEACTIVATE, [&](rt::Event&) { seen.push_back("deactivate"); });
+    app.addEventListener(rt::Application::ACTIVATE, [&](rt::Event&) { seen.push_back("activate"); });
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    frame();
+    EXPECT_FALSE(app.active());
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    frame();
+    EXPECT_TRUE(app.active());
+    EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate"}));
+    EXPECT_EQ(closed, 0);
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    frame();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Window, AResizedWindowIsTheDevicesNewScreen) {
+    int resized = 0;
+    stage.addEventListener(rt::Stage::RESIZE, [&](rt::Event&) { ++resized; });
+    SDL_SetWindowSize(window->handle(), 600, 400);
+    windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    frame();
+    EXPECT_EQ(stage.stageWidth(), window->drawableWidth());
+    EXPECT_EQ(stage.fullScreenHeight(), window->drawableHeight());
+    EXPECT_GE(resized, 1);
+    // The 480 x 320 list fitted into the new drawable: a window point maps back into the stage.
+    const rt::Point p = window->toStage(window->drawableWidth() / 2.0, window->drawableHeight() / 2.0);
+    EXPECT_NEAR(p.x, 240, 1);
+    EXPECT_NEAR(p.y, 160, 1);
+}
+
+}  // namespace
