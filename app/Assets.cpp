@@ -140,11 +140,21 @@ void Assets::loadOutlineFonts() {
     }
 }
 
+size_t Assets::decodedAtlasCount() const {
+    size_t n = 0;
+    for (const std::string& name : mStore.atlasNames()) {
+        const auto atlas = mStore.getAtlas(name);
+        if (atlas && atlas->texture() && atlas->texture()->pixelsMade()) ++n;
+    }
+    return n;
+}
+
 void Assets::loadAtlas(const char* name, const char* basePath, bool mipmaps) {
     const std::filesystem::path base = mInstallDirectory / basePath;
     const std::filesystem::path image = base.string() + ".png";
     const std::filesystem::path layout = base.string() + ".xml";
-    rt::TexturePtr texture = rt::Texture::fromPngFile(image.string(), mipmaps);
+    // Read when first drawn: a headless run never decodes the pictures, only their sizes.
+    rt::TexturePtr texture = rt::Texture::fromPngFileDeferred(image.string(), mipmaps);
     if (!texture) {
         rt::traceError(kChannel, "atlas " + std::string(name) + ": no picture at " + image.string());
         return;

@@ -60,6 +60,8 @@ public:
     ~Assets();
 
     std::string toString() const { return "[object Assets]"; }
+    // How many of the atlases hold their decoded pixels (none until something draws them).
+    size_t decodedAtlasCount() const;
 
     // Fonts.
     const std::string& getVectorFontSegoeRegularName() const { return mRegularFontName; }

@@ -7,6 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+
+# The window tests run under Xvfb (an X server of our own unless one is there) with SDL's
+# silent audio driver.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  xvfb_out="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$xvfb_out" 2>/dev/null &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$xvfb_out"' EXIT
+  for _ in $(seq 50); do [ -s "$xvfb_out" ] && break; sleep 0.1; done
+  if [ -s "$xvfb_out" ]; then export DISPLAY=":$(head -n1 "$xvfb_out")"; fi
+fi
+
 run() {
   case "$1" in
     fuzz) scripts/fuzz-corpus.sh ;;

@@ -132,14 +132,17 @@ std::optional<std::pair<int, int>> Texture::pngSize(const std::string& path) {
     return std::pair<int, int>(static_cast<int>(w), static_cast<int>(hgt));
 }
 
-std::shared_ptr<Texture> Texture::fromPngFileDeferred(const std::string& path) {
+std::shared_ptr<Texture> Texture::fromPngFileDeferred(const std::string& path, bool mipmaps) {
     const auto size = pngSize(path);
     if (!size) {
         traceWarning(kChannel, "texture " + path + ": not a readable PNG file");
         return nullptr;
     }
     auto t = deferred(size->first, size->second, [path] { return Bitmap::loadPng(path); }, path);
-    if (t) t->sourcePath_ = path;
+    if (t) {
+        t->sourcePath_ = path;
+        t->mipmaps_ = mipmaps;
+    }
     return t;
 }
 

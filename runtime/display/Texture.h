@@ -53,7 +53,7 @@ public:
                                              TextureFormat format = TextureFormat::Bgra);
     // A PNG file read only when its pixels are first asked for; its size comes from the file's
     // header. Nothing when the header cannot be read.
-    static std::shared_ptr<Texture> fromPngFileDeferred(const std::string& path);
+    static std::shared_ptr<Texture> fromPngFileDeferred(const std::string& path, bool mipmaps = false);
     // The width and height a PNG file's header states; nothing for a file that is no PNG.
     static std::optional<std::pair<int, int>> pngSize(const std::string& path);
     // How many deferred textures have made their pixels, over the process.

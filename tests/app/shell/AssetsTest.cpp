@@ -1,4 +1,5 @@
 #include "app/Assets.h"
+#include "runtime/display/DrawListRasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,29 @@ TEST_F(AssetsTest, IsASingletonThatLoadsItsAtlasesOnce) {
     EXPECT_TRUE(a.getAssetStore().getAtlas("FONT_ATLAS_NAME")->texture()->mipmaps());
     EXPECT_FALSE(a.getAssetStore().getAtlas("TEXTURE_ATLAS_NAME_0")->texture()->mipmaps());
     EXPECT_EQ(mixer.sounds().size(), 6u);
+}
+
+TEST_F(AssetsTest, AtlasPicturesAreDecodedOnlyWhenFirstDrawn) {
+    Assets& a = Assets::getInstance();
+    const rt::TexturePtr coins = a.getCoinsBackgroundBitmap();
+    ASSERT_NE(coins, nullptr);
+    (void)a.getWindowBigBg();
+    (void)a.getBitmapCoinsFontName();
+    // Loaded, looked up, fonts registered: sizes from the files, no picture decoded.
+    EXPECT_EQ(a.decodedAtlasCount(), 0u);
+    EXPECT_EQ(coins->root().nativeWidth(), 2048);
+    EXPECT_FALSE(coins->pixelsMade());
+    // Drawing one region (the PNG painter reads its pixels) decodes its atlas alone.
+    rt::DrawList list;
+    rt::DrawCommand c;
+    c.texture = coins;
+    c.corners = {rt::Point{0, 0}, rt::Point{10, 0}, rt::Point{0, 10}, rt::Point{10, 10}};
+    c.uvs = coins->uvCorners();
+    list.add(c);
+    const rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 10, 10, 0);
+    EXPECT_EQ(a.decodedAtlasCount(), 1u);
+    EXPECT_TRUE(coins->pixelsMade());
+    EXPECT_NE(b.pixel(5, 5), 0u);
 }
 
 TEST_F(AssetsTest, EveryTextureGetterGivesItsRegionAndTheSameObjectEachTime) {
