@@ -60,6 +60,12 @@ public:
     // up and shows the guest-login error (a server whose guest logins never give a usable
     // session would otherwise be asked for ever).
     static constexpr int32_t MAX_AUTO_LOGINS = 1;
+    // Duplicate-session reconnects: the first is at once; each further one within
+    // DUPLICATE_QUIET_MS of the last waits, from DUPLICATE_FIRST_DELAY_MS doubling to
+    // DUPLICATE_MAX_DELAY_MS, so a server that answers every session so cannot loop the lobby.
+    static constexpr double DUPLICATE_FIRST_DELAY_MS = 1000;
+    static constexpr double DUPLICATE_MAX_DELAY_MS = 30000;
+    static constexpr double DUPLICATE_QUIET_MS = 60000;
 
     // What the controller runs on and the neighbours it makes. Every door may be left empty.
     struct Services {
@@ -270,6 +276,9 @@ private:
     std::vector<rt::Subscription> mNotificationListeners;
     rt::Subscription mNetworkChangeListener;
     rt::Timer mSocialStartTimer;
+    rt::Timer mDuplicateReconnect;
+    double mDuplicateDelayMs = 0;  // 0: the next duplicate reconnect is at once
+    std::optional<double> mLastDuplicateMs;
     std::vector<rt::Timer> mSaleRefreshTimers;
     // Last: callbacks die first.
     rt::Life mLife;

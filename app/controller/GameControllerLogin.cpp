@@ -66,6 +66,7 @@ void GameController::stop() {
     mNotificationController->refreshNotifications();
     mSocialController->save();
     mIsInitUser = false;
+    mDuplicateReconnect.cancel();  // the next start logs in anyway
 }
 
 // ---------------------------------------------------------------- login

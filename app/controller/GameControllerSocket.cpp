@@ -1,5 +1,6 @@
 #include "app/controller/GameController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameEvent.h"
@@ -120,8 +121,24 @@ void GameController::reconnect() {
 }
 
 void GameController::reconnectAfterDuplicate() {
-    mAutoLogins = 0;
-    auth(true);
+    if (mDuplicateReconnect.pending()) return;  // one is already waiting
+    const double now = nowMs();
+    if (!mLastDuplicateMs || now - *mLastDuplicateMs > DUPLICATE_QUIET_MS) mDuplicateDelayMs = 0;
+    mLastDuplicateMs = now;
+    const double delay = mDuplicateDelayMs;
+    mDuplicateDelayMs = delay == 0 ? DUPLICATE_FIRST_DELAY_MS : std::min(delay * 2, DUPLICATE_MAX_DELAY_MS);
+    auto reconnectNow = [this] {
+        mLastDuplicateMs = nowMs();
+        mAutoLogins = 0;
+        auth(true);
+    };
+    if (delay == 0) {
+        reconnectNow();
+        return;
+    }
+    rt::traceInfo(kChannel, "app socket: another duplicate session; reconnecting in " +
+                                std::to_string(static_cast<int>(delay / 1000)) + " s");
+    mDuplicateReconnect = rt::Timer::after(*mLoop, delay, guard("duplicate reconnect", reconnectNow));
 }
 
 void GameController::closeConnection() {

@@ -127,6 +127,47 @@ TEST_F(GameControllerSocketEvents, ADuplicateSessionReconnectsAtOnceOnlyWithin60
     EXPECT_FALSE(view.has("duplicateOpen"));
 }
 
+// A server that answered every new session with "AD" used to get some thirty full logins a
+// second. The first reconnect is at once, the next ones within a minute wait longer each time.
+TEST_F(GameControllerSocketEvents, RepeatedDuplicateSessionsBackOffFromOneToThirtySeconds) {
+    auto authentications = [&] {
+        size_t n = 0;
+        for (const auto& a : server->socketLines()) {
+            if (!a.line.empty() && (a.line[0] == 'a' || a.line[0] == 'c') && a.line.find('|') != std::string::npos) ++n;
+        }
+        return n;
+    };
+    for (int i = 0; i < 8; ++i) server->scriptAuth(devserver::ScriptStep::reply("AD"));
+    const auto clients = server->appClients();
+    ASSERT_EQ(clients.size(), 1u);
+    server->clearArrivals();
+    view.calls.clear();
+    // A guest reconnects on every duplicate answer.
+    ASSERT_TRUE(server->pushLine(clients[0].clientId, "AD"));
+    ASSERT_TRUE(pump([&] { return authentications() == 1; }));  // the first at once
+    size_t expected = 1;
+    for (const double delay : {1000.0, 2000.0, 4000.0, 8000.0, 16000.0, 30000.0, 30000.0}) {
+        SCOPED_TRACE(delay);
+        // The duplicate answer to this authentication has been handled.
+        ASSERT_TRUE(pump([&] { return view.count("showSynchronizationWindow START_GAME") == expected + 1; }));
+        loop.advance(delay - 1);
+        settle();
+        EXPECT_EQ(authentications(), expected);
+        loop.advance(1);
+        ++expected;
+        ASSERT_TRUE(pump([&] { return authentications() == expected; }));
+    }
+    // The script has run out: the next session is accepted.
+    ASSERT_TRUE(pump([&] { return view.count("showSynchronizationWindow START_GAME") == 9; }));
+    loop.advance(app::GameController::DUPLICATE_MAX_DELAY_MS);
+    ASSERT_TRUE(pump([&] { return authentications() == 9 && controller->isInitUser(); }));
+    // After a quiet minute the first reconnect is at once again.
+    loop.advance(app::GameController::DUPLICATE_QUIET_MS + 1);
+    server->clearArrivals();
+    for (const auto& c : server->appClients()) server->pushLine(c.clientId, "AD");
+    ASSERT_TRUE(pump([&] { return authentications() == 1; }));
+}
+
 TEST_F(GameControllerSocketEvents, TheClientIdIsTakenOncePerFirstInit) {
     dispatch(GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER, int32_t{77});
     EXPECT_EQ(view.count("setClientId"), 0u);
