@@ -35,8 +35,12 @@ protected:
     void closeWindows() {
         for (int i = 0; i < 20 && windows().isViewWindows(); ++i) windows().doBackButtonRules();
     }
+    // n frames of the clock (the pulse, the tweens and the scrolls move with it).
     void frames(int n) {
-        for (int i = 0; i < n; ++i) pulse.tick();
+        for (int i = 0; i < n; ++i) {
+            loop.advance(1000.0 / 60.0);
+            pulse.tick();
+        }
     }
     // A picture of the GPU layer, for a person to look at when asked for.
     void snapshot(const char* file) {
@@ -65,7 +69,19 @@ TEST_F(LobbyPanelsTest, EveryPanelStandsOnTheMainLayerAndShowsTheLobby) {
     EXPECT_TRUE(view().menuPanel()->getVisible());
     EXPECT_GT(view().menuPanel()->menuList().list().dataProvider()->length(), 0);
     EXPECT_FALSE(view().gameButtonsPanel()->getVisible());
+    closeWindows();
+    frames(60);
     snapshot("lobby.png");
+    // The dev server's tournaments come first; the switch button leads to them.
+    app::MainMenuList& list = view().menuPanel()->menuList();
+    if (list.tournamentPageCount() > 0) {
+        EXPECT_TRUE(list.switchButton().visible());
+        list.onSwitch();
+        frames(40);
+        EXPECT_EQ(list.pageIndicator().selectedIndex(), list.tournamentPageCount() - 1);
+        EXPECT_TRUE(view().menuPanel()->getTournamentRulesButton()->visible());
+        snapshot("tournaments.png");
+    }
 }
 
 TEST_F(LobbyPanelsTest, ARunningMachineShowsTheColumnAndATapDrivesItsPanel) {
@@ -82,7 +98,12 @@ TEST_F(LobbyPanelsTest, ARunningMachineShowsTheColumnAndATapDrivesItsPanel) {
     EXPECT_FALSE(view().menuPanel()->getVisible());
     EXPECT_TRUE(view().topPanel()->isGameState());
     EXPECT_TRUE(view().topPanel()->getBackMenuButton()->visible());
-    frames(40);  // any slide of the column ends
+    // The column idle with START offered.
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        return !column.isSliding() && column.startButton().isEnabledButton() && !windows().isViewWindows() &&
+               host()->getButtons()->isEnabled(app::QuibloButtons::START);
+    }));
     auto& start = column.startButton();
     const rt::Point p = start.localToGlobal({start.width() / 2, start.height() / 2});
     client->gpu().touches().touchDown(1, p.x, p.y);

@@ -155,14 +155,14 @@ TournamentItem::TournamentItem(IListEventListener* listener, std::shared_ptr<Tou
     mCornerText->setText(slots.size() > 1 ? "+" + std::to_string(slots.size() - 1) : "");
     addChild(mCornerText);
     applyState();
-    mNameText = text(225, 36, assets.getBitmapSegoeBoldFontName(), 26, 0xFFFFFF, "name");
+    mNameText = text(225, 30, assets.getBitmapSegoeBoldFontName(), 26, 0xFFFFFF, "name");
     mNameText->setHAlign(rt::HAlign::Center);
     mNameText->setPosition(6, 180);
     mNameText->setText(mTournamentData->getName());
     addChild(mNameText);
     mTimerTextField = text(225, 34, assets.getBitmapTimerFontName(), 28, 0xFFFFFF, "countdown");
     mTimerTextField->setHAlign(rt::HAlign::Center);
-    mTimerTextField->setPosition(6, 214);
+    mTimerTextField->setPosition(6, 205);
     mTimerTextField->setText(" ");
     addChild(mTimerTextField);
     auto frame = std::make_shared<rt::Scale9Image>(assets.getTournamentItemFrame(), rt::Rect(12, 9, 1, 1));
@@ -240,16 +240,16 @@ void TournamentItem::applyState() {
     if (!mCoinsImage) {
         mCoinsImage = std::make_shared<rt::Image>(assets.getCoinsTexture());
         mCoinsImage->setSize(40, 40);
-        mCoinsImage->setPosition(30, 252);
+        mCoinsImage->setPosition(30, 240);
         mCoinsImage->setName("coinsIcon");
         mCoinsValue = text(150, 40, assets.getBitmapSegoeBoldFontName(), 26, 0xFFFF39, "coins");
-        mCoinsValue->setPosition(76, 252);
+        mCoinsValue->setPosition(76, 240);
         mUsersImage = std::make_shared<rt::Image>(assets.getUserTexture());
         mUsersImage->setSize(40, 40);
-        mUsersImage->setPosition(30, 280);
+        mUsersImage->setPosition(30, 279);
         mUsersImage->setName("usersIcon");
         mUsersValue = text(150, 40, assets.getBitmapSegoeBoldFontName(), 26, 0xFFFFFF, "users");
-        mUsersValue->setPosition(76, 280);
+        mUsersValue->setPosition(76, 279);
         const int at = getChildIndex(mBgImage.get()) + 1;
         addChildAt(mUsersValue, at);
         addChildAt(mUsersImage, at);
