@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "BenchSupport.h"
 #include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/MathLine.h"
 #include "app/slots/machines/ot/myMainGameOT.h"
@@ -114,29 +114,16 @@ void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
 }
 BENCHMARK(BM_OTFrameSpinningFiveReels);
 
-// Replies of a session's play, as the server sends them, cut into 1 400-byte reads.
-std::vector<std::string> replyReads() {
-    const char* lines[] = {"GETF 0", "GALL 0 10000 0 1 9", "CKHC 1", "SMXB 0", "GETF 1", "HELP 1 25 250000 20 45",
-                           "PING 1f3a", "GALL 0 9991 40 1 9", "NBET 2", "CKHC 1"};
-    std::string stream;
-    while (stream.size() < 64 * 1024) {
-        for (const char* l : lines) {
-            stream += l;
-            stream += '\n';
-        }
-    }
-    std::vector<std::string> reads;
-    for (size_t at = 0; at < stream.size(); at += 1400) reads.push_back(stream.substr(at, 1400));
-    return reads;
-}
-
 void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
     World w;
     if (!w.ok) {
         state.SkipWithError("no slot art");
         return;
     }
-    const auto reads = replyReads();
+    // Replies of a session's play, as the server sends them.
+    const auto reads = bench::linesCutIntoReads({"GETF 0", "GALL 0 10000 0 1 9", "CKHC 1", "SMXB 0", "GETF 1",
+                                                 "HELP 1 25 250000 20 45", "PING 1f3a", "GALL 0 9991 40 1 9", "NBET 2",
+                                                 "CKHC 1"});
     rt::LineFramer framer("math");
     int64_t lines = 0;
     const size_t allocationsBefore = bench::allocationCount();
@@ -150,11 +137,7 @@ void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
             }
         }
     }
-    state.SetItemsProcessed(lines);
-    state.counters["time_per_line"] =
-        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_line"] =
-        static_cast<double>(bench::allocationCount() - allocationsBefore) / static_cast<double>(lines == 0 ? 1 : lines);
+    bench::reportPerLine(state, lines, allocationsBefore);
 }
 BENCHMARK(BM_OTMathLinesReadSplitRouted);
 
