@@ -91,7 +91,7 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
 MainPanelView::~MainPanelView() {
     mApplication.removeRuntimeListener(this);
     removeEventListener(mAddedListener);
-    if (mFrameListener) mApplication.gpu().removeEventListener(mFrameListener);
+    detachFrame();
     if (mTapListener) removeEventListener(mTapListener);
     if (mChangeSlotListener && mZantrovaApi) mZantrovaApi->removeEventListener(mChangeSlotListener);
     mWindowsManager.reset();
@@ -168,7 +168,7 @@ void MainPanelView::createPanels() {
             if (id) onChangeSlot(*id);
         });
     }
-    mFrameListener = gpu.addEventListener(rt::GpuRuntime::ENTER_FRAME, [this](rt::Event&) { onFrame(); });
+    attachFrame();
     mTapListener = addEventListener(rt::DisplayEvents::TRIGGERED, [this](rt::Event& e) { onLobbyTap(e); });
     if (mCredit) mTopPanel->setMoneyInPanel(std::to_string(*mCredit));
     if (mBonusTime) mTopPanel->setBonusTime(*mBonusTime);
@@ -188,13 +188,73 @@ void MainPanelView::destroyPanels() {
     mPanelSources.reset();
 }
 
+void MainPanelView::attachFrame() {
+    if (mFrameListener == 0)
+        mFrameListener =
+            mApplication.gpu().addEventListener(rt::GpuRuntime::ENTER_FRAME, [this](rt::Event&) { onFrame(); });
+}
+
+void MainPanelView::detachFrame() {
+    if (mFrameListener != 0) mApplication.gpu().removeEventListener(mFrameListener);
+    mFrameListener = 0;
+}
+
+MainPanelView::FrameDecision MainPanelView::decideFrame(const FrameInputs& in) {
+    FrameDecision d;
+    d.slotShown = !in.windowOpen && in.slotId != IZantrovaApi::CHOOSE;
+    d.columnVisible = d.slotShown;
+    d.tournamentVisible = d.slotShown && in.hasTournaments;
+    d.menuVisible = in.slotId == IZantrovaApi::CHOOSE;
+    if (d.slotShown && (in.autoPlay != in.lastAutoPlay || in.slotState != in.lastSlotState)) {
+        d.takeOver = true;
+        const bool awake = in.autoPlay || (in.slotState && SlotState::isNeedNotSleep(in.slotId, *in.slotState));
+        d.idleMode = awake ? rt::Application::IdleMode::KeepAwake : rt::Application::IdleMode::Normal;
+    } else if (in.slotId == IZantrovaApi::CHOOSE) {
+        d.idleMode = rt::Application::IdleMode::Normal;
+    }
+    return d;
+}
+
 void MainPanelView::onFrame() {
+    FrameInputs in;
+    in.windowOpen = mWindowsManager && mWindowsManager->isViewWindows();
+    in.slotId = getSlotId();
+    in.autoPlay = mZantrovaApi && mZantrovaApi->isAutoPlay();
+    in.slotState = mGameController ? &mGameController->getSlotState() : nullptr;
+    in.hasTournaments = mGameController && mGameController->getFlashTournaments() != nullptr;
+    in.lastAutoPlay = mIsAutoPlay;
+    in.lastSlotState = mSlotState;
+    const FrameDecision d = decideFrame(in);
+    if (mZantrovaApi && mZantrovaApi->visible() != d.slotShown) mZantrovaApi->setVisible(d.slotShown);
+    if (mGameButtonsPanel) mGameButtonsPanel->setVisible(d.columnVisible);
+    if (mMenuPanel) mMenuPanel->setVisible(d.menuVisible);
+    if (d.takeOver) {
+        mIsAutoPlay = in.autoPlay;
+        mSlotState = in.slotState;
+    }
+    rt::Application& app = mApplication.application();
+    if (d.idleMode && *d.idleMode != app.systemIdleMode()) app.setSystemIdleMode(*d.idleMode);
+
+    if (!mWindowsManager) return;
     // Only the newest window takes touches, whatever moved a container meanwhile.
-    if (mWindowsManager) mWindowsManager->refreshTouchableWindows();
-    const bool windows = mWindowsManager && mWindowsManager->isViewWindows();
-    const bool running = getSlotId() != IZantrovaApi::CHOOSE;
-    if (mMenuPanel) mMenuPanel->setVisible(!running);
-    if (mGameButtonsPanel) mGameButtonsPanel->setVisible(!windows && running);
+    mWindowsManager->refreshTouchableWindows();
+    const int64_t now = static_cast<int64_t>(mApplication.loop().clock().wallMs() / 1000);
+    if (mGameController &&
+        socketWatchdog(mGameController->isInitUser(), mGameController->isSocketConnected(), now, mLastNotLoginTime))
+        showErrorWindow(true);
+}
+
+bool MainPanelView::socketWatchdog(bool loggedIn, bool socketConnected, int64_t nowSeconds, int64_t& stamp) {
+    if (!loggedIn || socketConnected) {
+        stamp = nowSeconds;
+        return false;
+    }
+    // Once, 5 s after the socket was last seen, and not again until it is seen again.
+    if (stamp > 0 && nowSeconds - stamp > SOCKET_LOST_SECONDS) {
+        stamp = 0;
+        return true;
+    }
+    return false;
 }
 
 void MainPanelView::onChangeSlot(int32_t id) {
@@ -271,6 +331,8 @@ void MainPanelView::onLowCredit() {
 
 void MainPanelView::onDeactivate() {
     rt::traceInfo(kChannel, "onDeactivate");
+    rt::Application& app = mApplication.application();
+    if (app.systemIdleMode() != rt::Application::IdleMode::Normal) app.setSystemIdleMode(rt::Application::IdleMode::Normal);
     if (mZantrovaApi) {
         LocalDataManager::save(LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(mZantrovaApi->getCurrentGameId()));
         mZantrovaApi->setAutoPlay(false);
@@ -279,15 +341,24 @@ void MainPanelView::onDeactivate() {
     mGameController->closeConnection();
     if (mTopPanel) mTopPanel->setBonusTimerView(false);
     if (mWindowsManager) mWindowsManager->createSynchronizationWindow(SynchronizationWindowType::SERVER_INIT);
+    detachFrame();
 }
 
 void MainPanelView::onActivate() {
     rt::traceInfo(kChannel, "onActivate");
     isActivate = true;
-    if (mGameButtonsPanel) mGameButtonsPanel->reset();
+    mLastNotLoginTime = 0;
     mGameController->start();
-    if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE)
+    if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE) {
+        mZantrovaApi->setVisible(true);
         mGameController->setStatusReconnectMessage(true);
+    }
+    if (mGameButtonsPanel) {
+        mGameButtonsPanel->reset();
+        mGameButtonsPanel->setVisible(false);
+    }
+    // Attached again once the panels exist; before that createPanels attaches it.
+    if (mTopPanel) attachFrame();
 }
 
 // ---------------------------------------------------------------- login and account

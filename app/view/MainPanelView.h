@@ -8,6 +8,7 @@
 #include "app/controller/GameController.h"
 #include "app/controller/IDataChangedView.h"
 #include "app/view/IOnRuntimeApp.h"
+#include "runtime/core/Application.h"
 #include "runtime/core/Events.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/display/Sprite.h"
@@ -21,6 +22,7 @@ class IZantrovaApi;
 class IMailManager;
 class MenuPanel;
 class SlotImagesManager;
+class SlotState;
 class WebPictureLoader;
 class TopPanel;
 class WindowsManager;
@@ -39,6 +41,35 @@ class MainPanelView : public rt::Sprite, public IDataChangedView, public IOnRunt
 public:
     // The slot clip's y in design units: below the top panel.
     static constexpr double SLOT_Y = 100;
+    // Seconds the app socket may be missing after login before the error window opens.
+    static constexpr int64_t SOCKET_LOST_SECONDS = 5;
+
+    // What one frame decides from what it sees. The keep-awake decision is taken again only
+    // when autoplay or the slot state changed since it was last taken while the slot showed.
+    struct FrameInputs {
+        bool windowOpen = false;  // false while there is no windows manager
+        int32_t slotId = -1;
+        bool autoPlay = false;
+        const SlotState* slotState = nullptr;
+        bool hasTournaments = false;
+        // What the last decision took over.
+        bool lastAutoPlay = false;
+        const SlotState* lastSlotState = nullptr;
+    };
+    struct FrameDecision {
+        bool slotShown = false;
+        bool columnVisible = false;
+        bool menuVisible = false;
+        bool tournamentVisible = false;
+        // Autoplay and slot state are taken over.
+        bool takeOver = false;
+        // The idle mode wanted; none: whatever the device has.
+        std::optional<rt::Application::IdleMode> idleMode;
+    };
+    static FrameDecision decideFrame(const FrameInputs& in);
+    // The app-socket watchdog, once per frame: true when the error window is to open. stamp
+    // is the time (whole seconds) the socket was last seen, 0 when disarmed.
+    static bool socketWatchdog(bool loggedIn, bool socketConnected, int64_t nowSeconds, int64_t& stamp);
 
     MainPanelView(Velmorin& application, GameController::Services services);
     ~MainPanelView() override;
@@ -129,8 +160,11 @@ private:
     void onLowCredit();
     void createPanels();
     void destroyPanels();
-    // Every frame: the menu while no machine runs, the column while one runs and no window is open.
+    // Every frame: the slot clip, the menu, the column, keep-awake, the newest window's touches
+    // and the app-socket watchdog.
     void onFrame();
+    void attachFrame();
+    void detachFrame();
     void onLobbyTap(rt::Event& event);
     void onChangeSlot(int32_t id);
     // The loading screen goes at the first of these while no window is open; the follow-up
@@ -159,6 +193,10 @@ private:
     rt::ListenerId mTapListener = 0;
     rt::ListenerId mChangeSlotListener = 0;
     int32_t mShownSlot = -1;
+    bool mIsAutoPlay = false;
+    const SlotState* mSlotState = nullptr;
+    // Whole seconds when the app socket was last seen (or login not complete); 0: disarmed.
+    int64_t mLastNotLoginTime = 0;
 
     bool isActivate = false;
     bool isRemoverLoad = false;

@@ -32,6 +32,12 @@ void Application::invoke(InvokeArgs args) { dispatchEventWith(INVOKE, false, std
 
 void Application::networkChanged() { dispatchEventWith(NETWORK_CHANGE); }
 
+void Application::setSystemIdleMode(IdleMode mode) {
+    if (mode == idleMode_) return;
+    idleMode_ = mode;
+    dispatchEventWith(IDLE_MODE_CHANGE);
+}
+
 bool Application::reportUncaught(const std::string& message) {
     Event e(UNCAUGHT_ERROR, false, UncaughtError{message});
     bool handled = false;

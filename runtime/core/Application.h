@@ -37,6 +37,10 @@ public:
     explicit Application(EventLoop& loop);
     ~Application() override;
 
+    // The device's idle mode: whether the screen may dim and lock while nobody touches it.
+    enum class IdleMode { Normal, KeepAwake };
+    static constexpr const char* IDLE_MODE_CHANGE = "idleModeChange";
+
     bool active() const { return active_; }
     void activate();
     void deactivate();
@@ -44,6 +48,10 @@ public:
     bool exiting() const { return exiting_; }
     void invoke(InvokeArgs args);
     void networkChanged();
+    IdleMode systemIdleMode() const { return idleMode_; }
+    // Raises "idleModeChange" when the mode changes; a window backend holds the screen saver
+    // off while it is KeepAwake.
+    void setSystemIdleMode(IdleMode mode);
     // Raises "uncaughtError"; returns true when a handler stopped it. Unstopped errors are traced.
     bool reportUncaught(const std::string& message);
 
@@ -51,6 +59,7 @@ private:
     EventLoop& loop_;
     bool active_ = true;
     bool exiting_ = false;
+    IdleMode idleMode_ = IdleMode::Normal;
 };
 
 }  // namespace rt

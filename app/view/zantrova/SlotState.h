@@ -21,6 +21,10 @@ public:
     const std::string& name() const { return mName; }
     bool operator==(const SlotState& other) const { return this == &other; }
 
+    // Whether the device must stay awake in this state of the machine with this host id: the
+    // bonus games of Tazzeli and Skarnel, the bonus game and free spins of Tazzeli 2.
+    static bool isNeedNotSleep(int hostSlotId, const SlotState& state);
+
 private:
     explicit SlotState(std::string name) : mName(std::move(name)) {}
     std::string mName;
