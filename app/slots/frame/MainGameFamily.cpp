@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "app/slots/frame/IGameShell.h"
@@ -53,6 +54,18 @@ bool isNumber(std::string_view s) {
 
 bool isUnsigned(std::string_view s) {
     return isNumber(s) && s[0] != '-';
+}
+
+// The first N fields of a reply when there are so many and each is a number (a whole number
+// without sign where asked), else none.
+template <size_t N>
+std::optional<std::array<std::string_view, N>> numberFields(std::string_view text, bool unsignedOnly) {
+    std::array<std::string_view, N> f;
+    if (viewFields(text, f) < N) return std::nullopt;
+    for (const auto& v : f) {
+        if (unsignedOnly ? !isUnsigned(v) : !isNumber(v)) return std::nullopt;
+    }
+    return f;
 }
 
 uint32_t toScene(int64_t v) {
@@ -194,16 +207,14 @@ void MainGameFamily::resetRails() {
 
 void MainGameFamily::setRails(const std::string& text) {
     if (!alive()) return;
-    std::array<std::string_view, 15> f;
-    bool ok = viewFields(text, f) >= 15;
-    for (size_t i = 0; ok && i < 15; ++i) ok = isUnsigned(f[i]);
-    if (!ok) {
+    const auto f = numberFields<15>(text, true);
+    if (!f) {
         m_main->error("GTRE");
         return;
     }
     for (size_t r = 0; r < 5; ++r) {
         for (size_t k = 0; k < 3; ++k) {
-            if (m_rails[r]) m_rails[r]->setElementNum(static_cast<uint32_t>(k + 1), f[3 * r + k]);
+            if (m_rails[r]) m_rails[r]->setElementNum(static_cast<uint32_t>(k + 1), (*f)[3 * r + k]);
         }
     }
 }
@@ -713,28 +724,25 @@ void MainGameFamily::onMath(const std::string& command, const std::string& text)
         if (text == "1") needPlay();
         m_maxBetPressed = false;
     } else if (command == "GALL") {
-        std::array<std::string_view, 5> f;
-        bool ok = viewFields(text, f) >= 5;
-        for (size_t i = 0; ok && i < 5; ++i) ok = isNumber(f[i]);
-        if (!ok) {
+        const auto f = numberFields<5>(text, false);
+        if (!f) {
             m_main->error("GALL");
             return;
         }
-        m_main->setCredit(MathLine::toWhole(f[1]));
-        setWin(MathLine::toWhole(f[2]));
-        m_main->setBet(MathLine::toWhole(f[3]));
-        setLines(MathLine::toWhole(f[4]));
+        m_main->setCredit(MathLine::toWhole((*f)[1]));
+        setWin(MathLine::toWhole((*f)[2]));
+        m_main->setBet(MathLine::toWhole((*f)[3]));
+        setLines(MathLine::toWhole((*f)[4]));
         resetLines();
     } else if (command == "GETF") {
         onFuse();
     } else if (command == "HELP") {
-        std::array<std::string_view, 1> f;
-        viewFields(text, f);
-        if (!isUnsigned(f[0])) {
+        const auto f = numberFields<1>(text, true);
+        if (!f) {
             m_main->error("HELP");
             return;
         }
-        m_minBet = MathLine::toWhole(f[0]);
+        m_minBet = MathLine::toWhole((*f)[0]);
     }
 }
 
