@@ -1,5 +1,7 @@
 #include "app/view/MainPanelView.h"
 
+#include "runtime/core/Stage.h"
+
 #include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
@@ -81,6 +83,9 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
     addChild(mWindowsSprite);
     mAddedListener = addEventListener(rt::DisplayEvents::ADDED_TO_STAGE, [this](rt::Event&) { onAddedToStage(); });
 
+    // The device's back key, ahead of listeners of the default priority.
+    mKeyListener = application.stage().addEventListener(rt::Stage::KEY_DOWN, [this](rt::Event& e) { onKeyDown(e); }, 1);
+
     isActivate = false;
     application.addRuntimeListener(this);
     const auto texts = LanguageManager::getInstance().getTexts();
@@ -90,6 +95,7 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
 
 MainPanelView::~MainPanelView() {
     mApplication.removeRuntimeListener(this);
+    mApplication.stage().removeEventListener(mKeyListener);
     removeEventListener(mAddedListener);
     detachFrame();
     if (mTapListener) removeEventListener(mTapListener);
@@ -362,6 +368,17 @@ void MainPanelView::onActivate() {
 }
 
 // ---------------------------------------------------------------- login and account
+
+void MainPanelView::onKeyDown(rt::Event& e) {
+    const auto* key = e.dataAs<rt::KeyPress>();
+    if (e.defaultPrevented || !key || key->keyCode != rt::Stage::KEY_BACK) return;
+    if (onBackKey()) {
+        e.preventDefault();
+    } else if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE) {
+        e.preventDefault();
+        goToMainMenu();
+    }
+}
 
 bool MainPanelView::onBackKey() {
     if (!mWindowsManager || !mWindowsManager->isViewWindows()) return false;

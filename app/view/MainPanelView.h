@@ -85,6 +85,9 @@ public:
     WindowsManager* windowsManager() const { return mWindowsManager.get(); }
     // The device's back key: consumed (true) while windows are shown, which then hear it.
     bool onBackKey();
+    // A key press on the stage: the back key goes to the top window, else takes a running
+    // machine back to the slot list; otherwise the platform's own handling stays.
+    void onKeyDown(rt::Event& e);
     rt::Sprite& mainSprite() { return *mMainSprite; }
     rt::Sprite& windowsSprite() { return *mWindowsSprite; }
     // The lobby's panels; null until the view is on the GPU stage.
@@ -182,6 +185,7 @@ private:
     std::unique_ptr<WindowsManager> mWindowsManager;
     std::shared_ptr<IMailManager> mMailManager;
     rt::ListenerId mAddedListener = 0;
+    rt::ListenerId mKeyListener = 0;
     rt::ListenerId mLowCreditListener = 0;
     std::unique_ptr<GameControllerPanelSources> mPanelSources;
     std::unique_ptr<WebPictureLoader> mAvatarLoader;

@@ -93,3 +93,28 @@ TEST_F(LobbyClientTest, ALostAppSocketWhileLoggedInEndsInTheErrorWindow) {
 
 }  // namespace
 }  // namespace lobbyclient
+
+namespace lobbyclient {
+
+TEST_F(LobbyClientTest, TheBackKeyClosesTheTopWindowThenLeavesTheMachineThenIsTheDevices) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    loop.advance(100);
+    // Each press while windows are shown goes to the top one, which closes.
+    for (int i = 0; i < 10 && !windows().windows().empty(); ++i) {
+        const size_t before = windows().windows().size();
+        EXPECT_FALSE(stage.pressKey(rt::Stage::KEY_BACK)) << "the root view takes the key";
+        loop.advance(100);
+        ASSERT_LT(windows().windows().size(), before);
+    }
+    host()->setGameWithId(12);
+    ASSERT_EQ(host()->getCurrentGameId(), 12);
+    EXPECT_FALSE(stage.pressKey(rt::Stage::KEY_BACK));
+    EXPECT_EQ(host()->getCurrentGameId(), app::IZantrovaApi::CHOOSE);
+    EXPECT_EQ(app::LocalDataManager::load(app::LocalDataManager::KEY_CURRENT_GAME_ID).asInt(), -1);
+    // Nothing of the lobby's to go back from: the platform's own handling applies.
+    EXPECT_TRUE(stage.pressKey(rt::Stage::KEY_BACK));
+    EXPECT_TRUE(stage.pressKey(rt::Stage::KEY_ESCAPE)) << "only the back key is the root view's";
+}
+
+}  // namespace lobbyclient
