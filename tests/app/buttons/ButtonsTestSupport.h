@@ -13,13 +13,11 @@
 #include "runtime/display/GpuRuntime.h"
 #include "runtime/render/ResourceDefaults.h"
 #include "runtime/sound/SoundMixer.h"
+#include "tests/support/GeneratedAssets.h"
 
 namespace buttonstest {
 
-inline std::filesystem::path resources() {
-    const char* bin = std::getenv("TOLVANE_BINARY_DIR");
-    return bin && *bin ? std::filesystem::path(bin) / "assets" : rt::ResourceDefaults::resourceDir();
-}
+inline std::filesystem::path resources() { return testsupport::generatedResources(); }
 
 // The GPU runtime on a manual clock at 60 frames a second, and the registry on the generated
 // resources (made once for all tests: loading the atlases is slow).
@@ -33,14 +31,10 @@ struct ButtonsFixture : ::testing::Test {
         storage = tmpl;
         app::LocalDataManager::resetForTests();
         app::LocalDataManager::setStorageDirectory(storage);
-        app::Assets::destroyInstance();
-        app::Assets::setInstallDirectory(resources());
-        app::Assets::setSoundMixer(&mixer);
-        app::Assets::getInstance();
+        testsupport::GeneratedAssets::load(mixer);
     }
     static void TearDownTestSuite() {
-        app::Assets::destroyInstance();
-        app::Assets::setSoundMixer(nullptr);
+        testsupport::GeneratedAssets::unload();
         app::LocalDataManager::resetForTests();
         std::filesystem::remove_all(storage);
     }

@@ -176,6 +176,27 @@ TEST_F(MenuList, CachedTilesCheckTheirReminderForTheCurrentPlayer) {
     EXPECT_EQ(tile->getUserId(), "u1");
 }
 
+TEST_F(MenuList, AStoredModuleShowsItsPlainBannerAndThePageStaysOneBatch) {
+    MainMenuList list(&listener, gpu->stage(), manager.get());
+    list.setSlotDataData({0, 1, 3}, nullptr, "u1");
+    seconds(0.1);
+    app::ListItemRenderer* page = nullptr;
+    for (auto* r : list.list().activeRenderers()) {
+        if (auto* m = dynamic_cast<app::ListItemRenderer*>(r); m && m->page()) page = m;
+    }
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->page()->isFlattened());
+    auto tile = list.tiles().slotTextures.at(1);
+    auto* banner = dynamic_cast<app::ExternalSlotImage*>(tile->skin().getChildAt(0).get());
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->loadImage());
+    manager->setIsDownloaded(1, true);
+    EXPECT_FALSE(banner->loadImage());
+    EXPECT_EQ(banner->slotImage()->filter(), nullptr);
+    EXPECT_TRUE(page->page()->isFlattened());
+    EXPECT_TRUE(tile->skin().isFlattened());
+}
+
 TEST_F(MenuList, ASlotTileOutlivesTheRendererThatMadeIt) {
     std::shared_ptr<app::SlotImage> tile;
     {

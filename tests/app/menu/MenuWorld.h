@@ -20,16 +20,11 @@
 #include "runtime/core/FramePulse.h"
 #include "runtime/core/Stage.h"
 #include "runtime/display/GpuRuntime.h"
-#include "runtime/render/ResourceDefaults.h"
 #include "runtime/sound/SoundMixer.h"
 #include "runtime/value/Value.h"
+#include "tests/support/GeneratedAssets.h"
 
 namespace menutest {
-
-inline std::filesystem::path resources() {
-    const char* bin = std::getenv("TOLVANE_BINARY_DIR");
-    return bin && *bin ? std::filesystem::path(bin) / "assets" : rt::ResourceDefaults::resourceDir();
-}
 
 // A slot host that accepts every machine; 0, 2, 4 and 12 are compiled in.
 struct Host : app::IZantrovaApi {
@@ -66,14 +61,10 @@ protected:
         std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-menu-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         storage = tmpl;
-        app::Assets::destroyInstance();
-        app::Assets::setInstallDirectory(resources());
-        app::Assets::setSoundMixer(&mixer);
-        app::Assets::getInstance();
+        testsupport::GeneratedAssets::load(mixer);
     }
     static void TearDownTestSuite() {
-        app::Assets::destroyInstance();
-        app::Assets::setSoundMixer(nullptr);
+        testsupport::GeneratedAssets::unload();
         std::filesystem::remove_all(storage);
     }
 

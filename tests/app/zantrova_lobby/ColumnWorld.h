@@ -11,15 +11,10 @@
 #include "app/view/zantrova/lobby/IGameButtonsPanelController.h"
 #include "runtime/core/Stage.h"
 #include "runtime/display/GpuRuntime.h"
-#include "runtime/render/ResourceDefaults.h"
 #include "tests/app/zantrova/PanelWorld.h"
+#include "tests/support/GeneratedAssets.h"
 
 namespace columntest {
-
-inline std::filesystem::path resources() {
-    const char* bin = std::getenv("TOLVANE_BINARY_DIR");
-    return bin && *bin ? std::filesystem::path(bin) / "assets" : rt::ResourceDefaults::resourceDir();
-}
 
 // The slot host as the column sees it: the machine panel once a machine is wrapped.
 struct FakeApi : app::IZantrovaApi {
@@ -61,16 +56,8 @@ struct FakeController : app::IGameButtonsPanelController {
 class ColumnWorld : public slottest::PanelWorld {
 protected:
     static inline rt::SoundMixer assetsMixer;
-    static void SetUpTestSuite() {
-        app::Assets::destroyInstance();
-        app::Assets::setInstallDirectory(resources());
-        app::Assets::setSoundMixer(&assetsMixer);
-        app::Assets::getInstance();
-    }
-    static void TearDownTestSuite() {
-        app::Assets::destroyInstance();
-        app::Assets::setSoundMixer(nullptr);
-    }
+    static void SetUpTestSuite() { testsupport::GeneratedAssets::load(assetsMixer); }
+    static void TearDownTestSuite() { testsupport::GeneratedAssets::unload(); }
 
     std::unique_ptr<rt::GpuRuntime> gpu;
     std::unique_ptr<rt::Stage> nativeStage;
