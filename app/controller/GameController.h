@@ -66,6 +66,9 @@ public:
     static constexpr double DUPLICATE_FIRST_DELAY_MS = 1000;
     static constexpr double DUPLICATE_MAX_DELAY_MS = 30000;
     static constexpr double DUPLICATE_QUIET_MS = 60000;
+    // A "google_play_id_set" without a reply for this long no longer counts as in flight (a
+    // failed request never calls back).
+    static constexpr double RATING_ID_REPLY_WAIT_MS = 60000;
 
     // What the controller runs on and the neighbours it makes. Every door may be left empty.
     struct Services {
@@ -280,6 +283,12 @@ private:
     double mDuplicateDelayMs = 0;  // 0: the next duplicate reconnect is at once
     std::optional<double> mLastDuplicateMs;
     std::vector<rt::Timer> mSaleRefreshTimers;
+    // The game-services id reported to the server, as "<user id>\n<value>": the one it has
+    // (never sent again), the one in flight (at most one) and one asked for meanwhile.
+    std::optional<std::string> mRatingIdReported;
+    std::optional<std::string> mRatingIdInFlight;
+    double mRatingIdSentMs = 0;
+    std::optional<std::string> mRatingIdNext;
     // Last: callbacks die first.
     rt::Life mLife;
 };

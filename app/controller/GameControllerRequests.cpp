@@ -1,6 +1,7 @@
 #include "app/controller/GameController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/LocalDataManager.h"
 #include "app/controller/AdvertiseZone.h"
@@ -186,9 +187,23 @@ void GameController::setUserAvatar(const std::optional<std::string>& url, ReplyC
 
 void GameController::setRatingPlayerId(const std::optional<std::string>& playerId) {
     if (!mNetworkController) return;
-    mNetworkController->sendRatingPlayerId(
-        playerId && !playerId->empty() ? playerId : std::optional<std::string>("false"),
-        guard("rating reply", [this](const rt::Value& reply) { onRatingReply(reply); }));
+    const std::string value = playerId && !playerId->empty() ? *playerId : std::string("false");
+    // Every credit push asks again; one request at a time, and none for what the server has.
+    if (mRatingIdInFlight && nowMs() - mRatingIdSentMs < RATING_ID_REPLY_WAIT_MS) {
+        mRatingIdNext = value;
+        return;
+    }
+    const std::string report = getUserId() + "\n" + value;
+    mRatingIdNext.reset();
+    if (mRatingIdReported == report) return;
+    mRatingIdInFlight = report;
+    mRatingIdSentMs = nowMs();
+    mNetworkController->sendRatingPlayerId(value, guard("rating reply", [this, report](const rt::Value& reply) {
+        if (mRatingIdInFlight == report) mRatingIdInFlight.reset();
+        if (!reply.isNull()) mRatingIdReported = report;
+        onRatingReply(reply);
+        if (mRatingIdNext) setRatingPlayerId(std::exchange(mRatingIdNext, std::nullopt));
+    }));
 }
 
 void GameController::onRatingReply(const rt::Value& reply) {

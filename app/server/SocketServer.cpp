@@ -1,6 +1,7 @@
 #include "app/server/SocketServer.h"
 
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/GameEvent.h"
@@ -35,6 +36,7 @@ SocketServer::SocketServer(rt::EventLoop* loop)
       mSocket(mLoop),
       mTimerConnection(RECONNECT_DELAY, MAX_RECOONECT, &mLoop),
       mTimerTimeOut(MAX_TIME_OUT, 1, &mLoop) {
+    mSocket.setReadLimit(READ_LIMIT);
     mTimerConnection.addEventListener(QuibloTimer::TIMER, [this](rt::Event&) { onConnectionStep(); });
     mTimerConnection.addEventListener(QuibloTimer::TIMER_COMPLETE, [this](rt::Event&) {
         rt::traceWarning(kChannel, "no connection to " + mHost + ":" + std::to_string(mPort) + " after " +
@@ -119,6 +121,7 @@ void SocketServer::onConnectionStep() {
 
 void SocketServer::onConnected() {
     registerHandlers();
+    mWaiting.clear();
     mTimerConnection.stop();
     // A fresh connection gets a fresh answer time-out, whatever became of the last one.
     mTimerTimeOut.reset();
@@ -185,6 +188,7 @@ void SocketServer::sendLine(const std::string& line) {
 
 void SocketServer::closeConnection() {
     ++mTryCloseCount;
+    mWaiting.clear();
     if (mTimerPing) mTimerPing->reset();
     mTimerTimeOut.reset();
     try {
@@ -222,15 +226,47 @@ void SocketServer::enabledTournament() {
 }
 
 void SocketServer::onData() {
+    if (!mWaiting.empty()) return;  // read on once the messages already read are handled
     const std::string text = mSocket.readUTFBytes();
     if (text.empty()) return;
     log("response: " + text);
     mTimerTimeOut.stop();
     mTimerTimeOut.reset();
-    for (const auto& message : SocketMessageParser::split(text)) {
-        if (!mSocket.connected()) break;  // an earlier message closed the connection
-        if (!handle(message)) return;
+    auto messages = SocketMessageParser::split(text);
+    mWaiting.assign(std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
+    handleWaiting();
+}
+
+void SocketServer::handleWaiting() {
+    for (size_t handled = 0; !mWaiting.empty(); ++handled) {
+        if (!mSocket.connected()) {  // an earlier message closed the connection
+            mWaiting.clear();
+            return;
+        }
+        if (handled == MESSAGES_PER_TURN) {
+            continueNextTurn();
+            return;
+        }
+        const SocketMessageParser::Message message = std::move(mWaiting.front());
+        mWaiting.pop_front();
+        if (!handle(message)) return;  // this object is gone
     }
+    // Bytes that arrived meanwhile waited in the socket.
+    if (mSocket.connected() && mSocket.bytesAvailable() > 0) continueNextTurn();
+}
+
+void SocketServer::continueNextTurn() {
+    if (mContinuePosted) return;
+    mContinuePosted = true;
+    mLoop.post([this, alive = lifeToken()] {
+        if (alive.expired()) return;
+        mContinuePosted = false;
+        if (mWaiting.empty()) {
+            onData();
+        } else {
+            handleWaiting();
+        }
+    });
 }
 
 bool SocketServer::handle(const SocketMessageParser::Message& message) {

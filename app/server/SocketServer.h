@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,7 +22,8 @@ namespace app {
 //
 // Framing: one arrival of data may hold several "\n"-ended messages, each handled and
 // acknowledged on its own (its length counts its line end); an arrival without a line end is
-// one message. The answer time-out is armed afresh on every connection.
+// one message. The answer time-out is armed afresh on every connection. Messages of one
+// connection never reach the next.
 class SocketServer : public rt::EventDispatcher {
 public:
     static constexpr double PING_TIME = 15000;
@@ -31,6 +33,11 @@ public:
     static constexpr uint32_t MAX_RECOONECT = 5;
     static constexpr int MAX_CLOSE_TRIES = 3;
     static constexpr double TOURNAMENT_SWITCH_INTERVAL = 1000;
+    // Messages handled in one turn of the loop: the rest of a burst waits for the next turns,
+    // so frames, timers and the automation channel are served in between. While messages wait,
+    // nothing more is read, and the socket stops reading past READ_LIMIT unread bytes.
+    static constexpr size_t MESSAGES_PER_TURN = 64;
+    static constexpr size_t READ_LIMIT = 1u << 20;
 
     explicit SocketServer(rt::EventLoop* loop);
     ~SocketServer() override;
@@ -72,6 +79,9 @@ private:
     void onIoError();
     void onSecurityError();
     void onData();
+    // Handles up to MESSAGES_PER_TURN waiting messages, then hands the rest to the next turn.
+    void handleWaiting();
+    void continueNextTurn();
     // False when this object was destroyed by a listener.
     bool handle(const SocketMessageParser::Message& message);
     bool handleAuthAnswer(const SocketMessageParser::Message& message);
@@ -98,6 +108,8 @@ private:
     std::unique_ptr<QuibloTimer> mTimerPing;
     std::vector<rt::ListenerId> mHandlers;
     std::vector<rt::TimerId> mTournamentSends;
+    std::deque<SocketMessageParser::Message> mWaiting;  // read, not handled yet
+    bool mContinuePosted = false;
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 // services, purchases, the wheel and the start windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/controller/LobbyWorld.h"
 
 namespace lobbytest {
@@ -78,6 +80,41 @@ TEST_F(GameControllerRequests, ThePlayerIdOfGameServicesBringsTheAchievementHist
     EXPECT_EQ(server->httpArrivals("google_play_id_set").front().field("google_play_id"), "false");
     EXPECT_EQ(view.only({"setSetAchievementHistory"}),
               (std::vector<std::string>{"setSetAchievementHistory achive_wheel_spin 3", "setSetAchievementHistory none 2"}));
+}
+
+TEST_F(GameControllerRequests, ThePlayerIdGoesOneAtATimeAndNeverTwiceUnchanged) {
+    loggedIn();
+    server->clearArrivals();
+    auto sent = [&] {
+        std::vector<std::string> ids;
+        for (const auto& a : server->httpArrivals("google_play_id_set")) ids.push_back(a.field("google_play_id"));
+        return ids;
+    };
+    server->script("google_play_id_set", ScriptStep::reply(json{{"complete", true}}.dump()));
+    for (int i = 0; i < 5; ++i) controller->setRatingPlayerId(std::nullopt);
+    controller->setRatingPlayerId(std::string("p1"));  // asked for while the first is in flight
+    ASSERT_TRUE(pump([&] { return sent().size() == 2; }));
+    settle();
+    EXPECT_EQ(sent(), (std::vector<std::string>{"false", "p1"}));
+    controller->setRatingPlayerId(std::string("p1"));  // the server has it
+    controller->setRatingPlayerId(std::string(""));    // "false" again: a change
+    ASSERT_TRUE(pump([&] { return sent().size() == 3; }));
+    EXPECT_EQ(sent().back(), "false");
+    // A request that never calls back stops counting as in flight after a while (its loader
+    // may try it again meanwhile).
+    auto times = [&](const std::string& id) {
+        const auto ids = sent();
+        return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
+    };
+    server->script("google_play_id_set", ScriptStep::silence());
+    controller->setRatingPlayerId(std::string("p2"));
+    ASSERT_TRUE(pump([&] { return times("p2") == 1; }));
+    controller->setRatingPlayerId(std::string("p3"));
+    settle();
+    EXPECT_EQ(times("p3"), 0u);
+    loop.advance(app::GameController::RATING_ID_REPLY_WAIT_MS);
+    controller->setRatingPlayerId(std::string("p3"));
+    ASSERT_TRUE(pump([&] { return times("p3") == 1; }));
 }
 
 TEST_F(GameControllerRequests, PurchasesWithoutAShopHaveNoLastProductAndNoBuyProcess) {

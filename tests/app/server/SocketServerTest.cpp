@@ -284,6 +284,55 @@ TEST_F(SocketServerTest, SeveralMessagesInOneArrivalAreHandledOneByOne) {
     EXPECT_EQ(server->acknowledgements()[3].length, 4);
 }
 
+// A burst of a megabyte used to be handled in one go: the loop served nothing else for a minute.
+TEST_F(SocketServerTest, ABurstIsHandledABoundedNumberOfMessagesPerTurn) {
+    const int id = authenticate();
+    ASSERT_TRUE(waitAcks(1));
+    server->clearArrivals();
+    seen.clear();
+    const size_t messages = 5000;
+    std::string burst;
+    for (size_t i = 1; i <= messages; ++i) burst += "C" + std::to_string(i) + "|0\n";
+    // Each turn that handles messages leaves room for others: a call posted at the first one
+    // runs after at most one turn's worth.
+    std::optional<size_t> handledWhenOthersRan;
+    socket->addEventListener(GameEvent::CHANGE_COINS, [&](rt::Event&) {
+        if (count(GameEvent::CHANGE_COINS) != 1) return;
+        loop.post([&] { handledWhenOthersRan = count(GameEvent::CHANGE_COINS); });
+    });
+    ASSERT_TRUE(server->pushRaw(id, burst));
+    // Every byte is acknowledged, however the reads cut the burst.
+    auto acknowledged = [&] {
+        int64_t units = 0;
+        for (const auto& a : server->acknowledgements()) units += a.length;
+        return units;
+    };
+    ASSERT_TRUE(pump([&] { return acknowledged() == static_cast<int64_t>(burst.size()); }));
+    ASSERT_TRUE(handledWhenOthersRan.has_value());
+    EXPECT_LE(*handledWhenOthersRan, 2 * SocketServer::MESSAGES_PER_TURN);
+    EXPECT_GE(count(GameEvent::CHANGE_COINS), messages - 20);  // a line cut by a read is two messages
+    EXPECT_TRUE(socket->connected());
+}
+
+// Messages read on a connection that then closes are not handled on the next one.
+TEST_F(SocketServerTest, MessagesOfAClosedConnectionAreDropped) {
+    const int id = authenticate();
+    ASSERT_TRUE(waitAcks(1));
+    seen.clear();
+    std::string burst;
+    for (size_t i = 0; i < 10 * SocketServer::MESSAGES_PER_TURN; ++i) burst += "C7|0\n";
+    socket->addEventListener(GameEvent::CHANGE_COINS, [&](rt::Event&) {
+        if (count(GameEvent::CHANGE_COINS) == 1) socket->closeConnection();
+    });
+    ASSERT_TRUE(server->pushRaw(id, burst));
+    ASSERT_TRUE(pump([&] { return count(GameEvent::CHANGE_COINS) >= 1; }));
+    settle();
+    EXPECT_EQ(count(GameEvent::CHANGE_COINS), 1u);
+    authenticate(true);
+    settle();
+    EXPECT_EQ(count(GameEvent::CHANGE_COINS), 1u);
+}
+
 TEST_F(SocketServerTest, SilenceAfterTheLastLineClosesWithoutAnEventOnEveryConnection) {
     server->setAnswerPings(false);
     authenticate();
