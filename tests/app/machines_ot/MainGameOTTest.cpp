@@ -546,4 +546,51 @@ TEST_F(MainGameOT, AutoplaySpinsAgainstTheModelAndTakesEveryWin) {
     EXPECT_EQ(sentCount("TAKE"), sentCount("GETC"));
 }
 
+TEST_F(MainGameOT, ARiskedWinLeftOverIsTakenAtOnceAndALostOneEndsTheSpin) {
+    start();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        math.script("ROTA", ScriptStep::reply("ROTA " + kStrips + " L:3:4:30"));
+        math.script("RISK", ScriptStep::reply("RISK 9"));
+        if (round == 0) math.script("ENDR", ScriptStep::reply("ENDR"));
+        pressStart();
+        spinOut();
+        frames(13 + 43);
+        ASSERT_EQ(game()->mode(), myMainGameOT::TAKE_OR_RISK);
+        panel()->press(QuibloButtons::BET);
+        frame();
+        panel()->release(QuibloButtons::BET);
+        EXPECT_EQ(machine()->subgame(), app::GameShell::RISK);
+        EXPECT_EQ(game()->mode(), myMainGameOT::TAKE);
+        EXPECT_EQ(sent().back(), "RISK");
+        const size_t fings = sentCount("FING");
+        const size_t takes = sentCount("TAKE");
+        if (round == 0) {
+            // Taken before a card is opened: back with the win, which is taken without an offer.
+            panel()->press(QuibloButtons::START);
+            frame();
+            panel()->release(QuibloButtons::START);
+            EXPECT_EQ(machine()->subgame(), app::GameShell::MAIN);
+            EXPECT_EQ(machine()->getWin(), 30);
+            frame();
+            EXPECT_EQ(game()->mode(), myMainGameOT::MOVE_WIN);
+            EXPECT_EQ(sentCount("TAKE"), takes + 1);
+        } else {
+            // Lost: back with no win; the shell ends the spin and the game asks for the state.
+            machine()->setWin(0);
+            machine()->setGame(app::GameShell::MAIN);
+            settle();
+            EXPECT_EQ(sentCount("FING"), fings + 1);
+            EXPECT_EQ(game()->mode(), myMainGameOT::INIT);
+            frame();
+            const Lines after = sent();
+            EXPECT_EQ(Lines(after.end() - 2, after.end()), (Lines{"GALL", "CKHC"}));
+            EXPECT_EQ(sentCount("TAKE"), takes);
+        }
+        int n = 0;
+        while (game()->mode() != myMainGameOT::WAIT && n++ < 2000) frame();
+        frames(40);
+    }
+}
+
 }  // namespace
