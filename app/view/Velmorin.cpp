@@ -14,6 +14,12 @@
 #include "app/view/IOnRuntimeApp.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/zantrova/SlotArt.h"
+#include "app/Stats.h"
+#include "app/extensions/CampaignReferrer.h"
+#include "app/extensions/CampaignReferrerEvent.h"
+#include "app/log/LogType.h"
+#include "runtime/value/Value.h"
+#include <utility>
 #include "runtime/display/DrawListRasterizer.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/FramePulse.h"
@@ -35,6 +41,8 @@ Velmorin* gInstance = nullptr;
 }  // namespace
 
 Velmorin* Velmorin::instance() { return gInstance; }
+
+std::vector<std::string> Velmorin::invokeArrayArguments;
 
 Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options options)
     : mBackend(backend),
@@ -58,12 +66,17 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
     mApplicationListeners.push_back(
         app.addEventListener(rt::Application::ACTIVATE, [this](rt::Event&) { onPlatformActivate(); }));
     // Uncaught errors become analytics exceptions and go no further.
+    mApplicationListeners.push_back(app.addEventListener(rt::Application::INVOKE, [this](rt::Event& e) {
+        if (const auto* args = e.dataAs<rt::InvokeArgs>()) onInvoke(*args);
+    }));
     mApplicationListeners.push_back(app.addEventListener(rt::Application::UNCAUGHT_ERROR, [](rt::Event& e) {
         const auto* error = e.dataAs<rt::UncaughtError>();
         GoogleAnalytics::sendException(error && !error->message.empty() ? error->message : "unknown");
         e.preventDefault();
         e.stopPropagation();
     }));
+
+    askReferrer();
 
     // The GPU display list, once, with the lobby's root view as its root; one sound output
     // for the lobby's sounds and the machines', so the mute switch reaches both.
@@ -98,6 +111,9 @@ rt::Bitmap Velmorin::snapshot() {
 Velmorin::~Velmorin() {
     if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
     for (rt::ListenerId id : mApplicationListeners) mBackend.application.removeEventListener(id);
+    if (!mReferrerListeners.empty() && CampaignReferrer::hasInstance())
+        for (rt::ListenerId id : mReferrerListeners) CampaignReferrer::getInstance().removeEventListener(id);
+    AppServer::setReferrerSource(nullptr);
     mOnRuntimeListeners.clear();
     if (mRootView) {
         mGpu->stage().removeChild(mRootView.get());
@@ -150,6 +166,44 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     auto billing = options.billing ? options.billing : std::make_shared<rt::DesktopBillingService>(&mBackend.loop);
     mPurchaseApi = std::make_unique<AndroidPurchaseApi>(std::move(billing), mBackend.loop);
     AndroidPlatform::setPurchaseApi(mPurchaseApi.get());
+}
+
+void Velmorin::onInvoke(const rt::InvokeArgs& args) {
+    LocalDataManager::init();
+    if (args.reason == rt::InvokeReason::Url) invokeArrayArguments = args.arguments;
+    if (args.reason != rt::InvokeReason::Notification || args.arguments.empty()) return;
+    // The payload is outside input: anything but an object with a "notify_id" counts nothing.
+    const auto payload = rt::Value::fromJsonText(args.arguments.front());
+    if (!payload || !payload->isMap()) return;
+    const rt::Value& id = payload->get("notify_id");
+    if (id.isNull()) return;
+    const std::string text = id.isString() ? id.asString() : id.toJsonText().value_or("");
+    Stats::load()->serverNotifications.add(text);
+}
+
+void Velmorin::askReferrer() {
+    CampaignReferrer& referrer = CampaignReferrer::getInstance();
+    mReferrerListeners.push_back(referrer.addEventListener(
+        CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, [this](rt::Event& e) {
+            const auto* answer = dynamic_cast<const CampaignReferrerEvent*>(&e);
+            onReferrer(true, answer ? answer->data : std::string());
+        }));
+    mReferrerListeners.push_back(referrer.addEventListener(CampaignReferrerEvent::REFERRER_RECEIVED_FAILED,
+                                                           [this](rt::Event&) { onReferrer(false, {}); }));
+    AppServer::setReferrerSource([this] { return mReferrer; });
+    referrer.getReferrer();
+}
+
+void Velmorin::onReferrer(bool received, const std::string& data) {
+    if (received && !data.empty()) {
+        mReferrer = data;
+        Log::getInstance().addToLog(LogType::PLATFORM, "REFERRER  = " + data);
+    } else {
+        Log::getInstance().addToLog(LogType::PLATFORM, "REFERRER ERROR");
+    }
+    // One answer is all: both outcomes stop being heard.
+    const auto listeners = std::exchange(mReferrerListeners, {});
+    for (rt::ListenerId id : listeners) CampaignReferrer::getInstance().removeEventListener(id);
 }
 
 void Velmorin::addRuntimeListener(IOnRuntimeApp* listener) {

@@ -10,6 +10,7 @@
 #include "runtime/clip/ClipRenderer.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/clip/ClipStage.h"
+#include "runtime/core/Application.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
 #include "runtime/device/DeviceInfo.h"
@@ -85,6 +86,12 @@ public:
 
     // The application object while it lives, or null.
     static Velmorin* instance();
+    // The arguments of the last invocation by an address; the social controller clears them
+    // when a social login starts and at a social logout.
+    static std::vector<std::string> invokeArrayArguments;
+
+    // The install referrer; none until the device answered.
+    const std::optional<std::string>& getReferrer() const { return mReferrer; }
 
     void addRuntimeListener(IOnRuntimeApp* listener);
     void removeRuntimeListener(IOnRuntimeApp* listener);
@@ -131,6 +138,9 @@ private:
     void onPlatformDeactivate();
     void onPlatformActivate();
     void notifyWhenValid();
+    void onInvoke(const rt::InvokeArgs& args);
+    void askReferrer();
+    void onReferrer(bool received, const std::string& data);
 
     Backend mBackend;
     rt::DeviceInfo mDevice;
@@ -150,6 +160,8 @@ private:
     bool mLoadRemoved = false;
     bool mLoadingVisible = true;
     std::string mLoadText;
+    std::optional<std::string> mReferrer;
+    std::vector<rt::ListenerId> mReferrerListeners;
     std::unique_ptr<rt::HttpClient> mHttp;
     std::shared_ptr<rt::UrlOpener> mUrlOpener;
     std::string mSupportMail;
