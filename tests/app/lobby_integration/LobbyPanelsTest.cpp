@@ -113,9 +113,15 @@ TEST_F(LobbyPanelsTest, ARunningMachineShowsTheColumnAndATapDrivesItsPanel) {
     frames(1);
     EXPECT_FALSE(host()->getButtons()->reallyClicked(app::QuibloButtons::START));
     snapshot("slot.png");
-    // Back to the list: the menu again, the column hidden.
-    view().goToMainMenu();
+    // The top panel's back button takes the player back to the list: the menu again, the
+    // column hidden.
+    auto* back = view().topPanel()->getBackMenuButton();
+    const rt::Point b = back->localToGlobal({back->width() / 2, back->height() / 2});
+    client->gpu().touches().touchDown(1, b.x, b.y);
+    frames(1);
+    client->gpu().touches().touchUp(1, b.x, b.y);
     frames(2);
+    EXPECT_EQ(host()->getCurrentGameId(), -1);
     EXPECT_TRUE(view().menuPanel()->getVisible());
     EXPECT_FALSE(column.getVisible());
     EXPECT_FALSE(view().topPanel()->isGameState());
