@@ -41,6 +41,7 @@ void LobbyAutomation::registerCommands(rt::AutomationChannel& channel) {
     channel.addCommand("quit", [this](const json&, json&) {
         if (mQuit) mQuit();
     });
+    mDisplay.registerCommands(channel);
 }
 
 json LobbyAutomation::state() const {

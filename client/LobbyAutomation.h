@@ -2,6 +2,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "client/DisplayAutomation.h"
 #include "runtime/automation/AutomationChannel.h"
 
 namespace app {
@@ -11,11 +12,12 @@ class Velmorin;
 namespace client {
 
 // The client's commands on the automation channel: the lobby state, the application's
-// background and foreground, a machine started by id, and a clean stop.
+// background and foreground, a machine started by id, a clean stop, and the display lists'
+// commands (DisplayAutomation).
 class LobbyAutomation {
 public:
     LobbyAutomation(app::Velmorin& application, std::function<void()> quit)
-        : mApplication(application), mQuit(std::move(quit)) {}
+        : mApplication(application), mQuit(std::move(quit)), mDisplay(application) {}
 
     void registerCommands(rt::AutomationChannel& channel);
     // The answer of "state" (without "ok").
@@ -26,6 +28,7 @@ private:
 
     app::Velmorin& mApplication;
     std::function<void()> mQuit;
+    DisplayAutomation mDisplay;
 };
 
 }  // namespace client

@@ -6,11 +6,12 @@
 
 namespace rt {
 
-nlohmann::json DisplayTreeDump::toJson(const DisplayObject& node) {
+nlohmann::json DisplayTreeDump::toJson(const DisplayObject& node, const Extra& extra) {
     nlohmann::json j;
     j["name"] = node.name();
     j["kind"] = node.kind();
     j["visible"] = node.visible();
+    j["touchable"] = node.touchable();
     j["x"] = node.x();
     j["y"] = node.y();
     if (const auto* tf = dynamic_cast<const TextField*>(&node)) {
@@ -20,9 +21,10 @@ nlohmann::json DisplayTreeDump::toJson(const DisplayObject& node) {
     if (const auto* mc = dynamic_cast<const MovieClip*>(&node)) j["frame"] = mc->currentFrame();
     if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&node)) {
         nlohmann::json kids = nlohmann::json::array();
-        for (const DisplayObjectPtr& child : c->children()) kids.push_back(toJson(*child));
+        for (const DisplayObjectPtr& child : c->children()) kids.push_back(toJson(*child, extra));
         j["children"] = std::move(kids);
     }
+    if (extra) extra(node, j);
     return j;
 }
 

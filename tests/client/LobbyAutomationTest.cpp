@@ -109,14 +109,15 @@ TEST_F(LobbyAutomationTest, DeactivateAndActivateMoveTheApplicationOnceEach) {
     EXPECT_EQ(state()["lobby"]["started"], true);
 }
 
-TEST_F(LobbyAutomationTest, QuitAsksTheClientToStopAndOnlyTheLobbysCommandsExist) {
+TEST_F(LobbyAutomationTest, QuitAsksTheClientToStopAndEveryCommandOfTheTableExists) {
     startClient();
     EXPECT_EQ(command({{"cmd", "quit"}})["ok"], true);
     EXPECT_TRUE(quitAsked);
-    for (const char* later : {"tree", "tap", "back"}) EXPECT_EQ(command({{"cmd", later}})["ok"], false) << later;
+    EXPECT_EQ(command({{"cmd", "fly"}})["ok"], false);
     auto names = channel->commands();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"activate", "deactivate", "quit", "start_slot", "state"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"activate", "back", "deactivate", "press", "quit", "release", "snapshot",
+                                               "start_slot", "state", "tap", "tree"}));
 }
 
 }  // namespace

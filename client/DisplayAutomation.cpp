@@ -1,0 +1,245 @@
+#include "client/DisplayAutomation.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/view/MainPanelView.h"
+#include "app/view/Velmorin.h"
+#include "app/view/layouts/LayoutsManager.h"
+#include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipNode.h"
+#include "runtime/clip/ClipStage.h"
+#include "runtime/display/DisplayObjectContainer.h"
+#include "runtime/display/DisplayStage.h"
+#include "runtime/display/DisplayTreeDump.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "runtime/display/GpuRuntime.h"
+#include "runtime/display/Renderer.h"
+#include "runtime/kit/Button.h"
+
+namespace client {
+
+using nlohmann::json;
+using Refusal = rt::AutomationChannel::CommandError;
+
+namespace {
+
+constexpr int kTouchId = 7;
+
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (const char c : path) {
+        if (c == '/') {
+            if (!cur.empty()) parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    return parts;
+}
+
+// "#3" is index 3; anything else is no index.
+std::optional<size_t> indexOf(const std::string& part) {
+    if (part.size() < 2 || part[0] != '#' || part.size() > 10) return std::nullopt;
+    size_t n = 0;
+    for (size_t i = 1; i < part.size(); ++i) {
+        if (part[i] < '0' || part[i] > '9') return std::nullopt;
+        n = n * 10 + static_cast<size_t>(part[i] - '0');
+    }
+    return n;
+}
+
+std::string layerOf(const json& request) {
+    const auto it = request.find("layer");
+    if (it == request.end()) return "gpu";
+    if (!it->is_string() || (*it != "gpu" && *it != "classic")) throw Refusal("\"layer\" must be \"gpu\" or \"classic\"");
+    return it->get<std::string>();
+}
+
+std::string pathOf(const json& request) {
+    const auto it = request.find("path");
+    if (it == request.end() || !it->is_string() || it->get<std::string>().empty())
+        throw Refusal("\"path\" must be a non-empty text");
+    return it->get<std::string>();
+}
+
+bool shownOnStage(const rt::DisplayObject& node) {
+    for (const rt::DisplayObject* n = &node; n != nullptr; n = n->parent())
+        if (!n->visible() || n->isDisposed()) return false;
+    return node.isOnStage();
+}
+
+bool touchableChain(const rt::DisplayObject& node) {
+    for (const rt::DisplayObject* n = &node; n != nullptr; n = n->parent())
+        if (!n->touchable()) return false;
+    return true;
+}
+
+}  // namespace
+
+void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
+    channel.addCommand("tree", [this](const json& request, json& answer) { answer["tree"] = tree(layerOf(request)); });
+    channel.addCommand("tap", [this](const json& request, json&) {
+        const std::string layer = layerOf(request);
+        double x = 0, y = 0;
+        touchPoint(layer, pathOf(request), x, y);
+        if (mPress) throw Refusal("a touch is held down; release it first");
+        down(layer, x, y);
+        up(layer, x, y);
+    });
+    channel.addCommand("press", [this](const json& request, json&) {
+        const std::string layer = layerOf(request);
+        const std::string path = pathOf(request);
+        if (mPress) throw Refusal("a touch is held down already on " + mPress->path);
+        double x = 0, y = 0;
+        touchPoint(layer, path, x, y);
+        down(layer, x, y);
+        mPress = Press{layer, path, x, y};
+    });
+    channel.addCommand("release", [this](const json& request, json&) {
+        const std::string layer = layerOf(request);
+        const std::string path = pathOf(request);
+        if (!mPress || mPress->layer != layer || mPress->path != path) throw Refusal("no touch is held on " + path);
+        const Press p = *mPress;
+        mPress.reset();
+        up(p.layer, p.x, p.y);
+    });
+    channel.addCommand("back", [this](const json&, json& answer) {
+        answer["consumed"] = mApplication.rootView().onBackKey();
+    });
+    channel.addCommand("snapshot", [this](const json& request, json& answer) {
+        const std::string path = pathOf(request);
+        rt::GpuRuntime& gpu = mApplication.gpu();
+        const app::LayoutsManager& layouts = app::LayoutsManager::getInstance();
+        const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;
+        const int w = std::max(1, static_cast<int>(std::lround(gpu.stage().stageWidth() * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(gpu.stage().stageHeight() * scale)));
+        if (!rt::DrawListRasterizer::writePng(gpu.renderer().composeFrame(), w, h, path, 0xFF000000, scale))
+            throw Refusal("cannot write " + path);
+        answer["width"] = w;
+        answer["height"] = h;
+    });
+}
+
+json DisplayAutomation::tree(const std::string& layer) const {
+    if (layer == "classic") return mApplication.classicStage().tree();
+    return rt::DisplayTreeDump::toJson(mApplication.gpu().stage(), [](const rt::DisplayObject& node, json& out) {
+        if (const auto* b = dynamic_cast<const rt::Button*>(&node)) {
+            out["label"] = b->label();
+            out["enabled"] = b->isEnabled();
+        }
+    });
+}
+
+rt::DisplayObject* DisplayAutomation::findGpu(const std::string& path, std::string* why) const {
+    std::vector<std::string> parts = split(path);
+    rt::DisplayObject* node = &mApplication.gpu().stage();
+    if (!parts.empty() && !node->name().empty() && parts.front() == node->name()) parts.erase(parts.begin());
+    std::string walked = node->name().empty() ? "#" : node->name();
+    for (const std::string& part : parts) {
+        auto* container = dynamic_cast<rt::DisplayObjectContainer*>(node);
+        rt::DisplayObject* next = nullptr;
+        if (container) {
+            if (const auto i = indexOf(part)) {
+                if (*i < container->children().size()) next = container->children()[*i].get();
+            } else if (auto child = container->getChildByName(part)) {
+                next = child.get();
+            }
+        }
+        if (!next) {
+            if (why) *why = "nothing named " + part + " under " + walked;
+            return nullptr;
+        }
+        node = next;
+        walked += "/" + part;
+    }
+    return node;
+}
+
+rt::ClipNode* DisplayAutomation::findClassic(const std::string& path, std::string* why) const {
+    std::vector<std::string> parts = split(path);
+    rt::Clip* root = &mApplication.classicStage().root();
+    if (!parts.empty() && !root->name().empty() && parts.front() == root->name()) parts.erase(parts.begin());
+    rt::ClipNode* node = root;
+    std::string walked = root->name().empty() ? "#" : root->name();
+    for (const std::string& part : parts) {
+        rt::Clip* clip = node->asClip();
+        rt::ClipNode* next = nullptr;
+        if (clip) {
+            if (const auto i = indexOf(part)) {
+                if (*i < clip->numChildren()) next = clip->getChildAt(*i);
+            } else {
+                for (rt::ClipNode* child : clip->children())
+                    if (child->name() == part) {
+                        next = child;
+                        break;
+                    }
+            }
+        }
+        if (!next) {
+            if (why) *why = "nothing named " + part + " under " + walked;
+            return nullptr;
+        }
+        node = next;
+        walked += "/" + part;
+    }
+    return node;
+}
+
+void DisplayAutomation::touchPoint(const std::string& layer, const std::string& path, double& x, double& y) const {
+    std::string why;
+    if (layer == "classic") {
+        rt::ClipNode* node = findClassic(path, &why);
+        if (!node) throw Refusal(why);
+        if (!node->isShown()) throw Refusal(path + " is not shown");
+        for (const rt::ClipNode* n = node; n != nullptr; n = n->parent())
+            if (n->asClip() && !n->mouseEnabled()) throw Refusal(path + " takes no touches");
+        const rt::ArtRect b = node->globalBounds();
+        x = b.x + b.width / 2;
+        y = b.y + b.height / 2;
+        return;
+    }
+    rt::DisplayObject* node = findGpu(path, &why);
+    if (!node) throw Refusal(why);
+    if (!shownOnStage(*node)) throw Refusal(path + " is not shown");
+    if (!touchableChain(*node)) throw Refusal(path + " takes no touches");
+    const rt::Rect b = node->getBounds(nullptr);
+    x = b.x + b.width / 2;
+    y = b.y + b.height / 2;
+    rt::DisplayStage& stage = mApplication.gpu().stage();
+    rt::DisplayObject* hit = stage.hitTest(rt::Point{x, y});
+    bool ours = false;
+    for (const rt::DisplayObject* n = hit; n != nullptr; n = n->parent())
+        if (n == node) ours = true;
+    if (!ours) {
+        std::string by;
+        for (const rt::DisplayObject* n = hit; n != nullptr && n->parent() != nullptr; n = n->parent())
+            by = (n->name().empty() ? std::string("#") + n->kind() : n->name()) + (by.empty() ? "" : "/" + by);
+        throw Refusal(path + " is covered at its centre by " + (by.empty() ? "nothing that takes touches" : by));
+    }
+}
+
+void DisplayAutomation::down(const std::string& layer, double x, double y) {
+    if (layer == "classic") {
+        mApplication.classicStage().pointerDown(x, y);
+        return;
+    }
+    rt::TouchProcessor& touches = mApplication.gpu().touches();
+    touches.touchDown(kTouchId, x, y);
+    touches.advanceTime(0);
+}
+
+void DisplayAutomation::up(const std::string& layer, double x, double y) {
+    if (layer == "classic") {
+        mApplication.classicStage().pointerUp(x, y);
+        return;
+    }
+    rt::TouchProcessor& touches = mApplication.gpu().touches();
+    touches.touchUp(kTouchId, x, y);
+    touches.advanceTime(0);
+}
+
+}  // namespace client

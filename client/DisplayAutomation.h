@@ -1,0 +1,51 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "runtime/automation/AutomationChannel.h"
+
+namespace app {
+class Velmorin;
+}  // namespace app
+
+namespace rt {
+class ClipNode;
+class DisplayObject;
+}  // namespace rt
+
+namespace client {
+
+// The automation commands on the two display lists: "tree", "tap", "press", "release", "back"
+// and "snapshot". A path names nodes by name from the layer's root, joined by "/"; the root's own
+// name may lead it, and a node without a name is "#" and its index among its parent's children.
+// Touches are handled at once, so the answer comes after everything the touch set off.
+class DisplayAutomation {
+public:
+    explicit DisplayAutomation(app::Velmorin& application) : mApplication(application) {}
+
+    void registerCommands(rt::AutomationChannel& channel);
+
+    nlohmann::json tree(const std::string& layer) const;
+    // The node at the path, or null with the reason.
+    rt::DisplayObject* findGpu(const std::string& path, std::string* why) const;
+    rt::ClipNode* findClassic(const std::string& path, std::string* why) const;
+
+private:
+    struct Press {
+        std::string layer;
+        std::string path;
+        double x = 0;
+        double y = 0;
+    };
+    // The point a finger would touch on the node, after checking that the node is shown and
+    // takes touches there.
+    void touchPoint(const std::string& layer, const std::string& path, double& x, double& y) const;
+    void down(const std::string& layer, double x, double y);
+    void up(const std::string& layer, double x, double y);
+
+    app::Velmorin& mApplication;
+    std::optional<Press> mPress;
+};
+
+}  // namespace client

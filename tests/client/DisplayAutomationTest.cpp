@@ -1,0 +1,134 @@
+// The automation channel's display commands on the running client: the tree of both layers,
+// taps, held touches, the back key and snapshots, driving the lobby's windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/GoogleAnalytics.h"
+#include "runtime/display/Bitmap.h"
+#include "tests/app/lobby_integration/LobbyClientWorld.h"
+
+namespace lobbyclient {
+namespace {
+
+using nlohmann::json;
+
+class DisplayAutomationTest : public LobbyClientTest {
+protected:
+    // Frames with the loop's time moving along (the windows' slide waits on a loop timer).
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            loop.advance(17);
+            pulse.tick();
+        }
+    }
+    // The windows layer in the tree.
+    json layer() {
+        const json t = command({{"cmd", "tree"}, {"layer", "gpu"}})["tree"];
+        for (const json& c : t["children"])
+            if (c["name"] == "MainPanelView")
+                for (const json& l : c["children"])
+                    if (l["name"] == "WindowsManager") return l;
+        return json();
+    }
+    std::vector<std::string> shownWindows() {
+        std::vector<std::string> out;
+        const json s = state();
+        for (const json& w : s["windows"]) out.push_back(w.get<std::string>());
+        return out;
+    }
+    // The path of the layer's topmost child, by index.
+    std::string topPath() {
+        return "MainPanelView/WindowsManager/#" + std::to_string(layer()["children"].size() - 1);
+    }
+    static const json* child(const json& node, const std::string& name) {
+        for (const json& c : node["children"])
+            if (c["name"] == name) return &c;
+        return nullptr;
+    }
+};
+
+TEST_F(DisplayAutomationTest, TheTreeShowsTheWindowsAndTheirTextsAndTapsReachOnlyTheTopWindow) {
+    startClient();
+    app::GoogleAnalytics::setId("UA-test");
+    ASSERT_TRUE(loggedIn());
+    frames(60);
+    const std::vector<std::string> windows = shownWindows();
+    ASSERT_GE(windows.size(), 2u);
+    EXPECT_EQ(windows.back(), "NewsWindow");
+    const json l = layer();
+    ASSERT_TRUE(l.is_object());
+    const json& top = l["children"].back();
+    EXPECT_EQ(top["name"], "NewsWindow");
+    EXPECT_EQ(top["touchable"], true);
+    const json* title = child(top, "title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE((*title)["text"].get<std::string>().empty());
+    const json* action = child(top, "action");
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE((*action)["label"].is_string());
+    EXPECT_EQ(l["children"][l["children"].size() - 2]["name"], "modalOverlay");
+
+    // The oldest window takes no touches; an unknown path names nothing.
+    json a = command({{"cmd", "tap"}, {"path", "MainPanelView/WindowsManager/" + windows.front() + "/cross"}});
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_NE(a["error"].get<std::string>().find("takes no touches"), std::string::npos) << a.dump();
+    a = command({{"cmd", "tap"}, {"path", "MainPanelView/WindowsManager/NoSuchWindow"}});
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_NE(a["error"].get<std::string>().find("NoSuchWindow"), std::string::npos);
+    EXPECT_EQ(command({{"cmd", "tap"}, {"path", 3}})["ok"], false);
+    EXPECT_EQ(command({{"cmd", "tap"}, {"path", "x"}, {"layer", "paper"}})["ok"], false);
+
+    // The top news window's cross closes it; the next one is on top and takes touches.
+    a = command({{"cmd", "tap"}, {"path", topPath() + "/cross"}});
+    EXPECT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(shownWindows().size(), windows.size() - 1);
+    const std::vector<std::string> events = analytics->eventActions();
+    EXPECT_NE(std::find(events.begin(), events.end(), "win_message_cancel_btn"), events.end());
+}
+
+TEST_F(DisplayAutomationTest, TheBackKeyClosesOnlyTheTopWindowAndAHeldPressWaitsForItsRelease) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    frames(60);
+    const size_t open = shownWindows().size();
+    json a = command({{"cmd", "back"}});
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["consumed"], true);
+    EXPECT_EQ(shownWindows().size(), open - 1);
+    frames(5);
+    const std::string path = topPath() + "/cross";
+    a = command({{"cmd", "press"}, {"path", path}});
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(shownWindows().size(), open - 1);  // still held
+    EXPECT_EQ(command({{"cmd", "tap"}, {"path", path}})["ok"], false);
+    EXPECT_EQ(command({{"cmd", "release"}, {"path", "elsewhere"}})["ok"], false);
+    EXPECT_EQ(command({{"cmd", "release"}, {"path", path}})["ok"], true);
+    EXPECT_EQ(shownWindows().size(), open - 2);
+    // Close the rest with the back key; with no window left the key is not consumed.
+    for (size_t i = 0; i < open; ++i) command({{"cmd", "back"}});
+    EXPECT_TRUE(shownWindows().empty());
+    EXPECT_EQ(command({{"cmd", "back"}})["consumed"], false);
+}
+
+TEST_F(DisplayAutomationTest, ASnapshotWritesThePictureOfBothLayersAndTheClassicTreeIsThere) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    frames(30);
+    const std::filesystem::path file = storage / "shot.png";
+    json a = command({{"cmd", "snapshot"}, {"path", file.string()}});
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    const auto bitmap = rt::Bitmap::loadPng(file.string());
+    ASSERT_TRUE(bitmap.has_value());
+    EXPECT_EQ(bitmap->width(), a["width"].get<int>());
+    EXPECT_EQ(bitmap->height(), a["height"].get<int>());
+    EXPECT_GT(a["width"].get<int>(), 0);
+    EXPECT_EQ(command({{"cmd", "snapshot"}, {"path", (storage / "no/such/dir/x.png").string()}})["ok"], false);
+    const json classic = command({{"cmd", "tree"}, {"layer", "classic"}});
+    EXPECT_EQ(classic["ok"], true);
+    EXPECT_TRUE(classic["tree"]["children"].is_array());
+}
+
+}  // namespace
+}  // namespace lobbyclient
