@@ -9,6 +9,7 @@
 #include "runtime/clip/Clip.h"
 #include "runtime/clip/ClipNode.h"
 #include "runtime/clip/ClipStage.h"
+#include "runtime/core/Stage.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/DisplayStage.h"
 #include "runtime/display/DisplayTreeDump.h"
@@ -108,7 +109,8 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         up(p.layer, p.x, p.y);
     });
     channel.addCommand("back", [this](const json&, json& answer) {
-        answer["consumed"] = mApplication.rootView().onBackKey();
+        // As the platform raises it: the root view takes it for the top window or a running machine.
+        answer["consumed"] = !mApplication.stage().pressKey(rt::Stage::KEY_BACK);
     });
     channel.addCommand("snapshot", [this](const json& request, json& answer) {
         const std::string path = pathOf(request);
