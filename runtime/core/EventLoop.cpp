@@ -1,7 +1,9 @@
 #include "runtime/core/EventLoop.h"
 
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <cmath>
 #include <exception>
 
@@ -9,7 +11,14 @@
 
 namespace rt {
 
-EventLoop::EventLoop(Clock& clock) : clock_(clock), wake_(io_) {}
+struct EventLoop::Io {
+    boost::asio::io_context context;
+    boost::asio::steady_timer wake{context};
+};
+
+EventLoop::EventLoop(Clock& clock) : clock_(clock), io_(std::make_unique<Io>()) {}
+
+boost::asio::io_context& EventLoop::io() { return io_->context; }
 
 EventLoop::~EventLoop() { *alive_ = false; }
 
@@ -52,7 +61,7 @@ std::optional<int64_t> EventLoop::nextDueUs() const {
 }
 
 void EventLoop::post(std::function<void()> fn) {
-    boost::asio::post(io_, [this, alive = alive_, f = std::move(fn)] {
+    boost::asio::post(io_->context, [this, alive = alive_, f = std::move(fn)] {
         if (*alive) guarded(f);
     });
 }
@@ -91,8 +100,8 @@ void EventLoop::arm() {
     if (armedFor_ && *armedFor_ <= due) return;
     armedFor_ = due;
     const int64_t delay = due - clock_.monotonicUs();
-    wake_.expires_after(std::chrono::microseconds(delay > 0 ? delay : 0));
-    wake_.async_wait([this, alive = alive_](const boost::system::error_code& ec) {
+    io_->wake.expires_after(std::chrono::microseconds(delay > 0 ? delay : 0));
+    io_->wake.async_wait([this, alive = alive_](const boost::system::error_code& ec) {
         if (!*alive) return;
         if (ec) return;  // re-armed for an earlier call
         armedFor_.reset();
@@ -103,20 +112,20 @@ void EventLoop::arm() {
 
 void EventLoop::run() {
     stopRequested_ = false;
-    auto guard = boost::asio::make_work_guard(io_);
-    if (io_.stopped()) io_.restart();
+    auto guard = boost::asio::make_work_guard(io_->context);
+    if (io_->context.stopped()) io_->context.restart();
     arm();
-    io_.run();
+    io_->context.run();
 }
 
 void EventLoop::stop() {
     stopRequested_ = true;
-    io_.stop();
+    io_->context.stop();
 }
 
 size_t EventLoop::poll() {
-    if (io_.stopped()) io_.restart();
-    size_t n = io_.poll();
+    if (io_->context.stopped()) io_->context.restart();
+    size_t n = io_->context.poll();
     if (!clock_.isManual()) n += fireDue(clock_.monotonicUs());
     return n;
 }
@@ -128,28 +137,28 @@ void EventLoop::advance(double ms) {
     }
     auto& manual = static_cast<ManualClock&>(clock_);
     const int64_t target = manual.monotonicUs() + static_cast<int64_t>(std::llround(ms * 1000.0));
-    if (io_.stopped()) io_.restart();
-    io_.poll();
+    if (io_->context.stopped()) io_->context.restart();
+    io_->context.poll();
     while (!queue_.empty() && queue_.begin()->first.first <= target) {
         manual.setUs(queue_.begin()->first.first);
         fireDue(manual.monotonicUs());
-        io_.poll();
+        io_->context.poll();
     }
     manual.setUs(target);
     fireDue(target);
-    io_.poll();
+    io_->context.poll();
 }
 
 bool EventLoop::runUntil(const std::function<bool()>& pred, std::chrono::milliseconds realBound) {
     const auto deadline = std::chrono::steady_clock::now() + realBound;
-    if (io_.stopped()) io_.restart();
-    auto guard = boost::asio::make_work_guard(io_);
+    if (io_->context.stopped()) io_->context.restart();
+    auto guard = boost::asio::make_work_guard(io_->context);
     while (true) {
-        io_.poll();
+        io_->context.poll();
         if (!clock_.isManual()) fireDue(clock_.monotonicUs());
         if (pred()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        io_.run_one_for(std::chrono::milliseconds(2));
+        io_->context.run_one_for(std::chrono::milliseconds(2));
     }
 }
 

@@ -1,7 +1,4 @@
 #pragma once
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,6 +9,11 @@
 #include <unordered_map>
 
 #include "runtime/core/Clock.h"
+
+// Asio stays out of this header: its includers (most of the tree) need only the loop's calls.
+namespace boost::asio {
+class io_context;
+}
 
 namespace rt {
 
@@ -32,7 +34,7 @@ public:
 
     // There is no loop of the thread to find: whoever needs one is handed it by its owner.
 
-    boost::asio::io_context& io() { return io_; }
+    boost::asio::io_context& io();
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
 
@@ -93,8 +95,8 @@ private:
     void reportUncaught(const std::string& what);
 
     Clock& clock_;
-    boost::asio::io_context io_;
-    boost::asio::steady_timer wake_;
+    struct Io;
+    std::unique_ptr<Io> io_;
     std::map<Key, TimerId> queue_;
     std::unordered_map<TimerId, std::pair<Key, Entry>> timers_;
     TimerId nextId_ = 1;
