@@ -103,6 +103,8 @@ TEST_F(WindowBaseTest, AnImmediateBuildCompletesAtOnceAndARebuildAddsAboveAndCen
 class SettingWindowTest : public WindowsTest {
 protected:
     app::SettingWindow& open() {
+        // The controller makes its network side once the device description is in.
+        EXPECT_TRUE(pump([&] { return controller->getNetworkController() != nullptr; }));
         manager->createSettingWindow(*controller->getNetworkController(), *controller->getNotificationController());
         settle();
         return *manager->getCurrentSettingWindow();

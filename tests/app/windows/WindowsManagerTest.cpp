@@ -196,6 +196,7 @@ TEST_F(WindowsManagerTest, AServerErrorBehindABusyWindowWaitsFiveSecondsAndNeeds
 
 TEST_F(WindowsManagerTest, WindowsAskedForWhileAWebViewIsOpenComeAfterItFirstRequestedOnTop) {
     manager->createWebViewWindow("https://web.example/page", nullptr);
+    ASSERT_TRUE(pump([&] { return controller->getNetworkController() != nullptr; }));
     manager->createSettingWindow(*controller->getNetworkController(), *controller->getNotificationController());
     manager->createGameCoinsInfoWindow(GameCoinsInfoWindowType::DIVIDE_1000);
     EXPECT_EQ(classNames(), std::vector<std::string>{"WebViewWindow"});

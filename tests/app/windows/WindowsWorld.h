@@ -117,6 +117,12 @@ protected:
         manager = std::make_unique<app::WindowsManager>(nullptr, windowsLayer, mainLayer, view, *controller, env);
     }
 
+    // A new controller needs a manager of its own: the old one holds the controller it was made with.
+    void loggedIn() {
+        lobbytest::LobbyTest::loggedIn();
+        makeManager();
+    }
+
     void frame() { loop.advance(1000.0 / 60.0 + 0.01); }
     // Long enough for every window to slide in and settle.
     void settle() {
