@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/view/zantrova/QuibloButtons.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 
 namespace lobbyclient {
@@ -65,6 +66,50 @@ TEST_F(LobbyAutomationTest, StartSlotStartsAMachineAndStateShowsItsShell) {
     EXPECT_EQ(s["slot"]["screen"], 0);
     EXPECT_TRUE(s["slot"]["bet"].is_number());
     EXPECT_TRUE(s["slot"]["win"].is_number());
+}
+
+TEST_F(LobbyAutomationTest, MachineOTSpinsAgainstTheDevServerAndStateFollowsItsShell) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    ASSERT_EQ(command({{"cmd", "start_slot"}, {"id", 12}})["ok"], true);
+    auto slot = [&] { return state()["slot"]; };
+    ASSERT_TRUE(pump([&] {
+        pulse.tick();
+        const json s = slot();
+        return !s.is_null() && s["credit"].get<int64_t>() > 0 &&
+               host()->getButtons()->isEnabled(app::QuibloButtons::START);
+    }));
+    const int64_t before = slot()["credit"].get<int64_t>();
+    const uint64_t connection = server->math().lastConnection();
+    // START on the machine's panel, as the column presses it, for one frame.
+    host()->getButtons()->press(app::QuibloButtons::START);
+    pulse.tick();
+    host()->getButtons()->release(app::QuibloButtons::START);
+    ASSERT_TRUE(pump([&] {
+        pulse.tick();
+        return slot()["credit"].get<int64_t>() == before - 9;  // the total bet, shown as the reels start
+    }));
+    EXPECT_EQ(server->math().session(connection)->credit, before - 9);
+    // Spin on, taking whatever is offered, until three spins have ended; the shell then shows the
+    // credit as the server keeps it.
+    ASSERT_TRUE(pump([&] {
+        pulse.tick();
+        const auto commands = server->math().commandsOf(connection);
+        const auto spins = std::count(commands.begin(), commands.end(), std::string("ROTA"));
+        if (spins >= 3 && commands.back() == "CKHC")
+            return slot()["credit"].get<int64_t>() == server->math().session(connection)->credit;
+        if (host()->getButtons()->isEnabled(app::QuibloButtons::START)) {
+            host()->getButtons()->press(app::QuibloButtons::START);
+            pulse.tick();
+            host()->getButtons()->release(app::QuibloButtons::START);
+        }
+        return false;
+    }));
+    const json s = slot();
+    EXPECT_EQ(server->math().session(connection)->win, 0);
+    EXPECT_EQ(s["bet"], 1);
+    EXPECT_EQ(s["lines"], 9);
+    EXPECT_EQ(s["screen"], 0);
 }
 
 TEST_F(LobbyAutomationTest, StartingTheRunningMachineAgainLeavesOneMachineAndQuitsCleanly) {
