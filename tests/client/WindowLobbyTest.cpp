@@ -25,15 +25,9 @@ protected:
         ASSERT_NE(desktop, nullptr) << why;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        app::Velmorin::Options options;
-        options.artDir = artDir();
-        options.device = device();
-        options.analytics = analytics;
-        options.billing = std::make_shared<testsupport::RecordingBillingService>();
-        options.clipboard = std::make_shared<testsupport::RecordingClipboard>();
         app::Velmorin::Backend backend{loop, application, pulse, stage, &desktop->window(), 0};
         backend.capture = [this] { return desktop->window().capture(); };
-        client = std::make_unique<app::Velmorin>(backend, settings(), std::move(options));
+        client = std::make_unique<app::Velmorin>(backend, settings(), options());
         desktop->attach(*client, settings(), [this] { ++closes; });
     }
     void TearDown() override {

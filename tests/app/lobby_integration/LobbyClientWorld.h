@@ -69,15 +69,20 @@ protected:
         return rt::DeviceInfo::read(settings(), sources);
     }
 
+    // The art, the device and recording services of these tests.
+    app::Velmorin::Options options() const {
+        app::Velmorin::Options o;
+        o.artDir = artDir();
+        o.device = device();
+        o.analytics = analytics;
+        o.billing = std::make_shared<testsupport::RecordingBillingService>();
+        o.clipboard = std::make_shared<testsupport::RecordingClipboard>();
+        return o;
+    }
+
     void startClient() {
-        app::Velmorin::Options options;
-        options.artDir = artDir();
-        options.device = device();
-        options.analytics = analytics;
-        options.billing = std::make_shared<testsupport::RecordingBillingService>();
-        options.clipboard = std::make_shared<testsupport::RecordingClipboard>();
         client = std::make_unique<app::Velmorin>(
-            app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0}, settings(), std::move(options));
+            app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0}, settings(), options());
         ASSERT_TRUE(client->hasSlotArt());
         automation = std::make_unique<client::LobbyAutomation>(*client, [this] { quitAsked = true; });
         channel = std::make_unique<rt::AutomationChannel>(loop);
