@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/Assets.h"
+#include "app/view/elements/ViewUtils.h"
 #include "app/domain/SocialUser.h"
 #include "app/domain/UserAuth.h"
 #include "app/localisation/LanguageManager.h"
@@ -86,12 +87,6 @@ void TopPanel::ChangeCoinsManager::finish() {
 }
 
 // ---- panel
-
-std::string TopPanel::formatTime(int32_t seconds) {
-    const int32_t s = std::max(0, seconds);
-    auto two = [](int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); };
-    return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
-}
 
 TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loop, PictureFetch fetch,
                    rt::Juggler* juggler)
@@ -257,7 +252,7 @@ void TopPanel::setBonusTime(int32_t seconds) {
     mBonusAnimation->setVisible(ready);
     mBonusBg->setVisible(!ready);
     mTimerText->setVisible(!ready);
-    if (!ready) mTimerText->setText(formatTime(seconds));
+    if (!ready) mTimerText->setText(ViewUtils::formatCountdown(seconds));
 }
 
 void TopPanel::setBonusTimerView(bool visible) { mTimerText->setVisible(visible); }

@@ -100,7 +100,6 @@ public:
     bool hasAvatarPicture() const { return static_cast<bool>(mAvatarUp); }
     const std::optional<rt::Bitmap>& loadedImage() const { return mLoadedImage; }
 
-    static std::string formatTime(int32_t seconds);
     // The avatar picture as it goes on the button: the image scaled into w by h, rounded for a
     // social photo.
     static rt::Bitmap composeAvatar(const rt::Bitmap& image, int w, int h, bool rounded);

@@ -91,4 +91,10 @@ void ViewUtils::disposeElement(rt::DisplayObject* element) {
     }
 }
 
+std::string ViewUtils::formatCountdown(int32_t seconds) {
+    const int32_t s = std::max(0, seconds);
+    auto two = [](int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); };
+    return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+}
+
 }  // namespace app

@@ -44,6 +44,9 @@ public:
     // image texture or its plain button's pictures disposed, and the element disposed. Nothing
     // raised; an absent element is ignored.
     static void disposeElement(rt::DisplayObject* element);
+    // A countdown as hours (whole days counted in), minutes and seconds, each of two digits at
+    // least, joined by ":": 90000 seconds read 25:00:00. Below 0 counts as 0.
+    static std::string formatCountdown(int32_t seconds);
 };
 
 }  // namespace app

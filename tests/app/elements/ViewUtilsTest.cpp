@@ -153,4 +153,16 @@ TEST(ViewUtilsTest, DisposingARegionLeavesItsAtlasUsable) {
     EXPECT_DOUBLE_EQ(again->width(), 16);
 }
 
+TEST(ViewUtilsCountdown, HoursCountWholeDaysAndEveryPartHasTwoDigits) {
+    struct Case {
+        int32_t seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case{59, "00:00:59"}, Case{3661, "01:01:01"}, Case{3725, "01:02:05"},
+                          Case{90000, "25:00:00"}, Case{360000, "100:00:00"}, Case{0, "00:00:00"},
+                          Case{-5, "00:00:00"}}) {
+        EXPECT_EQ(app::ViewUtils::formatCountdown(c.seconds), c.text) << c.seconds;
+    }
+}
+
 }  // namespace

@@ -223,12 +223,6 @@ protected:
     }
 };
 
-TEST_F(Tile, CountdownTexts) {
-    EXPECT_EQ(TournamentItem::formatTime(59), "00:00:59");
-    EXPECT_EQ(TournamentItem::formatTime(3725), "01:02:05");
-    EXPECT_EQ(TournamentItem::formatTime(90000), "25:00:00");
-}
-
 TEST_F(Tile, TheBackgroundTellsTheState) {
     struct Case {
         int32_t start, left;

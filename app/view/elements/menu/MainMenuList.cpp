@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Assets.h"
+#include "app/view/elements/ViewUtils.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/SlotsPanelController.h"
 #include "app/domain/FlashTournaments.h"
@@ -117,12 +118,6 @@ const TournamentItemState* TournamentItemState::getState(const Tournament* t) {
 }
 
 // ---- TournamentItem
-
-std::string TournamentItem::formatTime(int32_t seconds) {
-    const int32_t s = std::max(0, seconds);
-    auto two = [](int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); };
-    return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
-}
 
 TournamentItem::TournamentItem(IListEventListener* listener, std::shared_ptr<Tournament> record, std::string userId,
                                SlotImagesManager* manager)
@@ -267,9 +262,9 @@ void TournamentItem::onTimer() {
     if (!mTournamentData) return;
     applyState();
     if (mTournamentData->getTimeToFinish() == 0) {
-        mTimerTextField->setText(formatTime(mTournamentData->getTimeToStart()));
+        mTimerTextField->setText(ViewUtils::formatCountdown(mTournamentData->getTimeToStart()));
     } else {
-        mTimerTextField->setText(formatTime(mTournamentData->getTimeToFinish()));
+        mTimerTextField->setText(ViewUtils::formatCountdown(mTournamentData->getTimeToFinish()));
         if (mCoinsValue && mCoinsValue->text() != mTournamentData->getTotalCoins()) {
             mCoinsValue->setText(mTournamentData->getTotalCoins());
         }

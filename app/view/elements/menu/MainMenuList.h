@@ -137,7 +137,6 @@ public:
     void setUserId(const std::string& userId) { mUserId = userId; }
     const std::string& getUserId() const { return mUserId; }
 
-    static std::string formatTime(int32_t seconds);
 
     const Tournament* record() const { return mTournamentData.get(); }
     const TournamentItemState* shownState() const { return mCurrentTournamentItemState; }
