@@ -19,7 +19,7 @@ constexpr int kNotImplemented = 7;
 
 // Commands whose answers are slot outcomes that no model serves yet.
 const std::vector<std::string>& outcomeCommands() {
-    static const std::vector<std::string> c = {"OPCA", "SBNS", "GETK", "BNSL", "BNSO"};
+    static const std::vector<std::string> c = {"SBNS", "GETK", "BNSL", "BNSO"};
     return c;
 }
 
@@ -311,6 +311,11 @@ void MathServer::setFuse(uint64_t connection, int64_t fuse) {
 void MathServer::setCreditLimit(uint64_t connection, bool reached) {
     auto it = peers_.find(connection);
     if (it != peers_.end()) it->second.session.creditLimit = reached;
+}
+
+void MathServer::holdWin(uint64_t connection, int64_t win) {
+    auto it = peers_.find(connection);
+    if (it != peers_.end()) it->second.session.win = win < 0 ? 0 : win;
 }
 
 std::vector<std::string> MathServer::linesOf(uint64_t connection, bool fromClient) const {

@@ -93,6 +93,8 @@ public:
     size_t dropAll();
     void setFuse(uint64_t connection, int64_t fuse);
     void setCreditLimit(uint64_t connection, bool reached);
+    // The session holds the win, as after a winning spin whose reply a test scripted.
+    void holdWin(uint64_t connection, int64_t win);
 
     // ---- what passed
     const std::vector<Line>& lines() const { return lines_; }

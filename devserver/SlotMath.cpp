@@ -99,16 +99,26 @@ const SlotDesign& SlotDesign::forGame(const std::string& game) {
 
 std::string SlotDesign::helpText() const {
     std::string s = std::to_string(minBet) + " " + std::to_string(maxBet) + " " + std::to_string(maxWin);
-    for (const auto& p : pays) {
-        for (int64_t v : p) s += " " + std::to_string(v);
+    for (int symbol = 1; symbol < SYMBOLS; ++symbol) {
+        const auto& p = pays[static_cast<size_t>(symbol)];
+        for (int run = 2; run >= 0; --run) s += " " + std::to_string(p[static_cast<size_t>(run)]);
     }
     return s;
 }
 
 bool SlotMath::handles(const std::string& command) {
     static const std::vector<std::string> c = {"ROTA", "GALL", "SETL", "NBET", "GETB", "SETB", "SMXB", "TAKE",
-                                               "GETC", "GETL", "FING", "RISK", "ENDR", "GETW", "BONS"};
+                                               "GETC", "GETL", "FING", "RISK", "OPCA", "ENDR", "GETW", "BONS"};
     return std::find(c.begin(), c.end(), command) != c.end();
+}
+
+std::string SlotMath::cardCode(int card) {
+    static const char* hex = "0123456789ABCDEF";
+    const int suit = (card / 13) % 4;
+    std::string code;
+    code += hex[suit];
+    code += hex[cardRank(card)];
+    return code;
 }
 
 std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> SlotMath::windowAt(
@@ -290,10 +300,37 @@ std::optional<std::string> SlotMath::answer(SlotAccount& a, const std::string& c
     }
     if (command == "RISK") {
         if (a.state != 0 || a.win <= 0 || a.bonusPending) return error(kInvalidOperation);
-        std::uniform_int_distribution<int> card(2, 14);
+        std::uniform_int_distribution<int> card(0, 51);
         a.state = 1;
         a.dealer = card(random);
-        return "RISK " + std::to_string(a.dealer);
+        return "RISK " + cardCode(a.dealer);
+    }
+    if (command == "OPCA") {
+        const auto n = w.size() == 1 ? whole(w[0]) : std::nullopt;
+        if (!n) return error(kInvalidArgument);
+        if (*n < 1 || *n > 4) return error(kInvalidValue);
+        if (a.state != 1) return error(kInvalidOperation);
+        // The four cards and the next dealer's come from one shuffled deck without the
+        // dealer's card: every card as likely as any other.
+        std::vector<int> deck;
+        for (int c = 0; c < 52; ++c)
+            if (c != a.dealer) deck.push_back(c);
+        std::shuffle(deck.begin(), deck.end(), random);
+        const int chosen = deck[static_cast<size_t>(*n - 1)];
+        const int ours = cardRank(chosen), theirs = cardRank(a.dealer);
+        if (ours > theirs) a.win = std::min(design_.maxWin, mulClamped(a.win, 2));
+        else if (ours < theirs) a.win = 0;
+        std::string line = "OPCA " + cardCode(chosen) + " " + cardCode(a.dealer);
+        for (int k = 0; k < 4; ++k)
+            if (k != *n - 1) line += " " + cardCode(deck[static_cast<size_t>(k)]);
+        // The game goes on while the win can still double within the highest win.
+        if (a.win > 0 && a.win <= design_.maxWin / 2) {
+            a.dealer = deck[4];
+            line += " " + cardCode(a.dealer);
+        } else {
+            a.state = 0;
+        }
+        return line;
     }
     if (command == "ENDR") {
         if (a.state != 1) return error(kInvalidOperation);

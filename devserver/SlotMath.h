@@ -33,7 +33,8 @@ struct SlotDesign {
     static const std::array<std::array<int, REELS>, LINES>& payLines();
     // The design a game word plays.
     static const SlotDesign& forGame(const std::string& game);
-    // The "HELP" reply's text: minimum bet, highest bet, highest win, then nine times three pays.
+    // The "HELP" reply's text: minimum bet, highest bet, highest win, then the pays of the
+    // paying symbols 1 to 8, each for five, four and three in a row.
     std::string helpText() const;
 };
 
@@ -45,7 +46,7 @@ struct SlotAccount {
     int64_t win = 0;          // won and held until "TAKE" (or lost in the risk game)
     int state = 0;            // 0 main game, 1 risk game, 2 bonus game
     bool bonusPending = false;
-    int dealer = 0;           // the risk game's open card
+    int dealer = 0;           // the risk game's open card, 0 to 51
     // The window of the last spin, [reel][row from the top].
     std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> window{};
 };
@@ -77,6 +78,10 @@ public:
     // The wins of a window at the given bet and lines.
     SlotSpin evaluate(const std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>& window, int64_t bet,
                       int64_t lines) const;
+    // A card's code: its suit (0 to 3) and rank (2 to 14, the ace high) as two hexadecimal
+    // digits; card c is suit c / 13 and rank 2 + c % 13.
+    static std::string cardCode(int card);
+    static int cardRank(int card) { return 2 + card % 13; }
     // The bonus game's picks, in total bets.
     std::vector<int64_t> bonusPicks(Random& random) const;
     // The window placed from stops: reel r's bottom row at strip index stops[r].

@@ -324,6 +324,9 @@ def main():
     with open(ART, "w") as f:
         json.dump(art, f, indent=2)
         f.write("\n")
+    # The risk screen, the strip and the help pages come from the layout all machines share.
+    import slot_screens
+    slot_screens.write("OT", ART, "OSTRAVIN")
 
 
 if __name__ == "__main__":

@@ -81,7 +81,7 @@ TEST_F(MathSide, PlaysTheSessionOpeningAndTheStateReads) {
     EXPECT_EQ(c->lines()[0], "OPEN OSTRAVIN");
     EXPECT_EQ(ask(*c, conf(), 2)[1], "CONF");
     const std::string help = ask(*c, "HELP", 3)[2];
-    EXPECT_TRUE(std::regex_match(help, std::regex("HELP 1 25 250000( [0-9]+){27}"))) << help;
+    EXPECT_TRUE(std::regex_match(help, std::regex("HELP 1 25 250000( [0-9]+){24}"))) << help;
     const std::string gtre = ask(*c, "GTRE", 4)[3];
     EXPECT_TRUE(std::regex_match(gtre, std::regex("GTRE( [0-8]){15}"))) << gtre;
     EXPECT_EQ(ask(*c, "GETF", 5)[4], "GETF 0");
@@ -122,7 +122,7 @@ TEST_F(MathSide, RefusesWhatIsNoLineOfTheSession) {
         {nullptr, "OPEN OSTRAVIN 2.11 gp|u x1", "ERRO OPEN 1"},
         {nullptr, "OPEN OSTRAVIN 2.11", "ERRO OPEN 6"},
         {"OPEN OSTRAVIN 2.11 gp|u 1", "CONF 1A 2B", "ERRO CONF 6"},
-        {"OPEN OSTRAVIN 2.11 gp|u 1", "OPCA 1", "ERRO OPCA 7"},
+        {"OPEN OSTRAVIN 2.11 gp|u 1", "SBNS 1", "ERRO SBNS 7"},
         {"OPEN OSTRAVIN 2.11 gp|u 1", "WHAT 1", "ERRO WHAT 2"},
     };
     for (const Case& k : cases) {

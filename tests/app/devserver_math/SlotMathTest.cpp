@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -272,11 +273,112 @@ TEST(SlotMath, EachMachinePlaysItsOwnReelOrderWithOTsCountsAndReturn) {
 
 TEST(SlotMath, ThePayDataListsTheLimitsAndTheTable) {
     const auto f = split(SlotDesign::forGame("OSTRAVIN").helpText(), ' ');
-    ASSERT_EQ(f.size(), 3u + 27u);
+    // Two pages of four symbols, each paying five, four and three in a row; the scatter pays none.
+    ASSERT_EQ(f.size(), 3u + 24u);
     EXPECT_EQ(f[0], "1");
     EXPECT_EQ(f[1], "25");
     EXPECT_EQ(f[2], "250000");
-    EXPECT_EQ(f[3 + 8 * 3 + 2], "1800");  // five 8s
+    EXPECT_EQ((std::vector<std::string>(f.begin() + 3, f.begin() + 6)), (std::vector<std::string>{"100", "45", "20"}));
+    EXPECT_EQ(f[3 + 7 * 3], "1800");  // five 8s
+    EXPECT_EQ(f[26], "135");          // three 8s
+}
+
+// A session holding a win, in its risk game with the given dealer card.
+SlotAccount risking(int64_t win, int dealer) {
+    SlotAccount a;
+    a.credit = 1000;
+    a.win = win;
+    a.state = 1;
+    a.dealer = dealer;
+    return a;
+}
+
+TEST(SlotMath, CardCodesCarryTheSuitAndTheRank) {
+    EXPECT_EQ(SlotMath::cardCode(0), "02");
+    EXPECT_EQ(SlotMath::cardCode(12), "0E");   // the ace of spades
+    EXPECT_EQ(SlotMath::cardCode(13), "12");
+    EXPECT_EQ(SlotMath::cardCode(51), "3E");
+    EXPECT_EQ(SlotMath::cardRank(25), 14);
+}
+
+TEST(SlotMath, ARiskRoundDoublesTiesOrLosesTheWinByTheCardsDealt) {
+    SlotMath::Random random(3);
+    int won = 0, lost = 0, tied = 0;
+    for (int round = 0; round < 400; ++round) {
+        SlotAccount a = risking(100, round % 52);
+        const auto reply = ot().answer(a, "OPCA", std::to_string(1 + round % 4), random);
+        ASSERT_TRUE(reply);
+        const auto f = split(*reply, ' ');
+        ASSERT_GE(f.size(), 6u) << *reply;
+        ASSERT_EQ(f[0], "OPCA");
+        EXPECT_EQ(f[2], SlotMath::cardCode(round % 52));  // the dealer's card
+        // Five distinct cards besides the dealer's (the chosen one, the three others, the next).
+        std::vector<std::string> codes(f.begin() + 1, f.end());
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(std::unique(codes.begin(), codes.end()), codes.end()) << *reply;
+        const int ours = std::stoi(f[1].substr(1), nullptr, 16), theirs = 2 + (round % 52) % 13;
+        if (ours > theirs) {
+            ++won;
+            EXPECT_EQ(a.win, 200);
+            EXPECT_EQ(f.size(), 7u);  // the next dealer's card: the game goes on
+            EXPECT_EQ(a.state, 1);
+            EXPECT_EQ(SlotMath::cardCode(a.dealer), f[6]);
+        } else if (ours == theirs) {
+            ++tied;
+            EXPECT_EQ(a.win, 100);
+            EXPECT_EQ(f.size(), 7u);
+        } else {
+            ++lost;
+            EXPECT_EQ(a.win, 0);
+            EXPECT_EQ(f.size(), 6u);  // no further card; the risk game is over
+            EXPECT_EQ(a.state, 0);
+        }
+        EXPECT_EQ(a.credit, 1000);  // nothing is paid before the take
+    }
+    // Over dealer cards of every rank, winning and losing are about as likely; ties are rarer.
+    EXPECT_GT(won, 140);
+    EXPECT_GT(lost, 140);
+    EXPECT_GT(tied, 10);
+    EXPECT_LT(tied, 60);
+}
+
+TEST(SlotMath, TheChosenCardIsFairAcrossThePositions) {
+    SlotMath::Random random(9);
+    std::array<int, 15> ranks{};
+    for (int round = 0; round < 2600; ++round) {
+        SlotAccount a = risking(10, 0);
+        const auto f = split(*ot().answer(a, "OPCA", std::to_string(1 + round % 4), random), ' ');
+        ++ranks[static_cast<size_t>(std::stoi(f[1].substr(1), nullptr, 16))];
+    }
+    // 51 cards without the dealer's two of spades: three twos, four of every other rank.
+    EXPECT_GT(ranks[2], 100);
+    EXPECT_LT(ranks[2], 210);
+    for (int r = 3; r <= 14; ++r) {
+        EXPECT_GT(ranks[static_cast<size_t>(r)], 150) << r;
+        EXPECT_LT(ranks[static_cast<size_t>(r)], 260) << r;
+    }
+}
+
+TEST(SlotMath, TheRiskGameEndsAtTheHighestWinAndRefusesWhatDoesNotFit) {
+    SlotMath::Random random(5);
+    // A win that doubles past half the highest win is the last round's.
+    for (int round = 0; round < 50; ++round) {
+        SlotAccount a = risking(200000, 0);  // the dealer's two: nothing lower
+        const auto f = split(*ot().answer(a, "OPCA", "2", random), ' ');
+        if (f[1].substr(1) == "2") continue;  // a tie goes on
+        EXPECT_EQ(a.win, 250000);
+        EXPECT_EQ(f.size(), 6u);
+        EXPECT_EQ(a.state, 0);
+        EXPECT_EQ(ot().answer(a, "TAKE", "", random), "TAKE 250000");
+        EXPECT_EQ(a.credit, 251000);
+    }
+    SlotAccount a = risking(100, 5);
+    EXPECT_EQ(ot().answer(a, "OPCA", "5", random), "ERRO OPCA 5");
+    EXPECT_EQ(ot().answer(a, "OPCA", "", random), "ERRO OPCA 6");
+    EXPECT_EQ(ot().answer(a, "OPCA", "x", random), "ERRO OPCA 6");
+    a.state = 0;
+    EXPECT_EQ(ot().answer(a, "OPCA", "1", random), "ERRO OPCA 2");
+    EXPECT_EQ(a.win, 100);
 }
 
 }  // namespace

@@ -1,32 +1,88 @@
 #include "app/slots/machines/ot/myRiskGameOT.h"
 
 #include "app/slots/frame/IGameShell.h"
-#include "app/view/zantrova/QuibloButtons.h"
+#include "app/view/zantrova/SlotContext.h"
+#include "runtime/core/Random.h"
 
 namespace app {
 
-void myRiskGameOT::reset() {
-    if (!m_shell) return;
-    if (QuibloButtons* b = m_shell->buttons(); b && b->buttonCount() > QuibloButtons::START) {
-        b->disableAll();
-        b->setName(QuibloButtons::START, "TAKE");
-        b->enable(QuibloButtons::START);
+myRiskGameOT::myRiskGameOT(rt::Clip* clip, IGameShell* shell)
+    : RiskGameFamily(clip, shell, RiskStyle{"textRiskStep", 2, myText::LEFT}) {
+    m_manWait = std::make_unique<myAnimation>(RiskGameFamily::clip("man"), shell ? shell->context().random : nullptr);
+}
+
+std::string myRiskGameOT::fuse() const {
+    return m_main && m_main->getFuse() ? "F" : "";
+}
+
+void myRiskGameOT::onReset() {
+    m_manWait->setSuffix(fuse()).reset("drive");
+}
+
+void myRiskGameOT::idle() {
+    if (!m_manWait->realEnd() || m_manWait->wait()) return;
+    rt::Random* random = m_main->context().random;
+    m_manWait->setSuffix(fuse());
+    if (!random || random->nextInt(0, 1) == 0) {
+        m_manWait->setQuery("drive,_wait_:120").play();
+        return;
     }
-    m_shell->setInputWin(m_shell->getWin());
-    m_shell->send("RISK");
+    std::string list = "scratch";
+    const int64_t more = random->nextInt(0, 2);
+    for (int64_t i = 0; i < more; ++i) list += ",scratch";
+    m_manWait->setQuery(list + ",drive,_wait_:60").play();
 }
 
-void myRiskGameOT::update() {
-    if (!m_shell) return;
-    QuibloButtons* b = m_shell->buttons();
-    if (!b || b->buttonCount() <= QuibloButtons::START || !b->read(QuibloButtons::START)) return;
-    b->resetName(QuibloButtons::START);
-    m_shell->send("ENDR");
-    m_shell->setGame(IGameShell::MAIN);
+void myRiskGameOT::afterStep() {
+    m_manWait->update();
 }
 
-void myRiskGameOT::onMath(const std::string& command, const std::string& text) {
-    if (m_shell && command == "RISK" && text.empty()) m_shell->error("RISK");
+void myRiskGameOT::stepRound() {
+    switch (m_mode) {
+        case OPEN_CARD: {
+            if (!countedWithReply()) return;
+            sound("risk_open");
+            m_manWait->clearQuery().setSuffix(fuse());
+            switch (outcome()) {
+                case Outcome::Won:
+                    m_manWait->setSequence("win").play();
+                    sound("risk_win");
+                    break;
+                case Outcome::Lost: m_manWait->setSequence("lose").play(); break;
+                case Outcome::Forward:
+                    m_manWait->setSequence("forward").play();
+                    sound("risk_forward");
+                    break;
+            }
+            revealChosen();
+            wait(SAY_DELAY);
+            setMode(WAIT_SAY);
+            break;
+        }
+        case WAIT_SAY:
+            if (!counted()) return;
+            wait(SHOW_DELAY);
+            setMode(SHOW_CARD);
+            break;
+        case SHOW_CARD:
+            if (!counted()) return;
+            sound("risk_open");
+            revealOthers();
+            wait(PRIZE_DELAY);
+            setMode(WAIT_PRIZE);
+            break;
+        case WAIT_PRIZE:
+            if (!counted()) return;
+            endRound();
+            break;
+        default: break;
+    }
+}
+
+void myRiskGameOT::remove() {
+    if (m_manWait) m_manWait->remove();
+    m_manWait.reset();
+    RiskGameFamily::remove();
 }
 
 }  // namespace app

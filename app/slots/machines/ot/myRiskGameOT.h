@@ -1,34 +1,36 @@
 #pragma once
+#include <memory>
 #include <string>
 
-#include "app/slots/frame/ISlotScreen.h"
-
-namespace rt {
-class Clip;
-}
+#include "app/slots/frame/RiskGameFamily.h"
+#include "app/slots/frame/myAnimation.h"
 
 namespace app {
 
-class IGameShell;
-
-// PLACEHOLDER for OT's risk game, until that game is built: on entry it shows the stake in the
-// total-bet field and sends "RISK"; an empty "RISK" reply calls the shell's error; START takes
-// the win unchanged ("ENDR", back to the main screen). No cards are played.
-class myRiskGameOT : public ISlotScreen {
+// OT's risk game: after the reveal the mascot `man` says the outcome (48 frames), the other
+// three cards turn 30 frames later and the round ends 78 frames after them. The mascot drives
+// or scratches its head while the player thinks, in its fuse look ("F") when the fuse is set.
+class myRiskGameOT : public RiskGameFamily {
 public:
-    myRiskGameOT(rt::Clip* clip, IGameShell* shell) : m_clip(clip), m_shell(shell) {}
+    static constexpr int SAY_DELAY = 48;
+    static constexpr int SHOW_DELAY = 30;
+    static constexpr int PRIZE_DELAY = 78;
 
-    void reset() override;
-    void update() override;
-    void onMath(const std::string& command, const std::string& text) override;
-    void remove() override {
-        m_clip = nullptr;
-        m_shell = nullptr;
-    }
+    myRiskGameOT(rt::Clip* clip, IGameShell* shell);
+
+    void remove() override;
+    const myAnimation* man() const { return m_manWait.get(); }
+
+protected:
+    void onReset() override;
+    void idle() override;
+    void afterStep() override;
+    void stepRound() override;
 
 private:
-    rt::Clip* m_clip;
-    IGameShell* m_shell;
+    std::string fuse() const;
+
+    std::unique_ptr<myAnimation> m_manWait;
 };
 
 }  // namespace app

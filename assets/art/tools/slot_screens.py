@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""Writes a machine's risk screen, message strip and help pages into its art file: the playing
+cards, the pick marker, the risk mascot, the strip's scene frames with their digit fields and
+words, and the help pages with their displays. One layout for every built-in machine; the
+machine's letters (OT, PD, ...) end each symbol's name.
+
+    slot_screens.py OT ../ostravin.json
+
+Run it after changing the layout here; the JSON it writes is what the program loads."""
+import json
+import os
+import sys
+
+SUITS = [("SPADES", "\u2660", "#101010"), ("HEARTS", "\u2665", "#C01010"), ("DIAMONDS", "\u2666", "#C01010"),
+         ("CLUBS", "\u2663", "#101010")]
+RANKS = {2: "2", 3: "3", 4: "4", 5: "5", 6: "6", 7: "7", 8: "8", 9: "9", 10: "10", 11: "J", 12: "Q", 13: "K", 14: "A"}
+CARD_W, CARD_H = 80, 112
+CARD_X = [40, 200, 300, 400, 500]
+CARD_Y = 130
+MASCOT = ["drive", "scratch", "win", "lose", "forward"]
+MASCOT_FRAMES = 10
+SOUNDS = {"risk_open": 150, "risk_win": 600, "risk_forward": 400}
+PAY_NAMES = ["CHERRY", "LEMON", "PLUM", "BELL", "BAR", "STAR", "SEVEN", "CROWN"]
+INK = "#FFE080"
+
+
+def text(name, t, x, y, w, h, size, color=INK, align="center", frames=None, bold=False):
+    c = {"name": name, "text": t, "x": x, "y": y, "width": w, "height": h, "size": size, "align": align,
+         "color": color}
+    if bold:
+        c["bold"] = True
+    if frames is not None:
+        c["frames"] = frames
+    return c
+
+
+def codes():
+    """Every card code the dev server deals: the suit (0 to 3) and the rank (2 to 14) as two
+    hexadecimal digits, "02" to "3E"."""
+    return ["%X%X" % (s, r) for s in range(4) for r in range(2, 15)]
+
+
+def cards(m):
+    labels = {"wait": 1}
+    kids = []
+    for i, code in enumerate(codes()):
+        f = i + 2
+        labels["s" + code] = f
+        suit, sign, ink = SUITS[int(code[0], 16)]
+        rank = RANKS[int(code[1], 16)]
+        kids.append(text("rank", rank, 4, 4, 30, 24, 20, ink, "left", [f, f], True))
+        kids.append(text("sign", sign, 0, 30, CARD_W, 50, 40, ink, "center", [f, f]))
+        kids.append(text("suit", suit, 0, 88, CARD_W, 16, 10, ink, "center", [f, f]))
+    back = {"name": "back", "symbol": "RiskCardBack" + m, "frames": [1, 1]}
+    return [
+        {"name": "RiskCardBack" + m, "frames": 1, "stops": "all",
+         "shapes": [{"type": "rect", "x": 4, "y": 4, "width": CARD_W - 8, "height": CARD_H - 8, "radius": 6,
+                     "fill": {"gradient": [{"at": 0, "color": "#2040C0"}, {"at": 1, "color": "#102060"}],
+                              "angle": 45}, "stroke": {"color": "#FFFFFF", "width": 2}}]},
+        {"name": "RiskCard" + m, "frames": 1 + len(codes()), "stops": "all", "labels": labels,
+         "comment": "A playing card, %d x %d: wait (1, face down), then one face per card code c on label "
+                    "\"s\" + c, 1 frame each (2 to %d), every frame stops. A code is the suit 0 to 3 "
+                    "(spades, hearts, diamonds, clubs) and the rank 2 to 14 (ace) as two hexadecimal "
+                    "digits." % (CARD_W, CARD_H, 1 + len(codes())),
+         "bounds": {"width": CARD_W, "height": CARD_H},
+         "shapes": [{"type": "rect", "width": CARD_W, "height": CARD_H, "radius": 8, "fill": "#FAFAF0",
+                     "stroke": {"color": "#404040", "width": 2}}],
+         "children": [back] + kids},
+    ]
+
+
+def pick(m):
+    kids = []
+    for f in range(2, 6):
+        x = CARD_X[f - 1]
+        kids.append({"name": "mark", "symbol": "RiskPickMark" + m, "frames": [f, f], "x": x - 6, "y": CARD_Y - 6})
+    return [
+        {"name": "RiskPickMark" + m, "frames": 1, "stops": "all",
+         "shapes": [{"type": "rect", "width": CARD_W + 12, "height": CARD_H + 12, "radius": 10,
+                     "stroke": {"color": "#FFE000", "width": 4}}]},
+        {"name": "RiskPick" + m, "frames": 5, "stops": "all",
+         "comment": "The chosen card's frame: none (1), then card2 to card5 (2 to 5), 1 frame each, all stop.",
+         "children": kids},
+    ]
+
+
+def mascot(m):
+    labels = {}
+    kids = []
+    f = 1
+    stops = []
+    for look in ("", "F"):
+        for name in MASCOT:
+            first, last = f, f + MASCOT_FRAMES - 1
+            labels[name + look] = first
+            stops.append(last)
+            body = "#FF8020" if look else "#40A0FF"
+            kids.append({"name": "body", "symbol": "RiskManBody" + m, "frames": [first, last],
+                         "keys": {str(k): {"y": [0, -4, -8, -4, 0][(k - first) % 5], "alpha": 1.0 if not look
+                                           else 0.9} for k in range(first, last + 1)}})
+            kids.append(text("caption", (name + (" (FUSE)" if look else "")).upper(), -20, 84, 120, 16, 12,
+                             body, "center", [first, last], True))
+            f = last + 1
+    return [
+        {"name": "RiskManBody" + m, "frames": 1, "stops": "all",
+         "shapes": [{"type": "ellipse", "x": 10, "y": 30, "width": 60, "height": 50, "fill": "#40A0FF"},
+                    {"type": "ellipse", "x": 20, "y": 0, "width": 40, "height": 40, "fill": "#FFD0A0",
+                     "stroke": {"color": "#603000", "width": 2}},
+                    {"type": "ellipse", "x": 29, "y": 14, "width": 6, "height": 6, "fill": "#000000"},
+                    {"type": "ellipse", "x": 45, "y": 14, "width": 6, "height": 6, "fill": "#000000"}]},
+        {"name": "RiskMan" + m, "frames": f - 1, "labels": labels, "stops": stops,
+         "comment": "The risk mascot: each of %s runs %d frames and stops on its last, first in the plain look "
+                    "(frames 1 to %d) and then with \"F\" appended, the fuse look (%d to %d)."
+                    % (", ".join(MASCOT), MASCOT_FRAMES, len(MASCOT) * MASCOT_FRAMES,
+                       len(MASCOT) * MASCOT_FRAMES + 1, f - 1),
+         "bounds": {"width": 80, "height": 100}, "children": kids},
+    ]
+
+
+def risk_screen(m):
+    kids = [text("title", "RISK GAME: PICK A CARD THAT BEATS THE DEALER'S", 100, 20, 520, 24, 16, INK, "center",
+                 bold=True),
+            text("dealerCaption", "DEALER", CARD_X[0], CARD_Y + CARD_H + 6, CARD_W, 18, 13),
+            text("roundCaption", "ROUND", 280, 60, 60, 20, 14, INK, "right"),
+            {"name": "textRiskStep", "symbol": "SlotDigits2", "x": 346, "y": 60}]
+    for i in range(5):
+        kids.append({"name": "card%d" % (i + 1), "symbol": "RiskCard" + m, "x": CARD_X[i], "y": CARD_Y})
+        if i:
+            kids.append(text("cardCaption%d" % i, "CARD %d" % i, CARD_X[i], CARD_Y + CARD_H + 6, CARD_W, 18, 13))
+    kids.append({"name": "pick", "symbol": "RiskPick" + m})
+    kids.append({"name": "man", "symbol": "RiskMan" + m, "x": 40, "y": 270})
+    kids.append(text("rule", "HIGHER: DOUBLED   EQUAL: AGAIN   LOWER: LOST", 160, 300, 440, 20, 13))
+    return [{"name": "RiskGame" + m, "frames": 1, "stops": "all",
+             "comment": "The risk screen, 640 x 480 (1 frame): the dealer's card card1 and the player's card2 to "
+                        "card5, the pick marker, the round display textRiskStep (2 places) and the mascot man.",
+             "shape": {"width": 640, "height": 480, "color": "#301010"}, "children": kids}]
+
+
+STRIP = ["wait", "play", "move", "move2", "win", "take_or_risk", "take_or_risk2", "take", "take2", "double_to"]
+STRIP_TEXT = {"wait": "OSTRAVIN", "move": "GOOD LUCK", "move2": "REELS SPINNING", "take_or_risk": "TAKE OR RISK",
+              "take_or_risk2": "PRESS RISK TO DOUBLE", "take": "TAKING THE WIN", "take2": "INTO THE CREDIT"}
+
+
+def strip(m, title):
+    labels = {name: i + 1 for i, name in enumerate(STRIP)}
+    f = labels
+    kids = []
+    for name, t in STRIP_TEXT.items():
+        kids.append(text("message", title if name == "wait" else t, 0, 8, 640, 24, 18, INK, "center", [f[name]] * 2))
+    kids += [text("play2", "PLAY", 0, 0, 56, 20, 15, INK, "left", [f["play"]] * 2),
+             text("to", "TO", 0, 0, 30, 20, 15, INK, "right", [f["play"]] * 2),
+             text("credits", "CREDITS", 0, 20, 84, 20, 15, INK, "right", [f["play"]] * 2),
+             text("line", "LINE", 0, 0, 56, 20, 15, INK, "left", [f["win"]] * 2),
+             text("doubleTo", "DOUBLE TO", 0, 0, 110, 20, 15, INK, "center", [f["double_to"]] * 2),
+             {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["take_or_risk"]] * 2},
+             {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["double_to"]] * 2}]
+    for name, digits, y in (("textMsgPlay1", 3, 0), ("textMsgPlay11", 3, 0), ("textMsgPlay2", 3, 20),
+                            ("textMsgPlay21", 3, 20), ("textMsgWin1", 3, 0), ("textMsgWin2", 6, 20),
+                            ("textMsgDoubleTo", 8, 20)):
+        kids.append({"name": name, "symbol": "SlotDigits%d" % digits, "x": 300, "y": y})
+    return [
+        {"name": "MsgMarker" + m, "frames": 1, "stops": "all",
+         "comment": "Draws nothing: its x (3) is how many showings the doubled amount gets, its x plus y (5) the "
+                    "length of the DOUBLE_TO cycle."},
+        {"name": "MsgBox" + m, "frames": len(STRIP), "stops": "all", "labels": labels,
+         "comment": "The message strip, 640 x 40: " + ", ".join("%s (%d)" % (n, i + 1) for i, n in enumerate(STRIP))
+                    + ", 1 frame each, every frame stops. The digit fields are on every frame: textMsgPlay1, 11, 2, "
+                      "21 and textMsgWin1 (3 cells), textMsgWin2 (6), textMsgDoubleTo (8).",
+         "bounds": {"width": 640, "height": 40}, "children": kids},
+    ]
+
+
+def help_pages(m, title, win_up_to=True, pages=5):
+    page_titles = ["BETS", "PAYS 1", "PAYS 2", "LINES", "RISK AND BONUS", "EXTRA"][:pages]
+    page_kids = []
+    for p, t in enumerate(page_titles):
+        page_kids.append(text("title", "%s HELP  %d/%d  %s" % (title, p + 1, pages, t), 0, 10, 640, 26, 18, INK,
+                              "center", [p + 1, p + 1], True))
+    body = {4: ["NINE LINES RUN ACROSS THE REELS; A LINE PAYS THREE, FOUR OR FIVE",
+                "EQUAL SYMBOLS IN A ROW FROM THE LEFT REEL."],
+            5: ["THREE BONUS SYMBOLS ANYWHERE START THE BONUS GAME.",
+                "AFTER A WIN PRESS RISK: A CARD HIGHER THAN THE DEALER'S DOUBLES", "THE WIN, AN EQUAL ONE PLAYS AGAIN, A LOWER ONE LOSES IT."],
+            6: ["EXTRA PAGE."]}
+    for p, rows in body.items():
+        if p > pages:
+            continue
+        for r, t in enumerate(rows):
+            page_kids.append(text("row%d" % r, t, 20, 80 + r * 26, 600, 22, 14, "#FFFFFF", "center", [p, p]))
+    screen = [text("betRow", "PLAY FROM          UP TO          CREDITS", 40, 90, 560, 22, 15, "#FFFFFF", "left",
+                   [1, 1]),
+              text("lineRow", "ON      LINES,        PER LINE AT MOST", 40, 130, 560, 22, 15, "#FFFFFF", "left",
+                   [1, 1]),
+              {"name": "textPlayTo1", "symbol": "SlotDigits3", "x": 150, "y": 90},
+              {"name": "textPlayTo2", "symbol": "SlotDigits3", "x": 270, "y": 90},
+              {"name": "textPlayTo3", "symbol": "SlotDigits3", "x": 58, "y": 130},
+              {"name": "textPlayTo4", "symbol": "SlotDigits3", "x": 180, "y": 130}]
+    if win_up_to:
+        screen += [text("winRow", "WIN UP TO", 40, 170, 120, 22, 15, "#FFFFFF", "left", [1, 1]),
+                   {"name": "textWinUpTo", "symbol": "SlotDigits6", "x": 170, "y": 170,
+                    "keys": {"2": {"visible": False}}}]
+    # Pages 2 and 3: four symbols each; a symbol's pay for five, four and three in a row, and
+    # the table under them repeats the four and three in a row of all four.
+    for g in range(4):
+        x, y = 40 + (g % 2) * 300, 60 + (g // 2) * 100
+        for page in (2, 3):
+            screen.append(text("name%d" % g, PAY_NAMES[g + 4 * (page - 2)], x, y, 160, 20, 15, INK, "left",
+                               [page, page], True))
+        for row, (label, n) in enumerate((("5 IN A ROW", 1), ("4 IN A ROW", 2), ("3 IN A ROW", 4))):
+            screen.append(text("rowLabel%d_%d" % (g, row), label, x, y + 22 + row * 22, 110, 20, 13, "#FFFFFF",
+                               "left", [2, 3]))
+            screen.append({"name": "textWin%d" % (5 * g + n), "symbol": "SlotDigits4", "x": x + 130,
+                           "y": y + 22 + row * 22, "keys": {"1": {"visible": False}, "2": {"visible": True},
+                                                            "4": {"visible": False}}})
+    screen += [text("table4", "4 IN A ROW", 40, 270, 120, 20, 13, "#FFFFFF", "left", [2, 3]),
+               text("table3", "3 IN A ROW", 40, 294, 120, 20, 13, "#FFFFFF", "left", [2, 3])]
+    for g in range(4):
+        for row, n in ((0, 3), (1, 5)):
+            screen.append({"name": "textWin%d" % (5 * g + n), "symbol": "SlotDigits4", "x": 170 + g * 110,
+                           "y": 270 + row * 24, "keys": {"1": {"visible": False}, "2": {"visible": True},
+                                                         "4": {"visible": False}}})
+    buttons = []
+    for name, label, x in (("prevButton", "< BACK", 40), ("exitButton", "EXIT", 270), ("nextButton", "NEXT >", 500)):
+        buttons.append({"name": name, "symbol": "HelpButton" + m, "x": x, "y": 320})
+        buttons.append(text(name + "Label", label, x, 324, 100, 20, 14, "#FFFFFF", "center"))
+    return [
+        {"name": "HelpButton" + m, "frames": 1, "stops": "all", "bounds": {"width": 100, "height": 28},
+         "shapes": [{"type": "rect", "width": 100, "height": 28, "radius": 6, "fill": "#3050A0",
+                     "stroke": {"color": "#FFFFFF", "width": 1}}]},
+        {"name": "HelpPage" + m, "frames": pages, "stops": "all",
+         "comment": "The help pages' titles and texts: page n on frame n (1 to %d), 1 frame each, all stop." % pages,
+         "children": page_kids},
+        {"name": "HelpScreen" + m, "frames": pages, "stops": "all",
+         "comment": "The help pages' displays: page n on frame n (1 to %d), 1 frame each, all stop. The displays "
+                    "are on every frame (the same objects on every page): textPlayTo1 to 4 (3 places), "
+                    "textWinUpTo (6, shown on page 1), textWin1 to 20 (4, shown on pages 2 and 3)." % pages,
+         "children": screen},
+        {"name": "HelpGame" + m, "frames": 1, "stops": "all",
+         "comment": "The help screen, 640 x 480 (1 frame): page and screen turned together, the three buttons.",
+         "shape": {"width": 640, "height": 480, "color": "#101030"},
+         "children": [{"name": "page", "symbol": "HelpPage" + m}, {"name": "screen", "symbol": "HelpScreen" + m}]
+                     + buttons},
+    ]
+
+
+def write(m, path, title, win_up_to=True, pages=5, sound_dir=None):
+    with open(path) as f:
+        art = json.load(f)
+    made = cards(m) + pick(m) + mascot(m) + risk_screen(m) + strip(m, title) + help_pages(m, title, win_up_to, pages)
+    names = {s["name"] for s in made}
+    kept = [s for s in art["symbols"] if s["name"] not in names]
+    art["symbols"] = kept + made
+    known = {s["name"] for s in art["sounds"]}
+    sound_dir = sound_dir or "sounds/%s" % m.lower()
+    for name, ms in SOUNDS.items():
+        if name not in known:
+            art["sounds"].append({"name": name, "file": "%s/%s.wav" % (sound_dir, name), "durationMs": ms})
+    for s in art["symbols"]:
+        if s["name"] == "SoundChannel" + m:
+            for name in SOUNDS:
+                if name in s["labels"]:
+                    continue
+                s["frames"] += 1
+                s["labels"][name] = s["frames"]
+                s["sounds"][str(s["frames"])] = name
+                s["comment"] = s["comment"].rstrip(".") + ", %s (%d)." % (name, s["frames"])
+    with open(path, "w") as f:
+        json.dump(art, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    write(sys.argv[1], sys.argv[2], {"OT": "OSTRAVIN"}.get(sys.argv[1], sys.argv[1]))
