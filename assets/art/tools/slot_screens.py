@@ -186,14 +186,13 @@ def help_pages(m, title, win_up_to=True, pages=5):
             continue
         for r, t in enumerate(rows):
             page_kids.append(text("row%d" % r, t, 20, 80 + r * 26, 600, 22, 14, "#FFFFFF", "center", [p, p]))
-    screen = [text("betRow", "PLAY FROM          UP TO          CREDITS", 40, 90, 560, 22, 15, "#FFFFFF", "left",
-                   [1, 1]),
-              text("lineRow", "ON      LINES,        PER LINE AT MOST", 40, 130, 560, 22, 15, "#FFFFFF", "left",
-                   [1, 1]),
-              {"name": "textPlayTo1", "symbol": "SlotDigits3", "x": 150, "y": 90},
-              {"name": "textPlayTo2", "symbol": "SlotDigits3", "x": 270, "y": 90},
-              {"name": "textPlayTo3", "symbol": "SlotDigits3", "x": 58, "y": 130},
-              {"name": "textPlayTo4", "symbol": "SlotDigits3", "x": 180, "y": 130}]
+    words = [("w1", "PLAY FROM", 40, 90, 104), ("w2", "UP TO", 200, 90, 56), ("w3", "CREDITS", 314, 90, 90),
+             ("w4", "ON", 40, 130, 30), ("w5", "LINES,", 122, 130, 60), ("w6", "PER LINE AT MOST", 240, 130, 200)]
+    screen = [text(n, t, x, y, w, 22, 15, "#FFFFFF", "left", [1, 1]) for n, t, x, y, w in words]
+    screen += [{"name": "textPlayTo1", "symbol": "SlotDigits3", "x": 150, "y": 90},
+               {"name": "textPlayTo2", "symbol": "SlotDigits3", "x": 262, "y": 90},
+               {"name": "textPlayTo3", "symbol": "SlotDigits3", "x": 72, "y": 130},
+               {"name": "textPlayTo4", "symbol": "SlotDigits3", "x": 190, "y": 130}]
     if win_up_to:
         screen += [text("winRow", "WIN UP TO", 40, 170, 120, 22, 15, "#FFFFFF", "left", [1, 1]),
                    {"name": "textWinUpTo", "symbol": "SlotDigits6", "x": 170, "y": 170,

@@ -50,7 +50,7 @@ TEST_F(HelpOT, TheServersPayValuesFillTheStripAndThePages) {
     EXPECT_EQ(playTo(1), "  5");
     EXPECT_DOUBLE_EQ(clip("help_game.screen.textPlayTo1")->x(), 150 - 14);
     EXPECT_EQ(playTo(2), "900");
-    EXPECT_DOUBLE_EQ(clip("help_game.screen.textPlayTo2")->x(), 270);
+    EXPECT_DOUBLE_EQ(clip("help_game.screen.textPlayTo2")->x(), 262);
     EXPECT_EQ(playTo(3), "  9");
     EXPECT_EQ(playTo(4), "100");
     EXPECT_EQ(playTo(5), "250000");

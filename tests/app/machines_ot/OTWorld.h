@@ -18,16 +18,26 @@ namespace slottest {
 // lines answered before the next.
 struct OTWorld : SlotWorld {
     using Lines = std::vector<std::string>;
-    std::unique_ptr<app::AndroidZantrovaApi> host;
+    std::unique_ptr<app::AndroidZantrovaApi> owned;
+    app::AndroidZantrovaApi* host = nullptr;
+
+    // On the classic stage, so that it draws; off it otherwise.
+    virtual bool onStage() const { return false; }
 
     void SetUp() override {
         SlotWorld::SetUp();
-        host = std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get());
+        auto made = std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get());
+        host = made.get();
+        if (onStage()) stage.root().add(std::move(made));
+        else owned = std::move(made);
         host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         host->setClientId(5, "user1", "127.0.0.1", math.port());
     }
-    void TearDown() override { host.reset(); }
+    void TearDown() override {
+        if (onStage()) stage.root().removeChild(host);
+        owned.reset();
+    }
 
     app::MainOT* machine() const { return dynamic_cast<app::MainOT*>(host->game()); }
     app::myMainGameOT* game() const { return dynamic_cast<app::myMainGameOT*>(machine()->mainGame()); }
