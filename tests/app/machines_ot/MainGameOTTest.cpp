@@ -567,6 +567,7 @@ TEST_F(MainGameOT, ARiskedWinLeftOverIsTakenAtOnceAndALostOneEndsTheSpin) {
         const size_t takes = sentCount("TAKE");
         if (round == 0) {
             // Taken before a card is opened: back with the win, which is taken without an offer.
+            frames(32);  // the dealer's card opens; START takes from then on
             panel()->press(QuibloButtons::START);
             frame();
             panel()->release(QuibloButtons::START);
