@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Start-up of the headless client: milliseconds from its start to the automation channel's
+first answer, and its resident memory once the lobby is logged in against the dev server.
+
+    bench/client_start.py BUILD_DIR [--lobby]
+
+Without --lobby the client runs against no server (start-up alone); with it a dev server is
+started first and the script waits for the login before it reads the memory.
+"""
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def ask(port, cmd, deadline):
+    while time.monotonic() < deadline:
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1) as s:
+                s.sendall((json.dumps(cmd) + "\n").encode())
+                buf = b""
+                while not buf.endswith(b"\n"):
+                    chunk = s.recv(65536)
+                    if not chunk:
+                        break
+                    buf += chunk
+                if buf:
+                    return json.loads(buf)
+        except OSError:
+            time.sleep(0.001)
+    return None
+
+
+def rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return -1
+
+
+def main():
+    build = sys.argv[1]
+    lobby = "--lobby" in sys.argv
+    storage = tempfile.mkdtemp(prefix="tolvane-bench-")
+    server = None
+    args = [f"{build}/client/tolvane", "--headless", "--storage", storage]
+    if lobby:
+        http, sock, math = free_port(), free_port(), free_port()
+        server = subprocess.Popen([f"{build}/devserver/tolvane-devserver", "--http", str(http), "--app-socket",
+                                   str(sock), "--math", str(math), "--config", "config/dev.json"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+        cfg = os.path.join(storage, "bench.json")
+        with open("config/dev.json") as f:
+            dev = json.load(f)
+        dev["server"]["rest_base_url"] = f"http://127.0.0.1:{http}/rest/"
+        dev["server"]["payment_base_url"] = f"http://127.0.0.1:{http}/"
+        with open(cfg, "w") as f:
+            json.dump(dev, f)
+        args += ["--config", cfg]
+    port = free_port()
+    args += ["--control", f"127.0.0.1:{port}"]
+    t0 = time.monotonic()
+    client = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    first = ask(port, {"cmd": "state"}, t0 + 10)
+    start_ms = (time.monotonic() - t0) * 1000
+    out = {"start_to_answer_ms": round(start_ms, 1), "answered": first is not None}
+    if lobby:
+        deadline = time.monotonic() + 10
+        state = first
+        while time.monotonic() < deadline and not (state and state.get("credit") is not None):
+            time.sleep(0.05)
+            state = ask(port, {"cmd": "state"}, deadline)
+        time.sleep(1.0)  # the lobby settles
+        out["logged_in"] = bool(state and state.get("credit") is not None)
+        out["rss_lobby_mb"] = round(rss_kb(client.pid) / 1024, 1)
+    ask(port, {"cmd": "quit"}, time.monotonic() + 2)
+    client.wait(timeout=10)
+    if server:
+        server.terminate()
+        server.wait()
+    print(json.dumps(out))
+
+
+if __name__ == "__main__":
+    main()
