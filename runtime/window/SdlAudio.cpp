@@ -10,6 +10,7 @@
 
 #include "runtime/core/Trace.h"
 #include "runtime/sound/Sound.h"
+#include "runtime/window/SdlWindow.h"
 
 namespace rt {
 
@@ -89,6 +90,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(EventLoop& loop, std::vector<std::files
         if (error) *error = why;
         return nullptr;
     };
+    const SystemLibraryLeaks ignored;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
     SDL_AudioSpec want{};
     want.freq = kRate;
@@ -117,6 +119,7 @@ SdlAudio::SdlAudio(EventLoop& loop, std::vector<std::filesystem::path> roots, ui
 SdlAudio::~SdlAudio() {
     if (loop_) loop_->cancel(feeder_);
     if (device_ != 0) {
+        const SystemLibraryLeaks ignored;
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -15,7 +15,23 @@
 #include "runtime/display/RenderTexture.h"
 #include "runtime/display/TouchProcessor.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace rt {
+
+SystemLibraryLeaks::SystemLibraryLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+SystemLibraryLeaks::~SystemLibraryLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
 
 namespace {
 
@@ -36,6 +52,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(EventLoop& loop, const Options& optio
         if (error) *error = why;
         return nullptr;
     };
+    const SystemLibraryLeaks ignored;
     // The loop handles SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -68,6 +85,7 @@ SdlWindow::SdlWindow(EventLoop& loop, SDL_Window* window, SDL_Renderer* renderer
 }
 
 SdlWindow::~SdlWindow() {
+    const SystemLibraryLeaks ignored;
     loop_.cancel(poll_);
     forgetTextures();
     SDL_DestroyRenderer(renderer_);
@@ -151,6 +169,7 @@ SDL_Texture* SdlWindow::textureFor(const Texture& root) {
 }
 
 void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_t background) {
+    const SystemLibraryLeaks ignored;
     scale_ = (stageW > 0 && stageH > 0) ? std::min(drawW_ / stageW, drawH_ / stageH) : 1.0;
     offsetX_ = (drawW_ - stageW * scale_) / 2;
     offsetY_ = (drawH_ - stageH * scale_) / 2;
@@ -211,7 +230,10 @@ void SdlWindow::present(const DrawList& list, const DisplayStage& stage) {
     lastH_ = stage.stageHeight();
     lastBackground_ = stage.color();
     draw(last_, lastW_, lastH_, lastBackground_);
-    SDL_RenderPresent(renderer_);
+    {
+        const SystemLibraryLeaks ignored;
+        SDL_RenderPresent(renderer_);
+    }
     // Textures no frame has drawn for a while are let go.
     if (frames_ % 120 == 0) {
         for (auto it = textures_.begin(); it != textures_.end();) {
@@ -229,6 +251,7 @@ Bitmap SdlWindow::capture() {
     draw(last_, lastW_, lastH_, lastBackground_);
     Bitmap out(drawW_, drawH_, 0);
     if (out.empty()) return out;
+    const SystemLibraryLeaks ignored;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba().data(), drawW_ * 4) != 0) {
         traceWarning(kChannel, std::string("the window could not be read: ") + SDL_GetError());
         return Bitmap();
@@ -271,6 +294,7 @@ void SdlWindow::pointer(int phase, double x, double y) {
 
 void SdlWindow::pumpEvents() {
     SDL_Event e;
+    const SystemLibraryLeaks ignored;
     while (SDL_PollEvent(&e) != 0) handle(&e);
 }
 

@@ -23,6 +23,17 @@ class Stage;
 class Texture;
 class TouchProcessor;
 
+// While one lives, what the system's libraries under SDL (the display connection, the GL
+// driver, the session bus) allocate and keep until the process ends is not reported as a
+// leak by the sanitizer build; our own allocations outside it still are.
+class SystemLibraryLeaks {
+public:
+    SystemLibraryLeaks();
+    ~SystemLibraryLeaks();
+    SystemLibraryLeaks(const SystemLibraryLeaks&) = delete;
+    SystemLibraryLeaks& operator=(const SystemLibraryLeaks&) = delete;
+};
+
 // The desktop front end: one SDL2 window that shows each frame's draw list and turns the
 // window's events into the platform's. The draw list (stage units) is fitted into the
 // window's drawable pixels at one scale, centred; pointer positions go back the same way.
