@@ -88,6 +88,20 @@ TEST_F(DisplayAutomationTest, TheTreeShowsTheWindowsAndTheirTextsAndTapsReachOnl
     EXPECT_NE(std::find(events.begin(), events.end(), "win_message_cancel_btn"), events.end());
 }
 
+TEST_F(DisplayAutomationTest, TheInitsStartWindowAndNewsOpenInTheirOrderTheLastNewsOnTop) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    frames(30);
+    EXPECT_EQ(shownWindows(), (std::vector<std::string>{"WheelWindow", "NewsWindow", "NewsWindow", "NewsWindow"}));
+    std::vector<std::string> titles;
+    const json l = layer();
+    for (const json& w : l["children"])
+        if (w["name"] == "NewsWindow")
+            if (const json* t = child(w, "title")) titles.push_back((*t)["text"].get<std::string>());
+    // The dev server's news in reply order; the layer holds the last one above the overlay.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ostravin", "Sale", "Friends"}));
+}
+
 TEST_F(DisplayAutomationTest, TheBackKeyClosesOnlyTheTopWindowAndAHeldPressWaitsForItsRelease) {
     startClient();
     ASSERT_TRUE(loggedIn());

@@ -24,10 +24,11 @@ DuplicateOpenWindow::DuplicateOpenWindow(std::shared_ptr<rt::DisplayObjectContai
     mTitle = WindowParts::text("title", w - 10, 70, texts.getDuplicateOpenTitle(), true, 40);
     mTitle->setPosition(5, 40);
     mText = WindowParts::text("text", w - 40, 230, texts.getDuplicateOpenText(), false, 30);
-    mText->setPosition(20, 115);
     mButton = std::make_shared<GreenButton>(texts.getLaunchButtonLabel());
     mButton->setName("launch");
     mButton->setPosition((w - mButton->width()) / 2, h - mButton->height() - 25);
+    mText->setX(20);
+    WindowParts::fitBetween(*mText, 115, mButton->y() - 5);
     listenTaps([this](rt::DisplayObject* target) {
         if (target == mButton.get()) onStart();
     });

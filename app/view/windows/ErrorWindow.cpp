@@ -23,14 +23,16 @@ ErrorWindow::ErrorWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLaye
     mBackground = WindowParts::image(assets.getWindowMediumBg(), "background");
     const double w = mBackground->width(), h = mBackground->height();
     mErrorImage = WindowParts::image(assets.getErrorTexture(), "picture");
-    mErrorImage->setPosition((w - mErrorImage->width()) / 2, std::max(10.0, (150 - mErrorImage->height()) / 2));
-    mTitle = WindowParts::text("title", w - 10, 70, texts.getErrorTitleText(isServerError), true, 40);
-    mTitle->setPosition(5, 150);
+    const double zone = std::min(150.0, mErrorImage->height() + 20);
+    mErrorImage->setPosition((w - mErrorImage->width()) / 2, std::max(10.0, (zone - mErrorImage->height()) / 2));
+    mTitle = WindowParts::text("title", w - 10, 60, texts.getErrorTitleText(isServerError), true, 40);
+    mTitle->setPosition(5, zone);
     mMessage = WindowParts::text("text", w - 10, 135, texts.getErrorMessageText(isServerError), false, 33);
-    mMessage->setPosition(5, 220);
     mButton = std::make_shared<GreenButton>(texts.getRetryButtonLabel());
     mButton->setName("retry");
     mButton->setPosition((w - mButton->width()) / 2, h - mButton->height() - 25);
+    WindowParts::fitBetween(*mMessage, zone + 60, mButton->y() - 5);
+    mMessage->setX(5);
     onRemoved(*mBackground, [this] {
         mGameController = nullptr;
         mWindowsManager = nullptr;

@@ -42,7 +42,7 @@ GameCoinsInfoWindow::GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContai
                                      true, 33);
     mRibbonLabel->setFontName(assets.getBitmapSegoeRedStrokeFont());
     mRibbonLabel->setX(mRibbon->x());
-    const double top = std::max(mRibbon->height(), 60.0);
+    const double top = std::max(mRibbon->height(), 60.0) + 18;
     mTitle = WindowParts::text("title", 647, 50, texts.getInfoTitleText(type), true, 33);
     mTitle->setPosition((w - 647) / 2, top);
     mText = WindowParts::text("text", 647, 300, texts.getInfoText(type), false, 33);
@@ -57,6 +57,7 @@ GameCoinsInfoWindow::GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContai
     mOkButton->setPosition((w - mOkButton->width()) / 2, h - mOkButton->height() - 30);
     mCheckBox->setPosition((w - mCheckBox->width()) / 2, mOkButton->y() - mCheckBox->height() - 10);
     label->setPosition(mCheckBox->x() + assets.getWindowCheckButtonOff()->width() + 10, mCheckBox->y());
+    WindowParts::fitBetween(*mText, top + 55, mCheckBox->y() - 5);
     listenTaps([this](rt::DisplayObject* target) {
         if (target == mOkButton.get()) onOk();
     });

@@ -58,17 +58,21 @@ InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayOb
         parts.push_back(ribbonLabel);
         addSuccessLines(parts, w, 160);
     } else {
-        mImage->setPosition((w - mImage->width()) / 2, std::max(0.0, (160 - mImage->height()) / 2) + type.getBackgroundY());
+        // The picture's zone is the top 160, or less on a short background.
+        const double zone = std::min(160.0, mImage->height() + 20);
+        mImage->setPosition((w - mImage->width()) / 2, std::max(0.0, (zone - mImage->height()) / 2) + type.getBackgroundY());
         mTitle = WindowParts::text("title", w - 10, 70, texts.getAuthTitle(&type), true, 40);
-        mTitle->setPosition(5, 160);
+        mTitle->setPosition(5, zone + type.getBackgroundY());
         mText = WindowParts::text("text", w - 10, type.getTextHeight(), textOfKind(), false, type.getTextSize());
-        mText->setPosition(5, 230);
+        mText->setPosition(5, mTitle->y() + 70);
         parts.push_back(mTitle);
         parts.push_back(mText);
     }
     const double bottom = h - 25;
+    double controlsTop = bottom;  // the text ends above the lowest controls
     auto placeBottom = [&](const std::shared_ptr<DefaultTextButton>& b, double centreX) {
         b->setPosition(centreX - b->width() / 2, bottom - b->height());
+        controlsTop = std::min(controlsTop, b->y());
         parts.push_back(b);
     };
     auto addCross = [&] {
@@ -119,6 +123,7 @@ InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayOb
             placeBottom(mOkButton, w / 2);
             mCheckBox->setPosition((w - mCheckBox->width()) / 2, mOkButton->y() - mCheckBox->height() - 10);
             label->setPosition(mCheckBox->x() + assets.getWindowCheckButtonOff()->width() + 10, mCheckBox->y());
+            controlsTop = std::min(controlsTop, mCheckBox->y());
             parts.push_back(mCheckBox);
             parts.push_back(label);
             GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_OPEN, GoogleAnalytics::WIN_RECONNECT);
@@ -131,6 +136,7 @@ InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayOb
             mCrossRole = mOkButton.get();
             break;
     }
+    if (!success) WindowParts::fitBetween(*mText, mText->y(), controlsTop - 5);
     listenTaps([this](rt::DisplayObject* target) { onTap(target); });
     onRemoved(*mBackground, [this] { stopListening(); });
     createWindows(parts, rt::Rect{0, 0, w, h});

@@ -43,10 +43,11 @@ NewsWindow::NewsWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
     mTitle = WindowParts::text("title", w - 10, 70, mNews.getTitle(), true, 40);
     mTitle->setPosition(5, PICTURE_HEIGHT + 20);
     mText = WindowParts::text("text", w - 10, 150, mNews.getText(), false, 33);
-    mText->setPosition(5, PICTURE_HEIGHT + 90);
     mButton = std::make_shared<GreenButton>(mNews.getButtonLabel());
     mButton->setName("action");
     mButton->setPosition((w - mButton->width()) / 2, h - mButton->height() - 25);
+    mText->setX(5);
+    WindowParts::fitBetween(*mText, PICTURE_HEIGHT + 90, mButton->y() - 5);
     listenTaps([this](rt::DisplayObject* target) { onTap(target); });
     onRemoved(*mBackground, [this] {
         stopListening();

@@ -88,8 +88,11 @@ SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windows
     refreshAuthButtons();
     auto listBg = WindowParts::image(assets.getSettingListBg(), "listBackground");
     listBg->setPosition((w - listBg->width()) / 2, 50 + avatarH + 20);
+    // The list fills the background down to its bottom edge, less a margin.
+    listBg->setHeight(std::max(40.0, std::min(listBg->height(), h - 40 - listBg->y())));
     auto scrollLine = WindowParts::image(assets.getSettingScrollLineTexture(), "scrollLine");
     scrollLine->setPosition(listBg->x() + listBg->width() - scrollLine->width() - 8, listBg->y() + 7);
+    scrollLine->setHeight(std::max(1.0, listBg->height() - 14));
     mList = std::make_shared<rt::Scroller>();
     mList->setName("list");
     mList->setPosition(listBg->x(), listBg->y() + 7);

@@ -1,5 +1,7 @@
 #include "app/view/windows/WindowParts.h"
 
+#include <algorithm>
+
 #include "app/Assets.h"
 #include "app/localisation/ILanguageTexts.h"
 #include "app/localisation/LanguageManager.h"
@@ -30,6 +32,11 @@ const ILanguageTexts& WindowParts::texts() {
     LanguageManager& m = LanguageManager::getInstance();
     if (!m.getTexts()) m.init(std::nullopt);
     return *m.getTexts();
+}
+
+void WindowParts::fitBetween(rt::TextField& field, double top, double bottom) {
+    field.setY(top);
+    field.setSize(field.boxWidth(), std::max(20.0, std::min(field.boxHeight(), bottom - top)));
 }
 
 void WindowParts::centreX(rt::DisplayObject& object, double width) { object.setX((width - object.width()) / 2); }

@@ -21,6 +21,8 @@ struct WindowParts {
     static std::shared_ptr<rt::TextField> text(const std::string& name, double width, double height,
                                                const std::string& text, bool bold, double size,
                                                uint32_t colour = WHITE);
+    // Puts a text box at top and shrinks its box (never grows it) to end by bottom.
+    static void fitBetween(rt::TextField& field, double top, double bottom);
     // The chosen text set (English when none was chosen yet).
     static const ILanguageTexts& texts();
     // Puts the object's left edge so that it is centred across width.
