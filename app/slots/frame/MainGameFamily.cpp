@@ -223,6 +223,13 @@ void MainGameFamily::setRails(const std::string& text) {
 
 void MainGameFamily::startRails(const std::string& text) {
     if (!alive()) return;
+    // Only the reply to this game's own "ROTA" spins the reels: one that nobody asked for, or a
+    // second one while they turn, would take the bet again and lose the spin under way.
+    const bool turning = m_rails[4] && !m_rails[4]->stopped();
+    if (m_mode != ROTATE || turning) {
+        rt::traceWarning("slots", "a spin reply that no spin asked for; ignored");
+        return;
+    }
     // Checked whole before anything moves: a reply the reels cannot play resets the session.
     std::vector<std::vector<std::string>> tokens;
     tokens.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ' ')) + 1);

@@ -594,4 +594,26 @@ TEST_F(MainGameOT, ARiskedWinLeftOverIsTakenAtOnceAndALostOneEndsTheSpin) {
     }
 }
 
+TEST_F(MainGameOT, ASpinReplyThatNoSpinAskedForMovesNothing) {
+    start();
+    math.pushLine(1, "ROTA " + kStrips + " L:3:1:500");
+    settle();
+    frames(150);
+    EXPECT_TRUE(game()->rail(4)->stopped());
+    EXPECT_EQ(game()->mode(), myMainGameOT::WAIT);
+    EXPECT_EQ(machine()->getCredit(), 10000);
+    EXPECT_EQ(machine()->getWin(), 0);
+    // A second reply while the reels turn leaves the spin under way alone.
+    math.script("ROTA", ScriptStep::reply("ROTA " + kStrips));
+    pressStart();
+    frames(10);
+    math.pushLine(1, "ROTA " + kStrips + " L:3:1:500");
+    settle();
+    EXPECT_EQ(machine()->getCredit(), 10000 - 9);
+    EXPECT_EQ(spinOut(), 97 - 10);
+    frames(13);
+    EXPECT_EQ(machine()->getWin(), 0);
+    EXPECT_EQ(sentCount("FING"), 1u);
+}
+
 }  // namespace
