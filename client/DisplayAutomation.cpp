@@ -89,6 +89,8 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         touchPoint(layer, pathOf(request), x, y);
         if (mPress) throw Refusal("a touch is held down; release it first");
         down(layer, x, y);
+        // A finger stays down for at least a frame; the machines read their buttons once a frame.
+        mApplication.pulse().tick();
         up(layer, x, y);
     });
     channel.addCommand("press", [this](const json& request, json&) {

@@ -144,5 +144,31 @@ TEST_F(DisplayAutomationTest, ASnapshotWritesThePictureOfBothLayersAndTheClassic
     EXPECT_TRUE(classic["tree"]["children"].is_array());
 }
 
+TEST_F(DisplayAutomationTest, ATapOnTheColumnsStartSpinsTheRunningMachine) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    frames(60);
+    for (size_t i = 0, n = shownWindows().size(); i < n; ++i) command({{"cmd", "back"}});
+    ASSERT_EQ(command({{"cmd", "start_slot"}, {"id", 12}})["current_slot"], 12);
+    const auto slotCredit = [&]() -> int64_t {
+        const json s = state()["slot"];
+        return s.is_object() && s["screen"] == 0 ? s["credit"].get<int64_t>() : -1;
+    };
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        return slotCredit() > 0;
+    }));
+    frames(30);
+    const int64_t before = slotCredit();
+    const json a = command({{"cmd", "tap"}, {"path", "MainPanelView/mainSprite/gameButtonsPanel/start"}});
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    // The stake leaves the credit as soon as the spin starts.
+    EXPECT_TRUE(pump([&] {
+        frames(1);
+        const int64_t now = slotCredit();
+        return now >= 0 && now < before;
+    })) << "credit stayed " << before;
+}
+
 }  // namespace
 }  // namespace lobbyclient
