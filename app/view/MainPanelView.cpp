@@ -14,6 +14,7 @@
 #include "app/domain/UserAuth.h"
 #include "app/domain/WinSpin.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/localisation/LinkAction.h"
 #include "app/log/Log.h"
 #include "app/slots/machines/ot/ot.h"
 #include "app/GameEvent.h"
@@ -276,54 +277,82 @@ void MainPanelView::onChangeSlot(int32_t id) {
 }
 
 void MainPanelView::onLobbyTap(rt::Event& event) {
-    if (!mGameController || !mWindowsManager || mWindowsManager->isViewWindows() ||
-        !mGameController->isSocketConnected()) {
-        return;
-    }
-    Assets::getInstance().playClickSound();
+    if (!mGameController) return;
+    const bool routed = !mWindowsManager || (!mWindowsManager->isViewWindows() && mGameController->isSocketConnected());
     const auto* target = dynamic_cast<const rt::DisplayObject*>(event.target);
-    if (!target) return;
-    WindowsManager& windows = *mWindowsManager;
-    GameController& controller = *mGameController;
-    if (mTopPanel) {
-        const TopPanel& top = *mTopPanel;
-        if (target == top.getBackMenuButton()) {
-            goToMainMenu();
-            controller.refreshInitData();
-        } else if (target == top.getSettingButton()) {
-            controller.createSettingWindow(windows);
-        } else if (target == top.getSocialConnectionButton()) {
-            GoogleAnalytics::sendEvent("click", GoogleAnalytics::MENU_LOGIN);
-            windows.createSocialChoiceWindow(SocialChoiceWindowType::DEFAULT);
-        } else if (target == top.getShopButton()) {
-            controller.createShopWindow(windows);
-        } else if (target == top.getBonusButton()) {
-            controller.getBonus();
-        } else if (target == top.getFaceButton()) {
-            windows.createInfoWindow(InfoWindowType::SOCIAL_EXIT_TYPE, *this);
-            GoogleAnalytics::sendEvent("click", GoogleAnalytics::MENU_LOGOUT);
-        } else if (target == top.getConsoleButton()) {
-            if (controller.isServerDeveloper()) Log::getInstance().showConsole();
-        }
+    if (routed && target) {
+        Assets::getInstance().playClickSound();
+        routeTap(*target);
     }
-    if (mMenuPanel) {
-        const MenuPanel& menu = *mMenuPanel;
-        if (target == menu.getOfferButton()) {
-            controller.showMenuOfferVideo();
-        } else if (target == menu.getHelpButton() && menu.getHelpTextData()) {
-            const HelpText& tip = *menu.getHelpTextData();
-            controller.onClickHelpText(tip, &windows, menu.getLinkZantrovaSlotId(tip.getValue()));
-        } else if (target == menu.getWheelButton()) {
-            if (controller.hasWheel()) controller.createWheelWindow(windows, *this);
-        } else if (target == menu.getFriendsButton()) {
-            const auto& auth = controller.getUserAuth();
-            if (auth && auth->hasInviteFriendsFunctional()) controller.createFriendBonusWindow(windows);
-            else windows.createSocialChoiceWindow(SocialChoiceWindowType::BONUS_AUTHORIZATION);
-        } else if (target == menu.getTournamentRulesButton()) {
-            windows.createTournamentRulesWindows();
-        } else if (target == menu.getTournamentHistoryButton()) {
-            windows.createTournamentHistoryWindows();
+    // A tap while the app socket is down after login brings the error window at once.
+    if (mWindowsManager && mGameController->isInitUser() && !mGameController->isSocketConnected()) {
+        showErrorWindow(true);
+    }
+}
+
+void MainPanelView::routeTap(const rt::DisplayObject& target) {
+    GameController& controller = *mGameController;
+    WindowsManager* windows = mWindowsManager.get();
+    const TopPanel* top = mTopPanel.get();
+    const MenuPanel* menu = mMenuPanel.get();
+    const bool slotShown = mZantrovaApi && mZantrovaApi->visible();
+    auto click = [](const char* action) { GoogleAnalytics::sendEvent("click", action); };
+    if (top && &target == top->getBackMenuButton()) {
+        if (!mZantrovaApi) return;
+        // Leaves the machine without writing "current_game" (the back key writes it).
+        mZantrovaApi->setGameWithId(IZantrovaApi::CHOOSE);
+        controller.refreshInitData();
+    } else if (top && &target == top->getSettingButton()) {
+        if (windows) controller.createSettingWindow(*windows);
+    } else if (top && &target == top->getSocialConnectionButton()) {
+        click(GoogleAnalytics::MENU_LOGIN);
+        if (windows) windows->createSocialChoiceWindow(SocialChoiceWindowType::DEFAULT);
+    } else if (top && &target == top->getShopButton()) {
+        if (windows) controller.createShopWindow(*windows);
+        if (mZantrovaApi) click(slotShown ? GoogleAnalytics::CLICK_SHOP_FROM_SLOT : GoogleAnalytics::CLICK_SHOP_FROM_MENU);
+        if (controller.getShopData() && controller.getShopData()->saleTimeLeft > 0) click(GoogleAnalytics::CLICK_SALE_SHOP);
+    } else if (top && &target == top->getBonusButton()) {
+        controller.getBonus();
+    } else if (top && &target == top->getFaceButton()) {
+        if (windows) windows->createInfoWindow(InfoWindowType::SOCIAL_EXIT_TYPE, *this);
+        click(GoogleAnalytics::MENU_LOGOUT);
+    } else if (top && &target == top->getGameCenterButton()) {
+        if (!mZantrovaApi) return;
+        // No game services on this build: the window opens without a leaderboard.
+        if (windows) windows->createGameCenterWindow(nullptr, std::nullopt);
+        click(slotShown ? GoogleAnalytics::CLIK_GAME_CENTER_FROM_SLOT : GoogleAnalytics::CLICK_GAME_CENTER_FROM_MENU);
+    } else if (menu && &target == menu->getOfferButton()) {
+        controller.showMenuOfferVideo();
+    } else if (menu && &target == menu->getHelpButton()) {
+        if (!menu->getHelpTextData()) return;
+        const HelpText& tip = *menu->getHelpTextData();
+        controller.onClickHelpText(tip, windows, menu->getLinkZantrovaSlotId(tip.getValue()));
+        if (!tip.getAction()) return;
+        const std::string id = tip.getAction()->getId();
+        if (id == LinkAction::FOLLOW_LINK) click(GoogleAnalytics::CLICK_FOLLOW_US_BTN_FROM_TEXT_MENU);
+        else if (id == LinkAction::SHOP) click(GoogleAnalytics::CLICK_SHOP_BTN_FROM_TEXT_MENU);
+        else if (id == LinkAction::SLOT) GoogleAnalytics::sendEvent("click", GoogleAnalytics::menuTextRunSlotName(tip.getId()));
+        else if (id == LinkAction::GAME_CENTER) click(GoogleAnalytics::CLICK_GAME_CENTER_BTN_MENU_TEXT);
+        else if (id == LinkAction::APP_STORE) click(GoogleAnalytics::CLICK_RATE_US_BTN_FROM_TEXT_MENU);
+        else if (id == LinkAction::SOCIAL_CONNECT) click(GoogleAnalytics::CLICK_LOGIN_BTN_MENU_TEXT_BTN);
+    } else if (menu && &target == menu->getWheelButton()) {
+        if (!controller.hasWheel()) return;
+        if (windows) controller.createWheelWindow(*windows, *this);
+        click(GoogleAnalytics::CLICK_MENU_WHEEL_BTN);
+    } else if (menu && &target == menu->getFriendsButton()) {
+        const auto& auth = controller.getUserAuth();
+        if (auth && auth->hasInviteFriendsFunctional()) {
+            if (windows) controller.createFriendBonusWindow(*windows);
+        } else if (windows) {
+            windows->createSocialChoiceWindow(SocialChoiceWindowType::BONUS_AUTHORIZATION);
         }
+        click(GoogleAnalytics::CLICK_MENU_FRIEND_BONUS_BTN);
+    } else if (menu && &target == menu->getTournamentRulesButton()) {
+        if (windows) windows->createTournamentRulesWindows();
+    } else if (menu && &target == menu->getTournamentHistoryButton()) {
+        if (windows) windows->createTournamentHistoryWindows();
+    } else if (top && &target == top->getConsoleButton()) {
+        if (controller.isServerDeveloper()) Log::getInstance().showConsole();
     }
 }
 

@@ -169,6 +169,8 @@ private:
     void attachFrame();
     void detachFrame();
     void onLobbyTap(rt::Event& event);
+    // The first of the panels' buttons that is the target acts.
+    void routeTap(const rt::DisplayObject& target);
     void onChangeSlot(int32_t id);
     // The loading screen goes at the first of these while no window is open; the follow-up
     // requests run every time.
