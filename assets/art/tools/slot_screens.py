@@ -5,6 +5,7 @@ words, and the help pages with their displays. One layout for every built-in mac
 machine's letters (OT, PD, ...) end each symbol's name.
 
     slot_screens.py OT ../ostravin.json
+    slot_screens.py PD ../screens_pd.json   (PD, BB, VC, TZ: a file of their own)
 
 Run it after changing the layout here; the JSON it writes is what the program loads."""
 import json
@@ -241,6 +242,104 @@ def help_pages(m, title, win_up_to=True, pages=5):
     ]
 
 
+def runs_symbol(name, runs, color, comment_what, w=80, h=100, loop=()):
+    """A character or sign clip: each (label, frames) run shows the label's name under a figure
+    that bobs, and stops on its last frame unless the label is in `loop`."""
+    labels, kids, stops, f = {}, [], [], 1
+    for label, n in runs:
+        first, last = f, f + n - 1
+        labels[label] = first
+        if label not in loop:
+            stops.append(last)
+        kids.append({"name": "figure", "symbol": name + "Figure", "frames": [first, last],
+                     "keys": {str(k): {"y": [0, -3, -6, -3][(k - first) % 4]} for k in range(first, last + 1)}})
+        kids.append(text("caption", label.upper(), -20, h - 16, w + 40, 16, 11, color, "center", [first, last], True))
+        f = last + 1
+    figure = {"name": name + "Figure", "frames": 1, "stops": "all",
+              "shapes": [{"type": "ellipse", "x": 8, "y": 20, "width": w - 16, "height": h - 44, "fill": color,
+                          "stroke": {"color": "#FFFFFF", "width": 2}},
+                         {"type": "ellipse", "x": w / 2 - 14, "y": 28, "width": 8, "height": 8, "fill": "#000000"},
+                         {"type": "ellipse", "x": w / 2 + 6, "y": 28, "width": 8, "height": 8, "fill": "#000000"}]}
+    sym = {"name": name, "frames": f - 1, "labels": labels, "stops": stops, "bounds": {"width": w, "height": h},
+           "comment": comment_what + ": " + ", ".join("%s %d-%d" % (l, labels[l], labels[l] + n - 1) for l, n in runs)
+                      + "; each stops on its last frame" + ("" if not loop else " but " + ", ".join(loop) + " (looping)")
+                      + ".",
+           "children": kids}
+    return [figure, sym]
+
+
+# Each machine's risk screen beside the cards: its round display and its characters.
+VARIANTS = {
+    "PD": {"round": ("riskStep", 2), "title": "PELLIDOR",
+           "clips": [("pellidor", [(l, 8) for l in ("blink-R", "take-R", "yawn-R", "check-R", "smile-R", "bam-R",
+                                                     "chSm1-R", "chSm2-R", "wipe-R")], "#C08040", 40, 270, ()),
+                     ("mouse", [("blink-R", 8), ("scratch-R", 8)], "#A0A0A0", 140, 290, ()),
+                     ("msg", [("hide", 1), ("win", 6), ("lose", 6), ("forward", 6)], "#FFE080", 260, 280, ()),
+                     ("gear", [("play", 8)], "#808080", 560, 20, ("play",))]},
+    "BB": {"round": ("textRiskStep", 3), "title": "BRAMBLO",
+           "clips": [("tamrik", [(l + f, 8) for f in ("", "F") for l in ("blink", "check", "win", "lose", "forward")],
+                      "#40C040", 40, 270, ()),
+                     ("body", [("breath", 160), ("hide", 1)], "#306030", 130, 280, ()),
+                     ("cloud", [("hide", 1), ("win", 10), ("lose", 10), ("forward", 10)], "#E0E0FF", 260, 270, ())]},
+    "VC": {"round": ("textRiskStep", 2), "title": "VORRICK",
+           "clips": [("man", [(l, 30 if l in ("manAsleep", "manSleep") else 8) for l in (
+               "manBeAwake", "manAwake", "manAsleep", "manSleep", "manLook", "manLookUp", "manDrink")], "#8060C0", 40,
+                      270, ()),
+                     ("cloud", [("hide", 1), ("clouds", 10), ("stop", 1), ("clouds-W", 8), ("clouds-L", 8),
+                                ("clouds-F", 8)], "#E0E0FF", 260, 270, ("clouds",))]},
+    "TZ": {"round": ("textRiskStep", 2), "title": "TAZZELI",
+           "clips": [("strawberry", [("handUp", 8), ("ready", 1)] + [(l, 8) for l in (
+               "win", "lose", "win-clouds", "lose-clouds", "clouds-W", "clouds-L", "clouds-F")], "#E03040", 40, 270,
+                      ())]},
+}
+
+
+def variant_risk(m):
+    v = VARIANTS[m]
+    made = []
+    kids = [text("title", "RISK GAME: PICK A CARD THAT BEATS THE DEALER'S", 100, 20, 520, 24, 16, INK, "center",
+                 bold=True),
+            text("dealerCaption", "DEALER", CARD_X[0], CARD_Y + CARD_H + 6, CARD_W, 18, 13),
+            text("roundCaption", "ROUND", 280, 60, 60, 20, 14, INK, "right"),
+            {"name": v["round"][0], "symbol": "SlotDigits%d" % v["round"][1], "x": 346, "y": 60}]
+    for i in range(5):
+        kids.append({"name": "card%d" % (i + 1), "symbol": "RiskCard" + m, "x": CARD_X[i], "y": CARD_Y})
+    kids.append({"name": "pick", "symbol": "RiskPick" + m})
+    for name, runs, color, x, y, loop in v["clips"]:
+        sym = "Risk%s%s" % (name[0].upper() + name[1:], m)
+        made += runs_symbol(sym, runs, color, "The risk screen's " + name, loop=loop)
+        kids.append({"name": name, "symbol": sym, "x": x, "y": y})
+    made.append({"name": "RiskGame" + m, "frames": 1, "stops": "all",
+                 "comment": "The risk screen, 640 x 480 (1 frame): card1 (the dealer's) to card5, pick, the round "
+                            "display %s (%d places) and %s." % (v["round"][0], v["round"][1],
+                                                                 ", ".join(c[0] for c in v["clips"])),
+                 "shape": {"width": 640, "height": 480, "color": "#301010"}, "children": kids})
+    return made
+
+
+def write_variant(m, path):
+    """A machine's risk screen, strip and help pages as a file of their own, for its shell's art."""
+    v = VARIANTS[m]
+    pages = 6 if m == "VC" else 5
+    made = cards(m) + pick(m) + variant_risk(m) + strip(m, v["title"]) + \
+        help_pages(m, v["title"], m not in ("BB", "TZ"), pages)
+    if m == "BB":
+        for s in made:
+            if s["name"] == "HelpGameBB":
+                for name, x in (("hameleon", 480), ("butterfly", 560)):
+                    sym = "Help%s%s" % (name[0].upper() + name[1:], m)
+                    made_extra = runs_symbol(sym, [("idle", 1), ("play", 12)], "#60C060", "The help's " + name, 50, 60)
+                    s["children"].append({"name": name, "symbol": sym, "x": x, "y": 250})
+                    made = made_extra + made
+                break
+    art = {"format": 1, "comment": "Machine %s's risk screen, message strip and help pages (slot_screens.py). "
+                                   "Placeholder art of our own; uses slots_common.json." % m,
+           "symbols": made}
+    with open(path, "w") as f:
+        json.dump(art, f, indent=2)
+        f.write("\n")
+
+
 def write(m, path, title, win_up_to=True, pages=5, sound_dir=None):
     with open(path) as f:
         art = json.load(f)
@@ -270,4 +369,7 @@ def write(m, path, title, win_up_to=True, pages=5, sound_dir=None):
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    write(sys.argv[1], sys.argv[2], {"OT": "OSTRAVIN"}.get(sys.argv[1], sys.argv[1]))
+    if sys.argv[1] in VARIANTS:
+        write_variant(sys.argv[1], sys.argv[2])
+    else:
+        write(sys.argv[1], sys.argv[2], {"OT": "OSTRAVIN"}.get(sys.argv[1], sys.argv[1]))
