@@ -242,6 +242,9 @@ TEST(AutomationChannelLimits, AcceptingBacksOffWhileTheSystemRefusesDescriptors)
     boost::asio::write(client.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"z"})" "\n")));
     client.readAll();
 
+    // A delayed call before the descriptors go: the sanitizers' first check of the clock's type
+    // needs a descriptor of its own.
+    loop.cancel(loop.callLater(1, [] {}));
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int lowestFree = ::dup(0);
