@@ -138,21 +138,19 @@ json DisplayAutomation::tree(const std::string& layer) const {
     });
 }
 
-rt::DisplayObject* DisplayAutomation::findGpu(const std::string& path, std::string* why) const {
+namespace {
+
+// Walks the path's names (or "#index" parts) down from the root; childAt and childNamed give
+// a child or null.
+template <class Node, class ChildAt, class ChildNamed>
+Node* walk(Node* root, const std::string& path, ChildAt childAt, ChildNamed childNamed, std::string* why) {
     std::vector<std::string> parts = split(path);
-    rt::DisplayObject* node = &mApplication.gpu().stage();
-    if (!parts.empty() && !node->name().empty() && parts.front() == node->name()) parts.erase(parts.begin());
-    std::string walked = node->name().empty() ? "#" : node->name();
+    if (!parts.empty() && !root->name().empty() && parts.front() == root->name()) parts.erase(parts.begin());
+    Node* node = root;
+    std::string walked = root->name().empty() ? "#" : root->name();
     for (const std::string& part : parts) {
-        auto* container = dynamic_cast<rt::DisplayObjectContainer*>(node);
-        rt::DisplayObject* next = nullptr;
-        if (container) {
-            if (const auto i = indexOf(part)) {
-                if (*i < container->children().size()) next = container->children()[*i].get();
-            } else if (auto child = container->getChildByName(part)) {
-                next = child.get();
-            }
-        }
+        const auto i = indexOf(part);
+        Node* next = i ? childAt(*node, *i) : childNamed(*node, part);
         if (!next) {
             if (why) *why = "nothing named " + part + " under " + walked;
             return nullptr;
@@ -163,34 +161,36 @@ rt::DisplayObject* DisplayAutomation::findGpu(const std::string& path, std::stri
     return node;
 }
 
+}  // namespace
+
+rt::DisplayObject* DisplayAutomation::findGpu(const std::string& path, std::string* why) const {
+    return walk<rt::DisplayObject>(
+        &mApplication.gpu().stage(), path,
+        [](rt::DisplayObject& n, size_t i) -> rt::DisplayObject* {
+            auto* c = dynamic_cast<rt::DisplayObjectContainer*>(&n);
+            return c && i < c->children().size() ? c->children()[i].get() : nullptr;
+        },
+        [](rt::DisplayObject& n, const std::string& name) -> rt::DisplayObject* {
+            auto* c = dynamic_cast<rt::DisplayObjectContainer*>(&n);
+            return c ? c->getChildByName(name).get() : nullptr;
+        },
+        why);
+}
+
 rt::ClipNode* DisplayAutomation::findClassic(const std::string& path, std::string* why) const {
-    std::vector<std::string> parts = split(path);
-    rt::Clip* root = &mApplication.classicStage().root();
-    if (!parts.empty() && !root->name().empty() && parts.front() == root->name()) parts.erase(parts.begin());
-    rt::ClipNode* node = root;
-    std::string walked = root->name().empty() ? "#" : root->name();
-    for (const std::string& part : parts) {
-        rt::Clip* clip = node->asClip();
-        rt::ClipNode* next = nullptr;
-        if (clip) {
-            if (const auto i = indexOf(part)) {
-                if (*i < clip->numChildren()) next = clip->getChildAt(*i);
-            } else {
-                for (rt::ClipNode* child : clip->children())
-                    if (child->name() == part) {
-                        next = child;
-                        break;
-                    }
-            }
-        }
-        if (!next) {
-            if (why) *why = "nothing named " + part + " under " + walked;
+    return walk<rt::ClipNode>(
+        &mApplication.classicStage().root(), path,
+        [](rt::ClipNode& n, size_t i) -> rt::ClipNode* {
+            rt::Clip* c = n.asClip();
+            return c && i < c->numChildren() ? c->getChildAt(i) : nullptr;
+        },
+        [](rt::ClipNode& n, const std::string& name) -> rt::ClipNode* {
+            if (rt::Clip* c = n.asClip())
+                for (rt::ClipNode* child : c->children())
+                    if (child->name() == name) return child;
             return nullptr;
-        }
-        node = next;
-        walked += "/" + part;
-    }
-    return node;
+        },
+        why);
 }
 
 void DisplayAutomation::touchPoint(const std::string& layer, const std::string& path, double& x, double& y) const {

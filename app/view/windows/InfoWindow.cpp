@@ -21,12 +21,6 @@ namespace app {
 
 namespace {
 
-std::string replaceFirst(std::string text, const std::string& what, const std::string& with) {
-    const size_t at = text.find(what);
-    if (at != std::string::npos) text.replace(at, what.size(), with);
-    return text;
-}
-
 bool is(const InfoWindowType& a, const InfoWindowType& b) { return &a == &b; }
 
 }  // namespace
@@ -149,10 +143,10 @@ std::string InfoWindow::textOfKind() const {
         const SocialUser* user = mGameController.getSocialUser();
         const std::string name =
             user && user->firstName && !user->firstName->empty() ? *user->firstName : texts.getUserDefaultName();
-        text = replaceFirst(text, "%name", name);
+        text = WindowParts::replaceFirst(text, "%name", name);
     } else if (is(mType, InfoWindowType::MAIL_FAIL)) {
         const auto& auth = mGameController.getUserAuth();
-        text = replaceFirst(text, "%id", auth && auth->userId ? *auth->userId : "");
+        text = WindowParts::replaceFirst(text, "%id", auth && auth->userId ? *auth->userId : "");
     } else if (is(mType, InfoWindowType::PURCHASE_ERROR_TYPE)) {
         text = mGameController.getPurchaseErrorText().value_or("");
         if (text.empty() || text.back() != '.') text += ".";
@@ -165,7 +159,7 @@ void InfoWindow::addSuccessLines(std::vector<rt::DisplayObjectPtr>& parts, doubl
     const bool purchase = is(mType, InfoWindowType::PURCHASE_SUCCESS_TYPE);
     const std::string first = (purchase ? texts.getSuccessPaymentTexts(0) : texts.getSuccessOfferTexts(0)).value_or("");
     std::string second = (purchase ? texts.getSuccessPaymentTexts(1) : texts.getSuccessOfferTexts(1)).value_or("");
-    if (purchase) second = replaceFirst(second, "%n", mGameController.getLastProductPrice());
+    if (purchase) second = WindowParts::replaceFirst(second, "%n", mGameController.getLastProductPrice());
     const int32_t amount = purchase ? mGameController.getLastProductValue() : mGameController.getOffersValue();
     const double size = mType.getTextSize();
     auto line1 = WindowParts::text("title", width - 10, 50, first, true, size);

@@ -24,12 +24,6 @@
 namespace app {
 
 namespace {
-std::string replaceFirst(std::string text, const std::string& what, const std::string& with) {
-    const size_t at = text.find(what);
-    if (at != std::string::npos) text.replace(at, what.size(), with);
-    return text;
-}
-
 const char* badgeOf(const std::string& socialId) {
     if (socialId == "cm") return "socials/ok";
     if (socialId == "vk") return "socials/vk";
@@ -130,7 +124,7 @@ void SettingWindow::buildRows() {
     double y = 26;
     for (int i = 0; i < ROWS; ++i) {
         std::string text = texts.getSettingListTexts(static_cast<uint32_t>(i));
-        if (i == 5) text = replaceFirst(replaceFirst(text, "%id", mUserId), "%v", mVersion);
+        if (i == 5) text = WindowParts::replaceFirst(WindowParts::replaceFirst(text, "%id", mUserId), "%v", mVersion);
         bool checked = false;
         if (i == 0) checked = !Assets::getInstance().getMute();
         if (i == 1) checked = mController->isNotificationEnabled();

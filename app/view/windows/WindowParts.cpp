@@ -39,6 +39,12 @@ void WindowParts::fitBetween(rt::TextField& field, double top, double bottom) {
     field.setSize(field.boxWidth(), std::max(20.0, std::min(field.boxHeight(), bottom - top)));
 }
 
+std::string WindowParts::replaceFirst(std::string text, const std::string& what, const std::string& with) {
+    const size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
 void WindowParts::centreX(rt::DisplayObject& object, double width) { object.setX((width - object.width()) / 2); }
 
 }  // namespace app

@@ -23,6 +23,8 @@ struct WindowParts {
                                                uint32_t colour = WHITE);
     // Puts a text box at top and shrinks its box (never grows it) to end by bottom.
     static void fitBetween(rt::TextField& field, double top, double bottom);
+    // The text with the first occurrence of what replaced (the texts' placeholders).
+    static std::string replaceFirst(std::string text, const std::string& what, const std::string& with);
     // The chosen text set (English when none was chosen yet).
     static const ILanguageTexts& texts();
     // Puts the object's left edge so that it is centred across width.
