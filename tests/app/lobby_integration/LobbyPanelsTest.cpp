@@ -1,9 +1,11 @@
 // The lobby's panels on the root view's main layer, against the dev server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
+#include "app/GoogleAnalytics.h"
 #include "app/view/MenuPanel.h"
 #include "app/view/TopPanel.h"
 #include "app/view/zantrova/QuibloButtons.h"
@@ -41,6 +43,17 @@ protected:
             loop.advance(1000.0 / 60.0);
             pulse.tick();
         }
+    }
+    void tap(rt::DisplayObject& o) {
+        const rt::Point p = o.localToGlobal({o.width() / 2, o.height() / 2});
+        client->gpu().touches().touchDown(1, p.x, p.y);
+        frames(1);
+        client->gpu().touches().touchUp(1, p.x, p.y);
+        frames(1);
+    }
+    size_t events(const std::string& action) const {
+        const auto all = analytics->eventActions();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), action));
     }
     // A picture of the GPU layer, for a person to look at when asked for.
     void snapshot(const char* file) {
@@ -125,6 +138,24 @@ TEST_F(LobbyPanelsTest, ARunningMachineShowsTheColumnAndATapDrivesItsPanel) {
     EXPECT_TRUE(view().menuPanel()->getVisible());
     EXPECT_FALSE(column.getVisible());
     EXPECT_FALSE(view().topPanel()->isGameState());
+}
+
+TEST_F(LobbyPanelsTest, TheRootViewRoutesOneRowPerTapAndNoneWhileAWindowIsOpen) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    closeWindows();
+    frames(30);
+    ASSERT_FALSE(windows().isViewWindows());
+    // The tracker sends once an analytics id is known (the dev server's init names none).
+    app::GoogleAnalytics::setId("UA-1-1");
+    tap(*view().topPanel()->getShopButton());
+    EXPECT_EQ(events("click_shop_from_menu"), 1u);
+    EXPECT_EQ(events("click_shop_from_slot"), 0u);
+    ASSERT_TRUE(windows().isViewWindows());
+    // With the shop open the lobby's buttons do nothing.
+    tap(*view().topPanel()->getShopButton());
+    EXPECT_EQ(events("click_shop_from_menu"), 1u);
+    app::GoogleAnalytics::setId("");
 }
 
 }  // namespace
