@@ -6,7 +6,9 @@
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/log/ConsoleClip.h"
 #include "app/log/Log.h"
+#include "app/view/layouts/LayoutsManager.h"
 #include "app/platform/AndroidPlatform.h"
 #include "app/platform/PlatformManager.h"
 #include "app/purchase/AndroidPurchaseApi.h"
@@ -121,6 +123,7 @@ Velmorin::~Velmorin() {
     }
     Assets::destroyInstance();
     mGpu.reset();
+    Log::getInstance().setConsole(nullptr);
     Log::getInstance().setClipboard(nullptr);
     LinkAction::setUrlOpener(nullptr);
     mHttp.reset();
@@ -139,6 +142,16 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     log.setClock(&mBackend.loop.clock());
     log.setClipboard(options.clipboard ? options.clipboard
                                        : std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(mBackend.loop)));
+    // The console stands on the classic layer above everything else and takes the lobby's
+    // logical units once the layout exists.
+    log.setConsole(std::make_unique<ConsoleClip>(&mClassic.root(), [this] {
+        const LayoutsManager& layouts = LayoutsManager::getInstance();
+        if (layouts.isInitLayout()) {
+            const ILayout& l = layouts.getLayout();
+            return ConsoleClip::Geometry{l.getWight(), l.getHeight(), l.getScale()};
+        }
+        return ConsoleClip::Geometry{std::max(1.0, double(mBackend.stage.stageWidth())), std::max(1.0, double(mBackend.stage.stageHeight())), 1.0};
+    }));
     const std::string secret = settings.getString("server.vendor_secret");
     if (!secret.empty()) log.addSecret(secret);
 
