@@ -103,20 +103,10 @@ void MsgBoxFamily::setScene(uint32_t scene, uint32_t a, uint32_t b) {
         case NONE:
         case WAIT: show("wait"); break;
         case PLAY:
-            show("play");
-            m_msgPlayTo1->show(0);
-            m_msgPlayTo2->show(0);
-            for (auto* f : {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21}) (*f)->visible(true);
+            enterPlay();
             layoutPlay();
             break;
-        case MOVE:
-            if (m_style.alternateMove) {
-                show(m_move ? "move" : "move2");
-                m_move = !m_move;
-            } else {
-                show("move");
-            }
-            break;
+        case MOVE: showMove(); break;
         case WIN:
             show("win");
             m_msgWin1->setText(std::to_string(a));
@@ -144,6 +134,33 @@ void MsgBoxFamily::setScene(uint32_t scene, uint32_t a, uint32_t b) {
     }
     m_sleep = ENTRY_SLEEP;
     m_blink = true;
+}
+
+void MsgBoxFamily::enterPlay() {
+    show("play");
+    m_msgPlayTo1->show(0);
+    m_msgPlayTo2->show(0);
+    for (auto* f : {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21}) (*f)->visible(true);
+}
+
+void MsgBoxFamily::stepPlay() {
+    auto& first = m_blink ? m_msgPlayTo1 : m_msgPlayTo11;
+    auto& second = m_blink ? m_msgPlayTo2 : m_msgPlayTo21;
+    auto& firstOff = m_blink ? m_msgPlayTo11 : m_msgPlayTo1;
+    auto& secondOff = m_blink ? m_msgPlayTo21 : m_msgPlayTo2;
+    first->show(0);
+    second->show(0);
+    firstOff->hide();
+    secondOff->hide();
+}
+
+void MsgBoxFamily::showMove() {
+    if (m_style.alternateMove) {
+        show(m_move ? "move" : "move2");
+        m_move = !m_move;
+    } else {
+        show("move");
+    }
 }
 
 void MsgBoxFamily::layoutPlay() {
@@ -197,19 +214,7 @@ void MsgBoxFamily::update() {
     m_blink = !m_blink;
     switch (m_state) {
         case WAIT: setScene(PLAY); break;
-        case PLAY:
-            if (m_blink) {
-                m_msgPlayTo1->show(0);
-                m_msgPlayTo2->show(0);
-                m_msgPlayTo11->hide();
-                m_msgPlayTo21->hide();
-            } else {
-                m_msgPlayTo1->hide();
-                m_msgPlayTo2->hide();
-                m_msgPlayTo11->show(0);
-                m_msgPlayTo21->show(0);
-            }
-            break;
+        case PLAY: stepPlay(); break;
         case TAKE_OR_RISK: show(m_blink ? "take_or_risk" : "take_or_risk2"); break;
         case TAKE: show(m_blink ? "take" : "take2"); break;
         case DOUBLE_TO: stepDouble(); break;

@@ -61,6 +61,11 @@ protected:
     double pieceWidth(const char* name) const;
     // Sets the `DOUBLE_TO` amount and its row.
     void layoutDouble(const std::string& amount);
+    void hideFields();
+    // PLAY's entry without its layout, and its step.
+    void enterPlay();
+    void stepPlay();
+    void showMove();
 
     MsgBoxStyle m_style;
     rt::Clip* m_clip = nullptr;
@@ -75,7 +80,6 @@ protected:
         m_msgDoubleTo;
 
 private:
-    void hideFields();
     void layoutPlay();
     void layoutWin();
     void stepDouble();

@@ -142,31 +142,65 @@ STRIP_TEXT = {"wait": "OSTRAVIN", "move": "GOOD LUCK", "move2": "REELS SPINNING"
               "take_or_risk2": "PRESS RISK TO DOUBLE", "take": "TAKING THE WIN", "take2": "INTO THE CREDIT"}
 
 
+STRIP_PD = STRIP[:9] + ["take3", "double_to", "barrel", "chest"]
+ICON_COLORS = ["#FF5050", "#D01020", "#FFE820", "#5010A0", "#FFC020", "#808080", "#FFFF60", "#E01010", "#FFD700"]
+
+
 def strip(m, title):
-    labels = {name: i + 1 for i, name in enumerate(STRIP)}
+    pd = m == "PD"
+    frames = STRIP_PD if pd else STRIP
+    labels = {name: i + 1 for i, name in enumerate(frames)}
     f = labels
+    texts = dict(STRIP_TEXT)
+    if pd:
+        texts.update({"take3": "WIN INTO CREDIT", "barrel": "THE BARREL", "chest": "THE CHEST"})
     kids = []
-    for name, t in STRIP_TEXT.items():
+    for name, t in texts.items():
         kids.append(text("message", title if name == "wait" else t, 0, 8, 640, 24, 18, INK, "center", [f[name]] * 2))
     kids += [text("play2", "PLAY", 0, 0, 56, 20, 15, INK, "left", [f["play"]] * 2),
-             text("to", "TO", 0, 0, 30, 20, 15, INK, "right", [f["play"]] * 2),
-             text("credits", "CREDITS", 0, 20, 84, 20, 15, INK, "right", [f["play"]] * 2),
-             text("line", "LINE", 0, 0, 56, 20, 15, INK, "left", [f["win"]] * 2),
-             text("doubleTo", "DOUBLE TO", 0, 0, 110, 20, 15, INK, "center", [f["double_to"]] * 2),
-             {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["take_or_risk"]] * 2},
-             {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["double_to"]] * 2}]
-    for name, digits, y in (("textMsgPlay1", 3, 0), ("textMsgPlay11", 3, 0), ("textMsgPlay2", 3, 20),
-                            ("textMsgPlay21", 3, 20), ("textMsgWin1", 3, 0), ("textMsgWin2", 6, 20),
-                            ("textMsgDoubleTo", 8, 20)):
+             text("to", "TO", 0, 0 if not pd else 0, 30, 20, 15, INK, "right", [f["play"]] * 2),
+             text("credits", "CREDITS", 0, 0 if pd else 20, 84, 20, 15, INK, "right", [f["play"]] * 2),
+             text("line", "LINE", 0, 0, 56, 20, 15, INK, "left", [f["win"]] * 2)]
+    extra = []
+    if pd:
+        # One row for every message; the word doubleTo on every frame; the icons of a line win.
+        kids += [text("colon", ":", 0, 0, 12, 20, 15, INK, "center", [f["win"]] * 2),
+                 text("equals", "=", 0, 0, 16, 20, 15, INK, "center", [f["win"]] * 2),
+                 text("doubleTo", "DOUBLE TO", 0, 0, 110, 20, 15, INK, "center")]
+        for i in range(1, 6):
+            kids.append({"name": "el%d" % i, "symbol": "MsgIcon" + m, "x": 0, "y": 0})
+        icon_kids = []
+        for sym in range(9):
+            icon_kids.append(text("glyph", str(sym), 0, 0, 20, 20, 13, "#000000", "center", [sym + 2] * 2, True))
+        extra.append({"name": "MsgIcon" + m, "frames": 10, "stops": "all", "labels": {"hide": 1},
+                      "comment": "A line win's symbol icon, 20 x 20: hide (1), symbol s on frame s + 1 (2 to 10), "
+                                 "1 frame each, all stop.",
+                      "bounds": {"width": 20, "height": 20},
+                      "frameBounds": {str(sym + 2): {"width": 20, "height": 20} for sym in range(9)},
+                      "children": [{"name": "plate", "symbol": "MsgIconPlate%s%d" % (m, sym), "frames": [sym + 2] * 2}
+                                   for sym in range(9)] + icon_kids})
+        for sym in range(9):
+            extra.append({"name": "MsgIconPlate%s%d" % (m, sym), "frames": 1, "stops": "all",
+                          "shapes": [{"type": "rect", "width": 20, "height": 20, "radius": 4,
+                                      "fill": ICON_COLORS[sym]}]})
+    else:
+        kids += [text("doubleTo", "DOUBLE TO", 0, 0, 110, 20, 15, INK, "center", [f["double_to"]] * 2),
+                 {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["take_or_risk"]] * 2},
+                 {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["double_to"]] * 2}]
+        extra.append({"name": "MsgMarker" + m, "frames": 1, "stops": "all",
+                      "comment": "Draws nothing: its x (3) is how many showings the doubled amount gets, its x "
+                                 "plus y (5) the length of the DOUBLE_TO cycle."})
+    row2 = 0 if pd else 20
+    for name, digits, y in (("textMsgPlay1", 3, 0), ("textMsgPlay11", 3, 0), ("textMsgPlay2", 3, row2),
+                            ("textMsgPlay21", 3, row2), ("textMsgWin1", 3, 0), ("textMsgWin2", 6, row2),
+                            ("textMsgDoubleTo", 8, row2)):
         kids.append({"name": name, "symbol": "SlotDigits%d" % digits, "x": 300, "y": y})
-    return [
-        {"name": "MsgMarker" + m, "frames": 1, "stops": "all",
-         "comment": "Draws nothing: its x (3) is how many showings the doubled amount gets, its x plus y (5) the "
-                    "length of the DOUBLE_TO cycle."},
-        {"name": "MsgBox" + m, "frames": len(STRIP), "stops": "all", "labels": labels,
-         "comment": "The message strip, 640 x 40: " + ", ".join("%s (%d)" % (n, i + 1) for i, n in enumerate(STRIP))
+    return extra + [
+        {"name": "MsgBox" + m, "frames": len(frames), "stops": "all", "labels": labels,
+         "comment": "The message strip, 640 x 40: " + ", ".join("%s (%d)" % (n, i + 1) for i, n in enumerate(frames))
                     + ", 1 frame each, every frame stops. The digit fields are on every frame: textMsgPlay1, 11, 2, "
-                      "21 and textMsgWin1 (3 cells), textMsgWin2 (6), textMsgDoubleTo (8).",
+                      "21 and textMsgWin1 (3 cells), textMsgWin2 (6), textMsgDoubleTo (8)"
+                    + ("; so are doubleTo and the icons el1 to el5." if pd else "."),
          "bounds": {"width": 640, "height": 40}, "children": kids},
     ]
 

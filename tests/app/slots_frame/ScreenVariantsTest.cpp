@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/slots/frame/ScreenVariants.h"
+#include "app/slots/frame/myMsgBoxPD.h"
 #include "runtime/clip/Clip.h"
 #include "tests/app/slots_frame/WidgetShell.h"
 
@@ -86,6 +87,46 @@ TEST_F(ScreenVariants, HelpPagesCountTheirPagesAndPdClicksOnEveryTurn) {
         played = hameleon->currentLabel() == "play";
     }
     EXPECT_TRUE(played);
+}
+
+TEST_F(ScreenVariants, PdShowsTheWinningSymbolsTakesInThreeLooksAndBlinksTheDoubledAmount) {
+    load("pd");
+    add("MsgBoxPD", "msgbox");
+    app::myMsgBoxPD pd(&root);
+    pd.setScene(IMsgBox::WIN, 4, 120, 6, 3);
+    EXPECT_EQ(pd.label(), "win");
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(pd.icon(i)->currentFrame(), i < 3 ? 7 : 1) << i;
+    // One row: LINE, the number, the colon, the icons, the equals sign, the win.
+    rt::Clip* box = root.childClip("msgbox");
+    const double colonRight = box->getChildByName("colon")->x() + box->getChildByName("colon")->width();
+    EXPECT_DOUBLE_EQ(pd.icon(0)->x(), colonRight);
+    EXPECT_DOUBLE_EQ(pd.icon(1)->x(), colonRight + 20);
+    EXPECT_DOUBLE_EQ(box->getChildByName("equals")->x(), colonRight + 60);
+    pd.setScene(IMsgBox::TAKE);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(pd.icon(i)->currentLabel(), "hide") << i;
+    std::string looks;
+    for (int u = 1; u <= 53; ++u) {
+        pd.update();
+        if (u == 28 || u == 29 || u == 41 || u == 53) looks += pd.label() + " ";
+    }
+    EXPECT_EQ(looks, "take3 take take2 take3 ");
+    pd.setScene(IMsgBox::DOUBLE_TO, 50);
+    EXPECT_EQ(pd.field("textMsgDoubleTo")->shown(), "     50?");
+    EXPECT_TRUE(box->getChildByName("doubleTo")->visible());
+    std::string steps;
+    for (int u = 1; u <= 17 + 32 * 3; ++u) {
+        pd.update();
+        if (u >= 17 && (u - 17) % 32 == 0) steps += pd.label() == "double_to" ? "A" : "T";
+    }
+    EXPECT_EQ(steps, "TATA");
+    pd.setScene(app::myMsgBoxPD::BARREL);
+    EXPECT_EQ(pd.label(), "barrel");
+    EXPECT_FALSE(box->getChildByName("doubleTo")->visible());
+    EXPECT_EQ(pd.field("textMsgDoubleTo")->shown(), "        ");
+    pd.setScene(IMsgBox::DOUBLING);
+    EXPECT_EQ(pd.label(), "barrel");  // the frame stays
+    pd.setScene(app::myMsgBoxPD::CHEST);
+    EXPECT_EQ(pd.label(), "chest");
 }
 
 }  // namespace
