@@ -108,11 +108,7 @@ void MsgBoxFamily::setScene(uint32_t scene, uint32_t a, uint32_t b) {
             break;
         case MOVE: showMove(); break;
         case WIN:
-            show("win");
-            m_msgWin1->setText(std::to_string(a));
-            m_msgWin2->setText(std::to_string(b));
-            m_msgWin1->visible(true);
-            m_msgWin2->visible(true);
+            enterWin(a, b);
             layoutWin();
             break;
         case TAKE_OR_RISK: show("take_or_risk"); break;
@@ -141,6 +137,14 @@ void MsgBoxFamily::enterPlay() {
     m_msgPlayTo1->show(0);
     m_msgPlayTo2->show(0);
     for (auto* f : {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21}) (*f)->visible(true);
+}
+
+void MsgBoxFamily::enterWin(uint32_t line, uint32_t win) {
+    show("win");
+    m_msgWin1->setText(std::to_string(line));
+    m_msgWin2->setText(std::to_string(win));
+    m_msgWin1->visible(true);
+    m_msgWin2->visible(true);
 }
 
 void MsgBoxFamily::stepPlay() {
@@ -212,6 +216,10 @@ void MsgBoxFamily::update() {
         return;
     }
     m_blink = !m_blink;
+    if (step()) m_sleep = STEP_SLEEP;
+}
+
+bool MsgBoxFamily::step() {
     switch (m_state) {
         case WAIT: setScene(PLAY); break;
         case PLAY: stepPlay(); break;
@@ -223,7 +231,7 @@ void MsgBoxFamily::update() {
             break;
         default: break;
     }
-    m_sleep = STEP_SLEEP;
+    return true;
 }
 
 void MsgBoxFamily::stepDouble() {

@@ -52,6 +52,8 @@ public:
     const myText* field(const std::string& name) const;
 
 protected:
+    // One step of the current scene; false when it has armed the next step itself.
+    virtual bool step();
     rt::Clip* strip() const;
     rt::ClipNode* piece(const char* name) const;
     void show(const char* label);
@@ -66,6 +68,8 @@ protected:
     void enterPlay();
     void stepPlay();
     void showMove();
+    // WIN's entry without its layout: the line number and its win.
+    void enterWin(uint32_t line, uint32_t win);
 
     MsgBoxStyle m_style;
     rt::Clip* m_clip = nullptr;

@@ -34,11 +34,7 @@ void myMsgBoxPD::setScene(uint32_t scene, uint32_t a, uint32_t b, uint32_t symbo
             break;
         case MOVE: showMove(); break;
         case WIN:
-            show("win");
-            m_msgWin1->setText(std::to_string(a));
-            m_msgWin2->setText(std::to_string(b));
-            m_msgWin1->visible(true);
-            m_msgWin2->visible(true);
+            enterWin(a, b);
             for (uint32_t i = 0; i < count && i < ICONS; ++i)
                 if (rt::Clip* c = icon(i)) c->gotoAndStop(static_cast<int>(symbol) + 1);
             layoutWinRow(count > ICONS ? ICONS : count);
@@ -63,30 +59,21 @@ void myMsgBoxPD::setScene(uint32_t scene, uint32_t a, uint32_t b, uint32_t symbo
     m_blink = true;
 }
 
-void myMsgBoxPD::update() {
-    if (m_sleep >= 0) {
-        --m_sleep;
-        return;
-    }
-    m_blink = !m_blink;
+bool myMsgBoxPD::step() {
     switch (m_state) {
-        case WAIT: setScene(PLAY); break;
-        case PLAY: stepPlay(); break;
-        case TAKE_OR_RISK: show(m_blink ? "take_or_risk" : "take_or_risk2"); break;
         case TAKE:
             show(m_take == 3 ? "take3" : m_take == 1 ? "take" : "take2");
             m_take = m_take == 3 ? 1 : m_take + 1;
             m_sleep = TAKE_SLEEP;
-            return;
+            return false;
         case DOUBLE_TO:
             show(m_blink ? "double_to" : "take_or_risk");
             if (m_blink) m_msgDoubleTo->show(0);
             else m_msgDoubleTo->hide();
             if (rt::ClipNode* d = piece("doubleTo")) d->setVisible(m_blink);
-            break;
-        default: break;
+            return true;
+        default: return MsgBoxFamily::step();
     }
-    m_sleep = STEP_SLEEP;
 }
 
 void myMsgBoxPD::layoutPlayRow() {

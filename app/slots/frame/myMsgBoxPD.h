@@ -21,11 +21,13 @@ public:
     void setScene(uint32_t scene, uint32_t a = 0, uint32_t b = 0) override { setScene(scene, a, b, 0, 0); }
     // WIN: the winning symbol and how many of the line's cells hold it.
     void setScene(uint32_t scene, uint32_t a, uint32_t b, uint32_t symbol, uint32_t count);
-    void update() override;
     void remove() override;
 
     // Icon i (0 to 4); null without it.
     rt::Clip* icon(uint32_t i) const;
+
+protected:
+    bool step() override;
 
 private:
     void layoutPlayRow();
