@@ -131,6 +131,9 @@ void MainPanelView::onAddedToStage() {
         env.mailManager = mMailManager;
         env.defaultSiteUrl = mApplication.webRoot();
         env.loop = &mApplication.loop();
+        env.drawSlot = [this](rt::DrawList& out) {
+            if (mZantrovaApi) mApplication.classicRenderer().drawNode(*mZantrovaApi, out);
+        };
         mWindowsManager = std::make_unique<WindowsManager>(mZantrovaApi, mWindowsSprite, mMainSprite, *this,
                                                            *mGameController, std::move(env));
     }

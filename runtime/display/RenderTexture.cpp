@@ -43,6 +43,14 @@ void RenderTexture::draw(const DisplayObject& node, const std::optional<Matrix>&
     ++version_;
 }
 
+void RenderTexture::drawList(const DrawList& list, const Matrix& matrix, double alpha) {
+    if (disposed_) return;
+    if (!persistent_) content_.clear();
+    content_.append(list, matrix, alpha, Rect(0, 0, nativeWidth_, nativeHeight_));
+    contentPresent_ = true;
+    ++version_;
+}
+
 void RenderTexture::clear() {
     content_.clear();
     ++version_;

@@ -30,6 +30,8 @@ public:
 
     // Draws the node with its own transform (relative to its parent), or with matrix instead.
     void draw(const DisplayObject& node, const std::optional<Matrix>& matrix = std::nullopt, double alpha = 1);
+    // Adds a drawing made elsewhere (another layer's), seen through matrix.
+    void drawList(const DrawList& list, const Matrix& matrix, double alpha = 1);
     void clear();
     const DrawList& drawList() const { return content_; }
 

@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "app/GoogleAnalytics.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/RenderTexture.h"
+#include "runtime/display/Renderer.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 
 namespace lobbyclient {
@@ -168,6 +171,25 @@ TEST_F(DisplayAutomationTest, ATapOnTheColumnsStartSpinsTheRunningMachine) {
         const int64_t now = slotCredit();
         return now >= 0 && now < before;
     })) << "credit stayed " << before;
+}
+
+TEST_F(DisplayAutomationTest, ThePictureBehindTheWindowsShowsTheRunningMachine) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    while (windows().isViewWindows()) windows().getTopWindow()->closeWindow();
+    ASSERT_EQ(command({{"cmd", "start_slot"}, {"id", 12}})["ok"], true);
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        const json s = state();
+        return !s["slot"].is_null() && s["slot"]["credit"].get<int64_t>() > 0;
+    }));
+    frames(10);
+    const size_t lobbyOnly = rt::Renderer::draw(client->gpu().stage()).size();
+    view().showInfoWindow(app::InfoWindowType::OFFER_FAIL);
+    auto picture = std::dynamic_pointer_cast<rt::RenderTexture>(windows().getBackgroundImage()->texture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->drawList().size(), lobbyOnly);
+    EXPECT_FALSE(host()->visible());  // the machine itself is hidden behind the picture
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/view/zantrova/IZantrovaApi.h"
 #include "runtime/clip/Clip.h"
 #include "runtime/display/DisplayStage.h"
+#include "runtime/display/DrawList.h"
 #include "runtime/display/RenderTexture.h"
 
 namespace app {
@@ -254,7 +255,17 @@ void WindowsManager::createScreenWindows() {
     std::shared_ptr<rt::Texture> texture;
     if (mStage) {
         try {
-            texture = rt::RenderTexture::snapshot(*mStage, pw, ph, scale, rt::TextureFormat::Bgr565, "windowsBackground");
+            auto picture =
+                rt::RenderTexture::snapshot(*mStage, pw, ph, scale, rt::TextureFormat::Bgr565, "windowsBackground");
+            // The running machine over the lobby's layer, as the screen shows it.
+            const bool slotShown = mZantrovaApi && mZantrovaApi->getDisplayObject().visible() &&
+                                   mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE;
+            if (picture && slotShown && mEnvironment.drawSlot) {
+                rt::DrawList slot;
+                mEnvironment.drawSlot(slot);
+                picture->drawList(slot, rt::Matrix::scaling(scale, scale));
+            }
+            texture = picture;
         } catch (...) {
             texture.reset();  // a failed drawing leaves the overlay alone behind the windows
         }

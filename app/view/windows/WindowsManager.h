@@ -14,6 +14,7 @@
 
 namespace rt {
 class DisplayStage;
+class DrawList;
 class HttpClient;
 }  // namespace rt
 
@@ -33,6 +34,9 @@ struct WindowsManagerEnvironment {
     std::shared_ptr<IMailManager> mailManager;  // the settings window's support mail
     std::string defaultSiteUrl;                 // the build's web root, ending with "/"
     rt::EventLoop* loop = nullptr;              // the windows' timers (none: no delays)
+    // Draws the running machine (the classic layer's slot display) in stage units, for the
+    // picture behind the windows; none: the picture shows the GPU layer alone.
+    std::function<void(rt::DrawList&)> drawSlot;
 };
 
 // The lobby's one manager of modal windows: it decides whether a requested window may open,
