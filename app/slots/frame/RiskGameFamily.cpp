@@ -224,6 +224,13 @@ void RiskGameFamily::revealOthers() {
     }
 }
 
+void RiskGameFamily::showOthers(int frames, int next) {
+    sound("risk_open");
+    revealOthers();
+    wait(frames);
+    setMode(next);
+}
+
 void RiskGameFamily::endRound() {
     if (m_main->getWin() > 0 && m_opcaCards.size() == 6) {
         if (m_winChanged) ++m_step;

@@ -100,6 +100,8 @@ protected:
     void showCard(int i, const std::string& code);
     void revealChosen();
     void revealOthers();
+    // "risk_open", the other three cards face up, then the next mode after the frames.
+    void showOthers(int frames, int next);
     // The round's end: the next round with code [5], or back to MAIN.
     void endRound();
     void sound(const char* label);

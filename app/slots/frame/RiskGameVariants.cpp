@@ -104,15 +104,10 @@ void myRiskGamePD::stepRound() {
             break;
         }
         case SHOW_CARD:
-            if (!counted()) return;
-            sound("risk_open");
-            revealOthers();
-            wait(PRIZE_DELAY);
-            setMode(WAIT_PRIZE);
+            if (counted()) showOthers(PRIZE_DELAY, WAIT_PRIZE);
             break;
         case WAIT_PRIZE:
-            if (!counted()) return;
-            endRound();
+            if (counted()) endRound();
             break;
         default: break;
     }
@@ -220,8 +215,7 @@ void RiskGameBB::stepRound() {
             setMode(WAIT_PRIZE);
             break;
         case WAIT_PRIZE:
-            if (!counted()) return;
-            endRound();
+            if (counted()) endRound();
             break;
         default: break;
     }
@@ -285,15 +279,10 @@ void myRiskGameVC::stepRound() {
             setMode(SHOW_CARD);
             break;
         case SHOW_CARD:
-            if (!counted()) return;
-            sound("risk_open");
-            revealOthers();
-            wait(PRIZE_DELAY);
-            setMode(WAIT_PRIZE);
+            if (counted()) showOthers(PRIZE_DELAY, WAIT_PRIZE);
             break;
         case WAIT_PRIZE:
-            if (!counted()) return;
-            endRound();
+            if (counted()) endRound();
             break;
         default: break;
     }
@@ -388,15 +377,10 @@ void myRiskGameTZ::stepRound() {
             setMode(WAIT_PRIZE);
             break;
         case WAIT_PRIZE:
-            if (!counted()) return;
-            sound("risk_open");
-            revealOthers();
-            wait(PRIZE_DELAY);
-            setMode(END_ROUND);
+            if (counted()) showOthers(PRIZE_DELAY, END_ROUND);
             break;
         case END_ROUND:
-            if (!counted()) return;
-            endRound();
+            if (counted()) endRound();
             break;
         default: break;
     }

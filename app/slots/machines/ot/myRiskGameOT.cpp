@@ -65,15 +65,10 @@ void myRiskGameOT::stepRound() {
             setMode(SHOW_CARD);
             break;
         case SHOW_CARD:
-            if (!counted()) return;
-            sound("risk_open");
-            revealOthers();
-            wait(PRIZE_DELAY);
-            setMode(WAIT_PRIZE);
+            if (counted()) showOthers(PRIZE_DELAY, WAIT_PRIZE);
             break;
         case WAIT_PRIZE:
-            if (!counted()) return;
-            endRound();
+            if (counted()) endRound();
             break;
         default: break;
     }
