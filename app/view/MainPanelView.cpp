@@ -54,7 +54,8 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
     LayoutsManager::getInstance().init(application.stage());
     isRemoverLoad = false;
 
-    // The controller starts itself and begins to log in.
+    // Text 1 before the controller, which starts itself and shows text 2 as it logs in.
+    if (const auto texts = LanguageManager::getInstance().getTexts()) application.setLoadText(texts->getLoadText(1));
     mGameController = std::make_unique<GameController>(*this, std::move(services));
 
     if (application.hasSlotArt()) {
@@ -89,8 +90,6 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
 
     isActivate = false;
     application.addRuntimeListener(this);
-    const auto texts = LanguageManager::getInstance().getTexts();
-    if (texts) application.setLoadText(texts->getLoadText(1));
     GoogleAnalytics::sendScreenView(GoogleAnalytics::MENU);
 }
 

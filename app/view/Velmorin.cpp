@@ -15,6 +15,7 @@
 #include "app/server/AppServer.h"
 #include "app/view/IOnRuntimeApp.h"
 #include "app/view/MainPanelView.h"
+#include "app/view/Preloader.h"
 #include "app/view/zantrova/SlotArt.h"
 #include "app/Stats.h"
 #include "app/extensions/CampaignReferrer.h"
@@ -77,6 +78,11 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
         e.preventDefault();
         e.stopPropagation();
     }));
+
+    // The loading screen in the device's language, before anything else can take long.
+    mPreloader = std::make_unique<Preloader>(mClassic.root(), std::max(1.0, double(mBackend.stage.stageWidth())),
+                                             std::max(1.0, double(mBackend.stage.stageHeight())));
+    if (const auto texts = LanguageManager::getInstance().getTexts()) setLoadText(texts->getLoadText(0));
 
     askReferrer();
 
@@ -232,6 +238,7 @@ void Velmorin::removeRuntimeListener(IOnRuntimeApp* listener) {
 void Velmorin::setLoadText(const std::string& text) {
     if (mLoadRemoved) return;
     mLoadText = text;
+    if (mPreloader) mPreloader->setLoadText(text);
     rt::traceInfo(kChannel, "loading: " + text);
 }
 
@@ -239,12 +246,14 @@ void Velmorin::removeLoadBitmap() {
     if (mLoadRemoved) return;
     mLoadRemoved = true;
     mLoadText.clear();
+    if (mPreloader) mPreloader->removeLoadBitmap();
     rt::traceInfo(kChannel, "loading screen removed");
 }
 
 void Velmorin::setLoadingVisible(bool flag) {
     if (mLoadRemoved) return;
     mLoadingVisible = flag;
+    if (mPreloader) mPreloader->setLoadingVisible(flag);
 }
 
 bool Velmorin::isValid3DContext() const { return mGpu && mGpu->context().valid(); }

@@ -35,6 +35,7 @@ namespace app {
 class AndroidPurchaseApi;
 class IOnRuntimeApp;
 class MainPanelView;
+class Preloader;
 
 // The application object and the one place where the application is put together: it
 // configures the lobby's registries from the settings, owns the sound output, the slot art,
@@ -106,6 +107,8 @@ public:
     // The loading screen exists and is shown.
     bool isLoadingOnScreen() const { return !mLoadRemoved && mLoadingVisible; }
     const std::string& loadText() const { return mLoadText; }
+    // The loading screen's object on the classic layer.
+    Preloader& preloader() { return *mPreloader; }
 
     // The GPU display list exists and its context is valid.
     bool isValid3DContext() const;
@@ -149,6 +152,8 @@ private:
     rt::ClipStage mClassic;
     // The classic layer, drawn above the GPU list in every frame.
     rt::ClipRenderer mClassicRenderer{mClassic};
+    // The loading screen, on the classic layer until it is removed.
+    std::unique_ptr<Preloader> mPreloader;
     std::unique_ptr<AndroidPurchaseApi> mPurchaseApi;
     std::unique_ptr<rt::GpuRuntime> mGpu;
     std::shared_ptr<MainPanelView> mRootView;

@@ -12,6 +12,9 @@
 #include "app/extensions/ExtensionBridge.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 #include "tests/support/ScriptedNativeBridge.h"
+#include "tests/support/TraceCapture.h"
+#include "app/localisation/LanguageManager.h"
+#include "app/view/Preloader.h"
 
 namespace lobbyclient {
 namespace {
@@ -105,6 +108,37 @@ TEST_F(ApplicationObjectTest, AnUncaughtErrorBecomesOneAnalyticsExceptionAndGoes
     ASSERT_FALSE(analytics->sent.empty());
     EXPECT_EQ(analytics->sent.back().hit.description, "unknown");
     app::GoogleAnalytics::setId("");
+}
+
+TEST_F(ApplicationObjectTest, TheLoadingScreenShowsTheLoadingTextsInOrderUntilTheFirstCredit) {
+    testsupport::TraceCapture trace;
+    startClient();
+    app::Preloader& loading = client->preloader();
+    ASSERT_NE(loading.getLoadObject(), nullptr);
+    // Above the slot clip on the classic layer.
+    rt::Clip& layer = client->classicStage().root();
+    size_t index = 0;
+    while (index < layer.numChildren() && layer.getChildAt(index) != &loading.clip()) ++index;
+    ASSERT_LT(index, layer.numChildren());
+    if (host()) {
+        for (size_t i = index + 1; i < layer.numChildren(); ++i)
+            EXPECT_NE(layer.getChildAt(i), &host()->getDisplayObject()) << "the slot clip stands below the loading screen";
+    }
+    ASSERT_TRUE(loggedIn());
+    const auto texts = app::LanguageManager::getInstance().getTexts();
+    ASSERT_TRUE(texts);
+    std::vector<std::string> shown;
+    for (const auto& line : trace.lines())
+        if (line.message.rfind("loading: ", 0) == 0) shown.push_back(line.message.substr(9));
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], texts->getLoadText(0));
+    EXPECT_EQ(shown[1], texts->getLoadText(1));
+    EXPECT_EQ(shown[2], texts->getLoadText(2));
+    // The first credit with no window open takes it away.
+    for (int i = 0; i < 20 && windows().isViewWindows(); ++i) windows().doBackButtonRules();
+    ASSERT_TRUE(pump([&] { return client->isLoadRemoved(); }));
+    EXPECT_EQ(loading.getLoadObject(), nullptr);
+    EXPECT_EQ(loading.getTextField(), nullptr);
 }
 
 }  // namespace
