@@ -226,6 +226,7 @@ void MathServer::answer(Peer& p, const std::string& command, const std::string& 
         // A reset settles what the session held: a pending bonus is dropped, a held win paid.
         s.state = 0;
         s.bonusPending = false;
+        s.superPending = false;
         if (s.win > 0) {
             s.credit = s.credit > INT64_MAX - s.win ? INT64_MAX : s.credit + s.win;
             s.win = 0;

@@ -54,7 +54,6 @@ public:
         std::string version;
         std::string clientId;
         std::string terminal;
-        int64_t fuse = 0;
         bool creditLimit = false;
     };
     // The credit of a client id ("gp|<user id>"), when the application side knows the user.

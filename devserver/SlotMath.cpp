@@ -108,7 +108,7 @@ std::string SlotDesign::helpText() const {
 
 bool SlotMath::handles(const std::string& command) {
     static const std::vector<std::string> c = {"ROTA", "GALL", "SETL", "NBET", "GETB", "SETB", "SMXB", "TAKE",
-                                               "GETC", "GETL", "FING", "RISK", "OPCA", "ENDR", "GETW", "BONS"};
+                                               "GETC", "GETL", "FING", "RISK", "OPCA", "ENDR", "GETW", "BONS", "SBNS"};
     return std::find(c.begin(), c.end(), command) != c.end();
 }
 
@@ -168,9 +168,39 @@ std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> SlotMath::rando
 
 std::vector<int64_t> SlotMath::bonusPicks(Random& random) const {
     std::uniform_int_distribution<int64_t> pick(design_.bonusPickMin, design_.bonusPickMax);
+    std::uniform_int_distribution<int> percent(0, 99);
     std::vector<int64_t> out;
-    for (int i = 0; i < design_.bonusPicks; ++i) out.push_back(pick(random));
+    for (int i = 0; i < design_.bonusPicks; ++i) {
+        const bool lose = percent(random) < design_.bonusLosePercent;
+        const int64_t v = pick(random);
+        out.push_back(lose ? 0 : v);
+    }
     return out;
+}
+
+SlotMath::BonusOutcome SlotMath::bonusOutcome(const std::vector<int64_t>& picks, bool fuse) const {
+    BonusOutcome out;
+    bool saved = fuse;
+    int64_t won = 0;
+    for (const int64_t v : picks) {
+        if (v > 0) {
+            out.counted += v;
+            continue;
+        }
+        if (!saved) break;
+        saved = false;
+    }
+    for (const int64_t v : picks) won += v > 0;
+    out.super = won + (fuse ? 1 : 0) >= design_.bonusPicks;
+    return out;
+}
+
+int64_t SlotMath::superPrize(Random& random) const {
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int64_t> prize(design_.superPrizeMin, design_.superPrizeMax);
+    const bool lose = percent(random) < design_.superLosePercent;
+    const int64_t v = prize(random);
+    return lose ? 0 : v;
 }
 
 SlotSpin SlotMath::spin(int64_t bet, int64_t lines, Random& random) const {
@@ -223,7 +253,7 @@ std::optional<std::string> SlotMath::answer(SlotAccount& a, const std::string& c
                                             Random& random) const {
     auto error = [&](int code) { return "ERRO " + command + " " + std::to_string(code); };
     const auto w = words(text);
-    const bool idle = a.state == 0 && a.win == 0 && !a.bonusPending;
+    const bool idle = a.state == 0 && a.win == 0 && !a.bonusPending && !a.superPending;
     const int64_t total = mulClamped(a.bet, a.lines);
     if (command == "GALL") {
         return "GALL " + std::to_string(a.state) + " " + std::to_string(a.credit) + " " + std::to_string(a.win) + " " +
@@ -279,7 +309,7 @@ std::optional<std::string> SlotMath::answer(SlotAccount& a, const std::string& c
         return std::string("SMXB 1");
     }
     if (command == "TAKE") {
-        if (a.state != 0 || a.bonusPending) return error(kInvalidOperation);
+        if (a.state != 0 || a.bonusPending || a.superPending) return error(kInvalidOperation);
         const int64_t taken = a.win;
         a.credit = a.credit > INT64_MAX - taken ? INT64_MAX : a.credit + taken;
         a.win = 0;
@@ -288,18 +318,25 @@ std::optional<std::string> SlotMath::answer(SlotAccount& a, const std::string& c
     if (command == "BONS") {
         if (!a.bonusPending) return error(kInvalidOperation);
         std::string line = "BONS";
-        int64_t prize = 0;
-        for (const int64_t p : bonusPicks(random)) {
-            prize += p;
-            line += " " + std::to_string(p);
-        }
-        a.win = std::min(design_.maxWin, a.win + mulClamped(prize, total));
+        const auto picks = bonusPicks(random);
+        for (const int64_t p : picks) line += " " + std::to_string(p);
+        const BonusOutcome o = bonusOutcome(picks, a.fuse > 0);
+        a.win = std::min(design_.maxWin, a.win + mulClamped(o.counted, total));
         a.bonusPending = false;
-        a.state = 0;
+        a.superPending = o.super;
+        a.state = o.super ? 3 : 0;
         return line;
     }
+    if (command == "SBNS") {
+        if (!a.superPending) return error(kInvalidOperation);
+        const int64_t prize = superPrize(random);
+        a.win = std::min(design_.maxWin, a.win + mulClamped(prize, total));
+        a.superPending = false;
+        a.state = 0;
+        return "SBNS " + std::to_string(prize);
+    }
     if (command == "RISK") {
-        if (a.state != 0 || a.win <= 0 || a.bonusPending) return error(kInvalidOperation);
+        if (a.state != 0 || a.win <= 0 || a.bonusPending || a.superPending) return error(kInvalidOperation);
         std::uniform_int_distribution<int> card(0, 51);
         a.state = 1;
         a.dealer = card(random);

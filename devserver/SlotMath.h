@@ -25,9 +25,17 @@ struct SlotDesign {
     int64_t minBet = 1;
     int64_t maxBet = 25;
     int64_t maxWin = 250000;
-    int bonusPicks = 3;
-    int64_t bonusPickMin = 5;  // each pick, in total bets
-    int64_t bonusPickMax = 15;
+    // The bonus game: one value per pick, in total bets; a pick loses (0) with the given chance
+    // in percent. The values a game counts are those before the first 0 that the fuse does not
+    // save; with every pick won (the fuse counting as one) the super game follows.
+    int bonusPicks = 4;
+    int64_t bonusPickMin = 2;
+    int64_t bonusPickMax = 25;
+    int bonusLosePercent = 25;
+    // The super game's prize, in total bets: 0 with the given chance, else in the range.
+    int superLosePercent = 40;
+    int64_t superPrizeMin = 5;
+    int64_t superPrizeMax = 25;
 
     // The rows, counted from the top, of each line's cell on reels 1 to 5.
     static const std::array<std::array<int, REELS>, LINES>& payLines();
@@ -44,8 +52,10 @@ struct SlotAccount {
     int64_t bet = 1;
     int64_t lines = 9;
     int64_t win = 0;          // won and held until "TAKE" (or lost in the risk game)
-    int state = 0;            // 0 main game, 1 risk game, 2 bonus game
+    int state = 0;            // 0 main game, 1 risk game, 2 bonus game, 3 super game
     bool bonusPending = false;
+    bool superPending = false;
+    int64_t fuse = 0;         // the saving token of the bonus game, as "GETF" tells it
     int dealer = 0;           // the risk game's open card, 0 to 51
     // The window of the last spin, [reel][row from the top].
     std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> window{};
@@ -84,6 +94,14 @@ public:
     static int cardRank(int card) { return 2 + card % 13; }
     // The bonus game's picks, in total bets.
     std::vector<int64_t> bonusPicks(Random& random) const;
+    // What the bonus game counts of its picks, in total bets, and whether the super game follows.
+    struct BonusOutcome {
+        int64_t counted = 0;
+        bool super = false;
+    };
+    BonusOutcome bonusOutcome(const std::vector<int64_t>& picks, bool fuse) const;
+    // The super game's prize, in total bets.
+    int64_t superPrize(Random& random) const;
     // The window placed from stops: reel r's bottom row at strip index stops[r].
     std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> windowAt(
         const std::array<int, SlotDesign::REELS>& stops) const;

@@ -8,7 +8,7 @@
 namespace app {
 
 const std::vector<std::string>& SlotArt::files() {
-    static const std::vector<std::string> f = {"slots_common.json", "quiblo_buttons.json", "ostravin.json"};
+    static const std::vector<std::string> f = {"slots_common.json", "quiblo_buttons.json", "ostravin_bonus.json", "ostravin.json"};
     return f;
 }
 

@@ -272,9 +272,13 @@ def build():
 SOUNDS = ["button_click", "add_credit", "main_start", "reel_rotation", "reel_stop"] + \
          ["main_line_%d" % n for n in (1, 3, 5, 7, 9)] + ["main_bet", "main_bet_fix", "main_max_bet"] + \
          ["main_win_line_%d" % i for i in range(1, 16)] + ["bonus_music", "big_win_music"] + \
-         ["move_num_%d" % i for i in range(4)]
+         ["move_num_%d" % i for i in range(4)] + \
+         ["bonus_open", "bonus_raise", "bonus_extinguish", "bonus_blow", "bonus_all_open", "move_num_bonus",
+          "sbns_open", "sbns_win"]
 DURATIONS = {"reel_rotation": 1500, "bonus_music": 2800, "big_win_music": 4000, "main_start": 300,
-             "reel_stop": 200}
+             "reel_stop": 200, "bonus_blow": 900, "bonus_extinguish": 700,
+             "bonus_all_open": 1200, "sbns_win": 1200, "sbns_open": 500, "bonus_open": 400, "bonus_raise": 300,
+             "move_num_bonus": 60}
 
 
 def main():
@@ -282,7 +286,8 @@ def main():
         art = json.load(f)
     made = build()
     # The shell's own symbols stay; everything of the main screen is made afresh.
-    shell = {"SoundChannelOT", "RiskGameOT", "BonusGameOT", "SuperGameOT", "HelpGameOT", "BlueScreenOT", "TabloOT",
+    # The bonus and super screens come from ostravin_bonus.json, loaded before this file.
+    shell = {"SoundChannelOT", "RiskGameOT", "HelpGameOT", "BlueScreenOT", "TabloOT",
              "MsgBoxOT", "Ostravin"}
     art["symbols"] = [s for s in art["symbols"] if s["name"] in shell]
     # The shell's symbols stay; the main screen and its parts are replaced, the main screen last.

@@ -46,8 +46,9 @@ TEST(SlotMath, ReturnsBetweenNinetyAndNinetyEightPercentOverAMillionSpins) {
         const auto s = ot().spin(bet, lines, random);
         paid += s.lineWin;
         if (s.bonus) {
-            int64_t prize = 0;
-            for (int64_t p : ot().bonusPicks(random)) prize += p;
+            const auto o = ot().bonusOutcome(ot().bonusPicks(random), false);
+            int64_t prize = o.counted;
+            if (o.super) prize += ot().superPrize(random);
             paid += prize * bet * lines;
         }
     }
@@ -223,16 +224,16 @@ TEST(SlotMath, ABonusSpinPaysItsPicksInTotalBetsOnTopOfTheLineWins) {
     const auto bons = ot().answer(a, "BONS", "", random);
     ASSERT_TRUE(bons);
     const auto f = split(*bons, ' ');
-    ASSERT_EQ(f.size(), 4u);
-    int64_t prize = 0;
+    ASSERT_EQ(f.size(), 5u);
+    std::vector<int64_t> picks;
     for (size_t i = 1; i < f.size(); ++i) {
         const int64_t p = std::stoll(f[i]);
-        EXPECT_GE(p, 5);
-        EXPECT_LE(p, 15);
-        prize += p;
+        EXPECT_TRUE(p == 0 || (p >= 2 && p <= 25)) << p;  // fits the safes' two places
+        picks.push_back(p);
     }
-    EXPECT_EQ(a.win, lineWin + prize * 18);
-    EXPECT_EQ(a.state, 0);
+    const auto o = ot().bonusOutcome(picks, false);
+    EXPECT_EQ(a.win, lineWin + o.counted * 18);
+    EXPECT_EQ(a.superPending, o.super);
     EXPECT_EQ(ot().answer(a, "BONS", "", random), "ERRO BONS 2");
 }
 
@@ -382,3 +383,54 @@ TEST(SlotMath, TheRiskGameEndsAtTheHighestWinAndRefusesWhatDoesNotFit) {
 }
 
 }  // namespace
+
+TEST(SlotMath, TheBonusCountsUpToTheFirstUnsavedLossAndTheSuperGameNeedsEveryPickWon) {
+    struct Case {
+        std::vector<int64_t> picks;
+        bool fuse;
+        int64_t counted;
+        bool super;
+    };
+    for (const Case& c : {Case{{5, 10, 15, 20}, false, 50, true}, Case{{5, 0, 10, 15}, true, 30, true},
+                          Case{{5, 0, 0, 15}, true, 5, false}, Case{{0, 5, 5, 5}, false, 0, false},
+                          Case{{5, 0, 25, 10}, false, 5, false}, Case{{5}, false, 5, false}}) {
+        const auto o = ot().bonusOutcome(c.picks, c.fuse);
+        EXPECT_EQ(o.counted, c.counted);
+        EXPECT_EQ(o.super, c.super);
+    }
+}
+
+TEST(SlotMath, ASuperGameFollowsItsBonusOnlyByTheRuleAndIsHeldUntilTaken) {
+    SlotMath::Random random(3);
+    int supers = 0;
+    for (int round = 0; round < 200; ++round) {
+        SlotAccount a;
+        a.credit = 1000;
+        a.bonusPending = true;
+        a.state = 2;
+        a.fuse = round % 2;
+        const auto bons = ot().answer(a, "BONS", "", random);
+        ASSERT_TRUE(bons);
+        std::vector<int64_t> picks;
+        for (const auto& f : split(bons->substr(5), ' ')) picks.push_back(std::stoll(f));
+        const auto o = ot().bonusOutcome(picks, a.fuse > 0);
+        ASSERT_EQ(a.superPending, o.super);
+        ASSERT_EQ(a.win, o.counted * 9);
+        if (!o.super) {
+            EXPECT_EQ(ot().answer(a, "SBNS", "", random), "ERRO SBNS 2");
+            continue;
+        }
+        ++supers;
+        EXPECT_EQ(a.state, 3);
+        EXPECT_EQ(ot().answer(a, "TAKE", "", random), "ERRO TAKE 2");
+        const int64_t before = a.win;
+        const auto sbns = ot().answer(a, "SBNS", "", random);
+        ASSERT_TRUE(sbns);
+        const int64_t prize = std::stoll(sbns->substr(5));
+        EXPECT_TRUE(prize == 0 || (prize >= 5 && prize <= 25));  // fits the doors' five places
+        EXPECT_EQ(a.win, before + prize * 9);
+        EXPECT_EQ(ot().answer(a, "TAKE", "", random), "TAKE " + std::to_string(before + prize * 9));
+        EXPECT_EQ(a.credit, 1000 + before + prize * 9);
+    }
+    EXPECT_GT(supers, 10);
+}

@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/slots/frame/BonusPicks.h"
 #include "app/slots/frame/ISlotScreen.h"
 
 namespace rt {
@@ -10,26 +14,84 @@ class Clip;
 namespace app {
 
 class IGameShell;
+class myAnimation;
+class myCounter;
+class myText;
 
-// PLACEHOLDER for OT's bonus game, until that game is built: on entry it sends "BONS"; on the
-// reply it sends "GETW", puts the won amount of the "GETW" reply into the shell's win and
-// returns to the main screen. No picks are played.
+// OT's bonus game: four safes, one opened per pick. The "BONS" reply gives every pick's value
+// (in total bets, 0 = dynamite) before the first pick; the player only chooses where each
+// value shows. The fuse puts out one dynamite; an unsaved one ends the picking. The won values
+// are counted into the win in pick order, then the super game follows when enough safes won.
 class myBonusGameOT : public ISlotScreen {
 public:
-    myBonusGameOT(rt::Clip* clip, IGameShell* shell) : m_clip(clip), m_shell(shell) {}
+    static constexpr int INIT = 0;
+    static constexpr int WAIT = 1;
+    static constexpr int OPEN = 2;
+    static constexpr int END_OPEN = 3;
+    static constexpr int PRIZE = 4;
+    static constexpr int WIN = 5;
+    static constexpr int LOSE = 6;
+    static constexpr int SHOW_WIN = 7;
+    static constexpr int MOVE_WIN_BEGIN = 8;
+    static constexpr int MOVE_WIN = 9;
+    static constexpr int FINISH = 10;
+    static constexpr int MAX_PRIZE = 4;
+
+    myBonusGameOT(rt::Clip* clip, IGameShell* shell);
+    ~myBonusGameOT() override;
 
     void reset() override;
-    void update() override {}
+    void update() override;
     void onMath(const std::string& command, const std::string& text) override;
-    void remove() override {
-        m_clip = nullptr;
-        m_shell = nullptr;
-    }
+    void remove() override;
+
+    int mode() const { return m_mode; }
+    bool superBonus() const { return m_superBonus; }
+    bool fuse() const { return m_fuse; }
+    const std::vector<int>& order() const { return m_order; }
 
 private:
-    rt::Clip* m_clip;
-    IGameShell* m_shell;
-    bool m_waitingWin = false;
+    rt::Clip* child(const std::string& name) const;
+    rt::Clip* safe(int i) const { return m_safes[static_cast<size_t>(i)]; }
+    rt::Clip* item(int i) const { return m_items[static_cast<size_t>(i)]; }
+    bool alive() const;
+    bool is(rt::Clip* c, const char* label) const;
+    void go(rt::Clip* c, const char* label, bool play);
+    std::string withFuse(const char* label) const;
+    void pick(int i, bool byClick);
+    void offer();
+    void idle();
+    void blink();
+    void allOpen();
+    void nextPick();
+    void loseUpdate();
+    void moveWinUpdate();
+    int64_t value() const;
+
+    rt::Clip* m_bonus;
+    std::weak_ptr<bool> m_life;
+    IGameShell* m_main;
+    std::unique_ptr<myCounter> m_counter;
+    std::unique_ptr<myAnimation> m_manWait;
+    std::vector<std::unique_ptr<myText>> m_prizes;
+    std::vector<rt::Clip*> m_safes;
+    std::vector<rt::Clip*> m_items;
+    BonusPicks m_clicks;
+    bool m_mathReady = false;
+    int m_mode = -1;
+    int m_delay = 0;
+    int m_step = 0;
+    int m_select = 0;
+    std::vector<int64_t> m_wins;
+    std::vector<bool> m_positions;
+    std::vector<int> m_order;
+    bool m_superBonus = false;
+    bool m_fuse = false;
+    uint32_t m_prevBlink = 0;
+    int m_blinkDelay = 0;
+    bool m_blowing = false;
+    bool m_blown = false;
+    bool m_exploded = false;
 };
 
 }  // namespace app

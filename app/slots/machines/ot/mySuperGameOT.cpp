@@ -1,35 +1,303 @@
 #include "app/slots/machines/ot/mySuperGameOT.h"
 
-#include "app/slots/frame/MathLine.h"
+#include <algorithm>
+
 #include "app/slots/frame/IGameShell.h"
+#include "app/slots/frame/myAnimation.h"
+#include "app/slots/frame/myCounter.h"
+#include "app/slots/frame/myText.h"
 #include "app/view/zantrova/QuibloButtons.h"
+#include "app/view/zantrova/SlotContext.h"
+#include "runtime/clip/Clip.h"
+#include "runtime/core/Random.h"
 
 namespace app {
 
+namespace {
+
+using B = QuibloButtons;
+
+QuibloButtons* panelOf(IGameShell* shell) {
+    QuibloButtons* b = shell ? shell->buttons() : nullptr;
+    return b && b->buttonCount() > B::START ? b : nullptr;
+}
+
+constexpr double DOOR_TOP = 144;
+
+}  // namespace
+
+mySuperGameOT::mySuperGameOT(rt::Clip* clip, IGameShell* shell) : m_super(clip), m_main(shell) {
+    if (m_super) m_life = m_super->lifeToken();
+    m_counter = std::make_unique<myCounter>(shell);
+    m_counter->setSounds("move_num_bonus");
+    m_counter->setAccelerate(true);
+    m_manWait = std::make_unique<myAnimation>(child("manWait"), shell ? shell->context().random : nullptr);
+    for (int s = 0; s < 2; ++s) m_prizes.push_back(std::make_unique<myText>(indexed("prize", s), 5, myText::CENTER));
+    m_clicks.listen({indexed("door", 0), indexed("door", 1)}, [this](int s) { choose(s, true); });
+}
+
+mySuperGameOT::~mySuperGameOT() { remove(); }
+
+void mySuperGameOT::remove() {
+    m_clicks.remove();
+    for (auto& p : m_prizes) p->remove();
+    m_prizes.clear();
+    if (m_manWait) m_manWait->remove();
+    if (m_counter) m_counter->remove();
+    m_super = nullptr;
+    m_life.reset();
+    m_main = nullptr;
+    m_mode = -1;
+}
+
+bool mySuperGameOT::alive() const { return m_super && !m_life.expired() && m_main; }
+
+rt::Clip* mySuperGameOT::child(const std::string& name) const {
+    return m_super && !m_life.expired() ? m_super->childClip(name) : nullptr;
+}
+
 void mySuperGameOT::reset() {
-    if (!m_shell) return;
-    m_waitingWin = false;
-    if (QuibloButtons* b = m_shell->buttons(); b && b->buttonCount() > QuibloButtons::LINE7) {
-        b->setName(QuibloButtons::LINE3, "LEFT");
-        b->setName(QuibloButtons::LINE7, "RIGHT");
+    if (!alive()) return;
+    if (QuibloButtons* b = panelOf(m_main)) {
+        b->disableAll();
+        b->resetAllNames();
+        b->setName(B::LINE3, "LEFT");
+        b->setName(B::LINE7, "RIGHT");
     }
-    m_shell->send("SBNS");
+    rt::Random* r = m_main->context().random;
+    m_delay = 0;
+    m_select = -1;
+    m_mathReady = false;
+    m_won = false;
+    m_win = 0;
+    m_prevGlare = r ? static_cast<int>(r->nextInt(0, 1)) : 0;
+    m_glareDelay = 0;
+    for (int s = 0; s < 2; ++s) {
+        if (rt::Clip* c = indexed("lamp", s)) c->gotoAndStop("off");
+        if (rt::Clip* c = indexed("glare", s)) c->gotoAndStop("glare");
+        if (rt::Clip* c = indexed("door", s)) c->setY(DOOR_TOP);
+        if (rt::Clip* c = indexed("item", s)) c->gotoAndStop("lose");
+        m_prizes[static_cast<size_t>(s)]->setText("");
+        if (rt::Clip* c = indexed("back", s)) c->gotoAndStop("hide");
+    }
+    if (rt::Clip* c = child("hearts")) c->gotoAndStop("hide");
+    m_counter->setMultiplier(static_cast<uint32_t>(std::clamp<int64_t>(m_main->getTotalBet(), 0, UINT32_MAX)));
+    m_counter->reset();
+    m_main->send("SBNS");
+    m_mode = WAIT;
+    if (rt::Clip* c = child("man")) c->gotoAndStop("hide");
+    m_manWait->reset(m_main->getFuse() ? "driveF" : "drive");
+    if (rt::Clip* c = child("shadow")) c->gotoAndStop("on");
 }
 
 void mySuperGameOT::onMath(const std::string& command, const std::string& text) {
-    if (!m_shell) return;
-    if (command == "SBNS") {
-        if (text.empty()) {
-            m_shell->error("SBNS");
-            return;
+    if (!alive() || command != "SBNS" || m_mode != WAIT || m_mathReady) return;
+    auto values = BonusPicks::readValues(text);
+    if (!values || values->size() != 1) {
+        m_mode = -1;
+        m_main->error("SBNS");
+        return;
+    }
+    m_win = values->front();
+    m_mathReady = true;
+    if (!m_main->autoPlay()) {
+        if (QuibloButtons* b = panelOf(m_main)) {
+            b->enable(B::LINE3);
+            b->enable(B::LINE7);
         }
-        m_waitingWin = true;
-        m_shell->send("GETW");
-    } else if (command == "GETW" && m_waitingWin) {
-        m_waitingWin = false;
-        if (QuibloButtons* b = m_shell->buttons(); b && b->buttonCount() > QuibloButtons::START) b->resetAllNames();
-        m_shell->setWin(MathLine::toWhole(text));
-        m_shell->setGame(IGameShell::MAIN);
+    }
+}
+
+void mySuperGameOT::idle() {
+    if (m_manWait->realEnd() && !m_manWait->wait()) {
+        rt::Random* r = m_main->context().random;
+        const std::string f = m_main->getFuse() ? "F" : "";
+        std::string q;
+        if (!r || r->nextInt(0, 1) == 0) {
+            q = "drive" + f + ",_wait_:120";
+        } else {
+            const int more = r ? static_cast<int>(r->nextInt(0, 2)) : 0;
+            for (int k = 0; k <= more; ++k) q += "scratch" + f + ",";
+            q += "drive" + f + ",_wait_:60";
+        }
+        m_manWait->setQuery(q).play();
+    }
+    if (m_glareDelay > 0) {
+        --m_glareDelay;
+    } else {
+        rt::Random* r = m_main->context().random;
+        if (rt::Clip* g = indexed("glare", m_prevGlare)) g->gotoAndPlay("glare");
+        m_prevGlare = 1 - m_prevGlare;
+        m_glareDelay = 60 + static_cast<int>(r ? r->nextInt(0, 149) : 0);
+    }
+}
+
+void mySuperGameOT::choose(int side, bool byClick) {
+    if (!alive() || !m_mathReady || m_mode != WAIT || m_select >= 0 || side < 0 || side > 1) return;
+    m_select = side;
+    if (rt::Clip* c = child("shadow")) c->gotoAndStop("off");
+    m_manWait->reset("hide");
+    if (rt::Clip* man = child("man")) {
+        man->setX(-16 + 320 * side);
+        man->gotoAndPlay("open");
+    }
+    for (int s = 0; s < 2; ++s)
+        if (rt::Clip* g = indexed("glare", s)) g->gotoAndStop("glare");
+    if (byClick) m_main->playSound("button_click", 0.2);
+    m_main->playSound("sbns_open");
+    if (m_win > 0)
+        if (rt::Clip* it = indexed("item", side)) it->gotoAndStop("catStart");
+    if (QuibloButtons* b = panelOf(m_main)) b->disableAll();
+    m_delay = 0;
+    m_mode = OPEN;
+}
+
+void mySuperGameOT::hearts() {
+    rt::Clip* h = child("hearts");
+    if (!h) return;
+    m_delayHearts += 0.4;
+    if (h->currentLabel() == "heart1Stop") {
+        h->gotoAndPlay("heart2");
+        m_delayHearts = 0;
+    } else if (h->currentLabel() == "heart2Stop") {
+        h->gotoAndPlay("heart1");
+        m_delayHearts = 0;
+    }
+    h->setY(224 - m_delayHearts);
+}
+
+void mySuperGameOT::update() {
+    if (!alive()) return;
+    const int s = m_select;
+    switch (m_mode) {
+        case WAIT:
+            idle();
+            if (m_mathReady) {
+                QuibloButtons* b = panelOf(m_main);
+                if (m_main->autoPlay()) {
+                    rt::Random* r = m_main->context().random;
+                    choose(r ? static_cast<int>(r->nextInt(0, 1)) : 0, false);
+                } else if (b && b->clicked(B::LINE3)) {
+                    choose(0, false);
+                } else if (b && b->clicked(B::LINE7)) {
+                    choose(1, false);
+                }
+            }
+            break;
+        case OPEN: {
+            rt::Clip* man = child("man");
+            if (!man || man->currentLabel() != "openEnd") break;
+            ++m_delay;
+            if (rt::Clip* door = indexed("door", s)) {
+                door->setY(door->y() - m_delay);
+                if (door->y() <= -128) {
+                    m_delay = 0;
+                    m_mode = END_OPEN;
+                }
+            } else {
+                m_mode = END_OPEN;
+            }
+            break;
+        }
+        case END_OPEN:
+            if (m_win > 0) {
+                rt::Clip* it = indexed("item", s);
+                if (it) it->gotoAndPlay("catStart");
+                if (rt::Clip* h = child("hearts")) {
+                    h->setX((it ? it->x() : 0) + 64);
+                    h->gotoAndPlay("heart1");
+                }
+                if (rt::Clip* man = child("man")) man->gotoAndPlay("win");
+                m_delayHearts = 0;
+                m_won = true;
+                m_mode = WIN;
+            } else {
+                if (rt::Clip* it = indexed("item", s)) it->gotoAndPlay("lose");
+                m_mode = LOSE;
+            }
+            break;
+        case WIN: {
+            hearts();
+            rt::Clip* it = indexed("item", s);
+            if (it && it->currentLabel() == "catStop") {
+                it->gotoAndPlay("catLoop");
+                if (rt::Clip* back = indexed("back", s))
+                    back->gotoAndStop(m_win > 999 ? "back5" : m_win > 9 ? "back3" : "back1");
+                m_main->playSound("sbns_win");
+                m_prizes[static_cast<size_t>(s)]->setText(std::to_string(m_win));
+                m_delay = 0;
+                m_delay2 = 0;
+                m_mode = SHOW_WIN;
+            }
+            break;
+        }
+        case SHOW_WIN:
+            hearts();
+            ++m_delay;
+            ++m_delay2;
+            if (m_delay2 % 13 == 0) {
+                myText& p = *m_prizes[static_cast<size_t>(s)];
+                if (p.shown().find_first_not_of(' ') == std::string::npos) p.show();
+                else p.hide();
+            }
+            if (m_delay > 96) {
+                m_prizes[static_cast<size_t>(s)]->show();
+                m_delay = 130;
+                m_mode = MOVE_WIN_BEGIN;
+            }
+            break;
+        case MOVE_WIN_BEGIN:
+            hearts();
+            m_main->send("GETW");
+            m_counter->reset();
+            m_counter->set(m_win, m_main->getWin());
+            m_mode = MOVE_WIN;
+            break;
+        case MOVE_WIN:
+            hearts();
+            moveWinUpdate();
+            break;
+        case LOSE: {
+            rt::Clip* it = indexed("item", s);
+            if (it && it->currentLabel() == "loseWait") {
+                if (rt::Clip* lamp = indexed("lamp", s)) lamp->gotoAndPlay("on");
+                it->gotoAndPlay("loseBlow");
+                m_delay = 120;
+                m_mode = FINISH;
+            }
+            break;
+        }
+        case FINISH:
+            if (m_won) hearts();
+            if (--m_delay > 0) return;
+            m_mode = -1;
+            m_main->setGame(IGameShell::MAIN);
+            return;
+        default:
+            return;
+    }
+    m_manWait->update();
+}
+
+void mySuperGameOT::moveWinUpdate() {
+    if (m_delay > 0) {
+        --m_delay;
+        return;
+    }
+    if (m_counter->update()) {
+        const int64_t left = m_counter->src();
+        myText& p = *m_prizes[static_cast<size_t>(m_select)];
+        if (left > 0) {
+            p.setText(std::to_string(left));
+        } else {
+            p.setText("");
+            if (rt::Clip* back = indexed("back", m_select)) back->gotoAndStop("hide");
+        }
+        m_main->setWin(m_counter->dst());
+    }
+    if (m_counter->src() <= 0) {
+        m_delay = 90;
+        m_mode = FINISH;
     }
 }
 

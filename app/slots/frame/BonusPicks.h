@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Events.h"
+
+namespace rt {
+class Clip;
+}
+
+namespace app {
+
+class IGameShell;
+
+// What the pick-based bonus games share: the result reply read as a list of values, and the
+// pickable objects' clips with their click listeners.
+class BonusPicks {
+public:
+    // The blank-separated unsigned values of a result reply, or none when the reply holds no value
+    // or a field that is not an unsigned decimal number of at most 9 digits (the game then goes to
+    // the shell's error recovery).
+    static std::optional<std::vector<int64_t>> readValues(const std::string& text);
+    // The value of pick `step`: a value missing at the end of the list counts as 0.
+    static int64_t valueAt(const std::vector<int64_t>& values, int step);
+
+    BonusPicks() = default;
+    BonusPicks(const BonusPicks&) = delete;
+    BonusPicks& operator=(const BonusPicks&) = delete;
+    ~BonusPicks() { remove(); }
+
+    // Listens for clicks on each clip; a click calls onClick with the clip's index.
+    void listen(const std::vector<rt::Clip*>& clips, std::function<void(int)> onClick);
+    void remove();
+
+private:
+    struct Listened {
+        rt::Clip* clip;
+        std::weak_ptr<bool> life;
+        rt::ListenerId id;
+    };
+    std::vector<Listened> m_listened;
+};
+
+}  // namespace app

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/slots/machines/ot/myBonusGameOT.h"
+#include "app/slots/machines/ot/mySuperGameOT.h"
+#include "app/slots/frame/MathLine.h"
+#include "devserver/SlotMath.h"
+#include "runtime/clip/Clip.h"
+#include "tests/app/slots_frame/WidgetShell.h"
+
+namespace {
+
+using app::myBonusGameOT;
+using app::mySuperGameOT;
+using app::QuibloButtons;
+using Lines = std::vector<std::string>;
+
+// What a digit display's glyphs show, leftmost place first.
+std::string glyphs(const rt::Clip* display, int places) {
+    std::string out;
+    for (int p = places; p >= 1; --p) {
+        const int f = display->childClip("num" + std::to_string(p))->currentFrame();
+        out += f <= 10 ? static_cast<char>('0' + f - 1) : f == 11 ? ' ' : '?';
+    }
+    return out;
+}
+
+// A shell that keeps the win, the fuse and the total bet, and records what the game sends,
+// where it switches to and whether it called the error recovery.
+struct GameShellDouble : slottest::WidgetShell {
+    using WidgetShell::WidgetShell;
+    Lines sent;
+    std::vector<int> switched;
+    std::vector<std::string> errors;
+    int64_t win = 0;
+    int64_t totalBet = 9;
+    uint64_t fuse = 0;
+    // The win at the moment each line was sent.
+    std::vector<int64_t> winAtSend;
+
+    void send(const std::string& line) override {
+        sent.push_back(line);
+        winAtSend.push_back(win);
+    }
+    void setGame(int screen) override { switched.push_back(screen); }
+    int64_t getWin() const override { return win; }
+    void setWin(int64_t v) override { win = v; }
+    void setWin(const std::string& v) override { win = app::MathLine::toWhole(v); }
+    int64_t getTotalBet() const override { return totalBet; }
+    uint64_t getFuse() const override { return fuse; }
+    void error(const std::string& text) override { errors.push_back(text); }
+};
+
+class OTBonusGames : public slottest::WidgetWorld {
+protected:
+    std::unique_ptr<GameShellDouble> main;
+    rt::Clip* bonusClip = nullptr;
+    rt::Clip* superClip = nullptr;
+    std::unique_ptr<myBonusGameOT> bonus;
+    std::unique_ptr<mySuperGameOT> super;
+    // Frames run since the game started, and the win after each.
+    std::vector<int64_t> wins;
+
+    void SetUp() override {
+        WidgetWorld::SetUp();
+        main = std::make_unique<GameShellDouble>(context());
+        main->panel = panel.get();
+        bonusClip = &stage.root().add(library.create("BonusGameOT", "bonus"));
+        superClip = &stage.root().add(library.create("SuperGameOT", "super"));
+        bonus = std::make_unique<myBonusGameOT>(bonusClip, main.get());
+        super = std::make_unique<mySuperGameOT>(superClip, main.get());
+    }
+    void TearDown() override {
+        bonus->remove();
+        super->remove();
+    }
+
+    void frame(app::ISlotScreen& game) {
+        pulse.tick();
+        game.update();
+        wins.push_back(main->win);
+    }
+    // Frames until the condition holds; false after the bound.
+    bool until(app::ISlotScreen& game, const std::function<bool()>& done, int bound = 3000) {
+        for (int i = 0; i < bound; ++i) {
+            if (done()) return true;
+            frame(game);
+        }
+        return done();
+    }
+    std::string prizeShown(int i) const {
+        return glyphs(bonusClip->childClip("prize" + std::to_string(i + 1)), 2);
+    }
+    // The bonus game played to its end with the safes picked in the given order (a click
+    // where the index is negative: -1 - index).
+    void playBonus(const std::string& reply, const std::vector<int>& picks) {
+        bonus->reset();
+        ASSERT_EQ(main->sent.back(), "BONS");
+        bonus->onMath("BONS", reply);
+        size_t next = 0;
+        ASSERT_TRUE(until(*bonus, [&] {
+            if (bonus->mode() == myBonusGameOT::WAIT && next < picks.size()) {
+                const int p = picks[next++];
+                if (p >= 0) {
+                    panel->press(static_cast<uint32_t>(p));
+                    frame(*bonus);
+                    panel->release(static_cast<uint32_t>(p));
+                } else {
+                    EXPECT_TRUE(stage.tap("bonus/safe" + std::to_string(-p)));
+                }
+            }
+            return !main->switched.empty();
+        }));
+    }
+};
+
+TEST_F(OTBonusGames, PicksRevealTheValuesInReplyOrderWhicheverSafeIsChosenAndCountThemAfterGETW) {
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{3, -2, 0, -3}}) {
+        SCOPED_TRACE(order[0]);
+        main->switched.clear();
+        main->sent.clear();
+        main->winAtSend.clear();
+        main->win = 40;
+        wins.clear();
+        std::vector<std::string> shownAtEnd;
+        playBonus("5 10 15 20", order);
+        EXPECT_EQ(main->switched, std::vector<int>{app::IGameShell::SUPER});  // four wins
+        ASSERT_EQ(main->sent, (Lines{"BONS", "GETW"}));
+        EXPECT_EQ(main->winAtSend[1], 40);  // GETW before any counting
+        EXPECT_EQ(main->win, 40 + (5 + 10 + 15 + 20) * 9);
+        // Counted one value after the other in pick order, each unit one total bet.
+        std::vector<int64_t> steps;
+        for (size_t i = 1; i < wins.size(); ++i)
+            if (wins[i] != wins[i - 1]) steps.push_back(wins[i] - wins[i - 1]);
+        for (int64_t s : steps) EXPECT_EQ(s % 9, 0);
+        int64_t sum = 40;
+        std::vector<int64_t> reached;
+        for (int64_t v : {5, 10, 15, 20}) reached.push_back(sum += v * 9);
+        for (int64_t r : reached) EXPECT_NE(std::find(wins.begin(), wins.end(), r), wins.end()) << r;
+    }
+    EXPECT_EQ(main->count("sound button_click"), 2u);
+}
+
+TEST_F(OTBonusGames, TheFirstValueShowsOnTheSafePickedFirst) {
+    bonus->reset();
+    bonus->onMath("BONS", "7 0");
+    frame(*bonus);  // INIT offers the safes
+    EXPECT_TRUE(panel->isEnabled(QuibloButtons::LINE1));
+    EXPECT_TRUE(panel->isEnabled(3));
+    EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE9));  // "SAFE 5" is named, never enabled
+    EXPECT_EQ(panel->button(4)->name().value_or(""), "SAFE");
+    ASSERT_TRUE(stage.tap("bonus/safe3"));
+    EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE1));
+    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == myBonusGameOT::SHOW_WIN; }));
+    EXPECT_EQ(prizeShown(2), " 7");
+    EXPECT_EQ(prizeShown(0), "  ");
+    EXPECT_EQ(bonusClip->findClip("item3")->currentLabel(), "book");  // 6 to 10
+    // A click on the opened safe does nothing.
+    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == myBonusGameOT::WAIT; }));
+    stage.tap("bonus/safe3");
+    EXPECT_EQ(bonus->mode(), myBonusGameOT::WAIT);
+}
+
+TEST_F(OTBonusGames, TheFuseSavesOneLossAndTheSuperRuleCountsItsToken) {
+    struct Case {
+        const char* reply;
+        uint64_t fuse;
+        int64_t counted;
+        int next;
+    };
+    for (const Case c : {Case{"5 0 10 15", 1, 30, app::IGameShell::SUPER}, Case{"5 0 0 15", 1, 5, app::IGameShell::MAIN},
+                         Case{"0", 0, 0, app::IGameShell::MAIN}, Case{"5 0 25 10", 0, 5, app::IGameShell::MAIN}}) {
+        SCOPED_TRACE(c.reply);
+        main->switched.clear();
+        main->sent.clear();
+        main->win = 0;
+        main->fuse = c.fuse;
+        main->autoPlayOn = true;
+        playBonus(c.reply, {});
+        EXPECT_EQ(main->win, c.counted * 9);
+        EXPECT_EQ(main->switched, std::vector<int>{c.next});
+        // The dev server counts the same.
+        std::vector<int64_t> picks;
+        for (const auto& f : app::MathLine::fields(c.reply)) picks.push_back(std::stoll(f));
+        const auto o = devserver::SlotMath(devserver::SlotDesign::forGame("OSTRAVIN")).bonusOutcome(picks, c.fuse > 0);
+        EXPECT_EQ(o.counted, c.counted);
+        EXPECT_EQ(o.super, c.next == app::IGameShell::SUPER);
+    }
+}
+
+TEST_F(OTBonusGames, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
+    devserver::SlotMath slotMath(devserver::SlotDesign::forGame("OSTRAVIN"));
+    devserver::SlotMath::Random draws(11);
+    main->autoPlayOn = true;
+    for (int round = 0; round < 6; ++round) {
+        devserver::SlotAccount a;
+        a.bonusPending = true;
+        a.fuse = round % 2;
+        a.bet = 2;
+        main->totalBet = 18;
+        main->fuse = static_cast<uint64_t>(a.fuse);
+        main->win = a.win = 0;
+        main->switched.clear();
+        const auto reply = slotMath.answer(a, "BONS", "", draws);
+        ASSERT_TRUE(reply);
+        playBonus(reply->substr(5), {});
+        EXPECT_EQ(main->win, a.win);
+        EXPECT_EQ(main->switched.back() == app::IGameShell::SUPER, a.superPending);
+    }
+}
+
+TEST_F(OTBonusGames, MalformedRepliesEndInTheErrorRecovery) {
+    for (const char* reply : {"", "5 x", "5 -1", "5  10", "1234567890"}) {
+        SCOPED_TRACE(reply);
+        main->errors.clear();
+        bonus->reset();
+        bonus->onMath("BONS", reply);
+        EXPECT_EQ(main->errors, std::vector<std::string>{"BONS"});
+        frame(*bonus);
+        EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE1));
+        main->errors.clear();
+        super->reset();
+        super->onMath("SBNS", reply);
+        EXPECT_EQ(main->errors, std::vector<std::string>{"SBNS"});
+    }
+}
+
+TEST_F(OTBonusGames, APrizeTooWideForTheSafeShowsQuestionMarksButCountsInFull) {
+    main->autoPlayOn = true;
+    main->win = 0;
+    bonus->reset();
+    bonus->onMath("BONS", "100");
+    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == myBonusGameOT::SHOW_WIN; }));
+    EXPECT_EQ(prizeShown(0), "??");
+    ASSERT_TRUE(until(*bonus, [&] { return !main->switched.empty(); }));
+    EXPECT_EQ(main->win, 900);
+}
+
+TEST_F(OTBonusGames, TheSuperGameCountsItsPrizeAfterGETWOrLosesWithoutOne) {
+    struct Case {
+        const char* reply;
+        int64_t counted;
+        const char* plate;
+        const char* shown;
+    };
+    for (const Case c : {Case{"5", 5, "back1", "    5"}, Case{"1000", 1000, "back5", " 1000"}, Case{"0", 0, "hide", ""}}) {
+        SCOPED_TRACE(c.reply);
+        main->switched.clear();
+        main->sent.clear();
+        main->winAtSend.clear();
+        main->win = 20;
+        main->autoPlayOn = false;
+        super->reset();
+        EXPECT_EQ(main->sent, Lines{"SBNS"});
+        EXPECT_EQ(panel->button(QuibloButtons::LINE3)->name().value_or(""), "LEFT");
+        frame(*super);
+        EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE3));  // no reply yet
+        super->onMath("SBNS", c.reply);
+        EXPECT_TRUE(panel->isEnabled(QuibloButtons::LINE7));
+        panel->press(QuibloButtons::LINE7);
+        frame(*super);
+        panel->release(QuibloButtons::LINE7);
+        EXPECT_EQ(super->mode(), mySuperGameOT::OPEN);
+        std::string shown;
+        ASSERT_TRUE(until(*super, [&] {
+            if (super->mode() == mySuperGameOT::MOVE_WIN_BEGIN) {
+                shown = glyphs(superClip->childClip("prize2"), 5);
+                EXPECT_EQ(superClip->childClip("back2")->currentLabel(), c.plate);
+            }
+            return !main->switched.empty();
+        }));
+        EXPECT_EQ(main->switched, std::vector<int>{app::IGameShell::MAIN});
+        EXPECT_EQ(main->win, 20 + c.counted * 9);
+        if (c.counted > 0) {
+            EXPECT_EQ(main->sent, (Lines{"SBNS", "GETW"}));
+            EXPECT_EQ(main->winAtSend[1], 20);
+            EXPECT_EQ(shown, c.shown);
+        } else {
+            EXPECT_EQ(main->sent, Lines{"SBNS"});  // no GETW after a loss
+            EXPECT_EQ(superClip->childClip("lamp2")->currentLabel(), "on");
+        }
+    }
+}
+
+TEST_F(OTBonusGames, UnderAutoplayTheSuperGameStillWaitsForItsOwnReply) {
+    main->autoPlayOn = true;
+    super->reset();
+    for (int i = 0; i < 200; ++i) frame(*super);
+    EXPECT_EQ(super->mode(), mySuperGameOT::WAIT);
+    super->onMath("SBNS", "0");
+    frame(*super);
+    EXPECT_EQ(super->mode(), mySuperGameOT::OPEN);
+    EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE3));
+}
+
+}  // namespace
