@@ -19,7 +19,7 @@ constexpr int kNotImplemented = 7;
 
 // Commands whose answers are slot outcomes that no model serves yet.
 const std::vector<std::string>& outcomeCommands() {
-    static const std::vector<std::string> c = {"SBNS", "GETK", "BNSL", "BNSO"};
+    static const std::vector<std::string> c = {"GETK", "BNSL", "BNSO"};
     return c;
 }
 

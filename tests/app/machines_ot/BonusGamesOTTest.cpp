@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "app/slots/frame/MathLine.h"
 #include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipRenderer.h"
+#include "runtime/display/DrawListRasterizer.h"
 #include "tests/app/slots_frame/WidgetShell.h"
 
 namespace {
@@ -298,3 +302,33 @@ TEST_F(OTBonusGames, UnderAutoplayTheSuperGameStillWaitsForItsOwnReply) {
 }
 
 }  // namespace
+
+namespace drawing {
+
+// The bonus screen drawn as the client draws it: an opened safe, its prize and a closed safe
+// are told apart.
+class OTBonusDrawing : public OTBonusGames {};
+
+TEST_F(OTBonusDrawing, AnOpenedSafeWithItsPrizeLooksUnlikeAClosedOne) {
+    superClip->setVisible(false);
+    for (int i = 0; i < 2; ++i) stage.root().getChildAt(0)->setVisible(false);  // the panel screen
+    main->autoPlayOn = true;
+    bonus->reset();
+    bonus->onMath("BONS", "30 0");
+    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == myBonusGameOT::SHOW_WIN; }));
+    rt::ClipRenderer renderer{stage};
+    rt::DrawList list;
+    renderer.drawInto(list);
+    const rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 640, 360, 0xFF000000);
+    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/ot_bonus.png");
+    // Safe 1 (x 96..192) stands open on its goblet; safe 2 (x 208..304) is closed.
+    std::set<uint32_t> open, closed;
+    for (int y = 130; y < 240; y += 6) {
+        for (int x = 100; x < 188; x += 6) open.insert(b.pixel(x, y));
+        for (int x = 212; x < 300; x += 6) closed.insert(b.pixel(x, y));
+    }
+    EXPECT_NE(open, closed);
+    EXPECT_EQ(bonusClip->findClip("item1")->currentLabel(), "goblet");
+}
+
+}  // namespace drawing
