@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip/ArtParser.h"
+#include "runtime/clip/ArtSymbol.h"
+#include "runtime/crypto/Ed25519.h"
+
+namespace app {
+
+// A downloaded machine: data only. A signed archive (rt::SignedArchive) holding exactly
+// "machine.json", the descriptor naming a built-in family and its parameters, and "art.json",
+// an art description. Nothing in it is ever run; the family's built-in code draws the art.
+struct SlotModule {
+    static constexpr size_t kMaxFileSize = 4u << 20;
+    static constexpr size_t kMaxDescriptorSize = 64u << 10;
+    static constexpr size_t kMaxNameLength = 40;
+    static constexpr int kFormat = 1;
+    static constexpr const char* kDescriptorEntry = "machine.json";
+    static constexpr const char* kArtEntry = "art.json";
+    static constexpr const char* kFileExtension = ".tsm";
+
+    int id = -1;
+    std::string name;    // the title shown for the machine
+    std::string family;  // one of families()
+    nlohmann::json params = nlohmann::json::object();
+    std::vector<std::shared_ptr<rt::ArtSymbol>> symbols;
+
+    std::shared_ptr<const rt::ArtSymbol> symbol(std::string_view symbolName) const;
+
+    // The built-in machine families a module may name.
+    static const std::vector<std::string>& families();
+
+    struct Result {
+        std::shared_ptr<const SlotModule> module;
+        std::string error;  // empty when module is set
+    };
+
+    // Every check: size cap, signature, archive layout, entry names, descriptor, art. When
+    // expectedId is not negative the descriptor must name that machine.
+    // The art may use symbols and sounds that the built-in art has registered.
+    struct Known {
+        rt::ArtParser::SymbolLookup symbol;
+        rt::ArtParser::SoundLookup sound;
+    };
+    static Result read(std::span<const uint8_t> bytes, const rt::Ed25519::Key& publicKey, int expectedId = -1,
+                       const Known& known = {});
+    static Result read(std::string_view bytes, const rt::Ed25519::Key& publicKey, int expectedId = -1,
+                       const Known& known = {});
+};
+
+}  // namespace app
