@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+
+#include "../../support/ProcessTest.h"
+#include "app/LocalDataManager.h"
+#include "app/view/zantrova/SlotModuleStore.h"
+#include "runtime/crypto/SignedArchive.h"
+#include "runtime/value/Value.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::LocalDataManager;
+using app::SlotModule;
+using app::SlotModuleStore;
+using rt::Ed25519;
+
+const Ed25519::Key kSecret = [] {
+    Ed25519::Key k{};
+    for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<uint8_t>(200 - i);
+    return k;
+}();
+
+std::string moduleFor(int id, const std::string& name = "Quasmo") {
+    std::string d = R"({"format": 1, "id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "family": "OT"})";
+    return *rt::SignedArchive::pack(
+        {{"machine.json", d}, {"art.json", R"({"symbols": [{"name": "game", "frames": 1}]})"}}, kSecret);
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SlotModuleStoreTest : public testsupport::ProcessTest {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tolvane-modules-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        testsupport::ProcessTest::SetUp();
+        ASSERT_TRUE(LocalDataManager::setStorageDirectory(root / "storage"));
+        store = std::make_unique<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret));
+    }
+    void TearDown() override {
+        testsupport::ProcessTest::TearDown();
+        fs::remove_all(root);
+    }
+    size_t filesIn(const fs::path& dir) {
+        size_t n = 0;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+        return n;
+    }
+
+    fs::path root;
+    std::unique_ptr<SlotModuleStore> store;
+};
+
+TEST_F(SlotModuleStoreTest, StoresPrivatelyAndRecordsTheVersionAfterTheFile) {
+    EXPECT_FALSE(store->isCurrent(6, "http://h/q1"));
+    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+    EXPECT_EQ(store->filePath(6), root / "modules" / "Quasmo.tsm");
+    struct stat st{};
+    ASSERT_EQ(::stat(store->filePath(6).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(filesIn(root / "modules"), 1u) << "no temporary file is left";
+    EXPECT_TRUE(store->isCurrent(6, "http://h/q1"));
+    EXPECT_FALSE(store->isCurrent(6, "http://h/q2")) << "another address is an outdated module";
+    auto loaded = store->load(6);
+    ASSERT_TRUE(loaded.module) << loaded.error;
+    EXPECT_EQ(loaded.module->name, "Quasmo");
+
+    ASSERT_EQ(store->store(6, moduleFor(6, "Quasmo New"), "http://h/q2"), "");
+    EXPECT_TRUE(store->isCurrent(6, "http://h/q2"));
+    EXPECT_EQ(store->load(6).module->name, "Quasmo New");
+}
+
+TEST_F(SlotModuleStoreTest, RefusedDownloadLeavesTheStoredModuleAndVersion) {
+    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+    const std::string before = readFile(store->filePath(6));
+    std::string tampered = moduleFor(6);
+    tampered[20] ^= 1;
+    Ed25519::Key other{};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int id;
+    } cases[] = {
+        {"tampered", tampered, 6},
+        {"another machine's module", moduleFor(7), 6},
+        {"badly signed", *rt::SignedArchive::pack({{"machine.json", "{}"}}, other), 6},
+        {"empty", "", 6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(store->store(c.id, c.bytes, "http://h/q9"), "") << c.what;
+        EXPECT_EQ(readFile(store->filePath(6)), before) << c.what;
+        EXPECT_EQ(SlotModuleStore::slotVersion(6), "http://h/q1") << c.what;
+    }
+    EXPECT_NE(store->store(16, moduleFor(6), "http://h/q9"), "");
+    EXPECT_NE(store->store(6, moduleFor(6), ""), "");
+    EXPECT_EQ(filesIn(root / "modules"), 1u);
+}
+
+TEST_F(SlotModuleStoreTest, StoredModuleThatFailsIsDeletedWithItsVersion) {
+    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+    ASSERT_EQ(store->store(8, moduleFor(8, "Doruvel"), "http://h/d1"), "");
+    {
+        std::fstream f(store->filePath(6), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(30);
+        f.put('#');
+    }
+    auto r = store->load(6);
+    EXPECT_FALSE(r.module);
+    EXPECT_EQ(r.error, "bad signature");
+    EXPECT_FALSE(fs::exists(store->filePath(6)));
+    EXPECT_EQ(SlotModuleStore::slotVersion(6), "");
+    EXPECT_FALSE(store->isCurrent(6, "http://h/q1"));
+    EXPECT_EQ(SlotModuleStore::slotVersion(8), "http://h/d1") << "other machines keep theirs";
+    EXPECT_TRUE(store->load(8).module);
+
+    // A file grown past the cap is refused before it is read.
+    fs::resize_file(store->filePath(8), SlotModule::kMaxFileSize + 1);
+    EXPECT_EQ(store->load(8).error, "too large");
+    EXPECT_FALSE(fs::exists(store->filePath(8)));
+    EXPECT_FALSE(store->load(3).module) << "nothing stored";
+}
+
+TEST_F(SlotModuleStoreTest, VersionStoreReplacesInPlaceAndSkipsMalformedEntries) {
+    rt::Value list = rt::Value::makeList(
+        {rt::Value("junk"), rt::Value::makeMap({{"slotId", rt::Value(int32_t{9})}}),
+         rt::Value::makeMap({{"slotId", rt::Value(int32_t{9})}, {"version", rt::Value("a")}}),
+         rt::Value::makeMap({{"slotId", rt::Value(int32_t{10})}, {"version", rt::Value("b")}})});
+    LocalDataManager::save(LocalDataManager::KEY_LOCAL_VERSION_GAMES, list);
+    EXPECT_EQ(SlotModuleStore::slotVersion(9), "a");
+    SlotModuleStore::setSlotVersion(9, "c");
+    SlotModuleStore::setSlotVersion(11, "d");
+    SlotModuleStore::setSlotVersion(12, "");
+    rt::Value after = LocalDataManager::load(LocalDataManager::KEY_LOCAL_VERSION_GAMES);
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after.at(2).get("version").asString(), "c");
+    EXPECT_EQ(after.at(4).get("slotId").asInt(), 11);
+    EXPECT_EQ(SlotModuleStore::slotVersion(12), "");
+    SlotModuleStore::removeSlotVersion(9);
+    EXPECT_EQ(SlotModuleStore::slotVersion(9), "");
+    EXPECT_EQ(SlotModuleStore::slotVersion(10), "b");
+}
+
+}  // namespace
