@@ -1,0 +1,159 @@
+// The whole client through the application object against the in-process dev server: the
+// time from construction to the first credit shown, and one frame step of the lobby (top
+// panel, the menu list, a window open) without rasterising.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/LocalDataManager.h"
+#include "app/view/MainPanelView.h"
+#include "app/view/Velmorin.h"
+#include "app/view/windows/WindowsManager.h"
+#include "app/view/zantrova/AndroidZantrovaApi.h"
+#include "devserver/DevServer.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/FramePulse.h"
+#include "runtime/core/ProcessState.h"
+#include "runtime/core/Stage.h"
+#include "runtime/core/Trace.h"
+#include "runtime/device/Settings.h"
+#include "runtime/services/AnalyticsService.h"
+#include "runtime/services/BillingService.h"
+#include "runtime/services/Clipboard.h"
+
+namespace {
+
+constexpr const char* kSecret = "bench-secret";
+
+// Analytics that go nowhere, so that no file is written while timing.
+class NullAnalytics final : public rt::AnalyticsService {
+public:
+    bool isSupported() const override { return true; }
+    void send(std::string_view, const rt::AnalyticsHit&) override {}
+};
+
+class NullClipboard final : public rt::Clipboard {
+public:
+    void setText(std::string_view) override {}
+    std::string text() const override { return {}; }
+};
+
+// One dev server and one client on a manual clock; the sockets are served in real time.
+struct World {
+    rt::ManualClock clock;
+    rt::EventLoop loop{clock};
+    rt::Application application{loop};
+    rt::FramePulse pulse{loop};
+    rt::Stage stage{pulse};
+    std::unique_ptr<devserver::DevServer> server;
+    std::filesystem::path storage;
+    std::unique_ptr<app::Velmorin> client;
+
+    World() {
+        rt::setTraceSink([](rt::TraceLevel, std::string_view, std::string_view) {});
+        rt::ProcessState::resetForTests();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-bench-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) != nullptr) storage = tmpl;
+        devserver::DevServerOptions options;
+        options.vendorSecret = kSecret;
+        server = std::make_unique<devserver::DevServer>(loop, options);
+        if (!server->start(nullptr)) server.reset();
+    }
+    ~World() {
+        client.reset();
+        server.reset();
+        rt::ProcessState::resetForTests();
+        std::error_code ec;
+        if (!storage.empty()) std::filesystem::remove_all(storage, ec);
+    }
+
+    bool ok() const { return server && !storage.empty(); }
+
+    // A first start: a guest logs in; true once the lobby shows a credit.
+    bool start() {
+        rt::Settings s;
+        s.set("server.rest_base_url", server->restBaseUrl());
+        s.set("server.payment_base_url", server->paymentBaseUrl());
+        s.set("server.vendor_secret", kSecret);
+        s.set("storage_dir", storage.string());
+        s.set("device.device_id", "bench-device-" + std::to_string(++starts));
+        app::Velmorin::Options o;
+        o.artDir = TOLVANE_ART_DIR;
+        o.analytics = std::make_shared<NullAnalytics>();
+        o.billing = std::make_shared<rt::DesktopBillingService>(&loop);
+        o.clipboard = std::make_shared<NullClipboard>();
+        client = std::make_unique<app::Velmorin>(app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0}, s,
+                                                 std::move(o));
+        return loop.runUntil([&] { return client->rootView().credit().has_value(); }, std::chrono::seconds(10));
+    }
+
+    void frame() {
+        loop.advance(1000.0 / 60.0);
+        pulse.tick();
+    }
+
+    int starts = 0;
+};
+
+void BM_StartToLobby(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        if (!world->ok()) {
+            state.SkipWithError("the dev server does not start");
+            return;
+        }
+        state.ResumeTiming();
+        const bool shown = world->start();
+        state.PauseTiming();
+        if (!shown) state.SkipWithError("no credit shown within 10 s");
+        world.reset();
+        state.ResumeTiming();
+        if (!shown) return;
+    }
+}
+BENCHMARK(BM_StartToLobby)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One frame step of the lobby after the login: the start windows and news closed (arg 0), left
+// open (arg 1), or closed with machine OT running (arg 2).
+void BM_LobbyFrameStep(benchmark::State& state) {
+    World world;
+    if (!world.ok() || !world.start()) {
+        state.SkipWithError("the lobby does not start");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) world.frame();  // tweens of the first windows settle
+    app::WindowsManager* windows = world.client->rootView().windowsManager();
+    if (state.range(0) != 1 && windows) {
+        for (int i = 0; i < 20 && windows->isViewWindows(); ++i) windows->doBackButtonRules();
+        for (int i = 0; i < 60; ++i) world.frame();
+    }
+    if (state.range(0) == 2) {
+        app::AndroidZantrovaApi* host = world.client->rootView().androidSlotHost();
+        if (!host) {
+            state.SkipWithError("no slot host");
+            return;
+        }
+        host->setGameWithId(12);
+        for (int i = 0; i < 120; ++i) world.frame();
+        if (host->getCurrentGameId() != 12) {
+            state.SkipWithError("machine OT did not start");
+            return;
+        }
+    }
+    if (state.range(0) == 1 && (!windows || !windows->isViewWindows())) {
+        state.SkipWithError("no window open after the login");
+        return;
+    }
+    for (auto _ : state) world.frame();
+    state.counters["windows_open"] = windows && windows->isViewWindows() ? 1 : 0;
+}
+BENCHMARK(BM_LobbyFrameStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
