@@ -59,20 +59,7 @@ struct MainGameOT : slottest::SlotWorld {
         for (int i = 0; i < n; ++i) frame();
     }
     // Every line the machine sent has arrived, and every reply has been read by the machine.
-    void settle() {
-        auto lines = [](const std::vector<std::string>& texts) {
-            size_t n = 0;
-            for (const auto& t : texts) n += static_cast<size_t>(std::count(t.begin(), t.end(), '\n'));
-            return n;
-        };
-        auto fromClient = [&] {
-            size_t n = 0;
-            for (const auto& l : math.lines()) n += l.fromClient;
-            return n;
-        };
-        ASSERT_TRUE(pump([&] { return fromClient() >= lines(observer.out); }));
-        ASSERT_TRUE(pump([&] { return lines(observer.in) >= math.lines().size() - fromClient(); }));
-    }
+    void settle() { settleLines(); }
     // Started, through its opening and its first GALL and CKHC, waiting for play.
     void start(int mode = myMainGameOT::WAIT) {
         host->setGameWithId(12);

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -114,6 +115,22 @@ protected:
     bool pump(const std::function<bool()>& pred) { return testsupport::pumpUntil(loop, pred); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) pulse.tick();
+    }
+    // Every line the client sent has arrived at the server, and every reply has been read by the
+    // client's socket.
+    void settleLines() {
+        auto lines = [](const std::vector<std::string>& texts) {
+            size_t n = 0;
+            for (const auto& t : texts) n += static_cast<size_t>(std::count(t.begin(), t.end(), '\n'));
+            return n;
+        };
+        auto fromClient = [&] {
+            size_t n = 0;
+            for (const auto& l : math.lines()) n += l.fromClient;
+            return n;
+        };
+        ASSERT_TRUE(pump([&] { return fromClient() >= lines(observer.out); }));
+        ASSERT_TRUE(pump([&] { return lines(observer.in) >= math.lines().size() - fromClient(); }));
     }
     // Lines the server received on a connection.
     std::vector<std::string> received(uint64_t connection) const { return math.linesOf(connection, true); }
