@@ -16,7 +16,10 @@
 #include "app/localisation/LanguageManager.h"
 #include "app/localisation/LinkAction.h"
 #include "app/log/Log.h"
+#include "app/slots/machines/bb/bb.h"
 #include "app/slots/machines/ot/ot.h"
+#include "app/slots/machines/tz/tz.h"
+#include "app/slots/machines/vc/vc.h"
 #include "app/GameEvent.h"
 #include "app/view/GameControllerPanelSources.h"
 #include "app/view/MenuPanel.h"
@@ -64,7 +67,10 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
                         &application.application(), nullptr},
             [] {}, &mGameController->getMathSocket(), this);
         mZantrovaApi = mZantrovaApiOwned.get();
-        // The built-in machines; Bramblo, Tazzeli, Vorrick and Pellidor join as they are built.
+        // The built-in machines. Pellidor is built in too, but this host fetches it as a module.
+        mZantrovaApi->registerGame(QuibloInterface::Bramblo, &bb::make);
+        mZantrovaApi->registerGame(QuibloInterface::Tazzeli, &tz::make);
+        mZantrovaApi->registerGame(QuibloInterface::Vorrick, &vc::make);
         mZantrovaApi->registerGame(QuibloInterface::Ostravin, &ot::make);
         const LayoutsManager& layouts = LayoutsManager::getInstance();
         const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;

@@ -146,7 +146,10 @@ void GameShell::readParams(const GameParams& params) {
         else if (key == "port") m_port = MathLine::toWhole(value);
         else if (key == "client-id") m_client = value;
         else if (key == "terminal") m_terminal = value;
-        else if (key == "fps") m_showFps = value.empty() ? m_showFps : 1;
+        else if (key == "fps") {
+            if (m_boardRules.fpsNeedsNumber) m_showFps = MathLine::toWhole(value) > 0 ? 1 : 0;
+            else m_showFps = value.empty() ? m_showFps : 1;
+        }
         else if (key == "reconnect") m_reconnect = MathLine::toWhole(value);
         else if (key == "motion-blur") motionBlur = value == "1";
         else if (key == "fast-win") m_fastWin = MathLine::toWhole(value);
@@ -167,14 +170,21 @@ void GameShell::buildDisplays() {
         while (display && n < myText::MAX_PLACES && display->childClip("num" + std::to_string(n + 1))) ++n;
         return n == 0 ? 6 : n;
     };
-    m_totalBetText = std::make_unique<myText>(on(board, "totalBetText"), 6);
+    m_fps = std::make_unique<myText>(child("fpsText"), 3);
+    m_totalBetText = std::make_unique<myText>(on(board, "totalBetText"), m_boardRules.totalBetCells);
     m_winText = std::make_unique<myText>(on(board, "winText"), places(on(board, "winText")));
     m_creditText = std::make_unique<myText>(on(board, "creditText"), places(on(board, "creditText")));
-    m_betLText = std::make_unique<myText>(on(board, "bplLText"), 1, myText::LEFT);
-    m_betRText = std::make_unique<myText>(on(board, "bplRText"), 1);
-    m_betLHalfText = std::make_unique<myText>(on(board, "bplLHalfText"), 2, myText::LEFT);
-    m_betRHalfText = std::make_unique<myText>(on(board, "bplRHalfText"), 2);
-    m_fps = std::make_unique<myText>(child("fpsText"), 3);
+    if (m_boardRules.board == Board::Bramblo) {
+        m_lineText = std::make_unique<myText>(on(board, "lineText"), 6);
+        m_betLText = std::make_unique<myText>(on(board, "bplLText"), 2, myText::LEFT);
+        m_betRText = std::make_unique<myText>(on(board, "bplRText"), 2);
+        return;
+    }
+    rt::Clip* bets = m_boardRules.board == Board::Pellidor ? child("main_game") : board;
+    m_betLText = std::make_unique<myText>(on(bets, "bplLText"), 1, myText::LEFT);
+    m_betRText = std::make_unique<myText>(on(bets, "bplRText"), 1);
+    m_betLHalfText = std::make_unique<myText>(on(bets, "bplLHalfText"), 2, myText::LEFT);
+    m_betRHalfText = std::make_unique<myText>(on(bets, "bplRHalfText"), 2);
 }
 
 const myText* GameShell::display(const std::string& name) const {
@@ -185,6 +195,7 @@ const myText* GameShell::display(const std::string& name) const {
     if (name == "bplRText") return m_betRText.get();
     if (name == "bplLHalfText") return m_betLHalfText.get();
     if (name == "bplRHalfText") return m_betRHalfText.get();
+    if (name == "lineText") return m_lineText.get();
     if (name == "fpsText") return m_fps.get();
     return nullptr;
 }
@@ -284,6 +295,7 @@ void GameShell::setWin(const std::string& value) {
     m_win = value;
     if (m_subgame == MAIN) tablo("win");
     if (m_winText) m_winText->setText(value);
+    if (m_lineText) m_lineText->hide();
 }
 
 void GameShell::setCredit(int64_t value) {
@@ -292,13 +304,23 @@ void GameShell::setCredit(int64_t value) {
 }
 
 void GameShell::showTotalBet() {
-    if (m_totalBetText) m_totalBetText->setText(std::to_string(getTotalBet()));
+    setTotalBet(getTotalBet());
+}
+
+void GameShell::setTotalBet(int64_t value) {
+    if (!m_totalBetText) return;
+    m_totalBetText->setText(std::to_string(value) + (m_boardRules.board == Board::Pellidor ? " " : ""));
 }
 
 void GameShell::setBet(int64_t value) {
     m_bet = value;
     showTotalBet();
     const std::string text = std::to_string(value);
+    if (m_boardRules.board == Board::Bramblo) {
+        if (m_betLText) m_betLText->setText(text);
+        if (m_betRText) m_betRText->setText(text);
+        return;
+    }
     const bool small = value < 10;
     if (m_betLText) m_betLText->setText(small ? text : "");
     if (m_betRText) m_betRText->setText(small ? text : "");
@@ -309,7 +331,12 @@ void GameShell::setBet(int64_t value) {
 void GameShell::setLines(int64_t value) {
     m_lines = value;
     if (m_subgame == MAIN) tablo("line");
-    if (m_winText) m_winText->setText(std::to_string(value) + "  ");
+    if (m_lineText) {
+        m_lineText->setText(std::to_string(value));
+        if (m_winText) m_winText->hide();
+    } else if (m_winText) {
+        m_winText->setText(std::to_string(value) + (m_boardRules.board == Board::Pellidor ? " " : "  "));
+    }
     showTotalBet();
 }
 
@@ -318,7 +345,9 @@ int64_t GameShell::getTotalBet() const {
 }
 
 void GameShell::setInputWin(int64_t value) {
-    if (m_totalBetText) m_totalBetText->setText(std::to_string(value));
+    if (!m_totalBetText) return;
+    const bool blank = m_boardRules.board == Board::Pellidor && value < 100000;
+    m_totalBetText->setText(std::to_string(value) + (blank ? " " : ""));
 }
 
 uint64_t GameShell::getFuse() const {

@@ -81,6 +81,18 @@ public:
         bool stepsStrip = false;         // the strip steps after the screen in each frame
         bool hearsLines = false;         // gets each received line after the shell's own handling
     };
+    // How a member of the family fills its score board.
+    enum class Board {
+        Common,     // bet below 10 in the one-cell displays, from 10 in the half displays
+        Pellidor,   // as Common, the total bet and a small stake one cell left; bet displays on main_game
+        Bramblo,    // bet in two-cell displays whatever its size; the lines in their own display
+    };
+    struct BoardRules {
+        Board board = Board::Common;
+        uint32_t totalBetCells = 6;
+        // The frame meter runs only for a start value that reads as a number above 0.
+        bool fpsNeedsNumber = false;
+    };
     static constexpr int FIRST_SCREEN = MSG;
     static constexpr int LAST_SCREEN = GAME;
 
@@ -122,6 +134,8 @@ public:
     void setLines(int64_t value) override;
     int64_t getTotalBet() const override;
     void setInputWin(int64_t value) override;
+    // The total-bet display shows the value (with the blank the machine's board appends).
+    void setTotalBet(int64_t value);
     uint64_t getFuse() const override;
     bool secondBonus() const override { return m_secondBonus; }
     void setSecondBonus(bool flag) override { m_secondBonus = flag; }
@@ -170,6 +184,8 @@ protected:
     // Whether the machine asks for the fuse ("GETF") and keeps it.
     virtual bool keepsFuse() const { return true; }
 
+    void setBoardRules(const BoardRules& rules) { m_boardRules = rules; }
+
     rt::Clip* child(const char* name) const;
 
     // Puts the screen's object into its row of the table; the main game and the help pages
@@ -210,7 +226,7 @@ protected:
     bool m_secondBonus = false;
     std::string m_fuse = "0";
     std::unique_ptr<myText> m_totalBetText, m_winText, m_creditText, m_betLText, m_betRText, m_betLHalfText,
-        m_betRHalfText, m_fps;
+        m_betRHalfText, m_lineText, m_fps;
     std::unique_ptr<IMsgBox> m_msgbox;
     std::string m_server = DEMO_SERVER;
     int64_t m_port = DEMO_PORT;
@@ -256,6 +272,7 @@ private:
     std::array<Screen, LAST_SCREEN - FIRST_SCREEN + 1> m_screens;
     GameParams m_moduleParams;
     rt::LineFramer m_reader{"math"};
+    BoardRules m_boardRules;
     rt::FramePulse::HandlerId m_frameHandler = 0;
     bool m_initialised = false;
     uint64_t m_errors = 0;  // error recoveries begun

@@ -8,7 +8,9 @@
 namespace app {
 
 const std::vector<std::string>& SlotArt::files() {
-    static const std::vector<std::string> f = {"slots_common.json", "quiblo_buttons.json", "ostravin_bonus.json", "ostravin.json"};
+    static const std::vector<std::string> f = {"slots_common.json", "quiblo_buttons.json", "ostravin_bonus.json",
+                                                "ostravin.json",     "pellidor.json",       "bramblo.json",
+                                                "vorrick.json",      "tazzeli.json"};
     return f;
 }
 

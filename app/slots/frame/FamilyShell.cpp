@@ -1,0 +1,29 @@
+#include "app/slots/frame/FamilyShell.h"
+
+#include "app/slots/frame/HelpFamily.h"
+#include "app/slots/frame/MsgBoxFamily.h"
+
+namespace app {
+
+FamilyShell::FamilyShell(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name,
+                         const MachineTraits& traits)
+    : GameShell(context, std::move(symbol), std::move(name)), m_traits(traits) {
+    setBoardRules(traits.board);
+    if (!traits.hasSuper) dropScreen(SUPER);
+    else if (traits.superOverMain) setScreenRule(SUPER, {{"main_game", "super_game"}, "super", false, false, true});
+    if (traits.gameScreen != GAME) {
+        dropScreen(GAME);
+        m_gameScreen = traits.gameScreen;
+        setScreenRule(m_gameScreen, {{}, "hide", true, false, false});
+    }
+}
+
+std::unique_ptr<IMsgBox> FamilyShell::createMsgBox(rt::Clip* root) {
+    return std::make_unique<MsgBoxFamily>(root, MsgBoxStyle{});
+}
+
+void FamilyShell::createHelp() {
+    setScreen(HELP, std::make_unique<HelpFamily>(child("help_game"), this, HelpStyle{}));
+}
+
+}  // namespace app

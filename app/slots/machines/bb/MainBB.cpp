@@ -1,0 +1,19 @@
+#include "app/slots/machines/bb/MainBB.h"
+
+#include "app/slots/machines/bb/MainGameBB.h"
+
+namespace app {
+
+const MachineTraits MainBB::TRAITS = {GAME_WORD, "Bramblo v", true,
+                                       {GameShell::Board::Bramblo, 6, true},
+                                       true, false, IGameShell::GAME};
+
+MainBB::MainBB(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
+    : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
+
+void MainBB::createScreens() {
+    setScreen(MAIN, std::make_unique<MainGameBB>(child("main_game"), this));
+    createHelp();
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#include "app/slots/machines/pd/MainPD.h"
+
+#include "app/slots/machines/pd/myMainGamePD.h"
+
+namespace app {
+
+const MachineTraits MainPD::TRAITS = {GAME_WORD, "Pellidor v", true,
+                                       {GameShell::Board::Pellidor, 6, false},
+                                       true, true, IGameShell::GAME};
+
+MainPD::MainPD(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
+    : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
+
+void MainPD::createScreens() {
+    setScreen(MAIN, std::make_unique<myMainGamePD>(child("main_game"), this));
+    createHelp();
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/slots/frame/FamilyShell.h"
+
+namespace app {
+
+// The shell of machine PD (Pellidor): score board with one blank after the total bet and a small stake; its bet displays on the main screen; SUPER over the main screen.
+class MainPD : public FamilyShell {
+public:
+    static constexpr const char* GAME_WORD = "PELLIDOR";
+    static const MachineTraits TRAITS;
+
+    MainPD(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name);
+
+protected:
+    void createScreens() override;
+};
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#include "app/slots/machines/tz/MainTZ.h"
+
+#include "app/slots/machines/tz/myMainGameTZ.h"
+
+namespace app {
+
+const MachineTraits MainTZ::TRAITS = {GAME_WORD, "Tazzeli v", false,
+                                       {GameShell::Board::Common, 5, false},
+                                       false, false, 3};
+
+MainTZ::MainTZ(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
+    : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
+
+void MainTZ::createScreens() {
+    setScreen(MAIN, std::make_unique<myMainGameTZ>(child("main_game"), this));
+    createHelp();
+}
+
+}  // namespace app

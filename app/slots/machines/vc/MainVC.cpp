@@ -1,0 +1,19 @@
+#include "app/slots/machines/vc/MainVC.h"
+
+#include "app/slots/machines/vc/myMainGameVC.h"
+
+namespace app {
+
+const MachineTraits MainVC::TRAITS = {GAME_WORD, "Vorrick v", false,
+                                       {GameShell::Board::Common, 6, false},
+                                       true, false, IGameShell::GAME};
+
+MainVC::MainVC(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
+    : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
+
+void MainVC::createScreens() {
+    setScreen(MAIN, std::make_unique<myMainGameVC>(child("main_game"), this));
+    createHelp();
+}
+
+}  // namespace app

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Writes the art of machines PD, BB, VC and TZ (../pellidor.json, ../bramblo.json, ../vorrick.json,
+../tazzeli.json) from machine OT's layout: the same parts and frame counts, each machine with its
+own colours, its own symbol names and plate shapes, its own score board and its own names.
+
+    machine_art.py
+
+Run it after changing OT's art or the machines here; the JSON it writes is what the program
+loads. OT's file loads first, so the sounds it registers serve all five."""
+import colorsys
+import copy
+import json
+import os
+import re
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.join(HERE, "..", "ostravin.json")
+
+# code, root symbol, game word, hue turn (degrees), plate corner radius, symbol names 0..8
+MACHINES = [
+    ("PD", "Pellidor", "PELLIDOR", 200, 46,
+     ["BONUS", "PEARL", "SHELL", "CORAL", "FISH", "CRAB", "ANCHOR", "SHIP", "TRIDENT"]),
+    ("BB", "Bramblo", "BRAMBLO", 60, 28,
+     ["BONUS", "ACORN", "BERRY", "LEAF", "MUSHROOM", "OWL", "FOX", "BEAR", "OAK"]),
+    ("VC", "Vorrick", "VORRICK", 270, 0,
+     ["BONUS", "KEY", "LOCK", "COIN", "RING", "CHEST", "GEM", "SKULL", "DRAGON"]),
+    ("TZ", "Tazzeli", "TAZZELI", 140, 20,
+     ["BONUS", "DRUM", "MASK", "FEATHER", "PALM", "PARROT", "SUN", "IDOL", "TEMPLE"]),
+]
+OT_NAMES = ["BONUS", "CHERRY", "LEMON", "PLUM", "BELL", "BAR", "STAR", "SEVEN", "CROWN"]
+COLOR = re.compile(r"^#[0-9A-Fa-f]{6}$")
+
+
+def turn(color, degrees):
+    r, g, b = (int(color[i:i + 2], 16) / 255 for i in (1, 3, 5))
+    h, l, s = colorsys.rgb_to_hls(r, g, b)
+    r, g, b = colorsys.hls_to_rgb((h + degrees / 360) % 1, l, s)
+    return "#%02X%02X%02X" % tuple(round(v * 255) for v in (r, g, b))
+
+
+def rewrite(node, names, code, degrees):
+    """Renames OT's symbols to the machine's and turns every colour."""
+    if isinstance(node, dict):
+        return {k: rewrite(v, names, code, degrees) for k, v in node.items()}
+    if isinstance(node, list):
+        return [rewrite(v, names, code, degrees) for v in node]
+    if isinstance(node, str):
+        if node in names:
+            return names[node]
+        if COLOR.match(node):
+            return turn(node, degrees)
+    return node
+
+
+def symbol(art, name):
+    return next(s for s in art["symbols"] if s["name"] == name)
+
+
+def build(ot, code, root, word, degrees, radius, faces):
+    names = {s["name"]: re.sub(r"OT(\d*)$", code + r"\1", s["name"]) for s in ot["symbols"]}
+    names["Ostravin"] = root
+    art = rewrite(copy.deepcopy(ot), names, code, degrees)
+    art["comment"] = ("Machine %s (%s): its shell's art, made by tools/machine_art.py from OT's layout with its "
+                      "own colours, symbols and score board. Placeholder art of our own; uses slots_common.json "
+                      "and the sounds of ostravin.json." % (code, root))
+    del art["sounds"]
+    for s in art["symbols"]:
+        for c in s.get("children", []):
+            if c.get("text") == "OT":
+                c["text"] = code
+            if isinstance(c.get("text"), str):
+                c["text"] = c["text"].replace("OSTRAVIN", word).replace("Ostravin", root)
+    # The symbols: the machine's names, and its plate shape.
+    for i, label in enumerate(faces):
+        face = symbol(art, "SymbolFace%s%d" % (code, i))
+        face["comment"] = "Symbol %d (%s) standing still: 1 frame." % (i, label)
+        face["shapes"][0]["radius"] = radius
+        for c in face["children"]:
+            if c["name"] == "name":
+                c["text"] = label
+    for s in art["symbols"]:
+        if s["name"].startswith("HelpPage"):
+            dump = json.dumps(s)
+            for a, b in zip(OT_NAMES, faces):
+                dump = dump.replace('"%s"' % a, '"%s"' % b)
+            s.update(json.loads(dump))
+    top = symbol(art, root)
+    board = symbol(art, "Tablo" + code)
+    kids = board["children"]
+    if code == "BB":
+        # The lines in a display of their own over the win's; the bet in two cells each side.
+        for c in kids:
+            if c["name"] in ("bplLText", "bplRText"):
+                c["symbol"] = "SlotDigits2"
+        board["children"] = [c for c in kids if c["name"] not in ("bplLHalfText", "bplRHalfText")]
+        board["children"].append({"name": "lineText", "symbol": "SlotDigits6", "x": 298, "y": 40,
+                                  "keys": {"5": {"visible": False}}})
+        board["comment"] += " BB: lineText (6 cells) over winText; bplLText and bplRText have 2 cells, no halves."
+    if code == "TZ":
+        for c in kids:
+            if c["name"] == "totalBetText":
+                c["symbol"] = "SlotDigits5"
+                c["x"] = 550
+        board["comment"] += " TZ: totalBetText has 5 cells."
+        top["children"] = [c for c in top["children"] if c["name"] != "super_game"]
+        art["symbols"] = [s for s in art["symbols"] if s["name"] != "SuperGameTZ"]
+    if code == "PD":
+        # The bet-per-line displays stand on the main screen, under the board's row of digits.
+        bets = [c for c in kids if c["name"].startswith("bpl")]
+        board["children"] = [c for c in kids if not c["name"].startswith("bpl")]
+        main = symbol(art, "MainGamePD")
+        for c in bets:
+            c = dict(c)
+            c.pop("keys", None)
+            c["y"] = 4
+            main["children"].append(c)
+        board["comment"] += " PD: the bet-per-line displays are on the main screen (y 4, above the reels)."
+    top["comment"] = ("Machine %s's root: 1 frame (stops). Screens 640 x 480; the strip (40 high) at y 360 and "
+                      "the score board (80 high) at y 400; the frame meter top right and the info text over the "
+                      "message screen.%s" % (code, " No super screen." if code == "TZ" else ""))
+    return art
+
+
+def main():
+    with open(SOURCE) as f:
+        ot = json.load(f)
+    for code, root, word, degrees, radius, faces in MACHINES:
+        art = build(ot, code, root, word, degrees, radius, faces)
+        with open(os.path.join(HERE, "..", root.lower() + ".json"), "w") as f:
+            json.dump(art, f, indent=2)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
