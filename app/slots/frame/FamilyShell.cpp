@@ -1,8 +1,5 @@
 #include "app/slots/frame/FamilyShell.h"
 
-#include "app/slots/frame/HelpFamily.h"
-#include "app/slots/frame/MsgBoxFamily.h"
-
 namespace app {
 
 FamilyShell::FamilyShell(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name,
@@ -16,14 +13,6 @@ FamilyShell::FamilyShell(const SlotContext& context, std::shared_ptr<const rt::A
         m_gameScreen = traits.gameScreen;
         setScreenRule(m_gameScreen, {{}, "hide", true, false, false});
     }
-}
-
-std::unique_ptr<IMsgBox> FamilyShell::createMsgBox(rt::Clip* root) {
-    return std::make_unique<MsgBoxFamily>(root, MsgBoxStyle{});
-}
-
-void FamilyShell::createHelp() {
-    setScreen(HELP, std::make_unique<HelpFamily>(child("help_game"), this, HelpStyle{}));
 }
 
 }  // namespace app

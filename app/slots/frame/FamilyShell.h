@@ -25,7 +25,7 @@ struct MachineTraits {
 };
 
 // The shell of the built-in machines other than OT: the family's shell with one machine's
-// traits. The machine builds its screens; the help pages and the strip are the family's.
+// traits. The machine builds its screens and its strip.
 class FamilyShell : public GameShell {
 public:
     FamilyShell(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name,
@@ -37,9 +37,6 @@ protected:
     std::string gameWord() const override { return m_traits.gameWord; }
     std::string versionPrefix() const override { return m_traits.versionPrefix; }
     bool keepsFuse() const override { return m_traits.keepsFuse; }
-    std::unique_ptr<IMsgBox> createMsgBox(rt::Clip* root) override;
-    // The help pages, for machines whose own are not built yet.
-    void createHelp();
 
 private:
     MachineTraits m_traits;

@@ -27,7 +27,6 @@ MACHINES = [
     ("TZ", "Tazzeli", "TAZZELI", 140, 20,
      ["BONUS", "DRUM", "MASK", "FEATHER", "PALM", "PARROT", "SUN", "IDOL", "TEMPLE"]),
 ]
-OT_NAMES = ["BONUS", "CHERRY", "LEMON", "PLUM", "BELL", "BAR", "STAR", "SEVEN", "CROWN"]
 COLOR = re.compile(r"^#[0-9A-Fa-f]{6}$")
 
 
@@ -61,9 +60,12 @@ def build(ot, code, root, word, degrees, radius, faces):
     names["Ostravin"] = root
     art = rewrite(copy.deepcopy(ot), names, code, degrees)
     art["comment"] = ("Machine %s (%s): its shell's art, made by tools/machine_art.py from OT's layout with its "
-                      "own colours, symbols and score board. Placeholder art of our own; uses slots_common.json "
-                      "and the sounds of ostravin.json." % (code, root))
+                      "own colours, symbols and score board. Placeholder art of our own; uses slots_common.json, "
+                      "its screens file and the sounds of ostravin.json." % (code, root))
     del art["sounds"]
+    # The risk screen, the strip and the help pages are the machine's own (screens_*.json).
+    own = ("Risk", "Msg", "Help")
+    art["symbols"] = [s for s in art["symbols"] if not s["name"].startswith(own)]
     for s in art["symbols"]:
         for c in s.get("children", []):
             if c.get("text") == "OT":
@@ -78,12 +80,6 @@ def build(ot, code, root, word, degrees, radius, faces):
         for c in face["children"]:
             if c["name"] == "name":
                 c["text"] = label
-    for s in art["symbols"]:
-        if s["name"].startswith("HelpPage"):
-            dump = json.dumps(s)
-            for a, b in zip(OT_NAMES, faces):
-                dump = dump.replace('"%s"' % a, '"%s"' % b)
-            s.update(json.loads(dump))
     top = symbol(art, root)
     board = symbol(art, "Tablo" + code)
     kids = board["children"]

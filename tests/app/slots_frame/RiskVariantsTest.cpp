@@ -45,11 +45,10 @@ protected:
 
     template <class R>
     void make(const char* machine) {
-        const std::string file = std::string("screens_") + machine + ".json";
-        const auto loaded = library.loadFile(slottest::artDir() / file);
-        ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? file : loaded.errors.front());
         std::string upper = machine;
         for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+        // The slot art holds every machine's screens file.
+        ASSERT_NE(library.symbol("RiskGame" + upper), nullptr) << "screens_" << machine << ".json";
         art = &stage.root().add(library.create("RiskGame" + upper, "risk_game"));
         rshell = std::make_unique<RiskShell>(context());
         rshell->panel = panel.get();

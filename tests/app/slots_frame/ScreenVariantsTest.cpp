@@ -19,8 +19,10 @@ protected:
     rt::Clip root;
 
     void load(const char* machine) {
-        const auto loaded = library.loadFile(slottest::artDir() / (std::string("screens_") + machine + ".json"));
-        ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors.front());
+        // The slot art holds every machine's screens file.
+        std::string upper = machine;
+        for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+        ASSERT_NE(library.symbol("MsgBox" + upper), nullptr) << "screens_" << machine << ".json";
     }
     rt::Clip* add(const std::string& symbol, const char* name) {
         return &root.add(library.create(symbol, name));

@@ -1,5 +1,7 @@
 #include "app/slots/machines/bb/MainBB.h"
 
+#include "app/slots/frame/RiskGameVariants.h"
+#include "app/slots/frame/ScreenVariants.h"
 #include "app/slots/machines/bb/MainGameBB.h"
 
 namespace app {
@@ -13,7 +15,12 @@ MainBB::MainBB(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 
 void MainBB::createScreens() {
     setScreen(MAIN, std::make_unique<MainGameBB>(child("main_game"), this));
-    createHelp();
+    setScreen(RISK, std::make_unique<RiskGameBB>(child("risk_game"), this));
+    setScreen(HELP, std::make_unique<HelpBB>(child("help_game"), this));
+}
+
+std::unique_ptr<IMsgBox> MainBB::createMsgBox(rt::Clip* root) {
+    return std::make_unique<MsgBoxBB>(root);
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@ public:
 
 protected:
     void createScreens() override;
+    std::unique_ptr<IMsgBox> createMsgBox(rt::Clip* root) override;
 };
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/slots/machines/pd/MainPD.h"
 
+#include "app/slots/frame/RiskGameVariants.h"
+#include "app/slots/frame/ScreenVariants.h"
+#include "app/slots/frame/myMsgBoxPD.h"
 #include "app/slots/machines/pd/myMainGamePD.h"
 
 namespace app {
@@ -13,7 +16,12 @@ MainPD::MainPD(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 
 void MainPD::createScreens() {
     setScreen(MAIN, std::make_unique<myMainGamePD>(child("main_game"), this));
-    createHelp();
+    setScreen(RISK, std::make_unique<myRiskGamePD>(child("risk_game"), this));
+    setScreen(HELP, std::make_unique<myHelpPD>(child("help_game"), this));
+}
+
+std::unique_ptr<IMsgBox> MainPD::createMsgBox(rt::Clip* root) {
+    return std::make_unique<myMsgBoxPD>(root);
 }
 
 }  // namespace app

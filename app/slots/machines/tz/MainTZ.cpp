@@ -1,5 +1,7 @@
 #include "app/slots/machines/tz/MainTZ.h"
 
+#include "app/slots/frame/RiskGameVariants.h"
+#include "app/slots/frame/ScreenVariants.h"
 #include "app/slots/machines/tz/myMainGameTZ.h"
 
 namespace app {
@@ -13,7 +15,12 @@ MainTZ::MainTZ(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 
 void MainTZ::createScreens() {
     setScreen(MAIN, std::make_unique<myMainGameTZ>(child("main_game"), this));
-    createHelp();
+    setScreen(RISK, std::make_unique<myRiskGameTZ>(child("risk_game"), this));
+    setScreen(HELP, std::make_unique<myHelpTZ>(child("help_game"), this));
+}
+
+std::unique_ptr<IMsgBox> MainTZ::createMsgBox(rt::Clip* root) {
+    return std::make_unique<myMsgBoxTZ>(root);
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/slots/machines/vc/MainVC.h"
 
+#include "app/slots/frame/RiskGameVariants.h"
+#include "app/slots/frame/ScreenVariants.h"
 #include "app/slots/machines/vc/myMainGameVC.h"
 
 namespace app {
@@ -13,7 +15,12 @@ MainVC::MainVC(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 
 void MainVC::createScreens() {
     setScreen(MAIN, std::make_unique<myMainGameVC>(child("main_game"), this));
-    createHelp();
+    setScreen(RISK, std::make_unique<myRiskGameVC>(child("risk_game"), this));
+    setScreen(HELP, std::make_unique<myHelpVC>(child("help_game"), this));
+}
+
+std::unique_ptr<IMsgBox> MainVC::createMsgBox(rt::Clip* root) {
+    return std::make_unique<myMsgBoxVC>(root);
 }
 
 }  // namespace app
