@@ -80,6 +80,14 @@ def build(ot, code, root, word, degrees, radius, faces):
         for c in face["children"]:
             if c["name"] == "name":
                 c["text"] = label
+    # Until the machine's bonus and super games have art of their own, their screens are plain.
+    have = {s["name"] for s in art["symbols"]}
+    for screen in ("BonusGame", "SuperGame"):
+        if screen + code not in have and not (code == "TZ" and screen == "SuperGame"):
+            art["symbols"].insert(len(art["symbols"]) - 1, {
+                "name": screen + code, "frames": 1, "stops": "all",
+                "comment": "The %s screen's background, 640 x 480: 1 frame (stops)." % screen[:-4].lower(),
+                "shape": {"width": 640, "height": 480, "color": turn("#402010", degrees)}})
     top = symbol(art, root)
     board = symbol(art, "Tablo" + code)
     kids = board["children"]
