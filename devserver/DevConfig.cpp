@@ -44,6 +44,10 @@ std::optional<DevConfig> DevConfig::parse(const std::string& text, std::string* 
     }
     DevConfig config;
     config.vendorSecret = secret->get<std::string>();
+    if (auto modules = root.find("modules"); modules != root.end() && modules->is_object()) {
+        if (auto k = modules->find("private_key"); k != modules->end() && k->is_string())
+            config.modulesPrivateKey = k->get<std::string>();
+    }
     const bool hex32 = config.vendorSecret.size() == 32 &&
                        std::all_of(config.vendorSecret.begin(), config.vendorSecret.end(),
                                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });

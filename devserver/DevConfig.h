@@ -8,6 +8,8 @@ namespace devserver {
 // requests ("server.vendor_secret"). The secret is never written anywhere.
 struct DevConfig {
     std::string vendorSecret;
+    // "modules.private_key": the development key that signs slot modules (64 hex digits), or empty.
+    std::string modulesPrivateKey;
 
     // nullopt with a reason when the file cannot be read, is not a JSON object or names no
     // usable secret.

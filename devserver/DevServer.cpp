@@ -1,5 +1,7 @@
 #include "devserver/DevServer.h"
 
+#include "devserver/DevSlotModules.h"
+
 #include <boost/asio/ip/address.hpp>
 
 #include "runtime/core/Trace.h"
@@ -73,6 +75,13 @@ DevServer::~DevServer() {
 }
 
 bool DevServer::start(std::string* error) {
+    modules_.clear();
+    if (!options_.modulesPrivateKey.empty()) {
+        auto key = rt::Ed25519::keyFromHex(options_.modulesPrivateKey);
+        auto built = key ? DevSlotModules::build(*key) : std::nullopt;
+        if (built) modules_ = std::move(*built);
+        else rt::traceWarning("devserver", "modules.private_key is not a usable Ed25519 key; no modules served");
+    }
     if (running_) return true;
     boost::system::error_code ec;
     const auto address = boost::asio::ip::make_address(options_.host, ec);
@@ -157,6 +166,15 @@ HttpResponse DevServer::answer(const HttpArrival& a) {
             r.body = "tolvane-devserver: rest " + restBaseUrl() + ", app socket " + options_.host + ":" +
                      std::to_string(appSocket_.port()) + "\n";
             return r;
+        }
+        if (a.httpMethod == "GET" && a.path.rfind("/slots/", 0) == 0) {
+            auto it = modules_.find(a.path.substr(7));
+            if (it != modules_.end()) {
+                HttpResponse r;
+                r.contentType = "application/octet-stream";
+                r.body = it->second;
+                return r;
+            }
         }
         return jsonResponse(404, {{"complete", false}, {"error", "not_found"}});
     }

@@ -17,6 +17,7 @@
 #include "devserver/ScriptStep.h"
 #include "devserver/TcpListener.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/crypto/Ed25519.h"
 
 namespace devserver {
 
@@ -26,6 +27,7 @@ struct DevServerOptions {
     uint16_t appSocketPort = 0;
     uint16_t mathPort = 0;     // the math protocol
     std::string vendorSecret;  // required
+    std::string modulesPrivateKey;  // hex; without it /slots/ answers 404
     std::string dataDir;       // fixture files that take the place of the built-in ones
     std::string platform = "gp";
     std::string product = "tolvane";
@@ -147,6 +149,7 @@ private:
     std::map<uint64_t, std::unique_ptr<boost::asio::steady_timer>> timers_;
     uint64_t nextTimer_ = 1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::map<std::string, std::string> modules_;  // file name under /slots/ -> signed module
 };
 
 }  // namespace devserver

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.vendorSecret = config->vendorSecret;
+    options.modulesPrivateKey = config->modulesPrivateKey;
 
     rt::SystemClock clock;
     rt::EventLoop loop(clock);

@@ -27,7 +27,9 @@
 #include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
 #include "app/view/windows/kinds/SocialChoiceWindowType.h"
+#include "app/view/zantrova/SlotModuleStore.h"
 #include "app/view/zantrova/lobby/GameButtonsPanel.h"
+#include "runtime/crypto/Ed25519.h"
 #include "app/view/zantrova/lobby/SlotImagesManager.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "app/view/windows/SettingWindow.h"
@@ -72,6 +74,20 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
         mZantrovaApi->registerGame(QuibloInterface::Tazzeli, &tz::make);
         mZantrovaApi->registerGame(QuibloInterface::Vorrick, &vc::make);
         mZantrovaApi->registerGame(QuibloInterface::Ostravin, &ot::make);
+        // Downloaded titles run on the built-in families; only OT's code exists so far, so every
+        // family a module may name starts OT's machine (the module's art is checked, not drawn).
+        if (auto key = rt::Ed25519::keyFromHex(application.modulesPublicKey())) {
+            const rt::ClipLibrary& library = application.library();
+            SlotModule::Known known;
+            known.symbol = [&library](std::string_view n) { return library.symbol(n); };
+            mZantrovaApiOwned->setModuleSupport(
+                &application.http(), std::make_shared<SlotModuleStore>(application.modulesDir(), *key, known));
+            for (const std::string& family : SlotModule::families())
+                mZantrovaApiOwned->registerFamily(
+                    family, [](const SlotContext& c, const SlotModule&) -> std::unique_ptr<IZantrovaGame> { return ot::make(c); });
+        } else {
+            rt::traceWarning(kChannel, "no usable modules.public_key: downloaded machines cannot start");
+        }
         const LayoutsManager& layouts = LayoutsManager::getInstance();
         const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;
         mZantrovaApi->setScaleX(scale);

@@ -177,6 +177,8 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     mUrlOpener = options.urlOpener ? options.urlOpener : std::make_shared<rt::DesktopUrlOpener>(mBackend.loop);
     LinkAction::setUrlOpener([opener = mUrlOpener](const std::string& url) { opener->open(url); });
     mSupportMail = settings.getString("support.mail");
+    mModulesPublicKey = settings.getString("modules.public_key");
+    mModulesDir = storage / "modules";
     mWebRoot = settings.getString(SETTING_WEB_ROOT);
     if (mWebRoot.empty()) mWebRoot = DEFAULT_WEB_ROOT;
     if (mWebRoot.back() != '/') mWebRoot += '/';

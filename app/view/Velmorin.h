@@ -129,6 +129,9 @@ public:
     rt::UrlOpener& urlOpener() { return *mUrlOpener; }
     const std::string& supportMail() const { return mSupportMail; }
     const std::string& webRoot() const { return mWebRoot; }
+    // The setting "modules.public_key" (hex) and where downloaded slot modules are kept.
+    const std::string& modulesPublicKey() const { return mModulesPublicKey; }
+    const std::filesystem::path& modulesDir() const { return mModulesDir; }
     rt::SoundMixer& mixer() { return mMixer; }
     const rt::DeviceInfo& device() const { return mDevice; }
     // Whether the slot art loaded; without it no machine can start.
@@ -171,6 +174,8 @@ private:
     std::shared_ptr<rt::UrlOpener> mUrlOpener;
     std::string mSupportMail;
     std::string mWebRoot;
+    std::string mModulesPublicKey;
+    std::filesystem::path mModulesDir;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/view/zantrova/SlotModule.h"
@@ -100,6 +101,22 @@ TEST(SlotModuleTest, ArtMayUseKnownSymbolsOnlyWhenGiven) {
     };
     auto r = SlotModule::read(file, kPublic, 5, known);
     EXPECT_TRUE(r.module) << r.error;
+}
+
+}  // namespace
+
+namespace {
+
+// The development settings: the client's public key must be the dev server's private key's half.
+TEST(SlotModuleTest, DevelopmentKeyPairMatches) {
+    std::ifstream in(std::string(TOLVANE_ART_DIR) + "/../../config/dev.json");
+    ASSERT_TRUE(in);
+    auto settings = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    auto priv = Ed25519::keyFromHex(settings["modules"].value("private_key", ""));
+    auto pub = Ed25519::keyFromHex(settings["modules"].value("public_key", ""));
+    ASSERT_TRUE(priv && pub);
+    EXPECT_EQ(Ed25519::publicKeyOf(*priv), pub);
 }
 
 }  // namespace
