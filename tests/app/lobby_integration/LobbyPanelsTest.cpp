@@ -158,5 +158,39 @@ TEST_F(LobbyPanelsTest, TheRootViewRoutesOneRowPerTapAndNoneWhileAWindowIsOpen) 
     app::GoogleAnalytics::setId("");
 }
 
+TEST_F(LobbyPanelsTest, EachRoutedButtonOpensItsWindowAndSendsItsAnalyticsName) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    closeWindows();
+    frames(30);
+    app::GoogleAnalytics::setId("UA-1-1");
+    struct Row {
+        const char* what;
+        std::function<rt::DisplayObject*()> button;
+        const char* action;
+    };
+    const Row rows[] = {
+        // The settings window names its own opening.
+        {"settings", [&] { return view().topPanel()->getSettingButton(); }, "open_options"},
+        {"shop from the list", [&] { return view().topPanel()->getShopButton(); }, app::GoogleAnalytics::CLICK_SHOP_FROM_MENU},
+        {"social login", [&] { return view().topPanel()->getSocialConnectionButton(); }, app::GoogleAnalytics::MENU_LOGIN},
+        {"friends bonus", [&] { return view().menuPanel()->getFriendsButton(); },
+         app::GoogleAnalytics::CLICK_MENU_FRIEND_BONUS_BTN},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rt::DisplayObject* button = row.button();
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(windows().isViewWindows());
+        const size_t named = events(row.action);
+        tap(*button);
+        EXPECT_TRUE(windows().isViewWindows()) << "a window opens";
+        EXPECT_EQ(events(row.action), named + 1);
+        closeWindows();
+        frames(30);
+    }
+    app::GoogleAnalytics::setId("");
+}
+
 }  // namespace
 }  // namespace lobbyclient
