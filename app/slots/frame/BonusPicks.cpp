@@ -1,7 +1,11 @@
 #include "app/slots/frame/BonusPicks.h"
 
+#include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/MathLine.h"
+#include "app/view/zantrova/QuibloButtons.h"
+#include "app/view/zantrova/SlotContext.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/core/Random.h"
 
 namespace app {
 
@@ -17,6 +21,20 @@ std::optional<std::vector<int64_t>> BonusPicks::readValues(const std::string& te
 
 int64_t BonusPicks::valueAt(const std::vector<int64_t>& values, int step) {
     return step >= 0 && static_cast<size_t>(step) < values.size() ? values[static_cast<size_t>(step)] : 0;
+}
+
+QuibloButtons* BonusPicks::panel(IGameShell* shell) {
+    QuibloButtons* b = shell ? shell->buttons() : nullptr;
+    return b && b->buttonCount() > QuibloButtons::START ? b : nullptr;
+}
+
+std::string BonusPicks::idleQueue(IGameShell* shell, const std::string& drive, const std::string& scratch) {
+    rt::Random* r = shell ? shell->context().random : nullptr;
+    if (!r || r->nextInt(0, 1) == 0) return drive + ",_wait_:120";
+    std::string q;
+    const int64_t more = r->nextInt(0, 2);
+    for (int64_t k = 0; k <= more; ++k) q += scratch + ",";
+    return q + drive + ",_wait_:60";
 }
 
 void BonusPicks::listen(const std::vector<rt::Clip*>& clips, std::function<void(int)> onClick) {

@@ -15,6 +15,7 @@ class Clip;
 namespace app {
 
 class IGameShell;
+class QuibloButtons;
 
 // What the pick-based bonus games share: the result reply read as a list of values, and the
 // pickable objects' clips with their click listeners.
@@ -26,6 +27,12 @@ public:
     static std::optional<std::vector<int64_t>> readValues(const std::string& text);
     // The value of pick `step`: a value missing at the end of the list counts as 0.
     static int64_t valueAt(const std::vector<int64_t>& values, int step);
+
+    // The shell's panel when it has the buttons the games use, else null.
+    static QuibloButtons* panel(IGameShell* shell);
+    // The waiting figure's next idle run, drawn at even chance: the drive label and a pause of
+    // 120, or one to three scratches, the drive label and a pause of 60.
+    static std::string idleQueue(IGameShell* shell, const std::string& drive, const std::string& scratch);
 
     BonusPicks() = default;
     BonusPicks(const BonusPicks&) = delete;

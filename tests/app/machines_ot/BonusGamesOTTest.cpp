@@ -17,6 +17,7 @@
 #include "runtime/clip/Clip.h"
 #include "runtime/clip/ClipRenderer.h"
 #include "runtime/display/DrawListRasterizer.h"
+#include "tests/app/machines_ot/OTWorld.h"
 #include "tests/app/slots_frame/WidgetShell.h"
 
 namespace {
@@ -339,73 +340,42 @@ TEST_F(OTBonusDrawing, AnOpenedSafeWithItsPrizeLooksUnlikeAClosedOne) {
 namespace machine {
 
 // Machine OT on the classic stage through its host, against the dev server's math side.
-struct OTBonusOnTheMachine : slottest::SlotWorld {
-    app::AndroidZantrovaApi* host = nullptr;
-
-    void SetUp() override {
-        SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get()));
-        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
-        host->addedToStage();
-        host->setClientId(5, "user1", "127.0.0.1", math.port());
-    }
-    void TearDown() override { stage.root().removeChild(host); }
-    app::MainOT* machine() const { return dynamic_cast<app::MainOT*>(host->game()); }
-    void frame() {
-        pulse.tick();
-        settleLines();
-    }
+struct OTBonusOnTheMachine : slottest::OTWorld {
+    bool onStage() const override { return true; }
 };
 
 TEST_F(OTBonusOnTheMachine, ASpinThatWinsTheBonusPlaysTheSafesAndTheDoorsAndTheWinReachesTheCredit) {
-    host->setGameWithId(12);
-    ASSERT_NE(machine(), nullptr);
-    ASSERT_TRUE(pump([&] { return machine()->subgame() == app::GameShell::MAIN && receivedCommand(1, "GETF"); }));
-    frame();
-    ASSERT_TRUE(pump([&] { return receivedCommand(1, "CKHC") && math.linesOf(1, false).size() >= 7; }));
-    settleLines();
+    start();
     math.script("ROTA", devserver::ScriptStep::reply("ROTA 1:2:3 2:3:4 3:4:5 4:5:6 5:6:7 B:0"));
     math.script("BONS", devserver::ScriptStep::reply("BONS 5 10 15 20"));
     math.script("SBNS", devserver::ScriptStep::reply("SBNS 3"));
-    QuibloButtons* panel = host->getButtons();
-    frame();
-    panel->press(QuibloButtons::START);
-    frame();
-    panel->release(QuibloButtons::START);
+    tap(QuibloButtons::START);
     int n = 0;
     while (machine()->subgame() != app::GameShell::BONUS && n++ < 1000) frame();
     ASSERT_EQ(machine()->subgame(), app::GameShell::BONUS);
-    const int64_t credit = machine()->getCredit();
+    const int64_t prize = (5 + 10 + 15 + 20 + 3) * 9;
     // The player picks the safes by their buttons and the right door by RIGHT.
     std::vector<int> screens;
-    int64_t highest = 0;
     int64_t handedOver = -1;
-    for (n = 0; n < 6000 && !receivedLine(1, "TAKE"); ++n) {
+    for (n = 0; n < 6000 && machine()->subgame() != app::GameShell::MAIN; ++n) {
         const int s = machine()->subgame();
-        if (screens.empty() || screens.back() != s) {
-            screens.push_back(s);
-            if (s == app::GameShell::MAIN) handedOver = machine()->getWin();
-        }
+        if (screens.empty() || screens.back() != s) screens.push_back(s);
         const uint32_t id = s == app::GameShell::SUPER ? QuibloButtons::LINE7 : static_cast<uint32_t>((n / 8) % 4);
-        const bool press = (n % 8) == 0 && s != app::GameShell::MAIN;
-        if (press) panel->press(id);
-        frame();
-        if (press) panel->release(id);
-        highest = std::max(highest, machine()->getCredit());
+        if (n % 8 == 0) tap(id);
+        else frame();
     }
+    screens.push_back(machine()->subgame());
+    handedOver = machine()->getWin();
     EXPECT_EQ(screens, (std::vector<int>{app::GameShell::BONUS, app::GameShell::SUPER, app::GameShell::MAIN}));
-    EXPECT_TRUE(receivedLine(1, "TAKE"));
-    EXPECT_EQ(handedOver, (5 + 10 + 15 + 20 + 3) * 9);
-    // The main game counts the win into the credit (a scripted spin leaves the server's own
-    // account untouched, so only the count up is looked at).
-    for (n = 0; n < 600; ++n) {
-        frame();
-        highest = std::max(highest, machine()->getCredit());
-    }
-    size_t getw = 0;
-    for (const auto& l : received(1)) getw += l == "GETW";
-    EXPECT_EQ(getw, 2u);
-    EXPECT_GT(highest, credit);
+    EXPECT_EQ(handedOver, prize);
+    EXPECT_EQ(sentCount("GETW"), 2u);
+    // The scripted replies left the server's account alone (the spin took nothing); it holds the
+    // prize as its model would, and the take pays it.
+    const int64_t credit = math.session(1)->credit;
+    math.holdWin(1, prize);
+    for (n = 0; n < 8000 && machine()->getCredit() < credit + prize; ++n) frame();
+    EXPECT_EQ(machine()->getCredit(), credit + prize);
+    EXPECT_EQ(sentCount("TAKE"), 1u);
 }
 
 }  // namespace machine

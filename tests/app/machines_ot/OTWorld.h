@@ -60,20 +60,7 @@ struct OTWorld : SlotWorld {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    void settle() {
-        auto lines = [](const std::vector<std::string>& texts) {
-            size_t n = 0;
-            for (const auto& t : texts) n += static_cast<size_t>(std::count(t.begin(), t.end(), '\n'));
-            return n;
-        };
-        auto fromClient = [&] {
-            size_t n = 0;
-            for (const auto& l : math.lines()) n += l.fromClient;
-            return n;
-        };
-        ASSERT_TRUE(pump([&] { return fromClient() >= lines(observer.out); }));
-        ASSERT_TRUE(pump([&] { return lines(observer.in) >= math.lines().size() - fromClient(); }));
-    }
+    void settle() { settleLines(); }
     // A panel button held for one frame.
     void tap(uint32_t id) {
         panel()->press(id);

@@ -19,13 +19,8 @@ namespace {
 
 using B = QuibloButtons;
 
-QuibloButtons* panelOf(IGameShell* shell) {
-    QuibloButtons* b = shell ? shell->buttons() : nullptr;
-    return b && b->buttonCount() > B::START ? b : nullptr;
-}
-
 void disablePicks(IGameShell* shell) {
-    if (QuibloButtons* b = panelOf(shell)) b->disableAll();
+    if (QuibloButtons* b = BonusPicks::panel(shell)) b->disableAll();
 }
 
 // The prize text's spring from 64 above its rest at 304: damping 0.2, frequency 11.
@@ -88,7 +83,7 @@ std::string myBonusGameOT::withFuse(const char* label) const { return std::strin
 
 void myBonusGameOT::reset() {
     if (!alive()) return;
-    if (QuibloButtons* b = panelOf(m_main)) {
+    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
         b->disableAll();
         b->resetAllNames();
         const uint32_t ids[] = {B::LINE1, B::LINE3, B::LINE5, B::LINE7, B::LINE9};
@@ -136,7 +131,7 @@ int64_t myBonusGameOT::value() const { return BonusPicks::valueAt(m_wins, m_step
 
 void myBonusGameOT::offer() {
     if (!m_main->autoPlay()) {
-        if (QuibloButtons* b = panelOf(m_main)) {
+        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
             for (int i = 0; i < MAX_PRIZE; ++i)
                 if (m_positions[static_cast<size_t>(i)]) b->enable(static_cast<uint32_t>(i));
         }
@@ -168,19 +163,8 @@ void myBonusGameOT::pick(int i, bool byClick) {
 }
 
 void myBonusGameOT::idle() {
-    if (m_manWait->realEnd() && !m_manWait->wait()) {
-        rt::Random* r = m_main->context().random;
-        const bool drive = !r || r->nextInt(0, 1) == 0;
-        std::string q;
-        if (drive) {
-            q = withFuse("drive2") + ",_wait_:120";
-        } else {
-            const int more = r ? static_cast<int>(r->nextInt(0, 2)) : 0;
-            for (int k = 0; k <= more; ++k) q += withFuse("scratch") + ",";
-            q += withFuse("drive2") + ",_wait_:60";
-        }
-        m_manWait->setQuery(q).play();
-    }
+    if (m_manWait->realEnd() && !m_manWait->wait())
+        m_manWait->setQuery(BonusPicks::idleQueue(m_main, withFuse("drive2"), withFuse("scratch"))).play();
     m_manWait->update();
     blink();
 }
@@ -222,7 +206,7 @@ void myBonusGameOT::update() {
             break;
         case WAIT: {
             int chosen = -1;
-            QuibloButtons* b = panelOf(m_main);
+            QuibloButtons* b = BonusPicks::panel(m_main);
             for (int i = 0; i < MAX_PRIZE && chosen < 0; ++i) {
                 if (!m_positions[static_cast<size_t>(i)]) continue;
                 if (m_main->autoPlay() || (b && b->clicked(static_cast<uint32_t>(i)))) chosen = i;

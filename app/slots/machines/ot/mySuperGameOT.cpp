@@ -17,11 +17,6 @@ namespace {
 
 using B = QuibloButtons;
 
-QuibloButtons* panelOf(IGameShell* shell) {
-    QuibloButtons* b = shell ? shell->buttons() : nullptr;
-    return b && b->buttonCount() > B::START ? b : nullptr;
-}
-
 constexpr double DOOR_TOP = 144;
 
 }  // namespace
@@ -58,7 +53,7 @@ rt::Clip* mySuperGameOT::child(const std::string& name) const {
 
 void mySuperGameOT::reset() {
     if (!alive()) return;
-    if (QuibloButtons* b = panelOf(m_main)) {
+    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
         b->disableAll();
         b->resetAllNames();
         b->setName(B::LINE3, "LEFT");
@@ -101,7 +96,7 @@ void mySuperGameOT::onMath(const std::string& command, const std::string& text) 
     m_win = values->front();
     m_mathReady = true;
     if (!m_main->autoPlay()) {
-        if (QuibloButtons* b = panelOf(m_main)) {
+        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
             b->enable(B::LINE3);
             b->enable(B::LINE7);
         }
@@ -110,17 +105,8 @@ void mySuperGameOT::onMath(const std::string& command, const std::string& text) 
 
 void mySuperGameOT::idle() {
     if (m_manWait->realEnd() && !m_manWait->wait()) {
-        rt::Random* r = m_main->context().random;
         const std::string f = m_main->getFuse() ? "F" : "";
-        std::string q;
-        if (!r || r->nextInt(0, 1) == 0) {
-            q = "drive" + f + ",_wait_:120";
-        } else {
-            const int more = r ? static_cast<int>(r->nextInt(0, 2)) : 0;
-            for (int k = 0; k <= more; ++k) q += "scratch" + f + ",";
-            q += "drive" + f + ",_wait_:60";
-        }
-        m_manWait->setQuery(q).play();
+        m_manWait->setQuery(BonusPicks::idleQueue(m_main, "drive" + f, "scratch" + f)).play();
     }
     if (m_glareDelay > 0) {
         --m_glareDelay;
@@ -147,7 +133,7 @@ void mySuperGameOT::choose(int side, bool byClick) {
     m_main->playSound("sbns_open");
     if (m_win > 0)
         if (rt::Clip* it = indexed("item", side)) it->gotoAndStop("catStart");
-    if (QuibloButtons* b = panelOf(m_main)) b->disableAll();
+    if (QuibloButtons* b = BonusPicks::panel(m_main)) b->disableAll();
     m_delay = 0;
     m_mode = OPEN;
 }
@@ -173,7 +159,7 @@ void mySuperGameOT::update() {
         case WAIT:
             idle();
             if (m_mathReady) {
-                QuibloButtons* b = panelOf(m_main);
+                QuibloButtons* b = BonusPicks::panel(m_main);
                 if (m_main->autoPlay()) {
                     rt::Random* r = m_main->context().random;
                     choose(r ? static_cast<int>(r->nextInt(0, 1)) : 0, false);
