@@ -115,6 +115,15 @@ protected:
         return HttpReply::text(404, "no");
     }
     std::string url(const std::string& path) { return server.url(path); }
+    // Every download sends its first bytes and then waits for releaseHeld().
+    void holdDownloads() {
+        server.setHandler([](const HttpRecord&) {
+            HttpReply r = HttpReply::text(200, moduleFor(6, "Quasmo"));
+            r.mode = HttpReply::Mode::Hold;
+            r.holdAfter = 10;
+            return r;
+        });
+    }
     bool ended() { return !host->startedLoadTask() || host->startedLoadTask()->isComplete(); }
     void download(int id, const std::string& address) {
         Listener l(log);
@@ -219,12 +228,7 @@ TEST_F(ModuleLoadingTest, StoredModuleThatFailsIsDeletedReportedAndFetchedAgain)
 }
 
 TEST_F(ModuleLoadingTest, SecondRequestWhileDownloadingIsDroppedAndBuiltInStartsMeanwhile) {
-    server.setHandler([](const HttpRecord&) {
-        HttpReply r = HttpReply::text(200, moduleFor(6, "Quasmo"));
-        r.mode = HttpReply::Mode::Hold;
-        r.holdAfter = 10;
-        return r;
-    });
+    holdDownloads();
     Listener first(log);
     host->setGameWithId(6, url("/slots/quasmo.zip"), &first);
     ASSERT_TRUE(pump([&] { return server.requests().size() == 1; }));
@@ -245,12 +249,7 @@ TEST_F(ModuleLoadingTest, SecondRequestWhileDownloadingIsDroppedAndBuiltInStarts
 }
 
 TEST_F(ModuleLoadingTest, StallGuardEndsADownloadAfter30sWithoutProgress) {
-    server.setHandler([](const HttpRecord&) {
-        HttpReply r = HttpReply::text(200, moduleFor(6, "Quasmo"));
-        r.mode = HttpReply::Mode::Hold;
-        r.holdAfter = 10;
-        return r;
-    });
+    holdDownloads();
     Listener l(log);
     host->setGameWithId(6, url("/slots/quasmo.zip"), &l);
     ASSERT_TRUE(pump([&] { return server.requests().size() == 1; }));
