@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/LocalDataManager.h"
+#include "app/view/MenuPanel.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 
 namespace lobbyclient {
@@ -112,6 +113,11 @@ TEST_F(LobbyClientTest, TheBackKeyClosesTheTopWindowThenLeavesTheMachineThenIsTh
     EXPECT_FALSE(stage.pressKey(rt::Stage::KEY_BACK));
     EXPECT_EQ(host()->getCurrentGameId(), app::IZantrovaApi::CHOOSE);
     EXPECT_EQ(app::LocalDataManager::load(app::LocalDataManager::KEY_CURRENT_GAME_ID).asInt(), -1);
+    loop.advance(1000.0 / 60.0);
+    pulse.tick();
+    ASSERT_NE(view().menuPanel(), nullptr);
+    EXPECT_TRUE(view().menuPanel()->getVisible()) << "the list shows again";
+    EXPECT_FALSE(host()->getDisplayObject().visible());
     // Nothing of the lobby's to go back from: the platform's own handling applies.
     EXPECT_TRUE(stage.pressKey(rt::Stage::KEY_BACK));
     EXPECT_TRUE(stage.pressKey(rt::Stage::KEY_ESCAPE)) << "only the back key is the root view's";
