@@ -173,6 +173,23 @@ TEST_F(OTBonusGames, TheFirstValueShowsOnTheSafePickedFirst) {
     EXPECT_EQ(bonus->mode(), myBonusGameOT::WAIT);
 }
 
+TEST_F(OTBonusGames, AButtonHeldWhenTheReplyComesOpensOneFrameAfterTheOfferAndTheLowerIdWins) {
+    bonus->reset();
+    panel->press(2);
+    panel->press(1);
+    frame(*bonus);
+    EXPECT_EQ(bonus->mode(), myBonusGameOT::INIT);  // no reply yet: nothing opens
+    bonus->onMath("BONS", "5 5 5 5");
+    frame(*bonus);  // the offer enables the buttons
+    EXPECT_EQ(bonus->mode(), myBonusGameOT::WAIT);
+    frame(*bonus);
+    EXPECT_EQ(bonus->mode(), myBonusGameOT::OPEN);
+    EXPECT_EQ(bonusClip->childClip("safe2")->currentLabel(), "open");
+    EXPECT_EQ(bonusClip->childClip("safe3")->currentLabel(), "close");
+    panel->release(2);
+    panel->release(1);
+}
+
 TEST_F(OTBonusGames, TheFuseSavesOneLossAndTheSuperRuleCountsItsToken) {
     struct Case {
         const char* reply;
