@@ -115,6 +115,58 @@ TEST_P(FamilyMachine, ItsRootHoldsTheClipsOfItsArtAndTheMachineDrawsOnItsOwnColo
         b.savePng(std::string(dir) + "/machine_" + GetParam().name + ".png");
 }
 
+TEST_P(FamilyMachine, TheScoreBoardFollowsTheMachinesRules) {
+    start();
+    GameShell& m = *machine();
+    const std::string name = GetParam().name;
+    m.setBet(5);
+    if (name == "BB") {
+        // Two cells each side whatever the bet; the lines in their own display.
+        EXPECT_EQ(shown("bplLText"), "5 ");
+        EXPECT_EQ(shown("bplRText"), " 5");
+        m.setBet(12);
+        EXPECT_EQ(shown("bplLText"), "12");
+        EXPECT_EQ(shown("bplRText"), "12");
+        EXPECT_EQ(m.display("bplLHalfText"), nullptr);
+        m.setLines(7);
+        EXPECT_EQ(shown("lineText"), "     7");
+        EXPECT_EQ(shown("winText"), "        ");
+        EXPECT_EQ(shown("totalBetText"), "    84");
+        m.setWin(40);
+        EXPECT_EQ(shown("winText"), "      40");
+        EXPECT_EQ(shown("lineText"), "      ");
+        return;
+    }
+    EXPECT_EQ(shown("bplLText"), "5");
+    EXPECT_EQ(shown("bplLHalfText"), "  ");
+    m.setBet(12);
+    EXPECT_EQ(shown("bplLText"), " ");
+    EXPECT_EQ(shown("bplRHalfText"), "12");
+    EXPECT_EQ(m.display("lineText"), nullptr);
+    m.setLines(7);
+    m.setInputWin(123456);
+    if (name == "PD") {
+        // One blank after the lines, the total bet and a stake below 100000.
+        EXPECT_EQ(shown("winText"), "      7 ");
+        m.setLines(9);
+        EXPECT_EQ(shown("totalBetText"), "  108 ");
+        EXPECT_EQ(m.childClip("main_game")->childClip("bplRHalfText") != nullptr, true);
+        m.setInputWin(99999);
+        EXPECT_EQ(shown("totalBetText"), "99999 ");
+        m.setInputWin(123456);
+        EXPECT_EQ(shown("totalBetText"), "123456");
+    } else if (name == "TZ") {
+        EXPECT_EQ(shown("winText"), "     7  ");
+        // Five cells: a six-digit stake never shows as another number.
+        EXPECT_EQ(shown("totalBetText"), "?????");
+        m.setInputWin(54321);
+        EXPECT_EQ(shown("totalBetText"), "54321");
+    } else {
+        EXPECT_EQ(shown("winText"), "     7  ");
+        EXPECT_EQ(shown("totalBetText"), "123456");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Built, FamilyMachine, ::testing::ValuesIn(kMachines),
                          [](const auto& test) { return std::string(test.param.name); });
 
