@@ -341,7 +341,8 @@ void MainGameFamily::waitUpdate() {
         event("spinBeginEvent");
         if (!alive()) return;
         disableButtons();
-        m_main->setLines(m_main->getLines());
+        if (values().stateBeforeSpin) m_main->send("GALL");
+        else m_main->setLines(m_main->getLines());
         m_main->send("ROTA");
         m_mode = ROTATE;
         m_maxBetPressed = m_needPlay = m_dance = m_win = false;
@@ -354,7 +355,7 @@ void MainGameFamily::waitUpdate() {
             animateNums();
         } else {
             resetLines();
-            m_main->setLines(m_main->getLines());
+            if (!values().stateBeforeSpin) m_main->setLines(m_main->getLines());
             scene(IMsgBox::WAIT);
             m_win = false;
         }

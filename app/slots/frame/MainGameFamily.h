@@ -53,6 +53,9 @@ public:
         uint32_t noticeBlank = 20;
         int markerBlink = 30;
         int64_t bigWin = 10;
+        // Each spin asks for the whole game state ("GALL") right before "ROTA", whose reply
+        // then shows the lines; the post-win cleanup leaves the board to it.
+        bool stateBeforeSpin = false;
     };
 
     MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values& memberValues);

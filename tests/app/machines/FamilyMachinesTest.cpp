@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -165,6 +166,26 @@ TEST_P(FamilyMachine, TheScoreBoardFollowsTheMachinesRules) {
         EXPECT_EQ(shown("winText"), "     7  ");
         EXPECT_EQ(shown("totalBetText"), "123456");
     }
+}
+
+TEST_P(FamilyMachine, ASpinAsksForTheGameStateFirstOnlyOnTazzeli) {
+    start();
+    frames(1);
+    ASSERT_TRUE(pump([&] { return math.linesOf(1, false).size() >= (GetParam().fuse ? 7u : 6u); }));
+    frames(2);
+    host->getButtons()->press(app::QuibloButtons::START);
+    frames(1);
+    host->getButtons()->release(app::QuibloButtons::START);
+    ASSERT_TRUE(pump([&] { return receivedCommand(1, "ROTA"); }));
+    const auto all = math.commandsOf(1);
+    const auto rota = std::find(all.begin(), all.end(), "ROTA");
+    ASSERT_NE(rota, all.begin());
+    const bool tz = std::string(GetParam().name) == "TZ";
+    EXPECT_EQ(*(rota - 1) == "GALL", tz) << *(rota - 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "GALL"), tz ? 2 : 1);
+    // The reels turn on the reply, after the state.
+    ASSERT_TRUE(pump([&] { return !machine()->mainGame() || machine()->getCredit() < 10000; }));
+    EXPECT_EQ(machine()->getCredit(), 10000 - 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, FamilyMachine, ::testing::ValuesIn(kMachines),

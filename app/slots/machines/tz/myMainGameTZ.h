@@ -3,10 +3,17 @@
 
 namespace app {
 
-// Machine TZ's main game on the family's design.
+// Machine TZ's main game on the family's design; each spin asks for the game state first.
 class myMainGameTZ : public MainGameFamily {
 public:
-    myMainGameTZ(rt::Clip* clip, IGameShell* shell) : MainGameFamily(clip, shell, Values{}) {}
+    myMainGameTZ(rt::Clip* clip, IGameShell* shell) : MainGameFamily(clip, shell, values()) {}
+
+private:
+    static Values values() {
+        Values v;
+        v.stateBeforeSpin = true;
+        return v;
+    }
 };
 
 }  // namespace app
