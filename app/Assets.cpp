@@ -78,8 +78,8 @@ constexpr SoundEntry kSounds[] = {
 }  // namespace
 
 const std::array<const char*, 16> Assets::SLOTS_NAME = {
-    "bramblo-banner",  "bramblo2-banner", "tazzeli-banner", "tazzeli2-banner", "vorrick-banner", "pellidor-banner",
-    "quasmo-banner",   "quasmo2-banner",  "doruvel-banner", "mirrowin-banner", "skarnel-banner", "skarnel2-banner",
+    "bramblo-banner",  "bramblo2-banner", "tazzeli-banner",  "tazzeli2-banner", "vorrick-banner", "pellidor-banner",
+    "quasmo-banner",   "quasmo2-banner",  "doruvel-banner",  "mirrowin-banner", "skarnel-banner", "skarnel2-banner",
     "ostravin-banner", "zelpaton-banner", "cindravo-banner", "cindravo2-banner"};
 
 void Assets::setInstallDirectory(std::filesystem::path dir) { config().install = std::move(dir); }
@@ -341,7 +341,9 @@ rt::TexturePtr Assets::getTournamentPanelPlaceTexture(int32_t place) {
     return getTexture("windows/tournament_complete/" + std::to_string(place));
 }
 
-std::vector<rt::TexturePtr> Assets::getAnimationTextureBonus() { return mStore.getTextures("amination/bonus/BonusButton"); }
+std::vector<rt::TexturePtr> Assets::getAnimationTextureBonus() {
+    return mStore.getTextures("amination/bonus/BonusButton");
+}
 
 std::vector<rt::TexturePtr> Assets::getAnimationLoad() { return mStore.getTextures("amination/load/Load"); }
 
@@ -429,7 +431,9 @@ rt::TexturePtr Assets::getLisAvatarStrokeTextureDark() { return getTexture("wind
 rt::TexturePtr Assets::getAvatarChoiceSmallFrame() { return getTexture("windows/avatar_choice/small_frame"); }
 rt::TexturePtr Assets::getAvatarChoiceBigFrame() { return getTexture("windows/avatar_choice/big_frame"); }
 rt::TexturePtr Assets::getChoseAvatarButtonUpTexture() { return getTexture("windows/avatar_choice/choice_btn"); }
-rt::TexturePtr Assets::getChoseAvatarButtonDownTexture() { return getTexture("windows/avatar_choice/choice_btn_press"); }
+rt::TexturePtr Assets::getChoseAvatarButtonDownTexture() {
+    return getTexture("windows/avatar_choice/choice_btn_press");
+}
 rt::TexturePtr Assets::getGameCenterWindowsCup() { return getTexture("windows/achievement/cup"); }
 rt::TexturePtr Assets::getGameCenterWindowsRating() { return getTexture("windows/achievement/rating"); }
 rt::TexturePtr Assets::getTournamentHelpCapTexture() { return getTexture("windows/tournaments_help/cup"); }
@@ -438,15 +442,23 @@ rt::TexturePtr Assets::getTournamentHelpPrizeTexture() { return getTexture("wind
 rt::TexturePtr Assets::getTournamentHelpSlotTexture() { return getTexture("windows/tournaments_help/slot"); }
 rt::TexturePtr Assets::getTournamentHelpIndentTexture() { return getTexture("windows/tournaments_help/indent"); }
 rt::TexturePtr Assets::getTournamentHelpButtonTexture() { return getTexture("windows/tournaments_help/green_btn"); }
-rt::TexturePtr Assets::getCompleteTournamentWindowCupNotWinTexture() { return getTexture("windows/tournament_complete/cup_not_win"); }
-rt::TexturePtr Assets::getCompleteTournamentWindowGreenButton() { return getTexture("windows/tournament_complete/green_btn"); }
-rt::TexturePtr Assets::getCompleteTournamentWindowBlueButton() { return getTexture("windows/tournament_complete/blue_btn"); }
+rt::TexturePtr Assets::getCompleteTournamentWindowCupNotWinTexture() {
+    return getTexture("windows/tournament_complete/cup_not_win");
+}
+rt::TexturePtr Assets::getCompleteTournamentWindowGreenButton() {
+    return getTexture("windows/tournament_complete/green_btn");
+}
+rt::TexturePtr Assets::getCompleteTournamentWindowBlueButton() {
+    return getTexture("windows/tournament_complete/blue_btn");
+}
 rt::TexturePtr Assets::getTournamentHistoryMyState() { return getTexture("windows/tournament_history/my_btn_state"); }
 rt::TexturePtr Assets::getTournamentHistoryAllState() { return getTexture("windows/tournament_history/all_btn_state"); }
 rt::TexturePtr Assets::getTournamentHistoryBottomLine() { return getTexture("windows/tournament_history/bottom_line"); }
 rt::TexturePtr Assets::getTournamentHistoryMyItemBg() { return getTexture("windows/tournament_history/my_item_bg"); }
 rt::TexturePtr Assets::getTournamentHistoryListBgTexture() { return getTexture("windows/tournament_history/list_bg"); }
-rt::TexturePtr Assets::getTournamentHistoryAllTitleBgTexture() { return getTexture("windows/tournament_history/all_title_bg"); }
+rt::TexturePtr Assets::getTournamentHistoryAllTitleBgTexture() {
+    return getTexture("windows/tournament_history/all_title_bg");
+}
 rt::TexturePtr Assets::getTournamentStartWindowBgTexture() { return getTexture("windows/tournament_start/bg"); }
 rt::TexturePtr Assets::getBigOfferButtonUpTexture() { return getTexture("btn/offer_btn"); }
 rt::TexturePtr Assets::getWheelButtonIconTexture() { return getTexture("btn/wheel_icon"); }
@@ -465,7 +477,9 @@ rt::TexturePtr Assets::getOrangeButtonDown() { return getTexture("btn/orange_btn
 rt::TexturePtr Assets::getLongOrangeButtonUp() { return getTexture("btn/long_orange_btn@2x"); }
 rt::TexturePtr Assets::getLongOrangeButtonDown() { return getTexture("btn/long_orange_btn_pressed@2x"); }
 rt::TexturePtr Assets::getLongOrangeWithBlueButtonUpTexture() { return getTexture("btn/long_orange_with_blue_btn@2x"); }
-rt::TexturePtr Assets::getLongOrangeWithBlueButtonDownTexture() { return getTexture("btn/long_orange_with_blue_btn_pressed@2x"); }
+rt::TexturePtr Assets::getLongOrangeWithBlueButtonDownTexture() {
+    return getTexture("btn/long_orange_with_blue_btn_pressed@2x");
+}
 rt::TexturePtr Assets::getOrangeBigButtonUp() { return getTexture("btn/orange_button_up"); }
 rt::TexturePtr Assets::getOrangeBigButtonDown() { return getTexture("btn/orange_button_down"); }
 rt::TexturePtr Assets::getBlueBigButtonUp() { return getTexture("btn/blue_button_up"); }
@@ -492,20 +506,36 @@ rt::TexturePtr Assets::getTournamentItemCorner() { return getTexture("tournament
 rt::TexturePtr Assets::getTournamentCurrentBg() { return getTexture("tournament_list/active"); }
 rt::TexturePtr Assets::getTournamentHotBg() { return getTexture("tournament_list/hot"); }
 rt::TexturePtr Assets::getTournamentDisableBg() { return getTexture("tournament_list/disable"); }
-rt::TexturePtr Assets::getTournamentRememberButtonUpTexture() { return getTexture("tournament_list/remember_start_up"); }
-rt::TexturePtr Assets::getTournamentRememberButtonDownTexture() { return getTexture("tournament_list/remember_start_down"); }
+rt::TexturePtr Assets::getTournamentRememberButtonUpTexture() {
+    return getTexture("tournament_list/remember_start_up");
+}
+rt::TexturePtr Assets::getTournamentRememberButtonDownTexture() {
+    return getTexture("tournament_list/remember_start_down");
+}
 rt::TexturePtr Assets::getSlotListFrameTexture() { return getTexture("tournament_list/slots_bg"); }
 rt::TexturePtr Assets::getSlotListFrameArrowTexture() { return getTexture("tournament_list/slots_arrow"); }
 rt::TexturePtr Assets::getUserTexture() { return getTexture("tournament_list/player_icon"); }
 rt::TexturePtr Assets::getTournamentHistoryButtonIconTexture() { return getTexture("tournament_list/tournament_icon"); }
-rt::TexturePtr Assets::getTournamentRulesButtonIconTexture() { return getTexture("tournament_list/info_tournament_icon"); }
+rt::TexturePtr Assets::getTournamentRulesButtonIconTexture() {
+    return getTexture("tournament_list/info_tournament_icon");
+}
 rt::TexturePtr Assets::getTournamentPanelBgTexture() { return getTexture("tournament_panel/bg"); }
 rt::TexturePtr Assets::getTournamentPanelTimerBgTexture() { return getTexture("tournament_panel/soon_timer_bg"); }
-rt::TexturePtr Assets::getTournamentPanelNotifyButtonUpTexture() { return getTexture("tournament_panel/notify_btn_up"); }
-rt::TexturePtr Assets::getTournamentPanelNotifyButtonDownTexture() { return getTexture("tournament_panel/notify_btn_down"); }
-rt::TexturePtr Assets::getTournamentPanelOtherTournamentsButtonUpTexture() { return getTexture("tournament_panel/other_tournaments_btn_up"); }
-rt::TexturePtr Assets::getTournamentPanelOtherTournamentsButtonDownTexture() { return getTexture("tournament_panel/other_tournaments_btn_down"); }
-rt::TexturePtr Assets::getTournamentPanelTopTimerBgTexture() { return getTexture("tournament_panel/top_panel_timer_bg"); }
+rt::TexturePtr Assets::getTournamentPanelNotifyButtonUpTexture() {
+    return getTexture("tournament_panel/notify_btn_up");
+}
+rt::TexturePtr Assets::getTournamentPanelNotifyButtonDownTexture() {
+    return getTexture("tournament_panel/notify_btn_down");
+}
+rt::TexturePtr Assets::getTournamentPanelOtherTournamentsButtonUpTexture() {
+    return getTexture("tournament_panel/other_tournaments_btn_up");
+}
+rt::TexturePtr Assets::getTournamentPanelOtherTournamentsButtonDownTexture() {
+    return getTexture("tournament_panel/other_tournaments_btn_down");
+}
+rt::TexturePtr Assets::getTournamentPanelTopTimerBgTexture() {
+    return getTexture("tournament_panel/top_panel_timer_bg");
+}
 rt::TexturePtr Assets::getTournamentPanelTopBgTexture() { return getTexture("tournament_panel/top_panel_bg"); }
 rt::TexturePtr Assets::getTournamentPanelBottomBgTexture() { return getTexture("tournament_panel/bottom_btn"); }
 rt::TexturePtr Assets::getTournamentPanelGoldPlayerTexture() { return getTexture("tournament_panel/gold_image"); }

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/Singleton.h"
 #include "runtime/display/AtlasStore.h"
 #include "runtime/display/Texture.h"
-#include "runtime/core/Singleton.h"
 
 namespace rt {
 class Settings;

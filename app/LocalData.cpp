@@ -29,8 +29,8 @@ void LocalData::loadArchive() {
         mLoadListener = mArchive.addEventListener(ArchiveEvent::LOAD, [this](rt::Event&) { onLoad(); });
     }
     if (!mArchive.load()) {
-        rt::traceWarning(kChannel, "the store is not loaded; " + std::to_string(mQueue.size()) +
-                                       " saves wait for the next loading");
+        rt::traceWarning(
+            kChannel, "the store is not loaded; " + std::to_string(mQueue.size()) + " saves wait for the next loading");
     }
 }
 

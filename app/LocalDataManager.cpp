@@ -4,8 +4,8 @@
 
 #include "app/LocalData.h"
 #include "app/archive/Archive.h"
-#include "runtime/core/Trace.h"
 #include "runtime/core/ProcessState.h"
+#include "runtime/core/Trace.h"
 
 namespace app {
 namespace {

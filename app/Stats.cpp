@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "app/LocalDataManager.h"
+#include "runtime/core/ProcessState.h"
 #include "runtime/core/Trace.h"
 #include "runtime/crypto/Base64.h"
-#include "runtime/core/ProcessState.h"
 
 namespace app {
 namespace {
@@ -59,7 +59,8 @@ std::shared_ptr<Stats> Stats::load() {
                                          NotificationStat::create(json->get("serverNotifications")),
                                          NotificationStat::create(json->get("localNotifications")));
     } else {
-        if (stored.isString() && !json) rt::traceWarning("stats", "the stored usage counters do not parse; starting afresh");
+        if (stored.isString() && !json)
+            rt::traceWarning("stats", "the stored usage counters do not parse; starting afresh");
         cached = std::make_shared<Stats>();
     }
     return cached;

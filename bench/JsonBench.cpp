@@ -35,8 +35,9 @@ std::string initReplyText() {
             if (!list.is_array() || !base.is_array()) return;
             for (nlohmann::json item : base) {
                 if (item.is_object() && item.contains("id")) {
-                    item["id"] = item["id"].is_number() ? nlohmann::json(item["id"].get<int64_t>() + copy * 100)
-                                                        : nlohmann::json(item["id"].dump() + "_" + std::to_string(copy));
+                    item["id"] = item["id"].is_number()
+                                     ? nlohmann::json(item["id"].get<int64_t>() + copy * 100)
+                                     : nlohmann::json(item["id"].dump() + "_" + std::to_string(copy));
                 }
                 list.push_back(std::move(item));
             }

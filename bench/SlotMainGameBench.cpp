@@ -121,9 +121,9 @@ void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
         return;
     }
     // Replies of a session's play, as the server sends them.
-    const auto reads = bench::linesCutIntoReads({"GETF 0", "GALL 0 10000 0 1 9", "CKHC 1", "SMXB 0", "GETF 1",
-                                                 "HELP 1 25 250000 20 45", "PING 1f3a", "GALL 0 9991 40 1 9", "NBET 2",
-                                                 "CKHC 1"});
+    const auto reads =
+        bench::linesCutIntoReads({"GETF 0", "GALL 0 10000 0 1 9", "CKHC 1", "SMXB 0", "GETF 1",
+                                  "HELP 1 25 250000 20 45", "PING 1f3a", "GALL 0 9991 40 1 9", "NBET 2", "CKHC 1"});
     rt::LineFramer framer("math");
     int64_t lines = 0;
     const size_t allocationsBefore = bench::allocationCount();

@@ -56,7 +56,8 @@ std::optional<size_t> indexOf(const std::string& part) {
 std::string layerOf(const json& request) {
     const auto it = request.find("layer");
     if (it == request.end()) return "gpu";
-    if (!it->is_string() || (*it != "gpu" && *it != "classic")) throw Refusal("\"layer\" must be \"gpu\" or \"classic\"");
+    if (!it->is_string() || (*it != "gpu" && *it != "classic"))
+        throw Refusal("\"layer\" must be \"gpu\" or \"classic\"");
     return it->get<std::string>();
 }
 

@@ -16,9 +16,7 @@ using nlohmann::json;
 using Refusal = rt::AutomationChannel::CommandError;
 
 void LobbyAutomation::registerCommands(rt::AutomationChannel& channel) {
-    channel.addCommand("state", [this](const json&, json& answer) {
-        answer.update(state());
-    });
+    channel.addCommand("state", [this](const json&, json& answer) { answer.update(state()); });
     channel.addCommand("deactivate", [this](const json&, json&) {
         if (!mApplication.application().active()) throw Refusal("the application is already in the background");
         mApplication.application().deactivate();
@@ -85,16 +83,18 @@ json LobbyAutomation::lobby() const {
     json bonuses;
     bonuses["common"] = c.getCommonBonus() ? json(c.getCommonBonus()->leftTime) : json(nullptr);
     if (const app::FriendsBonus* f = c.getFriendsBonus()) {
-        bonuses["friends"] = {{"time_left", f->getTimeLeft()}, {"limit", f->getFriendsLimit()}, {"coins", f->getCoins()}};
+        bonuses["friends"] = {
+            {"time_left", f->getTimeLeft()}, {"limit", f->getFriendsLimit()}, {"coins", f->getCoins()}};
     } else {
         bonuses["friends"] = nullptr;
     }
     bonuses["wheel"] = c.hasWheel();
     l["bonuses"] = bonuses;
     l["sale_left"] = c.getShopData() ? json(c.getShopData()->saleTimeLeft) : json(nullptr);
-    l["menu_message"] = c.getMenuMessage() ? json({{"id", c.getMenuMessage()->getText().getId()},
-                                                   {"time_left", c.getMenuMessage()->getTimeLeft()}})
-                                           : json(nullptr);
+    l["menu_message"] =
+        c.getMenuMessage()
+            ? json({{"id", c.getMenuMessage()->getText().getId()}, {"time_left", c.getMenuMessage()->getTimeLeft()}})
+            : json(nullptr);
     json slots = json::array();
     if (c.getSlots()) {
         for (const auto& slot : *c.getSlots()) {

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
 
     uint64_t lastReported = 0;
     loop.callEvery(5000, [&] {
-        rt::traceInfo("client", "running: " + std::to_string(pulse.frameCount() - lastReported) +
-                                    " frames in the last 5 s");
+        rt::traceInfo("client",
+                      "running: " + std::to_string(pulse.frameCount() - lastReported) + " frames in the last 5 s");
         lastReported = pulse.frameCount();
     });
 
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
         rt::traceInfo("client", "automation channel on 127.0.0.1:" + std::to_string(channel.port()));
     }
 
-    rt::traceInfo("client", std::string("started") + (desktop ? " in a window" : " headless") +
-                                " at " + std::to_string(static_cast<int>(stage.frameRate())) + " fps");
+    rt::traceInfo("client", std::string("started") + (desktop ? " in a window" : " headless") + " at " +
+                                std::to_string(static_cast<int>(stage.frameRate())) + " fps");
     loop.run();
     rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");
     channel.close();

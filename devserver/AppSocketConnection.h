@@ -14,12 +14,10 @@ class AppSocketConnection final : public LineConnection {
 public:
     static constexpr size_t kMaxLine = 8192;
 
-    using LineHandler =
-        std::function<void(const std::shared_ptr<AppSocketConnection>&, const std::string& line)>;
+    using LineHandler = std::function<void(const std::shared_ptr<AppSocketConnection>&, const std::string& line)>;
     using ClosedHandler = std::function<void(uint64_t id, const std::string& why)>;
 
-    AppSocketConnection(boost::asio::ip::tcp::socket socket, uint64_t id, LineHandler onLine,
-                        ClosedHandler onClosed);
+    AppSocketConnection(boost::asio::ip::tcp::socket socket, uint64_t id, LineHandler onLine, ClosedHandler onClosed);
 
     void send(std::string bytes);
     // Closes once everything queued has been written.

@@ -22,8 +22,7 @@ std::vector<std::string> splitBars(const std::string& text) {
 }
 
 bool allDigits(const std::string& s) {
-    return !s.empty() && s.size() <= 12 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() <= 12 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // What may be written to the log of a line: the authentication line without its key.
@@ -39,11 +38,7 @@ std::string loggable(const std::string& line) {
 
 AppSocketServer::AppSocketServer(boost::asio::io_context& io, ApplicationServer& app, std::string product,
                                  Recorder recorder)
-    : app_(app),
-      product_(std::move(product)),
-      recorder_(std::move(recorder)),
-      listener_(io, "app socket"),
-      io_(io) {}
+    : app_(app), product_(std::move(product)), recorder_(std::move(recorder)), listener_(io, "app socket"), io_(io) {}
 
 AppSocketServer::~AppSocketServer() {
     *alive_ = false;
@@ -76,10 +71,9 @@ void AppSocketServer::onAccept(boost::asio::ip::tcp::socket socket) {
             auto it = connections_.find(closedId);
             if (it == connections_.end()) return;
             const auto& c = it->second.connection;
-            rt::traceInfo("devserver",
-                          "app socket: connection " + std::to_string(closedId) +
-                              (c->clientId != 0 ? " (client " + std::to_string(c->clientId) + ")" : "") +
-                              " ended: " + why);
+            rt::traceInfo("devserver", "app socket: connection " + std::to_string(closedId) +
+                                           (c->clientId != 0 ? " (client " + std::to_string(c->clientId) + ")" : "") +
+                                           " ended: " + why);
             connections_.erase(it);
         });
     connections_[id] = Session{connection, false};
@@ -87,15 +81,13 @@ void AppSocketServer::onAccept(boost::asio::ip::tcp::socket socket) {
     connection->start();
 }
 
-void AppSocketServer::onLine(const std::shared_ptr<AppSocketConnection>& connection,
-                             const std::string& line) {
+void AppSocketServer::onLine(const std::shared_ptr<AppSocketConnection>& connection, const std::string& line) {
     if (recorder_) recorder_(Arrival{connection->id(), connection->clientId, connection->userId, line});
     rt::trace(rt::TraceLevel::Debug, "devserver", "app socket < " + loggable(line));
 
     if (line == "<policy-file-request/>") {
-        connection->send(
-            "<?xml version=\"1.0\"?><cross-domain-policy><allow-access-from domain=\"*\" to-ports=\"" +
-            std::to_string(port()) + "\"/></cross-domain-policy>" + std::string(1, '\0'));
+        connection->send("<?xml version=\"1.0\"?><cross-domain-policy><allow-access-from domain=\"*\" to-ports=\"" +
+                         std::to_string(port()) + "\"/></cross-domain-policy>" + std::string(1, '\0'));
         connection->closeAfterSending();
         return;
     }
@@ -127,18 +119,15 @@ void AppSocketServer::onLine(const std::shared_ptr<AppSocketConnection>& connect
     rt::traceWarning("devserver", "app socket: unknown line \"" + loggable(line) + "\"");
 }
 
-void AppSocketServer::authenticate(const std::shared_ptr<AppSocketConnection>& connection,
-                                   const std::string& line) {
+void AppSocketServer::authenticate(const std::shared_ptr<AppSocketConnection>& connection, const std::string& line) {
     if (!authScript_.empty()) {
         ScriptStep step = std::move(authScript_.front());
         authScript_.pop_front();
         if (step.delayMs > 0) {
             const uint64_t timerId = nextTimer_++;
-            auto timer =
-                std::make_unique<boost::asio::steady_timer>(io_, std::chrono::milliseconds(step.delayMs));
-            timer->async_wait([this, alive = alive_, timerId,
-                               weak = std::weak_ptr<AppSocketConnection>(connection), step,
-                               line](const boost::system::error_code& ec) {
+            auto timer = std::make_unique<boost::asio::steady_timer>(io_, std::chrono::milliseconds(step.delayMs));
+            timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<AppSocketConnection>(connection),
+                               step, line](const boost::system::error_code& ec) {
                 if (!*alive || ec) return;
                 timers_.erase(timerId);
                 carryOutAuth(weak, step, line);
@@ -157,11 +146,8 @@ void AppSocketServer::carryOutAuth(const std::weak_ptr<AppSocketConnection>& wea
     auto connection = weak.lock();
     if (!connection || !connection->isOpen()) return;
     switch (step.kind) {
-        case ScriptStep::Kind::Silence:
-            return;
-        case ScriptStep::Kind::Close:
-            connection->close("closed by the script");
-            return;
+        case ScriptStep::Kind::Silence: return;
+        case ScriptStep::Kind::Close: connection->close("closed by the script"); return;
         case ScriptStep::Kind::Garbage:
             connection->send(step.body.empty() ? ScriptStep::noise() : step.body);
             connection->closeAfterSending();
@@ -172,8 +158,7 @@ void AppSocketServer::carryOutAuth(const std::weak_ptr<AppSocketConnection>& wea
             connection->send(text);
             return;
         }
-        case ScriptStep::Kind::Answer:
-            break;
+        case ScriptStep::Kind::Answer: break;
     }
 
     const bool reconnect = line[0] == 'c';
@@ -207,8 +192,7 @@ void AppSocketServer::carryOutAuth(const std::weak_ptr<AppSocketConnection>& wea
         }
     }
     if (!others.empty() && !reconnect) {
-        rt::traceInfo("devserver",
-                      "app socket: user " + user->userId + " already connected; duplicate refused");
+        rt::traceInfo("devserver", "app socket: user " + user->userId + " already connected; duplicate refused");
         connection->send("AD\n");
         return;
     }
@@ -220,8 +204,8 @@ void AppSocketServer::carryOutAuth(const std::weak_ptr<AppSocketConnection>& wea
     acceptAuth(connection, user->userId, reconnect);
 }
 
-void AppSocketServer::acceptAuth(const std::shared_ptr<AppSocketConnection>& connection,
-                                 const std::string& userId, bool reconnect) {
+void AppSocketServer::acceptAuth(const std::shared_ptr<AppSocketConnection>& connection, const std::string& userId,
+                                 bool reconnect) {
     connection->clientId = nextClientId_++;
     connection->userId = userId;
     connection->reconnect = reconnect;

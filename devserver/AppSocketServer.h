@@ -43,8 +43,7 @@ public:
     };
     using Recorder = std::function<void(const Arrival&)>;
 
-    AppSocketServer(boost::asio::io_context& io, ApplicationServer& app, std::string product,
-                    Recorder recorder);
+    AppSocketServer(boost::asio::io_context& io, ApplicationServer& app, std::string product, Recorder recorder);
     ~AppSocketServer();
     AppSocketServer(const AppSocketServer&) = delete;
     AppSocketServer& operator=(const AppSocketServer&) = delete;
@@ -80,10 +79,8 @@ private:
     void onAccept(boost::asio::ip::tcp::socket socket);
     void onLine(const std::shared_ptr<AppSocketConnection>& connection, const std::string& line);
     void authenticate(const std::shared_ptr<AppSocketConnection>& connection, const std::string& line);
-    void carryOutAuth(const std::weak_ptr<AppSocketConnection>& weak, const ScriptStep& step,
-                      const std::string& line);
-    void acceptAuth(const std::shared_ptr<AppSocketConnection>& connection, const std::string& userId,
-                    bool reconnect);
+    void carryOutAuth(const std::weak_ptr<AppSocketConnection>& weak, const ScriptStep& step, const std::string& line);
+    void acceptAuth(const std::shared_ptr<AppSocketConnection>& connection, const std::string& userId, bool reconnect);
     std::shared_ptr<AppSocketConnection> byClientId(int clientId) const;
 
     ApplicationServer& app_;

@@ -50,15 +50,12 @@ std::string field(const FormFields& fields, const char* name) {
     return it == fields.end() ? std::string() : it->second;
 }
 
-bool hasField(const FormFields& fields, const char* name) {
-    return fields.count(name) != 0;
-}
+bool hasField(const FormFields& fields, const char* name) { return fields.count(name) != 0; }
 
 // A decimal count as the client writes it: digits only, within 32 bits.
 std::optional<uint32_t> unsignedField(const std::string& text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     const uint64_t v = std::stoull(text);
     if (v > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     return static_cast<uint32_t>(v);
@@ -84,9 +81,7 @@ std::optional<json> base64Object(const std::string& text) {
     return parsed;
 }
 
-bool startsWith(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
     size_t pos = 0;
@@ -193,8 +188,7 @@ void ApplicationServer::addCredit(User& user, int64_t amount, bool isBonus, bool
 void ApplicationServer::stepAchievement(User& user, const std::string& name) {
     const int64_t steps = ++user.achievements[name];
     if (push_)
-        push_(user.userId,
-              "H" + std::to_string(nextAchievementEvent_++) + "|" + std::to_string(steps) + "|" + name);
+        push_(user.userId, "H" + std::to_string(nextAchievementEvent_++) + "|" + std::to_string(steps) + "|" + name);
 }
 
 int64_t ApplicationServer::secondsUntil(double readyAtMs, double now) {
@@ -241,13 +235,10 @@ ApplicationServer::Reply ApplicationServer::login(const FormFields& fields) {
         }
     }
     rt::traceInfo("devserver", std::string("login: ") + (created ? "new " : "known ") +
-                                   (user->socialId.empty() ? "guest " : user->socialId + " player ") +
-                                   user->userId);
-    return {200,
-            json{{"complete", true},
-                 {"auth",
-                  {{"user_id", user->userId}, {"auth_key", user->authKey}, {"social_id", user->socialId}}},
-                 {"user", {{"user_id", user->userId}, {"credit", user->credit}}}}};
+                                   (user->socialId.empty() ? "guest " : user->socialId + " player ") + user->userId);
+    return {200, json{{"complete", true},
+                      {"auth", {{"user_id", user->userId}, {"auth_key", user->authKey}, {"social_id", user->socialId}}},
+                      {"user", {{"user_id", user->userId}, {"credit", user->credit}}}}};
 }
 
 // ---- mobile_init ----------------------------------------------------------------------------
@@ -316,8 +307,8 @@ json ApplicationServer::shopMember() const {
     return shop;
 }
 
-json ApplicationServer::tournamentMember(const User& user, const std::string& ratingId, bool top,
-                                         bool usersAround, bool history) const {
+json ApplicationServer::tournamentMember(const User& user, const std::string& ratingId, bool top, bool usersAround,
+                                         bool history) const {
     const json& fixture = fixtures_.get("tournaments");
     const int64_t pause = std::max<int64_t>(1, intOf(fixture, "cycle_pause", 120));
     const auto elapsed = static_cast<int64_t>(elapsedSeconds());
@@ -343,8 +334,7 @@ json ApplicationServer::tournamentMember(const User& user, const std::string& ra
                     toStart = period - into;
                 }
             }
-            const int64_t toFinish =
-                toStart > 0 ? toStart + duration : duration - ((elapsed - firstStart) % period);
+            const int64_t toFinish = toStart > 0 ? toStart + duration : duration - ((elapsed - firstStart) % period);
             json t = entry;
             const std::string baseId = textOf(entry, "id");
             t["id"] = round == 0 ? baseId : baseId + "_" + std::to_string(round);
@@ -421,10 +411,8 @@ ApplicationServer::Reply ApplicationServer::mobileInit(User& user, const FormFie
     }
     if (fixtures_.has("offers")) reply["offers"] = fixtures_.get("offers");
     reply["user"] = userMember(user);
-    if (flagOf(fixtures_.get("wheel"), "enabled", true) && fixtures_.has("wheel"))
-        reply["wheel"] = wheelMember(user);
-    if (fixtures_.has("tournaments"))
-        reply["tournament_flash"] = tournamentMember(user, "", false, false, false);
+    if (flagOf(fixtures_.get("wheel"), "enabled", true) && fixtures_.has("wheel")) reply["wheel"] = wheelMember(user);
+    if (fixtures_.has("tournaments")) reply["tournament_flash"] = tournamentMember(user, "", false, false, false);
     if (fixtures_.has("images")) reply["images"] = fixtures_.get("images");
     reply["slots"] = fixtures_.has("slots") ? fixtures_.get("slots") : json::array();
     if (fixtures_.has("windows")) reply["windows"] = fixtures_.get("windows");
@@ -447,10 +435,9 @@ ApplicationServer::Reply ApplicationServer::bonusCommonGet(User& user) {
         addCredit(user, value, true, false);
         stepAchievement(user, "achive_bonus_common");
     }
-    return {200,
-            json{{"complete", true},
-                 {"bonus_common_value", value},
-                 {"user", {{"bonus_common", {{"time", secondsUntil(user.bonusCommonReadyAtMs, nowMs())}}}}}}};
+    return {200, json{{"complete", true},
+                      {"bonus_common_value", value},
+                      {"user", {{"bonus_common", {{"time", secondsUntil(user.bonusCommonReadyAtMs, nowMs())}}}}}}};
 }
 
 ApplicationServer::Reply ApplicationServer::wheelDataGet(User& user) {
@@ -474,8 +461,7 @@ ApplicationServer::Reply ApplicationServer::wheelDataSpin(User& user) {
     if (slot != user.wheelHistory.end()) *slot = coins > 0 ? coins : 1;
     addCredit(user, coins, true, false);
     stepAchievement(user, "achive_wheel_spin");
-    json reply = {{"complete", true},
-                  {"wheel", {{"wheel_data", values}, {"wheel_id", index}, {"coins_win", coins}}}};
+    json reply = {{"complete", true}, {"wheel", {{"wheel_data", values}, {"wheel_id", index}, {"coins_win", coins}}}};
     // A finished run starts the next one, whose first spin is free again.
     if (std::none_of(user.wheelHistory.begin(), user.wheelHistory.end(), [](int64_t v) { return v == 0; })) {
         user.wheelHistory.assign(static_cast<size_t>(wheelSpinsPerRun()), 0);
@@ -513,8 +499,7 @@ ApplicationServer::Reply ApplicationServer::pushTokenSet(User& user, const FormF
 
 ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields& fields) {
     const auto receipts = json::parse(field(fields, "receipts"), nullptr, false);
-    if (receipts.is_discarded() || !receipts.is_array() || receipts.empty())
-        return refusal("bad_receipts", true);
+    if (receipts.is_discarded() || !receipts.is_array() || receipts.empty()) return refusal("bad_receipts", true);
     const json& items = member(fixtures_.get("shop"), "items");
     bool wheelBought = false;
     bool accepted = false;
@@ -523,8 +508,7 @@ ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields
         // A fresh purchase comes as Base64 of the receipt's JSON text, a lost one as the text.
         auto receipt = json::parse(text.get<std::string>(), nullptr, false);
         if (receipt.is_discarded()) {
-            if (auto decoded = base64Decode(text.get<std::string>()))
-                receipt = json::parse(*decoded, nullptr, false);
+            if (auto decoded = base64Decode(text.get<std::string>())) receipt = json::parse(*decoded, nullptr, false);
         }
         if (receipt.is_discarded() || !receipt.is_object()) {
             rt::traceWarning("devserver", "payment: a receipt is neither JSON nor Base64 of JSON");
@@ -576,8 +560,7 @@ ApplicationServer::Reply ApplicationServer::tournamentFlashGet(User& user, const
     const bool around = field(fields, "rating_users") == "true";
     const bool history = field(fields, "history_get") == "true";
     if (!fixtures_.has("tournaments")) return {200, json{{"complete", true}}};
-    json reply = {{"complete", true},
-                  {"tournament_flash", tournamentMember(user, ratingId, top, around, history)}};
+    json reply = {{"complete", true}, {"tournament_flash", tournamentMember(user, ratingId, top, around, history)}};
     expandAddresses(reply);
     return {200, reply};
 }
@@ -588,8 +571,7 @@ ApplicationServer::Reply ApplicationServer::userIconSet(User& user, const FormFi
     bool known = *id == 0;
     const json& icons = member(fixtures_.get("images"), "users_icons");
     if (!known && icons.is_array()) {
-        known =
-            std::any_of(icons.begin(), icons.end(), [&](const json& e) { return intOf(e, "id", -1) == *id; });
+        known = std::any_of(icons.begin(), icons.end(), [&](const json& e) { return intOf(e, "id", -1) == *id; });
     }
     if (!known) return {200, json{{"complete", true}, {"icon_set", "false"}}};
     user.iconId = static_cast<int>(*id);

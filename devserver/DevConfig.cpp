@@ -52,9 +52,8 @@ std::optional<DevConfig> DevConfig::parse(const std::string& text, std::string* 
                        std::all_of(config.vendorSecret.begin(), config.vendorSecret.end(),
                                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     if (!hex32)
-        rt::traceInfo(
-            "devserver",
-            "server.vendor_secret is not 32 lower-case hexadecimal digits like a production secret");
+        rt::traceInfo("devserver",
+                      "server.vendor_secret is not 32 lower-case hexadecimal digits like a production secret");
     return config;
 }
 

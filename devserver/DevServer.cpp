@@ -46,8 +46,7 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
       options_(std::move(options)),
       app_(appSettings(options_), Fixtures::load(options_.dataDir), loop.clock()),
       http_(
-          loop.io(),
-          [this](const std::shared_ptr<HttpConnection>& c, HttpRequest r) { onRequest(c, std::move(r)); },
+          loop.io(), [this](const std::shared_ptr<HttpConnection>& c, HttpRequest r) { onRequest(c, std::move(r)); },
           [this](const std::shared_ptr<HttpConnection>& c, int status, const std::string& reason) {
               onBadRequest(c, status, reason);
           }),
@@ -63,7 +62,8 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
     });
     math_.setCreditSink([this](const std::string& clientId, int64_t credit) {
         const size_t bar = clientId.find('|');
-        if (User* u = app_.users().find(bar == std::string::npos ? clientId : clientId.substr(bar + 1))) u->credit = credit;
+        if (User* u = app_.users().find(bar == std::string::npos ? clientId : clientId.substr(bar + 1)))
+            u->credit = credit;
     });
     app_.setPushLine(
         [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
@@ -110,8 +110,8 @@ bool DevServer::start(std::string* error) {
     app_.setAddresses(addresses);
     running_ = true;
     rt::traceInfo("devserver", "serving http on " + options_.host + ":" + std::to_string(http_.port()) +
-                                   ", app socket on " + std::to_string(appSocket_.port()) +
-                                   ", math on " + std::to_string(math_.port()));
+                                   ", app socket on " + std::to_string(appSocket_.port()) + ", math on " +
+                                   std::to_string(math_.port()));
     return true;
 }
 
@@ -133,13 +133,9 @@ std::string DevServer::paymentBaseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/";
 }
 
-void DevServer::script(const std::string& method, ScriptStep step) {
-    scripts_[method].push_back(std::move(step));
-}
+void DevServer::script(const std::string& method, ScriptStep step) { scripts_[method].push_back(std::move(step)); }
 
-void DevServer::clearScripts() {
-    scripts_.clear();
-}
+void DevServer::clearScripts() { scripts_.clear(); }
 
 size_t DevServer::pendingScripts(const std::string& method) const {
     auto it = scripts_.find(method);
@@ -245,10 +241,9 @@ void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, Htt
         return;
     }
     const uint64_t timerId = nextTimer_++;
-    auto timer =
-        std::make_unique<boost::asio::steady_timer>(loop_.io(), std::chrono::milliseconds(step.delayMs));
-    timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<HttpConnection>(connection),
-                       sequence, step, response](const boost::system::error_code& ec) {
+    auto timer = std::make_unique<boost::asio::steady_timer>(loop_.io(), std::chrono::milliseconds(step.delayMs));
+    timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<HttpConnection>(connection), sequence, step,
+                       response](const boost::system::error_code& ec) {
         if (!*alive || ec) return;
         timers_.erase(timerId);
         carryOut(weak, sequence, step, response);
@@ -261,17 +256,13 @@ void DevServer::carryOut(const std::weak_ptr<HttpConnection>& weak, uint64_t seq
     auto connection = weak.lock();
     if (!connection || !connection->isOpen()) return;
     switch (step.kind) {
-        case ScriptStep::Kind::Silence:
-            return;
-        case ScriptStep::Kind::Close:
-            connection->close();
-            return;
+        case ScriptStep::Kind::Silence: return;
+        case ScriptStep::Kind::Close: connection->close(); return;
         case ScriptStep::Kind::Garbage:
             connection->writeRawAndClose(step.body.empty() ? ScriptStep::noise() : step.body);
             return;
         case ScriptStep::Kind::Answer:
-        case ScriptStep::Kind::Reply:
-            break;
+        case ScriptStep::Kind::Reply: break;
     }
     for (auto it = httpArrivals_.rbegin(); it != httpArrivals_.rend(); ++it) {
         if (it->sequence == sequence) {

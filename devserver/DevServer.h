@@ -25,10 +25,10 @@ struct DevServerOptions {
     std::string host = "127.0.0.1";  // loopback only
     uint16_t httpPort = 0;           // 0: an ephemeral port
     uint16_t appSocketPort = 0;
-    uint16_t mathPort = 0;     // the math protocol
-    std::string vendorSecret;  // required
+    uint16_t mathPort = 0;          // the math protocol
+    std::string vendorSecret;       // required
     std::string modulesPrivateKey;  // hex; without it /slots/ answers 404
-    std::string dataDir;       // fixture files that take the place of the built-in ones
+    std::string dataDir;            // fixture files that take the place of the built-in ones
     std::string platform = "gp";
     std::string product = "tolvane";
     bool developer = true;
@@ -48,7 +48,7 @@ struct HttpArrival {
     FormFields fields;  // the decoded form body
     std::string body;
     std::multimap<std::string, std::string> headers;  // names in lower case
-    int status = 0;  // what was answered; 0 while unanswered or without an answer
+    int status = 0;                                   // what was answered; 0 while unanswered or without an answer
 
     std::string field(const std::string& name) const {
         auto it = fields.find(name);
@@ -127,8 +127,7 @@ public:
 
 private:
     void onRequest(const std::shared_ptr<HttpConnection>& connection, HttpRequest request);
-    void onBadRequest(const std::shared_ptr<HttpConnection>& connection, int status,
-                      const std::string& reason);
+    void onBadRequest(const std::shared_ptr<HttpConnection>& connection, int status, const std::string& reason);
     ScriptStep nextStep(const std::string& method);
     void carryOut(const std::weak_ptr<HttpConnection>& weak, uint64_t sequence, const ScriptStep& step,
                   const HttpResponse& answer);

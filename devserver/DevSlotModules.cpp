@@ -19,15 +19,17 @@ const std::vector<DevSlotModules::Title>& DevSlotModules::titles() {
 }
 
 std::string DevSlotModules::art(const Title& t) {
-    nlohmann::json symbol = {{"name", "game"},
-                             {"frames", 1},
-                             {"shape", {{"x", 0}, {"y", 0}, {"width", 1000}, {"height", 640}, {"color", t.color}}},
-                             {"children", nlohmann::json::array({{{"name", "title"}, {"text", t.name}, {"x", 20}, {"y", 20}}})}};
+    nlohmann::json symbol = {
+        {"name", "game"},
+        {"frames", 1},
+        {"shape", {{"x", 0}, {"y", 0}, {"width", 1000}, {"height", 640}, {"color", t.color}}},
+        {"children", nlohmann::json::array({{{"name", "title"}, {"text", t.name}, {"x", 20}, {"y", 20}}})}};
     return nlohmann::json{{"format", 1}, {"comment", "module art of " + t.name}, {"symbols", {symbol}}}.dump();
 }
 
 std::string DevSlotModules::descriptor(const Title& t) {
-    return nlohmann::json{{"format", 1}, {"id", t.id}, {"name", t.name}, {"family", t.family}, {"params", nlohmann::json::object()}}
+    return nlohmann::json{
+        {"format", 1}, {"id", t.id}, {"name", t.name}, {"family", t.family}, {"params", nlohmann::json::object()}}
         .dump();
 }
 

@@ -30,9 +30,7 @@ std::string stem(std::string_view fileName) {
 
 }  // namespace
 
-bool Fixtures::expectsArray(const std::string& name) {
-    return arrayFixtures().count(name) != 0;
-}
+bool Fixtures::expectsArray(const std::string& name) { return arrayFixtures().count(name) != 0; }
 
 Fixtures Fixtures::load(const std::string& dataDir) {
     Fixtures out;
@@ -60,8 +58,7 @@ Fixtures Fixtures::load(const std::string& dataDir) {
         std::stringstream text;
         text << in.rdbuf();
         if (!in.good() && !in.eof()) {
-            rt::traceWarning("devserver",
-                             "cannot read " + entry.path().string() + "; keeping the built-in one");
+            rt::traceWarning("devserver", "cannot read " + entry.path().string() + "; keeping the built-in one");
             continue;
         }
         auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
@@ -71,8 +68,7 @@ Fixtures Fixtures::load(const std::string& dataDir) {
         }
         if (!shapeFits(name, parsed)) {
             rt::traceWarning("devserver", entry.path().string() + " must hold a JSON " +
-                                              (expectsArray(name) ? "array" : "object") +
-                                              "; keeping the built-in one");
+                                              (expectsArray(name) ? "array" : "object") + "; keeping the built-in one");
             continue;
         }
         out.files_[name] = std::move(parsed);

@@ -25,9 +25,7 @@ bool isTokenChar(char c) {
     return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool isToken(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), isTokenChar);
-}
+bool isToken(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), isTokenChar); }
 
 bool hasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) {
@@ -88,8 +86,7 @@ HttpRequestParser::State HttpRequestParser::parseHead(std::string_view head) {
     const std::string_view target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
     const std::string_view version = requestLine.substr(sp2 + 1);
     if (!isToken(method)) return fail(400, "malformed method");
-    if (target.empty() || target.front() != '/' || hasControl(target) ||
-        target.find(' ') != std::string_view::npos) {
+    if (target.empty() || target.front() != '/' || hasControl(target) || target.find(' ') != std::string_view::npos) {
         return fail(400, "malformed target");
     }
     if (version.size() != 8 || version.substr(0, 5) != "HTTP/" || version[6] != '.' ||
@@ -126,9 +123,8 @@ HttpRequestParser::State HttpRequestParser::parseHead(std::string_view head) {
     auto range = current_.headers.equal_range("content-length");
     for (auto it = range.first; it != range.second; ++it) {
         const std::string& v = it->second;
-        if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), [](char c) {
-                return std::isdigit(static_cast<unsigned char>(c));
-            })) {
+        if (v.empty() || v.size() > 12 ||
+            !std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
             return fail(400, "malformed Content-Length");
         }
         const size_t n = static_cast<size_t>(std::stoull(v));

@@ -16,10 +16,10 @@ bool HttpServer::listen(const std::string& host, uint16_t port, std::string* err
         host, port,
         [this](boost::asio::ip::tcp::socket socket) {
             const uint64_t id = nextId_++;
-            auto connection = std::make_shared<HttpConnection>(
-                std::move(socket), id, onRequest_, onBadRequest_, [this, alive = alive_](uint64_t closedId) {
-                    if (*alive) connections_.erase(closedId);
-                });
+            auto connection = std::make_shared<HttpConnection>(std::move(socket), id, onRequest_, onBadRequest_,
+                                                               [this, alive = alive_](uint64_t closedId) {
+                                                                   if (*alive) connections_.erase(closedId);
+                                                               });
             connections_[id] = connection;
             connection->start();
         },

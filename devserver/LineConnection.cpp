@@ -13,16 +13,16 @@ void LineConnection::start() { readMore(); }
 
 void LineConnection::readMore() {
     if (closed_) return;
-    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](
-                                                           const boost::system::error_code& ec, size_t n) {
-        if (self->closed_) return;
-        if (ec) {
-            self->shutdown(ec == asio::error::eof ? "closed by the client" : ec.message(), true);
-            return;
-        }
-        self->onBytes(std::string_view(self->readBuffer_.data(), n));
-        self->readMore();
-    });
+    socket_.async_read_some(
+        asio::buffer(readBuffer_), [self = shared_from_this()](const boost::system::error_code& ec, size_t n) {
+            if (self->closed_) return;
+            if (ec) {
+                self->shutdown(ec == asio::error::eof ? "closed by the client" : ec.message(), true);
+                return;
+            }
+            self->onBytes(std::string_view(self->readBuffer_.data(), n));
+            self->readMore();
+        });
 }
 
 void LineConnection::onBytes(std::string_view bytes) {

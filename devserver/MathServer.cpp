@@ -147,9 +147,7 @@ void MathServer::carryOut(uint64_t connection, const ScriptStep& step, const std
     Peer* p = peer(connection);
     if (!p) return;
     switch (step.kind) {
-        case ScriptStep::Kind::Answer:
-            answer(*p, command, text);
-            return;
+        case ScriptStep::Kind::Answer: answer(*p, command, text); return;
         case ScriptStep::Kind::Reply: {
             std::string bytes = step.body;
             if (bytes.empty() || bytes.back() != '\n') bytes += '\n';
@@ -162,11 +160,8 @@ void MathServer::carryOut(uint64_t connection, const ScriptStep& step, const std
             p->connection->send(std::move(bytes));
             return;
         }
-        case ScriptStep::Kind::Silence:
-            return;
-        case ScriptStep::Kind::Close:
-            p->connection->close("closed by the script");
-            return;
+        case ScriptStep::Kind::Silence: return;
+        case ScriptStep::Kind::Close: p->connection->close("closed by the script"); return;
         case ScriptStep::Kind::Garbage:
             p->connection->send(step.body.empty() ? ScriptStep::noise() : step.body);
             p->connection->closeAfterSending();

@@ -91,8 +91,10 @@ SlotDesign reordered(uint64_t seed) {
 
 const SlotDesign& SlotDesign::forGame(const std::string& game) {
     static const SlotDesign ot = ostravin();
-    static const std::map<std::string, SlotDesign> others = {
-        {"PELLIDOR", reordered(11)}, {"BRAMBLO", reordered(12)}, {"VORRICK", reordered(13)}, {"TAZZELI", reordered(14)}};
+    static const std::map<std::string, SlotDesign> others = {{"PELLIDOR", reordered(11)},
+                                                             {"BRAMBLO", reordered(12)},
+                                                             {"VORRICK", reordered(13)},
+                                                             {"TAZZELI", reordered(14)}};
     const auto it = others.find(game);
     return it == others.end() ? ot : it->second;
 }
@@ -107,8 +109,8 @@ std::string SlotDesign::helpText() const {
 }
 
 bool SlotMath::handles(const std::string& command) {
-    static const std::vector<std::string> c = {"ROTA", "GALL", "SETL", "NBET", "GETB", "SETB", "SMXB", "TAKE",
-                                               "GETC", "GETL", "FING", "RISK", "OPCA", "ENDR", "GETW", "BONS", "SBNS"};
+    static const std::vector<std::string> c = {"ROTA", "GALL", "SETL", "NBET", "GETB", "SETB", "SMXB", "TAKE", "GETC",
+                                               "GETL", "FING", "RISK", "OPCA", "ENDR", "GETW", "BONS", "SBNS"};
     return std::find(c.begin(), c.end(), command) != c.end();
 }
 
@@ -129,7 +131,8 @@ std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> SlotMath::windo
         const int n = static_cast<int>(strip.size());
         // Bottom row at the stop, the middle and top rows after it: the order they enter from above.
         for (int k = 0; k < SlotDesign::ROWS; ++k)
-            w[static_cast<size_t>(r)][static_cast<size_t>(2 - k)] = strip[static_cast<size_t>((stops[static_cast<size_t>(r)] + k) % n)];
+            w[static_cast<size_t>(r)][static_cast<size_t>(2 - k)] =
+                strip[static_cast<size_t>((stops[static_cast<size_t>(r)] + k) % n)];
     }
     return w;
 }
@@ -214,8 +217,8 @@ SlotSpin SlotMath::spin(int64_t bet, int64_t lines, Random& random) const {
     return out;
 }
 
-SlotSpin SlotMath::evaluate(const std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>& window,
-                            int64_t bet, int64_t lines) const {
+SlotSpin SlotMath::evaluate(const std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>& window, int64_t bet,
+                            int64_t lines) const {
     SlotSpin out;
     out.window = window;
     const auto& paylines = SlotDesign::payLines();

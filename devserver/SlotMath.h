@@ -51,12 +51,12 @@ struct SlotAccount {
     int64_t credit = 0;
     int64_t bet = 1;
     int64_t lines = 9;
-    int64_t win = 0;          // won and held until "TAKE" (or lost in the risk game)
-    int state = 0;            // 0 main game, 1 risk game, 2 bonus game, 3 super game
+    int64_t win = 0;  // won and held until "TAKE" (or lost in the risk game)
+    int state = 0;    // 0 main game, 1 risk game, 2 bonus game, 3 super game
     bool bonusPending = false;
     bool superPending = false;
-    int64_t fuse = 0;         // the saving token of the bonus game, as "GETF" tells it
-    int dealer = 0;           // the risk game's open card, 0 to 51
+    int64_t fuse = 0;  // the saving token of the bonus game, as "GETF" tells it
+    int dealer = 0;    // the risk game's open card, 0 to 51
     // The window of the last spin, [reel][row from the top].
     std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> window{};
 };

@@ -27,8 +27,7 @@ bool TcpListener::listen(const std::string& host, uint16_t port, AcceptHandler o
     if (!ec) acceptor_.bind(endpoint, ec);
     if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        if (error)
-            *error = name_ + ": cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+        if (error) *error = name_ + ": cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
         boost::system::error_code ignored;
         acceptor_.close(ignored);
         return false;

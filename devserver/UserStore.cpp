@@ -22,8 +22,7 @@ std::string UserStore::randomKey() {
     return out;
 }
 
-User& UserStore::create(const std::string& vendorId, const std::string& socialId,
-                        const std::string& socialKey) {
+User& UserStore::create(const std::string& vendorId, const std::string& socialId, const std::string& socialKey) {
     auto user = std::make_unique<User>();
     user->userId = std::to_string(nextId_++);
     user->authKey = randomKey();

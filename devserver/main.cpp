@@ -102,10 +102,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvane-devserver: %s\n", error.c_str());
         return 1;
     }
-    rt::traceInfo("devserver", "settings from " + configPath +
-                                   (options.dataDir.empty() ? "" : ", data from " + options.dataDir));
     rt::traceInfo("devserver",
-                  "client base addresses: " + server.restBaseUrl() + " and " + server.paymentBaseUrl());
+                  "settings from " + configPath + (options.dataDir.empty() ? "" : ", data from " + options.dataDir));
+    rt::traceInfo("devserver", "client base addresses: " + server.restBaseUrl() + " and " + server.paymentBaseUrl());
 
     boost::asio::signal_set signals(loop.io(), SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code& ec, int sig) {

@@ -43,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
         c->addCommand("fail", [](const json&, json&) { throw std::runtime_error("\xff broken \xc3"); });
         c->addCommand("array", [](const json&, json& answer) { answer = json::array({1, 2}); });
-        c->addCommand("not_ok", [](const json&, json& answer) { answer["ok"] = false; answer["error"] = "no"; });
+        c->addCommand("not_ok", [](const json&, json& answer) {
+            answer["ok"] = false;
+            answer["error"] = "no";
+        });
         // Throws for a missing or non-text "x" (a number to int would be undefined past its range).
-        c->addCommand("at", [](const json& request, json& answer) { answer["x"] = request.at("x").get<std::string>(); });
+        c->addCommand("at",
+                      [](const json& request, json& answer) { answer["x"] = request.at("x").get<std::string>(); });
         return c;
     }();
 

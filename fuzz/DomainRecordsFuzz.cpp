@@ -144,7 +144,8 @@ void readReply(const rt::Value& reply, std::string_view text, Records& r) {
         const rt::Value& notify = common->get("notify");
         for (bool times : {false, true}) {
             const app::BonusNotificationsObject n(notify.get("data"), RV::toInt(notify.get("delta_time")), times);
-            for (const auto& e : n.getNotificationData()) check(!times || e.getTimeSeconds() == -1 || e.getTimeSeconds() > 0);
+            for (const auto& e : n.getNotificationData())
+                check(!times || e.getTimeSeconds() == -1 || e.getTimeSeconds() > 0);
             const app::BonusNotificationsObject whole(*common, 0, times);
             (void)whole;
         }
@@ -173,9 +174,8 @@ void readReply(const rt::Value& reply, std::string_view text, Records& r) {
     if (auto auth = app::UserAuth::fromJsonText(std::string(text))) {
         auto again = app::UserAuth::fromJsonText(auth->toJsonText());
         check(again.has_value());
-        check(again->userId == auth->userId && again->authKey == auth->authKey &&
-              again->networkId == auth->networkId && again->socialId == auth->socialId &&
-              again->vendorId == auth->vendorId);
+        check(again->userId == auth->userId && again->authKey == auth->authKey && again->networkId == auth->networkId &&
+              again->socialId == auth->socialId && again->vendorId == auth->vendorId);
         (void)auth->isGuest();
         (void)auth->hasInviteFriendsFunctional();
         (void)auth->isValid("vendor");

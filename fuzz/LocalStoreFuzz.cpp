@@ -53,7 +53,9 @@ struct Reader {
     }
 };
 
-fs::path storageDirOfThisProcess() { return fs::path("/dev/shm") / ("tolvane-fuzz-store-" + std::to_string(::getpid())); }
+fs::path storageDirOfThisProcess() {
+    return fs::path("/dev/shm") / ("tolvane-fuzz-store-" + std::to_string(::getpid()));
+}
 
 const fs::path& storageDir() {
     static const fs::path dir = [] {

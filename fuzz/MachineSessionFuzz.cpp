@@ -72,7 +72,8 @@ struct World {
         if (!app::SlotArt::load(library, TOLVANE_ART_DIR, &errors)) std::abort();
         // No connection attempt ever leaves the process: the session is fed by the input.
         socket.setConnectPolicy([](const std::string&, int) { return false; });
-        host = std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, &socket);
+        host = std::make_unique<app::AndroidZantrovaApi>(
+            context(), [] {}, &socket);
         host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         host->setClientId(5, "user1", "127.0.0.1", 9);

@@ -63,9 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)settings.mergeText(input.substr(0, cut), "first.json");
     if (cut != std::string_view::npos) (void)settings.mergeText(input.substr(cut + 1), "second.json");
 
-    std::vector<std::string> keys = {"server.rest_base_url", "server.payment_base_url", "server.vendor_secret",
-                                     "storage_dir", "tls.ca_file", "device.model", "devserver.http_port",
-                                     "platform.app_id", "a..b", ".", ""};
+    std::vector<std::string> keys = {"server.rest_base_url",
+                                     "server.payment_base_url",
+                                     "server.vendor_secret",
+                                     "storage_dir",
+                                     "tls.ca_file",
+                                     "device.model",
+                                     "devserver.http_port",
+                                     "platform.app_id",
+                                     "a..b",
+                                     ".",
+                                     ""};
     collectKeys(settings.data(), "", 0, keys);
     for (const auto& key : keys) {
         (void)settings.has(key);
@@ -96,16 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return std::string(it->second);
     };
     sources.env = [input](const char* name) -> std::optional<std::string> {
-        if (std::string_view(name) == "LANGUAGE" || std::string_view(name) == "LANG") return std::string(input.substr(0, 64));
+        if (std::string_view(name) == "LANGUAGE" || std::string_view(name) == "LANG")
+            return std::string(input.substr(0, 64));
         return std::nullopt;
     };
     sources.kernelRelease = [] { return std::string("6.1.0"); };
     sources.interfaces = [] { return std::vector<rt::NetworkInterface>{}; };
     const rt::DeviceInfo device = rt::DeviceInfo::read(settings, sources);
-    for (const std::string* text : {&device.maker(), &device.model(), &device.os(), &device.osVersionId()}) checkClean(*text);
+    for (const std::string* text : {&device.maker(), &device.model(), &device.os(), &device.osVersionId()})
+        checkClean(*text);
     for (const auto& tag : device.preferredLanguages()) {
         check(!tag.empty());
-        for (char c : tag) check((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-');
+        for (char c : tag)
+            check((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-');
     }
 
     // The same text as the system's files.

@@ -8,7 +8,7 @@ PACKAGES=(
   libboost-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   zlib1g-dev libpng-dev fonts-dejavu-core libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libsdl2-dev xvfb
 )
 

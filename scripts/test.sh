@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+# Every C++ file as .clang-format lays it out.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 # The window tests run under Xvfb (an X server of our own unless one is there) with SDL's
 # silent audio driver.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"

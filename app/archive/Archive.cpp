@@ -56,11 +56,11 @@ bool Archive::load() {
                 // Keep what can still be read, and the damaged file beside it for inspection.
                 auto salvaged = rt::BinaryCodec::salvageMap(r.bytes);
                 auto aside = rt::AtomicFile::setAside(*mFile);
-                rt::traceWarning(kChannel, "the store file is damaged (" + (stored ? "not a map" : error) + "); " +
-                                               (aside ? "set aside as " + aside->filename().string()
-                                                      : std::string("it cannot be set aside")) +
-                                               "; kept " + std::to_string(salvaged ? salvaged->size() : 0) +
-                                               " entries");
+                rt::traceWarning(
+                    kChannel,
+                    "the store file is damaged (" + (stored ? "not a map" : error) + "); " +
+                        (aside ? "set aside as " + aside->filename().string() : std::string("it cannot be set aside")) +
+                        "; kept " + std::to_string(salvaged ? salvaged->size() : 0) + " entries");
                 replaceItems(salvaged ? *salvaged : rt::Value::makeMap(), true);
                 writeFile();
             }
@@ -101,7 +101,8 @@ void Archive::replaceItems(const rt::Value& stored, bool salvaged) {
         items[key] = std::move(*item);
     }
     if (skipped > 0) {
-        rt::traceWarning(kChannel, "skipped " + std::to_string(skipped) + " entries of the store file that are not items");
+        rt::traceWarning(kChannel,
+                         "skipped " + std::to_string(skipped) + " entries of the store file that are not items");
     }
     mItems = std::move(items);
     if (skipped > 0 && !salvaged && mFile) {
@@ -213,10 +214,13 @@ rt::Value Archive::decodeEncrypted(std::string_view kindName, const std::vector<
     };
     if (kindName == "Boolean") return tooShort(1) ? rt::Value() : rt::Value(bytes[0] != 0);
     if (kindName == "int") {
-        return tooShort(4) ? rt::Value() : rt::Value(static_cast<int32_t>(static_cast<uint32_t>(readBigEndian(bytes, 4))));
+        return tooShort(4) ? rt::Value()
+                           : rt::Value(static_cast<int32_t>(static_cast<uint32_t>(readBigEndian(bytes, 4))));
     }
-    if (kindName == "uint") return tooShort(4) ? rt::Value() : rt::Value(static_cast<uint32_t>(readBigEndian(bytes, 4)));
-    if (kindName == "Number") return tooShort(8) ? rt::Value() : rt::Value(std::bit_cast<double>(readBigEndian(bytes, 8)));
+    if (kindName == "uint")
+        return tooShort(4) ? rt::Value() : rt::Value(static_cast<uint32_t>(readBigEndian(bytes, 4)));
+    if (kindName == "Number")
+        return tooShort(8) ? rt::Value() : rt::Value(std::bit_cast<double>(readBigEndian(bytes, 8)));
     if (kindName == "ByteArray") return rt::Value::makeBytes(bytes);
     return rt::Value(std::string(bytes.begin(), bytes.end()));
 }

@@ -8,10 +8,10 @@
 
 #include "app/archive/Item.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Singleton.h"
 #include "runtime/store/EncryptedStore.h"
 #include "runtime/store/StorageDir.h"
 #include "runtime/value/Value.h"
-#include "runtime/core/Singleton.h"
 
 namespace app {
 

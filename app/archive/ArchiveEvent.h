@@ -16,8 +16,8 @@ public:
     static constexpr const char* DELETE = "delete";
     static constexpr const char* SAVE = "save";
 
-    explicit ArchiveEvent(std::string type_, std::optional<std::string> key_ = std::nullopt,
-                          rt::Value oldValue_ = {}, rt::Value newValue_ = {}, bool secret_ = false);
+    explicit ArchiveEvent(std::string type_, std::optional<std::string> key_ = std::nullopt, rt::Value oldValue_ = {},
+                          rt::Value newValue_ = {}, bool secret_ = false);
 
     std::optional<std::string> key;
     rt::Value oldValue;

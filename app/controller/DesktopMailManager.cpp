@@ -30,8 +30,8 @@ std::string DesktopMailManager::mailtoUrl(const std::string& address, const std:
 
 bool DesktopMailManager::sendMail(const std::string& userId, const std::string& vendorId, const std::string&) {
     if (mSupportMail.empty() || !mOpener) return false;
-    return mOpener(mailtoUrl(mSupportMail,
-                             subject(PlatformManager::getInstance().getPlatform().getPlatformName(), userId, vendorId)));
+    return mOpener(mailtoUrl(
+        mSupportMail, subject(PlatformManager::getInstance().getPlatform().getPlatformName(), userId, vendorId)));
 }
 
 }  // namespace app

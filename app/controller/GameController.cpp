@@ -139,8 +139,7 @@ void GameController::buildDeviceInfo() {
     }
     mNetworkController = std::make_unique<NetworkController>(
         mVendorId, mAdvertisingId,
-        guard("network error", [this](const std::optional<std::string>& detail) { onNetworkError(detail); }),
-        mLoop);
+        guard("network error", [this](const std::optional<std::string>& detail) { onNetworkError(detail); }), mLoop);
     mNetworkController->setAttributionTracker(mServices.tracker);
     mSocialController = mServices.makeSocialController ? mServices.makeSocialController(mDataChangeView, mVendorId)
                                                        : std::make_unique<MinimalSocialController>(mLoop);

@@ -234,7 +234,8 @@ private:
     // A callback that runs fn guarded, and only while the controller exists.
     template <class F>
     auto guard(const char* what, F fn) const {
-        return mLife.bind([this, what, fn = std::move(fn)](auto&&... args) mutable { guarded(what, [&] { fn(args...); }); });
+        return mLife.bind(
+            [this, what, fn = std::move(fn)](auto&&... args) mutable { guarded(what, [&] { fn(args...); }); });
     }
     double nowMs() const;
     static std::string textsId();

@@ -38,8 +38,7 @@ std::string argumentOf(const std::string& line) { return line.size() > 5 ? line.
 
 }  // namespace
 
-GameControllerData::GameControllerData(rt::EventLoop* loop)
-    : mLoop(loop) {}
+GameControllerData::GameControllerData(rt::EventLoop* loop) : mLoop(loop) {}
 
 GameControllerData::~GameControllerData() = default;
 

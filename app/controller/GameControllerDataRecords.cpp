@@ -13,7 +13,8 @@ using RV = ResponseValues;
 
 }  // namespace
 
-GameControllerData::InitChanges GameControllerData::readInitRecords(const rt::Value& reply, const SlotActive& isActive) {
+GameControllerData::InitChanges GameControllerData::readInitRecords(const rt::Value& reply,
+                                                                    const SlotActive& isActive) {
     InitChanges changes;
     // 1. The shop catalogue with its sale countdown.
     mShopData = ShopData::createFromResponse(reply.get("shop"));

@@ -35,7 +35,8 @@ void GameController::onInitReply(const rt::Value& reply) {
     mTimeOutInit.cancel();
     if (!mIsStarted) return;
     if (!contextValid()) {
-        mTimeOutInit = rt::Timer::after(*mLoop, RETRY_MS, [this, reply] { guarded("init reply", [&] { onInitReply(reply); }); });
+        mTimeOutInit =
+            rt::Timer::after(*mLoop, RETRY_MS, [this, reply] { guarded("init reply", [&] { onInitReply(reply); }); });
         return;
     }
     // 1. The developer flag switches the debug log.
@@ -84,7 +85,8 @@ void GameController::onInitReply(const rt::Value& reply) {
         mAutoLogins = 0;
         mDataChangeView.authorized(*auth);
         if (!auth->isGuest()) {
-            mSocialController->getSocialUserData(*auth, guard("social profile", [this](const UserAuth&, const SocialUser&) {
+            mSocialController->getSocialUserData(*auth,
+                                                 guard("social profile", [this](const UserAuth&, const SocialUser&) {
                                                      if (const auto& a = getUserAuth()) mDataChangeView.authorized(*a);
                                                  }));
         }
@@ -97,8 +99,8 @@ void GameController::onRefreshReply(const rt::Value& reply) {
     mTimeOutRefreshInit.cancel();
     if (!mIsStarted) return;
     if (!contextValid()) {
-        mTimeOutRefreshInit =
-            rt::Timer::after(*mLoop, RETRY_MS, [this, reply] { guarded("init reply", [&] { onRefreshReply(reply); }); });
+        mTimeOutRefreshInit = rt::Timer::after(
+            *mLoop, RETRY_MS, [this, reply] { guarded("init reply", [&] { onRefreshReply(reply); }); });
         return;
     }
     readRefresh(reply);
@@ -119,8 +121,8 @@ void GameController::readRefresh(const rt::Value& reply) {
     }
     // 3. The records of the reply.
     const InitChanges changes = readInitRecords(reply, [this](const SlotData& slot) {
-        return mDataChangeView.isActiveGame(SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(slot.id)),
-                                            slot.swfUrl);
+        return mDataChangeView.isActiveGame(
+            SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(slot.id)), slot.swfUrl);
     });
     // 4. The rewarded-video offers of the logged-in user, refreshed in place; none without a record.
     const rt::Value& offers = reply.get("offers");
@@ -172,8 +174,8 @@ void GameController::registerSocketHandlers() {
         return guard(what, [this, fn](rt::Event& e) { (this->*fn)(e); });
     };
     if (!mClientIdListener.active()) {
-        mClientIdListener =
-            rt::listen(socket, GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER, handler(&GameController::onClientId, "client id"));
+        mClientIdListener = rt::listen(socket, GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER,
+                                       handler(&GameController::onClientId, "client id"));
     }
     if (!mSocketListeners.empty()) return;
     auto on = [&](const char* type, rt::Listener listener) {

@@ -36,7 +36,8 @@ void GameController::start(bool isFirst) {
         mTickListener = rt::listen(*mTimer, QuibloTimer::TIMER, guard("tick", [this](rt::Event& e) { onTick(e); }));
     mTimer->start();
     if (mSocialController->isStartSocialLogin) {
-        mSocialStartTimer = rt::Timer::after(*mLoop, SOCIAL_START_DELAY_MS, [this] { guarded("start", [&] { startSession(); }); });
+        mSocialStartTimer =
+            rt::Timer::after(*mLoop, SOCIAL_START_DELAY_MS, [this] { guarded("start", [&] { startSession(); }); });
     } else {
         startSession();
     }
@@ -141,9 +142,8 @@ void GameController::socialLogin(const SocialNetwork* network, bool isForBonus) 
     mAutoLogins = 0;
     mSocialController->isStartSocialLogin = true;
     mSocialController->isLoginForBonus = isForBonus;
-    mSocialController->login(network, guard("social login", [this](const SocialController::LoginResult& r) {
-                                 cbSocialLogin(r);
-                             }));
+    mSocialController->login(
+        network, guard("social login", [this](const SocialController::LoginResult& r) { cbSocialLogin(r); }));
 }
 
 void GameController::cbSocialLogin(const SocialController::LoginResult& result) {

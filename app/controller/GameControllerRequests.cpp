@@ -7,11 +7,11 @@
 #include "app/controller/AdvertiseZone.h"
 #include "app/controller/IDataChangedView.h"
 #include "app/controller/IOfferVideo.h"
+#include "app/controller/IWindowsManager.h"
 #include "app/domain/ResponseValues.h"
 #include "app/localisation/HelpText.h"
 #include "app/purchase/ShopItem.h"
 #include "app/purchase/StoreProduct.h"
-#include "app/controller/IWindowsManager.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/native/rating/Achievement.h"
 #include "runtime/core/Trace.h"
@@ -199,11 +199,12 @@ void GameController::setRatingPlayerId(const std::optional<std::string>& playerI
     mRatingIdInFlight = report;
     mRatingIdSentMs = nowMs();
     mNetworkController->sendRatingPlayerId(value, guard("rating reply", [this, report](const rt::Value& reply) {
-        if (mRatingIdInFlight == report) mRatingIdInFlight.reset();
-        if (!reply.isNull()) mRatingIdReported = report;
-        onRatingReply(reply);
-        if (mRatingIdNext) setRatingPlayerId(std::exchange(mRatingIdNext, std::nullopt));
-    }));
+                                               if (mRatingIdInFlight == report) mRatingIdInFlight.reset();
+                                               if (!reply.isNull()) mRatingIdReported = report;
+                                               onRatingReply(reply);
+                                               if (mRatingIdNext)
+                                                   setRatingPlayerId(std::exchange(mRatingIdNext, std::nullopt));
+                                           }));
 }
 
 void GameController::onRatingReply(const rt::Value& reply) {

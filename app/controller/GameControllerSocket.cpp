@@ -68,8 +68,8 @@ void GameController::onCoins(rt::Event& event) {
     if (!mIsStarted) return;
     const auto* data = event.dataAs<AddCoinsData>();
     mDataChangeView.changeMoney(data);
-    mHasMoney = data != nullptr &&
-                static_cast<uint64_t>(data->couinsInBalance) + static_cast<uint64_t>(data->couinsInGame) > 0;
+    mHasMoney =
+        data != nullptr && static_cast<uint64_t>(data->couinsInBalance) + static_cast<uint64_t>(data->couinsInGame) > 0;
 }
 
 void GameController::onLimitCoins(rt::Event& event) {

@@ -25,14 +25,15 @@ void GameController::onTick(rt::Event& event) {
     // 2. A sale at its last second asks for a fresh catalogue 2000 ms later, every tick until it comes.
     if (changes.saleRefreshDue) {
         std::erase_if(mSaleRefreshTimers, [](const rt::Timer& t) { return !t.pending(); });
-        mSaleRefreshTimers.push_back(
-            rt::Timer::after(*mLoop, SALE_REFRESH_DELAY_MS, [this] { guarded("sale refresh", [&] { refreshInitData(); }); }));
+        mSaleRefreshTimers.push_back(rt::Timer::after(*mLoop, SALE_REFRESH_DELAY_MS,
+                                                      [this] { guarded("sale refresh", [&] { refreshInitData(); }); }));
     }
     // 3. Tournaments that have run out are asked for again, at most every 5000 ms and not while
     // the panel shows a started one.
     if (changes.tournamentsNeedData) {
         const double now = nowMs() - mStartMs;
-        if (now - mLastRefreshTournamentTime >= TOURNAMENT_REFRESH_MS && !mDataChangeView.isViewActiveTournamentPanel()) {
+        if (now - mLastRefreshTournamentTime >= TOURNAMENT_REFRESH_MS &&
+            !mDataChangeView.isViewActiveTournamentPanel()) {
             mLastRefreshTournamentTime = now;
             requestTournaments(nullptr, false, false, false, {});
         }

@@ -10,7 +10,8 @@ public:
     virtual bool sendMail(const std::string& userId, const std::string& vendorId, const std::string& advertisingId) = 0;
 
     // "Tlovane Slots (" + platform + ") [" + user id + "|" + vendor id + "]".
-    static std::string subject(const std::string& platformName, const std::string& userId, const std::string& vendorId) {
+    static std::string subject(const std::string& platformName, const std::string& userId,
+                               const std::string& vendorId) {
         return "Tlovane Slots (" + platformName + ") [" + userId + "|" + vendorId + "]";
     }
 };

@@ -72,7 +72,8 @@ public:
     virtual void createInviteFriendsWindow(SocialController& social) = 0;
     virtual void createAvatarChoiceWindows() = 0;
     // Either may be absent: the window's buttons then only close it.
-    virtual void createGameCenterWindow(IRatingManager* ratingManager, const std::optional<std::string>& leaderBoardId) = 0;
+    virtual void createGameCenterWindow(IRatingManager* ratingManager,
+                                        const std::optional<std::string>& leaderBoardId) = 0;
     // The slot-download window, or null when it is refused.
     virtual AbstractWindow* createSlotLoadWindow(ISetGameListeners& listener, int32_t slotId) = 0;
 };

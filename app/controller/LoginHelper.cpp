@@ -22,7 +22,8 @@ LoginHelper::LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppS
         }
         return;
     }
-    for (const char* kind : {IAttributionTracker::CONVERSION_DATA_LOADED, IAttributionTracker::CONVERSION_DATA_FAILED}) {
+    for (const char* kind :
+         {IAttributionTracker::CONVERSION_DATA_LOADED, IAttributionTracker::CONVERSION_DATA_FAILED}) {
         mListeners.push_back(rt::listen(*mTracker, kind, [this, kind](rt::Event& e) {
             const std::string* data = e.dataAs<std::string>();
             onAnswer(kind, data ? *data : std::string());

@@ -19,8 +19,7 @@ public:
     static constexpr const char* NO_TRACKER_DATA = "attribution is not available on this device";
 
     LoginHelper(AppServerMethods& appServer, rt::Value deviceInfo, AppServer::ReplyCallback onReply,
-                std::string accessToken, std::string socialId, IAttributionTracker* tracker,
-                rt::EventLoop* loop);
+                std::string accessToken, std::string socialId, IAttributionTracker* tracker, rt::EventLoop* loop);
     ~LoginHelper();
     LoginHelper(const LoginHelper&) = delete;
     LoginHelper& operator=(const LoginHelper&) = delete;

@@ -6,7 +6,9 @@ namespace app {
 
 void MinimalLocalNotificationController::cancelAll() { PushNotification::getInstance().cancelAllLocalNotifications(); }
 
-void MinimalLocalNotificationController::clearOldNotifications() { PushNotification::getInstance().setBadgeNumberValue(0); }
+void MinimalLocalNotificationController::clearOldNotifications() {
+    PushNotification::getInstance().setBadgeNumberValue(0);
+}
 
 void MinimalLocalNotificationController::refreshNotifications() {
     (void)mInfo;

@@ -5,8 +5,7 @@
 
 namespace app {
 
-MinimalSocialController::MinimalSocialController(rt::EventLoop* loop)
-    : mLoop(loop) {}
+MinimalSocialController::MinimalSocialController(rt::EventLoop* loop) : mLoop(loop) {}
 
 MinimalSocialController::~MinimalSocialController() { *mAlive = false; }
 

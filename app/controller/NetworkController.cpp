@@ -53,8 +53,8 @@ bool NetworkController::isSocketConnected() const { return mSocketServer && mSoc
 void NetworkController::auth(bool isReconnect) {
     mSocketServer->closeConnection();
     if (!mConnectedListener.active()) {
-        mConnectedListener =
-            rt::listen(*mSocketServer, GameEvent::CONNECTED_TO_SOCKET_SERVER, [this](rt::Event&) { onSocketConnected(); });
+        mConnectedListener = rt::listen(*mSocketServer, GameEvent::CONNECTED_TO_SOCKET_SERVER,
+                                        [this](rt::Event&) { onSocketConnected(); });
     }
     if (!mSocketServer->connected()) {
         mAuthTry = 0;
@@ -89,9 +89,8 @@ void NetworkController::login(LoginCallback callback, const std::string& accessT
     if (isSocketConnected()) mSocketServer->closeConnection();
     std::erase_if(mLoginHelpers, [](const std::unique_ptr<LoginHelper>& h) { return h->done(); });
     mLoginHelpers.push_back(std::make_unique<LoginHelper>(
-        *mAppServer, mDeviceInfo,
-        mLife.bind([this](const rt::Value& reply) { cbServerLogin(reply); }),
-        accessToken, socialId, mTracker, mLoop));
+        *mAppServer, mDeviceInfo, mLife.bind([this](const rt::Value& reply) { cbServerLogin(reply); }), accessToken,
+        socialId, mTracker, mLoop));
 }
 
 void NetworkController::cbServerLogin(const rt::Value& reply) {
@@ -99,8 +98,8 @@ void NetworkController::cbServerLogin(const rt::Value& reply) {
     if (!mCbLogin || reply.isNull() || !reply.has("auth")) return;
     const rt::Value& auth = reply.get("auth");
     std::string socialId = textOf(auth.get("social_id")).value_or("");
-    UserAuth record(mVendorId, textOf(auth.get("user_id")), textOf(auth.get("auth_key")), std::string(UserAuth::NETWORK_ID),
-                    socialId);
+    UserAuth record(mVendorId, textOf(auth.get("user_id")), textOf(auth.get("auth_key")),
+                    std::string(UserAuth::NETWORK_ID), socialId);
     LoginCallback callback = mCbLogin;
     if (record.isValid(mVendorId) && socialId == mLastSocialId) {
         record.save();

@@ -36,8 +36,7 @@ public:
     // A valid record of the network asked for, or nothing.
     using LoginCallback = std::function<void(const std::optional<UserAuth>& userAuth)>;
 
-    NetworkController(std::string vendorId, std::string advertisingId, ErrorCallback onError,
-                      rt::EventLoop* loop);
+    NetworkController(std::string vendorId, std::string advertisingId, ErrorCallback onError, rt::EventLoop* loop);
     ~NetworkController();
     NetworkController(const NetworkController&) = delete;
     NetworkController& operator=(const NetworkController&) = delete;

@@ -1,6 +1,7 @@
 #include "app/controller/SettingController.h"
 
 #include "app/controller/GameController.h"
+#include "app/controller/IDataChangedView.h"
 #include "app/controller/IMailManager.h"
 #include "app/controller/LocalNotificationController.h"
 #include "app/controller/NetworkController.h"
@@ -8,7 +9,6 @@
 #include "app/extensions/MailTo.h"
 #include "app/extensions/MailToEvent.h"
 #include "app/localisation/LanguageManager.h"
-#include "app/controller/IDataChangedView.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 
 namespace app {
@@ -23,9 +23,8 @@ SettingController::SettingController(GameController& gameController, NetworkCont
       mUserData(std::move(userData)),
       mMailManager(std::move(mailManager)) {
     // The composer may report its failure later: the player is told all the same.
-    mMailFailedListener = MailTo::addEventListener(MailToEvent::MAIL_RESULT_FAILED, [this](rt::Event&) {
-        viewErrorMailMessage();
-    });
+    mMailFailedListener =
+        MailTo::addEventListener(MailToEvent::MAIL_RESULT_FAILED, [this](rt::Event&) { viewErrorMailMessage(); });
 }
 
 SettingController::~SettingController() { MailTo::removeEventListener(mMailFailedListener); }
@@ -61,8 +60,7 @@ bool SettingController::setUser(const std::optional<UserAuth>& auth) {
     if (mUserAuth && mUserAuth->userId == auth->userId) return false;
     mUserAuth = auth;
     mView.changeSocialUser(&*mUserAuth);
-    if (mUserData)
-        mUserData(auth->socialId.value_or(""), getName(auth), getAvatarUrl(), auth->userId.value_or(""));
+    if (mUserData) mUserData(auth->socialId.value_or(""), getName(auth), getAvatarUrl(), auth->userId.value_or(""));
     return true;
 }
 
@@ -91,7 +89,8 @@ void SettingController::guestLoin() { mView.showInfoWindow(InfoWindowType::SOCIA
 
 bool SettingController::isValidUserAvatar(const std::optional<std::string>& url) { return SocialUser::isURLValid(url); }
 
-bool SettingController::isAvailableCustomAvatars() const { const auto& avatars = mGameController.getCustomAvatars();
+bool SettingController::isAvailableCustomAvatars() const {
+    const auto& avatars = mGameController.getCustomAvatars();
     return avatars && !avatars->empty();
 }
 

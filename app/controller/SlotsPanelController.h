@@ -20,9 +20,9 @@ namespace app {
 class SlotsPanelController {
 public:
     static constexpr std::array<std::string_view, 16> SLOTS_NAMES = {
-        "Bramblo", "Bramblo 2", "Tazzeli", "Tazzeli 2", "Vorrick",   "Pellidor", "Quasmo",   "Quasmo 2",
+        "Bramblo", "Bramblo 2", "Tazzeli", "Tazzeli 2", "Vorrick",  "Pellidor", "Quasmo",   "Quasmo 2",
         "Doruvel", "Mirrowin",  "Skarnel", "Skarnel 2", "Ostravin", "Zelpaton", "Cindravo", "Cindravo 2"};
-    static constexpr std::array<std::string_view, 16> SLOTS_IDS = {"1",  "5", "6",  "7",  "8",  "9", "2",  "10",
+    static constexpr std::array<std::string_view, 16> SLOTS_IDS = {"1",  "5",  "6", "7",  "8",  "9",  "2", "10",
                                                                    "11", "12", "3", "13", "14", "15", "4", "16"};
     // Consecutive wheel-only tips passed over before the choice gives up (a text set that
     // holds nothing else would otherwise be asked for ever).

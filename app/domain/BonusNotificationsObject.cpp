@@ -16,8 +16,7 @@ BonusNotificationsObject::BonusNotificationsObject(const rt::Value& entries, int
         const rt::Value& time = entry.get("time");
         const rt::Value& text = entry.get("text");
         if (!ResponseValues::isPresent(time) || !ResponseValues::isPresent(text)) continue;
-        const int32_t seconds =
-            parseTimes ? parseTimeOfDay(ResponseValues::toText(time)) : ResponseValues::toInt(time);
+        const int32_t seconds = parseTimes ? parseTimeOfDay(ResponseValues::toText(time)) : ResponseValues::toInt(time);
         mNotifications.emplace_back(seconds, ResponseValues::toText(text), ResponseValues::toText(entry.get("id")));
     }
 }
@@ -35,7 +34,8 @@ int32_t BonusNotificationsObject::parseTimeOfDay(std::string_view text) {
     if (count != 3) return -1;
     // Each part is bounded first, so that the sum cannot overflow.
     const auto part = [](int64_t v, int64_t limit) { return std::clamp<int64_t>(v, -limit, limit); };
-    const int64_t seconds = part(parts[0], 1000000) * 3600 + part(parts[1], 100000000) * 60 + part(parts[2], 1000000000);
+    const int64_t seconds =
+        part(parts[0], 1000000) * 3600 + part(parts[1], 100000000) * 60 + part(parts[2], 1000000000);
     if (seconds <= 0) return -1;
     return static_cast<int32_t>(std::min<int64_t>(seconds, std::numeric_limits<int32_t>::max()));
 }

@@ -72,9 +72,7 @@ std::optional<int64_t> ResponseValues::readWholeNumber(const rt::Value& value) {
     }
 }
 
-int32_t ResponseValues::toInt(const rt::Value& value) {
-    return saturate<int32_t>(readWholeNumber(value).value_or(0));
-}
+int32_t ResponseValues::toInt(const rt::Value& value) { return saturate<int32_t>(readWholeNumber(value).value_or(0)); }
 
 uint32_t ResponseValues::toUInt(const rt::Value& value) {
     return saturate<uint32_t>(readWholeNumber(value).value_or(0));

@@ -36,8 +36,8 @@ public:
     const std::optional<std::vector<int32_t>>& getCoinsWin() const { return mCoinsWin; }
 
     // Name, id and slots stay as first received.
-    void refreshTimeData(int32_t timeToStart, int32_t timeToFinish, int32_t duration, int32_t userCount,
-                         int32_t coins, std::optional<std::vector<int32_t>> coinsWin);
+    void refreshTimeData(int32_t timeToStart, int32_t timeToFinish, int32_t duration, int32_t userCount, int32_t coins,
+                         std::optional<std::vector<int32_t>> coinsWin);
 
     std::string getTotalCoins() const { return convertIntToString(mCoins); }
     std::string getUsersCount() const { return convertIntToString(mUserCount); }

@@ -86,8 +86,6 @@ bool UserAuth::isGuest() const {
     return !(*socialId == "cm" || *socialId == "vk" || *socialId == "fb");
 }
 
-bool UserAuth::hasInviteFriendsFunctional() const {
-    return !isGuest() && *socialId != "vk";
-}
+bool UserAuth::hasInviteFriendsFunctional() const { return !isGuest() && *socialId != "vk"; }
 
 }  // namespace app

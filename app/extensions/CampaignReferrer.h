@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "runtime/core/Events.h"
-#include "runtime/services/NativeBridge.h"
 #include "runtime/core/Singleton.h"
+#include "runtime/services/NativeBridge.h"
 
 namespace app {
 

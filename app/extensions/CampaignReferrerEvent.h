@@ -12,7 +12,8 @@ public:
     static constexpr const char* REFERRER_RECEIVED_SUCCESSFUL = "referrer_received_successful";
     static constexpr const char* REFERRER_RECEIVED_FAILED = "referrer_received_failed";
 
-    CampaignReferrerEvent(std::string eventType, std::string data_) : rt::Event(std::move(eventType), false, data_), data(std::move(data_)) {}
+    CampaignReferrerEvent(std::string eventType, std::string data_)
+        : rt::Event(std::move(eventType), false, data_), data(std::move(data_)) {}
 
     std::string data;
 };

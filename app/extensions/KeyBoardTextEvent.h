@@ -10,7 +10,8 @@ class KeyBoardTextEvent : public rt::Event {
 public:
     static constexpr const char* CHANGE_TEXT = "CHANGE_TEXT";
 
-    KeyBoardTextEvent(std::string eventType, std::string text) : rt::Event(std::move(eventType)), text_(std::move(text)) {}
+    KeyBoardTextEvent(std::string eventType, std::string text)
+        : rt::Event(std::move(eventType)), text_(std::move(text)) {}
 
     const std::string& getText() const { return text_; }
 

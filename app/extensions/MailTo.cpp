@@ -38,7 +38,8 @@ void raise(const std::string& type, const std::string& result = "") {
 }
 
 void onStatus(const rt::NativeStatus& status) {
-    if (MailTo::logEnabled) rt::trace(rt::TraceLevel::Debug, kChannel, "[MailTo]: " + status.code + " - " + status.level);
+    if (MailTo::logEnabled)
+        rt::trace(rt::TraceLevel::Debug, kChannel, "[MailTo]: " + status.code + " - " + status.level);
     if (status.code == MailToEvent::MAIL_COMPOSER_EVENT) raise(MailToEvent::MAIL_COMPOSER_EVENT, status.level);
 }
 }  // namespace

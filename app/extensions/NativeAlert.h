@@ -25,15 +25,15 @@ public:
     static std::shared_ptr<NativeAlert> create();
     // Creates an alert, adds the handler for "CLICK" and shows it; null when that fails.
     static std::shared_ptr<NativeAlert> show(const std::string& message = "", const std::string& title = "Error",
-                                             const std::string& closeLabel = "OK",
-                                             const std::string& otherLabels = "", rt::Listener closeHandler = {});
+                                             const std::string& closeLabel = "OK", const std::string& otherLabels = "",
+                                             rt::Listener closeHandler = {});
     // Disposes the shared context.
     static void dispose();
 
     // Each non-empty argument replaces its field; otherLabels holds the further buttons'
     // labels separated by commas.
-    void showAlert(const std::string& title = "", const std::string& message = "",
-                   const std::string& closeLabel = "OK", const std::string& otherLabels = "");
+    void showAlert(const std::string& title = "", const std::string& message = "", const std::string& closeLabel = "OK",
+                   const std::string& otherLabels = "");
 
     bool isListening() const { return statusListener_ != 0; }
 

@@ -11,7 +11,8 @@ class NativeAlertEvent : public rt::Event {
 public:
     static constexpr const char* CLOSE = "CLICK";
 
-    NativeAlertEvent(std::string eventType, std::string index_) : rt::Event(std::move(eventType)), index(std::move(index_)) {}
+    NativeAlertEvent(std::string eventType, std::string index_)
+        : rt::Event(std::move(eventType)), index(std::move(index_)) {}
 
     std::string index;
 };

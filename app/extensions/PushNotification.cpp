@@ -103,8 +103,8 @@ void PushNotification::setBadgeNumberValue(int32_t value) { callNative("setBadge
 void PushNotification::sendLocalNotification(const std::string& message, int64_t timestamp, const std::string& title,
                                              bool soundOn, const std::optional<std::string>& soundName,
                                              int32_t recurrenceType, const std::string& notificationId) {
-    const auto seconds = static_cast<int32_t>(std::clamp<int64_t>(timestamp, std::numeric_limits<int32_t>::min(),
-                                                                  std::numeric_limits<int32_t>::max()));
+    const auto seconds = static_cast<int32_t>(
+        std::clamp<int64_t>(timestamp, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     callNative("sendLocalNotification",
                {message, seconds, title, soundOn, soundName ? rt::NativeValue(*soundName) : rt::NativeValue(nullptr),
                 recurrenceType, notificationId});

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runtime/core/Events.h"
-#include "runtime/services/NativeBridge.h"
 #include "runtime/core/Singleton.h"
+#include "runtime/services/NativeBridge.h"
 
 namespace app {
 

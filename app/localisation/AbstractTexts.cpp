@@ -56,12 +56,11 @@ size_t AbstractTexts::rateVariant(const std::string& version) {
 }
 
 std::optional<std::string> AbstractTexts::replaceButtonName(const std::optional<std::string>& name,
-                                                             const std::map<std::string, std::string>& labels) {
+                                                            const std::map<std::string, std::string>& labels) {
     if (!name) return std::nullopt;
     static const char* const kSecond[] = {"lines", "help", "auto", "start", "bet"};
-    static const char* const kThird[] = {"max",  "box",  "trolley", "hive", "rope", "cover",
-                                         "safe", "left", "right",   "oven", "chest", "card",
-                                         "can",  "take", "risk",    "dealer", "path"};
+    static const char* const kThird[] = {"max",  "box",   "trolley", "hive", "rope", "cover", "safe",   "left", "right",
+                                         "oven", "chest", "card",    "can",  "take", "risk",  "dealer", "path"};
     const std::string lower = lowerAscii(*name);
     std::string result = *name;
     auto label = [&labels](const char* keyword) {
@@ -103,14 +102,17 @@ std::string AbstractTexts::getNumbersSeparator() const { return numberSeparator;
 std::string AbstractTexts::getSynchronisationText(const SynchronizationWindowType* kind) const {
     if (!kind) return "";
     std::string text = entry(syncTexts, static_cast<size_t>(kind->getId()));
-    if (kind == &SynchronizationWindowType::PURCHASE) text = replaceFirst(std::move(text), "%purchase_market", marketName());
+    if (kind == &SynchronizationWindowType::PURCHASE)
+        text = replaceFirst(std::move(text), "%purchase_market", marketName());
     return text;
 }
 
 std::string AbstractTexts::getDuplicateOpenTitle() const { return duplicateOpenTitle; }
 std::string AbstractTexts::getDuplicateOpenText() const { return duplicateOpenText; }
 std::string AbstractTexts::getErrorTitleText(bool serverError) const { return entry(errorTitles, serverError ? 1 : 0); }
-std::string AbstractTexts::getErrorMessageText(bool serverError) const { return entry(errorTexts, serverError ? 1 : 0); }
+std::string AbstractTexts::getErrorMessageText(bool serverError) const {
+    return entry(errorTexts, serverError ? 1 : 0);
+}
 std::string AbstractTexts::getLoadingSlotProcessText() const { return entry(loadSlotWindow, 0); }
 std::string AbstractTexts::getLoadingSlotPlayText() const { return entry(loadSlotWindow, 2); }
 std::string AbstractTexts::getLoadingSlotErrorText() const { return entry(loadSlotWindow, 1); }
@@ -191,8 +193,12 @@ std::string AbstractTexts::getNotificationActionLabel() const { return localNoti
 
 // Rating prompt
 
-std::string AbstractTexts::getRateText(const std::string& version) const { return entry(rateTexts, rateVariant(version)); }
-std::string AbstractTexts::getRateTitle(const std::string& version) const { return entry(rateTitles, rateVariant(version)); }
+std::string AbstractTexts::getRateText(const std::string& version) const {
+    return entry(rateTexts, rateVariant(version));
+}
+std::string AbstractTexts::getRateTitle(const std::string& version) const {
+    return entry(rateTitles, rateVariant(version));
+}
 
 std::string AbstractTexts::getRateButtonText(const std::string& version, uint32_t button) const {
     const size_t variant = rateVariant(version);
@@ -263,7 +269,9 @@ std::string AbstractTexts::getTournamentHistoryWindowWin() const { return entry(
 std::string AbstractTexts::getTournamentHistoryEmptyText() const { return entry(tournamentHistoryWindows, 7); }
 
 std::string AbstractTexts::getTournamentFinishWindowTitle() const { return entry(tournamentFinishWindows, 0); }
-std::string AbstractTexts::getTournamentFinishWindowTournamentButtonLabel() const { return entry(tournamentFinishWindows, 1); }
+std::string AbstractTexts::getTournamentFinishWindowTournamentButtonLabel() const {
+    return entry(tournamentFinishWindows, 1);
+}
 std::string AbstractTexts::getTournamentFinishWindowWinTextStart() const { return entry(tournamentFinishWindows, 2); }
 std::string AbstractTexts::getTournamentFinishWindowWinTextFinish() const { return entry(tournamentFinishWindows, 3); }
 std::string AbstractTexts::getTournamentFinishWindowWinLabel() const { return entry(tournamentFinishWindows, 4); }
@@ -279,7 +287,9 @@ std::string AbstractTexts::getTournamentPanelBackText() const { return entry(tou
 std::string AbstractTexts::getTournamentPanelAllPrizeLabel() const { return entry(tournamentPanel, 6); }
 std::string AbstractTexts::getTournamentPanelLeadersLabel() const { return entry(tournamentPanel, 7); }
 std::string AbstractTexts::getTournamentPanelAllSlotChangeLabel() const { return entry(tournamentPanel, 8); }
-std::string AbstractTexts::getTournamentPanelPlaceText(bool capitalised) const { return entry(tournamentPanel, capitalised ? 9 : 10); }
+std::string AbstractTexts::getTournamentPanelPlaceText(bool capitalised) const {
+    return entry(tournamentPanel, capitalised ? 9 : 10);
+}
 std::string AbstractTexts::getTournamentPanelPtText() const { return entry(tournamentPanel, 11); }
 std::string AbstractTexts::getTournamentPanelPointsText(const std::string&) const { return ""; }
 

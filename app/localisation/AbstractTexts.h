@@ -32,7 +32,8 @@ public:
     std::string getAuthTitle(const InfoWindowType* kind) const override;
     std::string getAuthText(const InfoWindowType* kind) const override;
     std::string getUserDefaultName() const override;
-    std::optional<std::string> replaceZantrovaButtonText(const std::optional<std::string>& name, uint32_t lineCount) const override;
+    std::optional<std::string> replaceZantrovaButtonText(const std::optional<std::string>& name,
+                                                         uint32_t lineCount) const override;
     std::string getInfoTitleText(const GameCoinsInfoWindowType& kind) const override;
     std::string getInfoText(const GameCoinsInfoWindowType& kind) const override;
     std::string getInfoCheckButtonText() const override;

@@ -49,8 +49,8 @@ EnTexts::EnTexts(TextsEnvironment environment) : AbstractTexts(std::move(environ
         "Some mistake happened. \nPlease, try again later.",
         "Due to the Internet disconnection your session has changed. Bets and lines of a new session can differ "
         "from the previous ones.",
-        "The email client is not configured on this device. To contact the developers, please email " +
-            supportMail() + " and include your user ID in the subject – [%id].",
+        "The email client is not configured on this device. To contact the developers, please email " + supportMail() +
+            " and include your user ID in the subject – [%id].",
         "",
         "",
         "Game Center login error happened. Please, run Game Center and \nlog in with your account.",
@@ -89,10 +89,10 @@ EnTexts::EnTexts(TextsEnvironment environment) : AbstractTexts(std::move(environ
         "You may not play on two different devices at the same time. The game has already been started on a "
         "different device. Would you like to start that game on this device?";
     loadSlotWindow = {
-        "Please wait. Loading",             // loading
+        "Please wait. Loading",              // loading
         "An error has occurred. Try again",  // error
-        "Play",                             // play
-        "Repeat",                           // repeat
+        "Play",                              // play
+        "Repeat",                            // repeat
     };
 
     infoCheckText = "Do not show again";
@@ -189,14 +189,7 @@ EnTexts::EnTexts(TextsEnvironment environment) : AbstractTexts(std::move(environ
     tournamentHistoryBtnLabel = "Tournament\nhistory";
     tournamentRulesBtnLabel = "Tournament\nrules";
     tournamentHistoryWindows = {
-        "My wins",
-        "Tournaments winners",
-        "Prize",
-        "Place",
-        "Date",
-        "Player",
-        "Prize",
-        "Empty",
+        "My wins", "Tournaments winners", "Prize", "Place", "Date", "Player", "Prize", "Empty",
     };
     tournamentFinishWindows = {
         "Tournament is finished!",
@@ -303,15 +296,13 @@ EnTexts::EnTexts(TextsEnvironment environment) : AbstractTexts(std::move(environ
     };
 }
 
-std::optional<std::string> EnTexts::replaceZantrovaButtonText(const std::optional<std::string>& name,
-                                                             uint32_t) const {
+std::optional<std::string> EnTexts::replaceZantrovaButtonText(const std::optional<std::string>& name, uint32_t) const {
     static const std::map<std::string, std::string> kLabels = {
-        {"line", "Line"},   {"lines", "Lines"},   {"help", "Help"},   {"auto", "Auto play"},
-        {"start", "START"}, {"bet", "Bet"},       {"max", "MAX bet"}, {"box", "Box"},
-        {"trolley", "Trolley"}, {"hive", "Hive"}, {"rope", "Rope"},   {"cover", "Cover"},
-        {"safe", "Safe"},   {"left", "Left"},     {"right", "Right"}, {"oven", "Oven"},
-        {"chest", "Chest"}, {"card", "Card"},     {"can", "Can"},     {"take", "Take"},
-        {"risk", "Risk"},   {"dealer", "Dealer"}, {"path", "Path"},
+        {"line", "Line"}, {"lines", "Lines"},   {"help", "Help"}, {"auto", "Auto play"},  {"start", "START"},
+        {"bet", "Bet"},   {"max", "MAX bet"},   {"box", "Box"},   {"trolley", "Trolley"}, {"hive", "Hive"},
+        {"rope", "Rope"}, {"cover", "Cover"},   {"safe", "Safe"}, {"left", "Left"},       {"right", "Right"},
+        {"oven", "Oven"}, {"chest", "Chest"},   {"card", "Card"}, {"can", "Can"},         {"take", "Take"},
+        {"risk", "Risk"}, {"dealer", "Dealer"}, {"path", "Path"},
     };
     return replaceButtonName(name, kLabels);
 }

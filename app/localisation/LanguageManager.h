@@ -17,7 +17,7 @@ class LanguageManager : public rt::Singleton<LanguageManager> {
 public:
     // The language codes that select the Russian set, in this order.
     static constexpr std::array<std::string_view, 10> RUSSIAN_CODES = {"he", "uk", "ru", "uz", "tg",
-                                                                        "ab", "kk", "mo", "be", "os"};
+                                                                       "ab", "kk", "mo", "be", "os"};
 
     // Chooses the set for a language code (absent or empty: English). The environment gives
     // the store name, the developer line and the support address to the set.

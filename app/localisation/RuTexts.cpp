@@ -91,10 +91,10 @@ RuTexts::RuTexts(TextsEnvironment environment) : AbstractTexts(std::move(environ
         "Нельзя играть на двух разных устройствах одновременно. Игра уже запущена на другом устройстве. "
         "Хотите запустить игру на этом устройстве?";
     loadSlotWindow = {
-        "Пожалуйста, подождите. Загрузка",     // loading
+        "Пожалуйста, подождите. Загрузка",       // loading
         "Произошла ошибка. Попробуйте еще раз",  // error
-        "Играть",                              // play
-        "Повторить",                           // repeat
+        "Играть",                                // play
+        "Повторить",                             // repeat
     };
 
     infoCheckText = "Больше не показывать";
@@ -191,22 +191,12 @@ RuTexts::RuTexts(TextsEnvironment environment) : AbstractTexts(std::move(environ
     tournamentHistoryBtnLabel = "История\nтурниров";
     tournamentRulesBtnLabel = "Правила\nтурниров";
     tournamentHistoryWindows = {
-        "Мои выигрыши",
-        "Победители турниров",
-        "Приз",
-        "Место",
-        "Дата",
-        "Игрок",
-        "Приз",
-        "Пусто",
+        "Мои выигрыши", "Победители турниров", "Приз", "Место", "Дата", "Игрок", "Приз", "Пусто",
     };
     tournamentFinishWindows = {
-        "Турнир завершен!",
-        "Вернуться к текущим турнирам",
-        "Вы заняли",
-        "место!",
-        "Ваш приз:",
-        "Не расстраивайтесь. В следующий раз\nвам обязательно повезет!",
+        "Турнир завершен!", "Вернуться к текущим турнирам",
+        "Вы заняли",        "место!",
+        "Ваш приз:",        "Не расстраивайтесь. В следующий раз\nвам обязательно повезет!",
         "Вернуться в игру",
     };
     tournamentPanel = {
@@ -319,14 +309,13 @@ std::string RuTexts::countForm(std::string_view digits, const char* one, const c
 }
 
 std::optional<std::string> RuTexts::replaceZantrovaButtonText(const std::optional<std::string>& name,
-                                                             uint32_t lineCount) const {
+                                                              uint32_t lineCount) const {
     std::map<std::string, std::string> labels = {
-        {"line", "Линия"},     {"lines", "Линий"},        {"help", "Инфо"},    {"auto", "Авто игра"},
-        {"start", "СТАРТ"},    {"bet", "Ставка"},         {"max", "MAX ставка"}, {"box", "Ящик"},
-        {"trolley", "Вагон"},  {"hive", "Улей"},          {"rope", "Канат"},   {"cover", "Крышка"},
-        {"safe", "Сейф"},      {"left", "Левая"},         {"right", "Правая"}, {"oven", "Печь"},
-        {"chest", "Ларец"},    {"card", "Карта"},         {"can", "Банка"},    {"take", "Забрать"},
-        {"risk", "Риск"},      {"dealer", "Дилер"},       {"path", "Путь"},
+        {"line", "Линия"}, {"lines", "Линий"},    {"help", "Инфо"},  {"auto", "Авто игра"}, {"start", "СТАРТ"},
+        {"bet", "Ставка"}, {"max", "MAX ставка"}, {"box", "Ящик"},   {"trolley", "Вагон"},  {"hive", "Улей"},
+        {"rope", "Канат"}, {"cover", "Крышка"},   {"safe", "Сейф"},  {"left", "Левая"},     {"right", "Правая"},
+        {"oven", "Печь"},  {"chest", "Ларец"},    {"card", "Карта"}, {"can", "Банка"},      {"take", "Забрать"},
+        {"risk", "Риск"},  {"dealer", "Дилер"},   {"path", "Путь"},
     };
     if (lineCount == 3) labels["lines"] = "Линии";
     return replaceButtonName(name, labels);

@@ -33,15 +33,18 @@ std::shared_ptr<const rt::ArtSymbol> plainSymbol(const char* name, const rt::Art
 
 // The platform's default font has no metrics here; an average advance of 0.6 of the size
 // sizes a short label closely enough.
-double labelWidth(const std::string& text, double size) { return std::ceil(static_cast<double>(text.size()) * size * 0.6); }
+double labelWidth(const std::string& text, double size) {
+    return std::ceil(static_cast<double>(text.size()) * size * 0.6);
+}
 
 }  // namespace
 
 LogButton::LogButton(const std::string& label)
-    : rt::Clip(plainSymbol("LogButton",
-                           rt::ArtRect{0, 0, labelWidth(label, LABEL_SIZE) + 2 * PADDING, LABEL_SIZE * 1.2 + 2 * PADDING},
-                           true, COLOR),
-               label) {
+    : rt::Clip(
+          plainSymbol("LogButton",
+                      rt::ArtRect{0, 0, labelWidth(label, LABEL_SIZE) + 2 * PADDING, LABEL_SIZE * 1.2 + 2 * PADDING},
+                      true, COLOR),
+          label) {
     rt::ArtText art;
     art.text = label;
     art.size = LABEL_SIZE;
@@ -89,9 +92,15 @@ void ConsoleClip::build() {
         x += b->width() + gap;
     }
     // Handlers are looked up at the click, so that a later setButtonHandlers holds.
-    mCopyButton->addEventListener(rt::ClipNode::CLICK, [this](rt::Event&) { if (mOnCopy) mOnCopy(); });
-    mClearButton->addEventListener(rt::ClipNode::CLICK, [this](rt::Event&) { if (mOnClear) mOnClear(); });
-    mCloseButton->addEventListener(rt::ClipNode::CLICK, [this](rt::Event&) { if (mOnClose) mOnClose(); });
+    mCopyButton->addEventListener(rt::ClipNode::CLICK, [this](rt::Event&) {
+        if (mOnCopy) mOnCopy();
+    });
+    mClearButton->addEventListener(rt::ClipNode::CLICK, [this](rt::Event&) {
+        if (mOnClear) mOnClear();
+    });
+    mCloseButton->addEventListener(rt::ClipNode::CLICK, [this](rt::Event&) {
+        if (mOnClose) mOnClose();
+    });
     mIsCreated = true;
 }
 

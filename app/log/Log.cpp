@@ -68,7 +68,8 @@ bool findValue(std::string_view t, size_t j, size_t& begin, size_t& end) {
         end = std::min(end, t.size());
         return end > begin;
     }
-    if (k < t.size() && (t[k] == '{' || t[k] == '[')) return false;  // a structure: its members are looked at one by one
+    if (k < t.size() && (t[k] == '{' || t[k] == '['))
+        return false;  // a structure: its members are looked at one by one
     begin = k;
     end = begin;
     while (end < t.size() && !isValueEnd(t[end])) ++end;

@@ -8,8 +8,8 @@
 #include "app/log/ILogConsole.h"
 #include "app/log/LogType.h"
 #include "runtime/core/Clock.h"
-#include "runtime/services/Clipboard.h"
 #include "runtime/core/Singleton.h"
+#include "runtime/services/Clipboard.h"
 
 namespace app {
 

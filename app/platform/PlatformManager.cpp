@@ -6,8 +6,6 @@
 
 namespace app {
 
-PlatformManager::PlatformManager() {
-    mPlatform = std::make_unique<AndroidPlatform>();
-}
+PlatformManager::PlatformManager() { mPlatform = std::make_unique<AndroidPlatform>(); }
 
 }  // namespace app

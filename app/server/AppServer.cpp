@@ -123,9 +123,7 @@ AppServer::~AppServer() {
 
 std::string AppServer::requestKey() const { return std::to_string(mLoop.clock().wallMs()); }
 
-std::string AppServer::restUrl(const std::string& method) const {
-    return BASE_URL_PROD() + method + "/" + mPlatform;
-}
+std::string AppServer::restUrl(const std::string& method) const { return BASE_URL_PROD() + method + "/" + mPlatform; }
 
 void AppServer::log(const std::string& text) const { Log::getInstance().addToLog(LogType::REST_SERVER, text); }
 
@@ -171,8 +169,8 @@ void AppServer::postData(const std::string& method, const Fields& fields, ReplyC
     post(method, base + "?rand=" + key, all, std::move(callback), timeOut);
 }
 
-void AppServer::post(const std::string& method, const std::string& url, const Fields& fields,
-                     ReplyCallback callback, double timeOut) {
+void AppServer::post(const std::string& method, const std::string& url, const Fields& fields, ReplyCallback callback,
+                     double timeOut) {
     const uint64_t id = mNextRequest++;
     auto loader = std::make_unique<ServerUrlLoader>(
         *mHttp, [this, id](ServerUrlLoader& l, const std::string& text) { onReply(id, l, text); },
@@ -248,9 +246,8 @@ void AppServer::retire(std::unique_ptr<ServerUrlLoader> loader) {
     if (!loader) return;
     // The loader may be the one whose callback runs now: it goes on the next turn.
     mRetired.push_back(std::move(loader));
-    mLoop.post(mLife.bind([this] {
-        std::erase_if(mRetired, [](const std::unique_ptr<ServerUrlLoader>& l) { return l->finished(); });
-    }));
+    mLoop.post(mLife.bind(
+        [this] { std::erase_if(mRetired, [](const std::unique_ptr<ServerUrlLoader>& l) { return l->finished(); }); }));
 }
 
 void AppServer::onReply(uint64_t id, ServerUrlLoader& loader, const std::string& text) {

@@ -56,8 +56,8 @@ void AppServerMethods::sendPushToken(const std::string& token, ReplyCallback cal
 
 void AppServerMethods::setUserAuth(const std::optional<UserAuth>& userAuth) { mServer.setUserAuth(userAuth); }
 
-void AppServerMethods::sendPurchase(const std::string& receipt, const std::string& /*vendorId*/,
-                                    ReplyCallback callback, bool isRetry) {
+void AppServerMethods::sendPurchase(const std::string& receipt, const std::string& /*vendorId*/, ReplyCallback callback,
+                                    bool isRetry) {
     AppServer::Fields fields{{"receipts", rt::Value::makeList({receipt}).toJsonText().value_or("[]")},
                              {"newFormat", "true"}};
     if (isRetry) fields.emplace_back("retry", "true");

@@ -6,20 +6,16 @@ namespace app {
 
 bool ServerReplyDecoder::isTrue(const rt::Value& value) {
     switch (value.kind()) {
-        case rt::ValueKind::Null:
-            return false;
-        case rt::ValueKind::Boolean:
-            return value.asBool();
+        case rt::ValueKind::Null: return false;
+        case rt::ValueKind::Boolean: return value.asBool();
         case rt::ValueKind::Int:
         case rt::ValueKind::UInt:
         case rt::ValueKind::Number: {
             const double d = value.asNumber(std::nan(""));
             return !std::isnan(d) && d != 0.0;
         }
-        case rt::ValueKind::String:
-            return !value.stringPtr()->empty();
-        default:
-            return true;
+        case rt::ValueKind::String: return !value.stringPtr()->empty();
+        default: return true;
     }
 }
 

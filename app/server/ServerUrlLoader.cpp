@@ -19,7 +19,8 @@ ServerUrlLoader::ServerUrlLoader(rt::HttpClient& client, CompleteCallback onComp
       mCbError(std::move(onError)),
       mTime(std::move(time)),
       mTryTimer(timeOut > 0 ? timeOut : DELAY_TRY, 1, loop) {
-    mTimerListener = mTryTimer.addEventListener(QuibloTimer::TIMER_COMPLETE, [this](rt::Event&) { onAttemptTimeOut(); });
+    mTimerListener =
+        mTryTimer.addEventListener(QuibloTimer::TIMER_COMPLETE, [this](rt::Event&) { onAttemptTimeOut(); });
 }
 
 ServerUrlLoader::~ServerUrlLoader() { close(); }
@@ -73,8 +74,7 @@ void ServerUrlLoader::listen() {
         const auto* response = e.dataAs<rt::HttpResponse>();
         onComplete(response ? *response : rt::HttpResponse{});
     }));
-    mListeners.push_back(
-        mLoader.addEventListener(rt::HttpLoader::IO_ERROR, [this](rt::Event&) { onTransferError(); }));
+    mListeners.push_back(mLoader.addEventListener(rt::HttpLoader::IO_ERROR, [this](rt::Event&) { onTransferError(); }));
     mListeners.push_back(
         mLoader.addEventListener(rt::HttpLoader::SECURITY_ERROR, [this](rt::Event&) { onTransferError(); }));
 }

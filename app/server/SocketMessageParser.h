@@ -20,9 +20,9 @@ namespace app {
 class SocketMessageParser {
 public:
     struct Message {
-        std::string text;    // without its line end
-        std::string kind;    // the first character (a whole UTF-8 sequence), "" for an empty message
-        size_t length = 0;   // in UTF-16 units, the line end included
+        std::string text;   // without its line end
+        std::string kind;   // the first character (a whole UTF-8 sequence), "" for an empty message
+        size_t length = 0;  // in UTF-16 units, the line end included
     };
 
     static std::vector<Message> split(std::string_view arrival);

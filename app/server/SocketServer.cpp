@@ -278,30 +278,21 @@ bool SocketServer::handle(const SocketMessageParser::Message& message) {
     const std::string_view body = std::string_view(message.text).substr(1);
     bool alive = true;
     switch (kind) {
-        case 'A':
-            alive = handleAuthAnswer(message);
-            break;
+        case 'A': alive = handleAuthAnswer(message); break;
         case 'C':
             alive = raise(GameEvent::CHANGE_COINS, SocketMessageParser::coins(body, mCountAddCoins == 0));
             if (alive) ++mCountAddCoins;
             break;
-        case 'F':
-            alive = raise(GameEvent::LIMIT_COINS, SocketMessageParser::limit(body));
-            break;
+        case 'F': alive = raise(GameEvent::LIMIT_COINS, SocketMessageParser::limit(body)); break;
         case 'W':
             if (message.text != mLastStrWin) {
                 mLastStrWin = message.text;
                 alive = raise(GameEvent::WIN_SPIN, SocketMessageParser::winSpin(body));
             }
             break;
-        case 'T':
-            alive = raise(GameEvent::TOURNAMENT_CHANGE, SocketMessageParser::fields(body));
-            break;
-        case 'R':
-            alive = raise(GameEvent::SET_SESSION, SocketMessageParser::session(body));
-            break;
-        case 'P':
-            return true;  // pong: no acknowledgement
+        case 'T': alive = raise(GameEvent::TOURNAMENT_CHANGE, SocketMessageParser::fields(body)); break;
+        case 'R': alive = raise(GameEvent::SET_SESSION, SocketMessageParser::session(body)); break;
+        case 'P': return true;  // pong: no acknowledgement
         case 'H':
             if (auto triples = SocketMessageParser::achievements(body)) {
                 for (const auto& t : *triples) {
@@ -310,8 +301,7 @@ bool SocketServer::handle(const SocketMessageParser::Message& message) {
                 }
             }
             break;
-        default:
-            break;
+        default: break;
     }
     if (!alive) return false;
     if (!mSocket.connected()) return true;  // the message closed the connection

@@ -3,6 +3,7 @@
 #include "runtime/core/Stage.h"
 
 #include "app/Assets.h"
+#include "app/GameEvent.h"
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/DesktopMailManager.h"
@@ -20,30 +21,29 @@
 #include "app/slots/machines/ot/ot.h"
 #include "app/slots/machines/tz/tz.h"
 #include "app/slots/machines/vc/vc.h"
-#include "app/GameEvent.h"
 #include "app/view/GameControllerPanelSources.h"
 #include "app/view/MenuPanel.h"
-#include "app/view/elements/WebPictureLoader.h"
 #include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
-#include "app/view/windows/kinds/SocialChoiceWindowType.h"
-#include "app/view/zantrova/SlotModuleStore.h"
-#include "app/view/zantrova/lobby/GameButtonsPanel.h"
-#include "runtime/crypto/Ed25519.h"
-#include "app/view/zantrova/lobby/SlotImagesManager.h"
+#include "app/view/elements/WebPictureLoader.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/WindowsManager.h"
-#include "runtime/services/UrlOpener.h"
 #include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "app/view/windows/native/rating/Achievement.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/IZantrovaGame.h"
+#include "app/view/zantrova/SlotModuleStore.h"
+#include "app/view/zantrova/lobby/GameButtonsPanel.h"
+#include "app/view/zantrova/lobby/SlotImagesManager.h"
 #include "runtime/core/Trace.h"
+#include "runtime/crypto/Ed25519.h"
 #include "runtime/display/DisplayEvents.h"
 #include "runtime/display/GpuRuntime.h"
+#include "runtime/services/UrlOpener.h"
 
 namespace app {
 
@@ -51,8 +51,7 @@ namespace {
 constexpr std::string_view kChannel = "lobby view";
 }  // namespace
 
-MainPanelView::MainPanelView(Velmorin& application, GameController::Services services)
-    : mApplication(application) {
+MainPanelView::MainPanelView(Velmorin& application, GameController::Services services) : mApplication(application) {
     setName("MainPanelView");
     // Shown when the loading screen goes or the first window opens.
     rt::Sprite::setVisible(false);
@@ -84,7 +83,9 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
                 &application.http(), std::make_shared<SlotModuleStore>(application.modulesDir(), *key, known));
             for (const std::string& family : SlotModule::families())
                 mZantrovaApiOwned->registerFamily(
-                    family, [](const SlotContext& c, const SlotModule&) -> std::unique_ptr<IZantrovaGame> { return ot::make(c); });
+                    family, [](const SlotContext& c, const SlotModule&) -> std::unique_ptr<IZantrovaGame> {
+                        return ot::make(c);
+                    });
         } else {
             rt::traceWarning(kChannel, "no usable modules.public_key: downloaded machines cannot start");
         }
@@ -95,8 +96,8 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
         mZantrovaApi->setVisible(false);
         mZantrovaApi->setX(0);
         mZantrovaApi->setY(SLOT_Y * scale);
-        mLowCreditListener = mZantrovaApi->addEventListener(IZantrovaGame::LOW_CREDIT_EVENT,
-                                                            [this](rt::Event&) { onLowCredit(); });
+        mLowCreditListener =
+            mZantrovaApi->addEventListener(IZantrovaGame::LOW_CREDIT_EVENT, [this](rt::Event&) { onLowCredit(); });
     }
 
     mMainSprite = std::make_shared<rt::Sprite>();
@@ -108,7 +109,8 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
     mAddedListener = addEventListener(rt::DisplayEvents::ADDED_TO_STAGE, [this](rt::Event&) { onAddedToStage(); });
 
     // The device's back key, ahead of listeners of the default priority.
-    mKeyListener = application.stage().addEventListener(rt::Stage::KEY_DOWN, [this](rt::Event& e) { onKeyDown(e); }, 1);
+    mKeyListener = application.stage().addEventListener(
+        rt::Stage::KEY_DOWN, [this](rt::Event& e) { onKeyDown(e); }, 1);
 
     isActivate = false;
     application.addRuntimeListener(this);
@@ -333,8 +335,10 @@ void MainPanelView::routeTap(const rt::DisplayObject& target) {
         if (windows) windows->createSocialChoiceWindow(SocialChoiceWindowType::DEFAULT);
     } else if (top && &target == top->getShopButton()) {
         if (windows) controller.createShopWindow(*windows);
-        if (mZantrovaApi) click(slotShown ? GoogleAnalytics::CLICK_SHOP_FROM_SLOT : GoogleAnalytics::CLICK_SHOP_FROM_MENU);
-        if (controller.getShopData() && controller.getShopData()->saleTimeLeft > 0) click(GoogleAnalytics::CLICK_SALE_SHOP);
+        if (mZantrovaApi)
+            click(slotShown ? GoogleAnalytics::CLICK_SHOP_FROM_SLOT : GoogleAnalytics::CLICK_SHOP_FROM_MENU);
+        if (controller.getShopData() && controller.getShopData()->saleTimeLeft > 0)
+            click(GoogleAnalytics::CLICK_SALE_SHOP);
     } else if (top && &target == top->getBonusButton()) {
         controller.getBonus();
     } else if (top && &target == top->getFaceButton()) {
@@ -355,7 +359,8 @@ void MainPanelView::routeTap(const rt::DisplayObject& target) {
         const std::string id = tip.getAction()->getId();
         if (id == LinkAction::FOLLOW_LINK) click(GoogleAnalytics::CLICK_FOLLOW_US_BTN_FROM_TEXT_MENU);
         else if (id == LinkAction::SHOP) click(GoogleAnalytics::CLICK_SHOP_BTN_FROM_TEXT_MENU);
-        else if (id == LinkAction::SLOT) GoogleAnalytics::sendEvent("click", GoogleAnalytics::menuTextRunSlotName(tip.getId()));
+        else if (id == LinkAction::SLOT)
+            GoogleAnalytics::sendEvent("click", GoogleAnalytics::menuTextRunSlotName(tip.getId()));
         else if (id == LinkAction::GAME_CENTER) click(GoogleAnalytics::CLICK_GAME_CENTER_BTN_MENU_TEXT);
         else if (id == LinkAction::APP_STORE) click(GoogleAnalytics::CLICK_RATE_US_BTN_FROM_TEXT_MENU);
         else if (id == LinkAction::SOCIAL_CONNECT) click(GoogleAnalytics::CLICK_LOGIN_BTN_MENU_TEXT_BTN);
@@ -391,7 +396,8 @@ void MainPanelView::onLowCredit() {
 void MainPanelView::onDeactivate() {
     rt::traceInfo(kChannel, "onDeactivate");
     rt::Application& app = mApplication.application();
-    if (app.systemIdleMode() != rt::Application::IdleMode::Normal) app.setSystemIdleMode(rt::Application::IdleMode::Normal);
+    if (app.systemIdleMode() != rt::Application::IdleMode::Normal)
+        app.setSystemIdleMode(rt::Application::IdleMode::Normal);
     if (mZantrovaApi) {
         LocalDataManager::save(LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(mZantrovaApi->getCurrentGameId()));
         mZantrovaApi->setAutoPlay(false);
@@ -516,7 +522,7 @@ void MainPanelView::error(const Errors& kind) {
     removeLoad();
     if (!mWindowsManager) return;
     mWindowsManager->createInfoWindow(&kind == &Errors::SOCIAL_LOGIN_ERROR ? InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE
-                                                                          : InfoWindowType::GUEST_LOGIN_ERROR_TYPE,
+                                                                           : InfoWindowType::GUEST_LOGIN_ERROR_TYPE,
                                       *this);
 }
 
@@ -534,7 +540,8 @@ void MainPanelView::showBonusAnimation(const std::string& text) {
 }
 
 void MainPanelView::changeSaleLabelVisible(bool visible) {
-    if (mSaleLabel && !visible && mWindowsManager && mGameController) mGameController->reopensBuyWindows(*mWindowsManager);
+    if (mSaleLabel && !visible && mWindowsManager && mGameController)
+        mGameController->reopensBuyWindows(*mWindowsManager);
     mSaleLabel = visible;
     if (mTopPanel && mTopPanel->getSaleLabel()) mTopPanel->getSaleLabel()->setVisible(visible);
 }
@@ -546,7 +553,8 @@ void MainPanelView::showSynchronizationWindow(const SynchronizationWindowType& k
 }
 
 void MainPanelView::closeSynchronizationWindow() {
-    if (mWindowsManager && mGameController && !mGameController->isBuyProcess()) mWindowsManager->closeSynchronizationWindow();
+    if (mWindowsManager && mGameController && !mGameController->isBuyProcess())
+        mWindowsManager->closeSynchronizationWindow();
 }
 
 void MainPanelView::showGameInfoWindow(const GameCoinsInfoWindowType& kind) {
@@ -602,7 +610,8 @@ void MainPanelView::showStartWindow(StartWindowsArray& windows) {
     for (uint32_t i = 0; i < windows.getLength() && mWindowsManager && mGameController; ++i) {
         const std::string id = windows.getWindowId(i);
         if (id == ShowWindowsData::SHOP_WINDOW.getId()) mGameController->createShopWindow(*mWindowsManager);
-        else if (id == ShowWindowsData::WHEEL_WINDOW.getId()) mGameController->createWheelWindow(*mWindowsManager, *this);
+        else if (id == ShowWindowsData::WHEEL_WINDOW.getId())
+            mGameController->createWheelWindow(*mWindowsManager, *this);
     }
     windows.clearAll();
 }

@@ -10,8 +10,8 @@
 #include "app/view/IOnRuntimeApp.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Events.h"
-#include "runtime/net/HttpClient.h"
 #include "runtime/display/Sprite.h"
+#include "runtime/net/HttpClient.h"
 
 namespace app {
 

@@ -11,9 +11,9 @@
 #include "app/localisation/LinkAction.h"
 #include "app/view/IMenuPanelController.h"
 #include "app/view/layouts/LayoutsManager.h"
+#include "runtime/crypto/Digest.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/Sprite.h"
-#include "runtime/crypto/Digest.h"
 
 namespace app {
 
@@ -33,18 +33,18 @@ MenuPanel::MenuPanel(rt::DisplayObjectContainer& layer, IDataChangedView* view, 
                                                        texts->getMainFriendBonusButtonText());
     mFriendsButton->setName("friendsButton");
     mFriendsButton->setPosition(10, line + 5);
-    mTournamentHistoryButton = std::make_shared<MenuRoundButton>(
-        MenuRoundButtonType::LEFT, assets.getTournamentHistoryButtonIconTexture(),
-        texts->getMainTournamentHistoryButtonText());
+    mTournamentHistoryButton =
+        std::make_shared<MenuRoundButton>(MenuRoundButtonType::LEFT, assets.getTournamentHistoryButtonIconTexture(),
+                                          texts->getMainTournamentHistoryButtonText());
     mTournamentHistoryButton->setName("tournamentHistoryButton");
     mTournamentHistoryButton->setPosition(mFriendsButton->x(), mFriendsButton->y());
     mWheelButton = std::make_shared<MenuRoundButton>(MenuRoundButtonType::RIGHT, assets.getWheelButtonIconTexture(),
                                                      texts->getMainWheelButtonText());
     mWheelButton->setName("wheelButton");
     mWheelButton->setPosition(W - 10 - mWheelButton->width(), line + 5);
-    mTournamentRulesButton = std::make_shared<MenuRoundButton>(
-        MenuRoundButtonType::RIGHT, assets.getTournamentRulesButtonIconTexture(),
-        texts->getMainTournamentRulesButtonText());
+    mTournamentRulesButton =
+        std::make_shared<MenuRoundButton>(MenuRoundButtonType::RIGHT, assets.getTournamentRulesButtonIconTexture(),
+                                          texts->getMainTournamentRulesButtonText());
     mTournamentRulesButton->setName("tournamentRulesButton");
     mTournamentRulesButton->setPosition(mWheelButton->x(), mWheelButton->y());
 
@@ -70,7 +70,8 @@ MenuPanel::MenuPanel(rt::DisplayObjectContainer& layer, IDataChangedView* view, 
     mOfferButton->setDefaultSkin(offerSkin);
     mOfferButton->setPosition(gapLeft + (gapWidth - ow) / 2, line);
 
-    mHelpText = std::make_shared<rt::TextField>(gapWidth - 40, 140, "", assets.getBitmapSegoeBoldFontName(), 30, 0xFFFFFF);
+    mHelpText =
+        std::make_shared<rt::TextField>(gapWidth - 40, 140, "", assets.getBitmapSegoeBoldFontName(), 30, 0xFFFFFF);
     mSmallHelpText =
         std::make_shared<rt::TextField>(gapWidth - 40, 80, "", assets.getBitmapSegoeBoldFontName(), 26, 0xFFFFFF);
     for (auto* t : {mHelpText.get(), mSmallHelpText.get()}) {

@@ -8,12 +8,12 @@
 #include "app/controller/SlotsPanelController.h"
 #include "app/domain/SlotData.h"
 #include "app/localisation/HelpText.h"
+#include "app/view/elements/buttons/DispatchButton.h"
 #include "app/view/elements/buttons/LongOrangeWithBlueButton.h"
 #include "app/view/elements/buttons/MenuRoundButton.h"
 #include "app/view/elements/menu/IListEventListener.h"
 #include "app/view/elements/menu/MainMenuList.h"
 #include "runtime/display/TextField.h"
-#include "app/view/elements/buttons/DispatchButton.h"
 
 namespace app {
 

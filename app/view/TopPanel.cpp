@@ -4,10 +4,10 @@
 #include <charconv>
 
 #include "app/Assets.h"
-#include "app/view/elements/ViewUtils.h"
 #include "app/domain/SocialUser.h"
 #include "app/domain/UserAuth.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/view/elements/ViewUtils.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "runtime/display/GpuContext.h"
 #include "runtime/display/GpuRuntime.h"
@@ -24,7 +24,8 @@ rt::Juggler* jugglerOr(rt::Juggler* j) {
     rt::GpuRuntime* r = rt::GpuRuntime::current();
     return r ? &r->juggler() : nullptr;
 }
-rt::TweenProperty prop(rt::DisplayObject* o, double (rt::DisplayObject::*get)() const, void (rt::DisplayObject::*set)(double)) {
+rt::TweenProperty prop(rt::DisplayObject* o, double (rt::DisplayObject::*get)() const,
+                       void (rt::DisplayObject::*set)(double)) {
     return {[o, get] { return (o->*get)(); }, [o, set](double v) { (o->*set)(v); }};
 }
 }  // namespace
@@ -94,7 +95,8 @@ TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loo
     Assets& a = Assets::getInstance();
     const auto texts = LanguageManager::getInstance().getTexts();
     const ILayout& layout = LayoutsManager::getInstance().getLayout();
-    mBackground = std::make_shared<rt::Quad>(std::max(layout.getWight(), layout.getHeight()), layout.getTopPanelHeight());
+    mBackground =
+        std::make_shared<rt::Quad>(std::max(layout.getWight(), layout.getHeight()), layout.getTopPanelHeight());
     mBackground->setName("topPanelBackground");
     mBackground->setVertexColor(0, 0xFDC14C);
     mBackground->setVertexColor(1, 0xFDC14C);
@@ -137,8 +139,8 @@ TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loo
     mBonusValueText->setAutoScale(true);
     mCoinsBg = std::make_shared<rt::Image>(a.getCoinsBackgroundBitmap());
     mCoinsBg->setName("coinsBackground");
-    mCoinText = std::make_shared<rt::TextField>(mCoinsBg->width() - 95, mCoinsBg->height(), " ", a.getBitmapCoinsFontName(),
-                                                36, 0xFFFFFF);
+    mCoinText = std::make_shared<rt::TextField>(mCoinsBg->width() - 95, mCoinsBg->height(), " ",
+                                                a.getBitmapCoinsFontName(), 36, 0xFFFFFF);
     mCoinText->setName("coins");
     mCoinText->setHAlign(rt::HAlign::Right);
     mCoinText->setVAlign(rt::VAlign::Center);

@@ -76,7 +76,8 @@ public:
     void setBonusTime(int32_t seconds);
     void showBonusAnimation(const std::string& text);
     void setBonusTimerView(bool visible);
-    void authorized(const UserAuth* login, const SocialUser* socialUser, const std::optional<std::string>& customAvatarUrl);
+    void authorized(const UserAuth* login, const SocialUser* socialUser,
+                    const std::optional<std::string>& customAvatarUrl);
     void setUserAvatar(const std::optional<std::string>& url);
 
     IncreasedHitButton* getBackMenuButton() const { return mBackButton.get(); }

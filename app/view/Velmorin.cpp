@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include <utility>
 #include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
+#include "app/Stats.h"
+#include "app/extensions/CampaignReferrer.h"
+#include "app/extensions/CampaignReferrerEvent.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/localisation/LinkAction.h"
 #include "app/log/ConsoleClip.h"
 #include "app/log/Log.h"
-#include "app/view/layouts/LayoutsManager.h"
+#include "app/log/LogType.h"
 #include "app/platform/AndroidPlatform.h"
 #include "app/platform/PlatformManager.h"
 #include "app/purchase/AndroidPurchaseApi.h"
@@ -16,25 +21,20 @@
 #include "app/view/IOnRuntimeApp.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/Preloader.h"
+#include "app/view/layouts/LayoutsManager.h"
 #include "app/view/zantrova/SlotArt.h"
-#include "app/Stats.h"
-#include "app/extensions/CampaignReferrer.h"
-#include "app/extensions/CampaignReferrerEvent.h"
-#include "app/log/LogType.h"
-#include "runtime/value/Value.h"
-#include <utility>
-#include "runtime/display/DrawListRasterizer.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/FramePulse.h"
 #include "runtime/core/Stage.h"
 #include "runtime/core/Trace.h"
 #include "runtime/device/Settings.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "runtime/net/HttpClient.h"
 #include "runtime/services/AnalyticsService.h"
 #include "runtime/services/BillingService.h"
 #include "runtime/services/Clipboard.h"
 #include "runtime/services/UrlOpener.h"
-#include "runtime/net/HttpClient.h"
-#include "app/localisation/LinkAction.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 
@@ -146,8 +146,9 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
 
     Log& log = Log::getInstance();
     log.setClock(&mBackend.loop.clock());
-    log.setClipboard(options.clipboard ? options.clipboard
-                                       : std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(mBackend.loop)));
+    log.setClipboard(options.clipboard
+                         ? options.clipboard
+                         : std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(mBackend.loop)));
     // The console stands on the classic layer above everything else and takes the lobby's
     // logical units once the layout exists.
     log.setConsole(std::make_unique<ConsoleClip>(&mClassic.root(), [this] {
@@ -156,7 +157,8 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
             const ILayout& l = layouts.getLayout();
             return ConsoleClip::Geometry{l.getWight(), l.getHeight(), l.getScale()};
         }
-        return ConsoleClip::Geometry{std::max(1.0, double(mBackend.stage.stageWidth())), std::max(1.0, double(mBackend.stage.stageHeight())), 1.0};
+        return ConsoleClip::Geometry{std::max(1.0, double(mBackend.stage.stageWidth())),
+                                     std::max(1.0, double(mBackend.stage.stageHeight())), 1.0};
     }));
     const std::string secret = settings.getString("server.vendor_secret");
     if (!secret.empty()) log.addSecret(secret);
@@ -167,8 +169,8 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     env.supportMail = settings.getString("support.mail");
     LanguageManager::getInstance().init(mDevice.language(), env);
 
-    GoogleAnalytics::setService(options.analytics ? options.analytics
-                                                  : std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
+    GoogleAnalytics::setService(
+        options.analytics ? options.analytics : std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
 
     rt::HttpClientConfig http;
     http.extraCaFile = settings.getString("tls.ca_file");
@@ -204,8 +206,8 @@ void Velmorin::onInvoke(const rt::InvokeArgs& args) {
 
 void Velmorin::askReferrer() {
     CampaignReferrer& referrer = CampaignReferrer::getInstance();
-    mReferrerListeners.push_back(referrer.addEventListener(
-        CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, [this](rt::Event& e) {
+    mReferrerListeners.push_back(
+        referrer.addEventListener(CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, [this](rt::Event& e) {
             const auto* answer = dynamic_cast<const CampaignReferrerEvent*>(&e);
             onReferrer(true, answer ? answer->data : std::string());
         }));
@@ -228,7 +230,8 @@ void Velmorin::onReferrer(bool received, const std::string& data) {
 }
 
 void Velmorin::addRuntimeListener(IOnRuntimeApp* listener) {
-    if (listener && std::find(mOnRuntimeListeners.begin(), mOnRuntimeListeners.end(), listener) == mOnRuntimeListeners.end())
+    if (listener &&
+        std::find(mOnRuntimeListeners.begin(), mOnRuntimeListeners.end(), listener) == mOnRuntimeListeners.end())
         mOnRuntimeListeners.push_back(listener);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,12 +8,12 @@
 
 #include "runtime/clip/ClipLibrary.h"
 #include "runtime/clip/ClipRenderer.h"
-#include "runtime/display/Bitmap.h"
 #include "runtime/clip/ClipStage.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
 #include "runtime/device/DeviceInfo.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/display/GpuRuntime.h"
 #include "runtime/sound/SoundMixer.h"
 

@@ -29,8 +29,8 @@ std::vector<uint32_t> glyphSet(const std::string& name) {
         codes.push_back(0x401);
         add(0x410, 0x44F);
         codes.push_back(0x451);
-        for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu,
-                           0x20BDu, 0x2116u}) {
+        for (uint32_t c :
+             {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x20BDu, 0x2116u}) {
             codes.push_back(c);
         }
     } else if (name == "digits") {
@@ -96,7 +96,8 @@ bool rasterise(FT_Library lib, FT_Face face, const FontSpec& style, Raster& out)
             for (unsigned r = 0; r < bm.rows; ++r) {
                 for (unsigned c = 0; c < bm.width; ++c) {
                     const int cov = bm.buffer[static_cast<long>(r) * bm.pitch + static_cast<long>(c)];
-                    out.img.blend(bg->left - x0 + static_cast<int>(c), -bg->top - y0 + static_cast<int>(r), colour, cov);
+                    out.img.blend(bg->left - x0 + static_cast<int>(c), -bg->top - y0 + static_cast<int>(r), colour,
+                                  cov);
                 }
             }
         };
@@ -134,7 +135,8 @@ std::optional<GlyphSheet> GlyphSheet::build(const FontSpec& style) {
 
     std::vector<PackItem> items;
     for (const Raster& r : glyphs) {
-        if (r.img.width() > 0 && r.img.height() > 0) items.push_back(PackItem{std::to_string(r.code), r.img.width(), r.img.height()});
+        if (r.img.width() > 0 && r.img.height() > 0)
+            items.push_back(PackItem{std::to_string(r.code), r.img.width(), r.img.height()});
     }
     const std::optional<PackSize> size = ShelfPacker::packSmallest(items, 2048, 2, false);
     if (!size) {
@@ -151,8 +153,8 @@ std::optional<GlyphSheet> GlyphSheet::build(const FontSpec& style) {
     std::ostringstream d;
     d << "info face=\"" << face->family_name << (style.stroke ? " Stroked" : "") << "\" size=" << style.size
       << " bold=" << ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 1 : 0)
-      << " italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
-      << pad << "\n";
+      << " italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline=" << pad
+      << "\n";
     d << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << size->width
       << " scaleH=" << size->height << " pages=1 packed=0\n";
     d << "page id=0 file=\"" << style.region << ".png\"\n";

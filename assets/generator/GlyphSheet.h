@@ -9,10 +9,10 @@
 namespace assetgen {
 
 struct FontSpec {
-    std::string region;    // glyph region in the font atlas
-    std::string file;      // description file name
-    std::string ttfPath;   // outline font
-    int size = 0;          // pixels per em
+    std::string region;   // glyph region in the font atlas
+    std::string file;     // description file name
+    std::string ttfPath;  // outline font
+    int size = 0;         // pixels per em
     Rgba fill;
     std::optional<Rgba> stroke;
     int strokeWidth = 0;

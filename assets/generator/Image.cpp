@@ -8,8 +8,7 @@
 namespace assetgen {
 
 Image::Image(int width, int height)
-    : width_(width), height_(height),
-      px_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
+    : width_(width), height_(height), px_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
 
 Rgba Image::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
@@ -33,9 +32,7 @@ void Image::blend(int x, int y, Rgba c, int coverage) {
     const int sa = c.a * (coverage > 255 ? 255 : coverage) / 255;
     const int outA = sa + d.a * (255 - sa) / 255;
     if (outA == 0) return;
-    auto mix = [&](int s, int dc) {
-        return static_cast<uint8_t>((s * sa + dc * d.a * (255 - sa) / 255) / outA);
-    };
+    auto mix = [&](int s, int dc) { return static_cast<uint8_t>((s * sa + dc * d.a * (255 - sa) / 255) / outA); };
     set(x, y, Rgba{mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), static_cast<uint8_t>(outA)});
 }
 
@@ -65,8 +62,8 @@ bool Image::writePng(const std::string& path) const {
     }
     std::vector<png_bytep> rows(static_cast<size_t>(height_));
     for (int y = 0; y < height_; ++y) {
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(px_.data()) +
-                                       static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
+        rows[static_cast<size_t>(y)] =
+            const_cast<png_bytep>(px_.data()) + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -74,9 +71,8 @@ bool Image::writePng(const std::string& path) const {
         return false;
     }
     png_init_io(png, f.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     png_write_image(png, rows.data());

@@ -24,19 +24,33 @@ Rgba hsv(double h, double s, double v) {
     const double hp = std::fmod(h / 60.0, 6.0);
     const double x = c * (1.0 - std::fabs(std::fmod(hp, 2.0) - 1.0));
     double r = 0, g = 0, b = 0;
-    if (hp < 1) { r = c; g = x; }
-    else if (hp < 2) { r = x; g = c; }
-    else if (hp < 3) { g = c; b = x; }
-    else if (hp < 4) { g = x; b = c; }
-    else if (hp < 5) { r = x; b = c; }
-    else { r = c; b = x; }
+    if (hp < 1) {
+        r = c;
+        g = x;
+    } else if (hp < 2) {
+        r = x;
+        g = c;
+    } else if (hp < 3) {
+        g = c;
+        b = x;
+    } else if (hp < 4) {
+        g = x;
+        b = c;
+    } else if (hp < 5) {
+        r = x;
+        b = c;
+    } else {
+        r = c;
+        b = x;
+    }
     const double m = v - c;
     auto u8 = [](double d) { return static_cast<uint8_t>(std::lround(std::clamp(d, 0.0, 1.0) * 255.0)); };
     return Rgba{u8(r + m), u8(g + m), u8(b + m), 255};
 }
 
 Rgba darker(Rgba c) {
-    return Rgba{static_cast<uint8_t>(c.r * 3 / 5), static_cast<uint8_t>(c.g * 3 / 5), static_cast<uint8_t>(c.b * 3 / 5), c.a};
+    return Rgba{static_cast<uint8_t>(c.r * 3 / 5), static_cast<uint8_t>(c.g * 3 / 5), static_cast<uint8_t>(c.b * 3 / 5),
+                c.a};
 }
 
 // The name in lines of whole path parts that each fit the width.
@@ -94,7 +108,8 @@ Image Placeholder::draw(const RegionArt& art, const FontFace* labelFont) {
         const bool half = art.look == "halfdisc";
         const double cx = half ? 0.0 : art.width / 2.0;
         const double cy = art.height / 2.0;
-        const double radius = half ? std::min<double>(art.width, art.height / 2.0) : std::min(art.width, art.height) / 2.0;
+        const double radius =
+            half ? std::min<double>(art.width, art.height / 2.0) : std::min(art.width, art.height) / 2.0;
         const Rgba other = colourOf(art.name + "#");
         for (int y = 0; y < art.height; ++y) {
             for (int x = 0; x < art.width; ++x) {

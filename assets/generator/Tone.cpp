@@ -64,13 +64,13 @@ bool Tone::writeWav(const std::string& path, const std::vector<int16_t>& samples
     writeLe(out, 36 + dataBytes, 4);
     out.write("WAVE", 4);
     out.write("fmt ", 4);
-    writeLe(out, 16, 4);                   // fmt chunk size
-    writeLe(out, 1, 2);                    // PCM
-    writeLe(out, 1, 2);                    // mono
+    writeLe(out, 16, 4);  // fmt chunk size
+    writeLe(out, 1, 2);   // PCM
+    writeLe(out, 1, 2);   // mono
     writeLe(out, kSampleRate, 4);
-    writeLe(out, kSampleRate * 2, 4);      // bytes per second
-    writeLe(out, 2, 2);                    // block align
-    writeLe(out, 16, 2);                   // bits per sample
+    writeLe(out, kSampleRate * 2, 4);  // bytes per second
+    writeLe(out, 2, 2);                // block align
+    writeLe(out, 16, 2);               // bits per sample
     out.write("data", 4);
     writeLe(out, dataBytes, 4);
     for (int16_t s : samples) writeLe(out, static_cast<uint16_t>(s), 2);

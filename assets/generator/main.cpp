@@ -55,7 +55,8 @@ std::optional<std::vector<int>> parseList(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
-        const std::optional<int> v = parseInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const std::optional<int> v =
+            parseInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!v || *v < 0) return std::nullopt;
         out.push_back(*v);
         if (comma == std::string::npos) break;
@@ -115,12 +116,12 @@ bool writeAtlas(const fs::path& outDir, Atlas& atlas) {
     std::sort(byName.begin(), byName.end(), [](const PackItem* a, const PackItem* b) { return a->key < b->key; });
     const fs::path png = outDir / (atlas.base + ".png");
     fs::create_directories(png.parent_path());
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" +
-                      png.filename().string() + "\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" + png.filename().string() + "\">\n";
     for (const PackItem* it : byName) {
         xml += "  <SubTexture name=\"" + xmlEscape(it->key) + "\" x=\"" + std::to_string(it->x) + "\" y=\"" +
-               std::to_string(it->y) + "\" width=\"" + std::to_string(it->w) + "\" height=\"" +
-               std::to_string(it->h) + "\"/>\n";
+               std::to_string(it->y) + "\" width=\"" + std::to_string(it->w) + "\" height=\"" + std::to_string(it->h) +
+               "\"/>\n";
     }
     xml += "</TextureAtlas>\n";
     std::printf("%s: %zu regions on %dx%d\n", atlas.base.c_str(), atlas.items.size(), size->width, size->height);
@@ -195,8 +196,8 @@ bool addFonts(const Table& t, const fs::path& fontDir, const fs::path& outDir, A
         const std::optional<int> strokeWidth = parseInt(t.get(i, "stroke_width"));
         style.codes = glyphSet(t.get(i, "glyphs"));
         if (style.region.empty() || !names.insert(style.region).second || style.file.empty() ||
-            style.file.find('/') != std::string::npos || !size || *size < 4 || *size > 200 || !fill ||
-            !strokeWidth || *strokeWidth < 0 || style.codes.empty()) {
+            style.file.find('/') != std::string::npos || !size || *size < 4 || *size > 200 || !fill || !strokeWidth ||
+            *strokeWidth < 0 || style.codes.empty()) {
             std::fprintf(stderr, "fonts: bad row for '%s'\n", style.region.c_str());
             return false;
         }

@@ -109,8 +109,8 @@ private:
         answer.push_back('\n');
         unsent_ += answer.size();
         if (unsent_ > kCloseOutputBytes) {
-            traceWarning(kChannel, "closing a connection that does not take its answers (" +
-                                       std::to_string(unsent_) + " bytes unsent)");
+            traceWarning(kChannel, "closing a connection that does not take its answers (" + std::to_string(unsent_) +
+                                       " bytes unsent)");
             close();
             return;
         }
@@ -239,8 +239,8 @@ void AutomationChannel::refuseConnection(tcp::socket socket) {
 }
 
 size_t AutomationChannel::connectionCount() const {
-    return static_cast<size_t>(std::count_if(connections_.begin(), connections_.end(),
-                                             [](const auto& c) { return c->open(); }));
+    return static_cast<size_t>(
+        std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return c->open(); }));
 }
 
 size_t AutomationChannel::unsentBytes() const {
@@ -263,9 +263,7 @@ void AutomationChannel::close() {
     connections_.clear();
 }
 
-void AutomationChannel::addCommand(const std::string& name, Handler handler) {
-    handlers_[name] = std::move(handler);
-}
+void AutomationChannel::addCommand(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
 
 std::vector<std::string> AutomationChannel::commands() const {
     std::vector<std::string> names;

@@ -131,9 +131,9 @@ std::optional<ArtRect> readRect(Checker& ck, const std::string& where, const jso
     else checkFields(ck, where, v, {"x", "y", "width", "height"});
     ArtRect r;
     bool ok = true;
-    for (auto [field, target, required] : {std::tuple{"x", &r.x, false}, std::tuple{"y", &r.y, false},
-                                            std::tuple{"width", &r.width, true},
-                                            std::tuple{"height", &r.height, true}}) {
+    for (auto [field, target, required] :
+         {std::tuple{"x", &r.x, false}, std::tuple{"y", &r.y, false}, std::tuple{"width", &r.width, true},
+          std::tuple{"height", &r.height, true}}) {
         if (!v.contains(field)) {
             if (required) {
                 ck.error(where, std::string("missing field '") + field + "'");
@@ -217,7 +217,8 @@ void readText(Checker& ck, const std::string& where, const json& c, ArtText& t) 
     }
     if (c.contains("font")) {
         const auto& f = c["font"];
-        if (f != "sans" && f != "mono" && f != "serif") ck.error(where, "'font' must be \"sans\", \"mono\" or \"serif\"");
+        if (f != "sans" && f != "mono" && f != "serif")
+            ck.error(where, "'font' must be \"sans\", \"mono\" or \"serif\"");
         else t.font = f.get<std::string>();
     }
     if (c.contains("bold")) {
@@ -377,15 +378,16 @@ void readStops(Checker& ck, const std::string& where, const json& stops, ArtSymb
         if (!f) {
             ck.error(where, "a stop mark must be a frame number");
         } else if (*f < 1 || *f > sym.frames) {
-            ck.error(where, "stop mark on frame " + std::to_string(*f) + " out of range 1.." + std::to_string(sym.frames));
+            ck.error(where,
+                     "stop mark on frame " + std::to_string(*f) + " out of range 1.." + std::to_string(sym.frames));
         } else {
             sym.stops[static_cast<size_t>(*f)] = true;
         }
     }
 }
 
-void readSoundFrames(Checker& ck, const std::string& where, const json& sounds, ArtSymbol& sym,
-                     const ParsedDoc& doc, const ArtParser::SoundLookup& knownSound) {
+void readSoundFrames(Checker& ck, const std::string& where, const json& sounds, ArtSymbol& sym, const ParsedDoc& doc,
+                     const ArtParser::SoundLookup& knownSound) {
     if (!sounds.is_object()) {
         ck.error(where, "'sounds' must be an object of frame -> sound");
         return;
@@ -420,13 +422,13 @@ void readSoundFrames(Checker& ck, const std::string& where, const json& sounds, 
     }
 }
 
-
 std::optional<double> boundedNumber(Checker& ck, const std::string& where, const json& obj, const char* field,
                                     double lo, double hi) {
     auto n = numberValue(obj[field]);
     if (!n || *n < lo || *n > hi) {
-        ck.error(where, std::string("'") + field + "' must be a number from " + std::to_string(static_cast<long long>(lo)) +
-                            " to " + std::to_string(static_cast<long long>(hi)));
+        ck.error(where, std::string("'") + field + "' must be a number from " +
+                            std::to_string(static_cast<long long>(lo)) + " to " +
+                            std::to_string(static_cast<long long>(hi)));
         return std::nullopt;
     }
     return n;
@@ -574,7 +576,8 @@ std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const j
     const size_t before = ck.count();
     auto coordinate = [&](const char* field, double& out, bool size) {
         if (!v.contains(field)) return false;
-        if (auto n = boundedNumber(ck, where, v, field, size ? 0 : -ArtParser::kMaxCoordinate, ArtParser::kMaxCoordinate))
+        if (auto n =
+                boundedNumber(ck, where, v, field, size ? 0 : -ArtParser::kMaxCoordinate, ArtParser::kMaxCoordinate))
             out = *n;
         return true;
     };
@@ -592,7 +595,8 @@ std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const j
                     px = numberValue(p[0]);
                     py = numberValue(p[1]);
                 }
-                if (!px || !py || std::abs(*px) > ArtParser::kMaxCoordinate || std::abs(*py) > ArtParser::kMaxCoordinate) {
+                if (!px || !py || std::abs(*px) > ArtParser::kMaxCoordinate ||
+                    std::abs(*py) > ArtParser::kMaxCoordinate) {
                     ck.error(where, "a point must be [x, y] within " +
                                         std::to_string(static_cast<long long>(ArtParser::kMaxCoordinate)));
                     break;
@@ -639,7 +643,8 @@ std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const j
 }
 
 std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, const ParsedDoc& doc,
-                                      const ArtParser::SoundLookup& knownSound, const ArtParser::ImageLookup& knownImage) {
+                                      const ArtParser::SoundLookup& knownSound,
+                                      const ArtParser::ImageLookup& knownImage) {
     std::string where = "symbol #" + std::to_string(index + 1);
     if (!s.is_object()) {
         ck.error(where, "must be an object");
@@ -929,8 +934,7 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
             ck.error("symbol " + inQuotes(sym->name),
                      "one instance would make more than " + std::to_string(kMaxNodesPerInstance) + " objects");
         } else if (sym->depth > kMaxDepth) {
-            ck.error("symbol " + inQuotes(sym->name),
-                     "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            ck.error("symbol " + inQuotes(sym->name), "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         }
     }
     if (!result.errors.empty()) {
@@ -942,9 +946,8 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
     return result;
 }
 
-ArtParser::Result ArtParser::parseText(std::string_view text, std::string_view source,
-                                       const SymbolLookup& knownSymbol, const SoundLookup& knownSound,
-                                       const ImageLookup& knownImage) {
+ArtParser::Result ArtParser::parseText(std::string_view text, std::string_view source, const SymbolLookup& knownSymbol,
+                                       const SoundLookup& knownSound, const ImageLookup& knownImage) {
     json d = json::parse(text.begin(), text.end(), nullptr, false);
     if (d.is_discarded()) {
         Result r;

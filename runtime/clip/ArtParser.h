@@ -1,11 +1,11 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/clip/ArtSymbol.h"
@@ -46,9 +46,8 @@ public:
     static Result parse(const nlohmann::json& description, std::string_view source,
                         const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {},
                         const ImageLookup& knownImage = {});
-    static Result parseText(std::string_view text, std::string_view source,
-                            const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {},
-                            const ImageLookup& knownImage = {});
+    static Result parseText(std::string_view text, std::string_view source, const SymbolLookup& knownSymbol = {},
+                            const SoundLookup& knownSound = {}, const ImageLookup& knownImage = {});
 };
 
 }  // namespace rt

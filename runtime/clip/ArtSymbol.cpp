@@ -83,10 +83,8 @@ double segmentDistance(const ArtPoint& a, const ArtPoint& b, double px, double p
 bool ArtShape::contains(double px, double py) const {
     const double half = stroke ? stroke->width / 2 : 0;
     switch (type) {
-        case Type::Image:
-            return rect.contains(px, py);
-        case Type::Rect:
-            return extent().contains(px, py);
+        case Type::Image: return rect.contains(px, py);
+        case Type::Rect: return extent().contains(px, py);
         case Type::Ellipse: {
             const double rx = rect.width / 2 + half, ry = rect.height / 2 + half;
             if (rx <= 0 || ry <= 0) return false;

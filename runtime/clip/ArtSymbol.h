@@ -67,7 +67,7 @@ struct ArtChild {
     std::string name;
     int first = 1;  // first and last frame of the parent where the child is present
     int last = 1;
-    std::string symbolName;                  // a clip child: the symbol it is made of
+    std::string symbolName;                   // a clip child: the symbol it is made of
     std::shared_ptr<const ArtSymbol> symbol;  // resolved when the description was loaded
     std::optional<ArtText> text;              // a text field child
     ArtPlacement placement;                   // on its first frame
@@ -120,7 +120,7 @@ struct ArtShape {
     std::vector<ArtPoint> points;  // polygon (closed) and polyline (open)
     std::optional<ArtFill> fill;   // none: not filled (a polyline never is)
     std::optional<ArtStroke> stroke;
-    std::string image;  // image: the atlas region's name
+    std::string image;                 // image: the atlas region's name
     std::shared_ptr<Texture> texture;  // image: the region, found when the description was loaded
     double alpha = 1;
 

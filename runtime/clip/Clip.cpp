@@ -183,9 +183,8 @@ int Clip::clampFrame(int frame, const char* op) {
     const int total = totalFrames();
     if (frame >= 1 && frame <= total) return frame;
     const int to = std::clamp(frame, 1, total);
-    traceWarning("clip", std::string(op) + "(" + std::to_string(frame) + ") out of range 1.." +
-                             std::to_string(total) + " on '" + path() + "' (" + symbolName() + "); frame " +
-                             std::to_string(to) + " instead");
+    traceWarning("clip", std::string(op) + "(" + std::to_string(frame) + ") out of range 1.." + std::to_string(total) +
+                             " on '" + path() + "' (" + symbolName() + "); frame " + std::to_string(to) + " instead");
     return to;
 }
 
@@ -311,9 +310,7 @@ ClipText* Clip::findText(std::string_view path) const {
     return n != nullptr ? n->asText() : nullptr;
 }
 
-ClipNode& Clip::addChild(std::unique_ptr<ClipNode> child) {
-    return addChildAt(std::move(child), numChildren());
-}
+ClipNode& Clip::addChild(std::unique_ptr<ClipNode> child) { return addChildAt(std::move(child), numChildren()); }
 
 ClipNode& Clip::addChildAt(std::unique_ptr<ClipNode> child, size_t index) {
     ClipNode* raw = child.get();

@@ -17,9 +17,7 @@ ClipNode::~ClipNode() = default;
 Clip* ClipNode::asClip() { return kind_ == Kind::Clip ? static_cast<Clip*>(this) : nullptr; }
 const Clip* ClipNode::asClip() const { return kind_ == Kind::Clip ? static_cast<const Clip*>(this) : nullptr; }
 ClipText* ClipNode::asText() { return kind_ == Kind::Text ? static_cast<ClipText*>(this) : nullptr; }
-const ClipText* ClipNode::asText() const {
-    return kind_ == Kind::Text ? static_cast<const ClipText*>(this) : nullptr;
-}
+const ClipText* ClipNode::asText() const { return kind_ == Kind::Text ? static_cast<const ClipText*>(this) : nullptr; }
 
 void ClipNode::setAlpha(double v) { alpha_ = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
 

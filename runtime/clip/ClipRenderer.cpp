@@ -45,10 +45,8 @@ ShapePainter::Paint paintOf(const ArtFill& f, const ArtRect& box, double alpha) 
 ShapePainter::Path outlineOf(const ArtShape& s) {
     const Rect r(s.rect.x, s.rect.y, s.rect.width, s.rect.height);
     switch (s.type) {
-        case ArtShape::Type::Rect:
-            return ShapePainter::rectangle(r, s.radius);
-        case ArtShape::Type::Ellipse:
-            return ShapePainter::ellipse(r);
+        case ArtShape::Type::Rect: return ShapePainter::rectangle(r, s.radius);
+        case ArtShape::Type::Ellipse: return ShapePainter::ellipse(r);
         default: {
             ShapePainter::Path p;
             for (const ArtPoint& q : s.points) p.push_back({q.x, q.y});
@@ -105,8 +103,8 @@ std::string ClipRenderer::outlineFontFor(const std::string& artFont, const std::
         const char* bold;
     };
     static constexpr Face faces[] = {{"sans", "ClassicSans", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
-                                      {"mono", "ClassicMono", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"},
-                                      {"serif", "ClassicSerif", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}};
+                                     {"mono", "ClassicMono", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"},
+                                     {"serif", "ClassicSerif", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}};
     const Face* face = &faces[0];
     for (const Face& f : faces) {
         if (artFont == f.art) face = &f;
@@ -118,7 +116,8 @@ std::string ClipRenderer::outlineFontFor(const std::string& artFont, const std::
         if (auto regular = OutlineFont::fromFile(fontDir / face->regular, &error))
             registry.registerFont(face->name, regular, false);
         else traceWarning("clip", "font " + std::string(face->regular) + ": " + error + "; its texts draw nothing");
-        if (auto bold = OutlineFont::fromFile(fontDir / face->bold, &error)) registry.registerFont(face->name, bold, true);
+        if (auto bold = OutlineFont::fromFile(fontDir / face->bold, &error))
+            registry.registerFont(face->name, bold, true);
     }
     return face->name;
 }
@@ -176,7 +175,8 @@ const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<c
     e.used = frame_;
     if (!ext.isEmpty()) {
         double scale = quarters / 4.0;
-        const int maxSide = GpuContext::current() ? GpuContext::current()->maxTextureSize() : GpuContext::kDefaultMaxTextureSize;
+        const int maxSide =
+            GpuContext::current() ? GpuContext::current()->maxTextureSize() : GpuContext::kDefaultMaxTextureSize;
         const double side = std::max(ext.width, ext.height) + 2 * kPad;
         if (side * scale > maxSide) scale = maxSide / side;
         e.local = Rect(ext.x - kPad, ext.y - kPad, ext.width + 2 * kPad, ext.height + 2 * kPad);
@@ -190,8 +190,8 @@ const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<c
                 auto sym = weak.lock();
                 if (!sym) return std::nullopt;
                 Bitmap bmp(w, h, 0);
-                const Matrix toPixels = Matrix::translation(-local.x, -local.y)
-                                            .then(Matrix::scaling(w / local.width, h / local.height));
+                const Matrix toPixels =
+                    Matrix::translation(-local.x, -local.y).then(Matrix::scaling(w / local.width, h / local.height));
                 ShapePainter painter(bmp, toPixels);
                 for (size_t i = first; i < end; ++i) paintShape(painter, sym->shapes[i]);
                 return bmp;
@@ -256,9 +256,9 @@ void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, co
         format.size = t.size() * scale;
         format.color = t.textColor();
         format.bold = t.bold();
-        format.align = t.align() == ArtAlign::Center ? HAlign::Center
+        format.align = t.align() == ArtAlign::Center  ? HAlign::Center
                        : t.align() == ArtAlign::Right ? HAlign::Right
-                                                       : HAlign::Left;
+                                                      : HAlign::Left;
         auto field = std::make_shared<VectorTextField>();
         field->setDefaultTextFormat(format);
         field->setMultiline(t.multiline());
@@ -275,8 +275,8 @@ void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, co
     }
     e.used = frame_;
     if (!e.texture) return;
-    out.add(quadOf(t, "text", e.local, m, alpha, e.texture, pixelCorners(e.texture->nativeWidth(), e.texture->nativeHeight()),
-                   scissor));
+    out.add(quadOf(t, "text", e.local, m, alpha, e.texture,
+                   pixelCorners(e.texture->nativeWidth(), e.texture->nativeHeight()), scissor));
 }
 
 void ClipRenderer::forgetUnused() {

@@ -70,8 +70,7 @@ private:
 
     void drawTree(const ClipNode& node, const Matrix& parent, double alpha, const std::optional<Rect>& clip,
                   DrawList& out);
-    void drawShapes(const Clip& clip, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
-                    DrawList& out);
+    void drawShapes(const Clip& clip, const Matrix& m, double alpha, const std::optional<Rect>& scissor, DrawList& out);
     void drawText(const ClipText& text, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
                   DrawList& out);
     const ShapeEntry* shapeGroup(const std::shared_ptr<const ArtSymbol>& symbol, size_t first, size_t end,

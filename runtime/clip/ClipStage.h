@@ -16,8 +16,8 @@ namespace rt {
 // shows its first frame until the next advance. Clips off the stage do not advance.
 //
 // Pointer input comes in stage coordinates: the target is the innermost clip under the point
-// whose own art holds it (its bounds where it has them, else one of its shapes) (children above their parent, later children above earlier
-// ones; invisible clips and those outside a mask are passed over). "mouseOver" and "mouseOut"
+// whose own art holds it (its bounds where it has them, else one of its shapes) (children above their parent, later
+// children above earlier ones; invisible clips and those outside a mask are passed over). "mouseOver" and "mouseOut"
 // follow the target as the pointer moves; "click" goes to a clip that saw both the press and
 // the release.
 class ClipStage {

@@ -22,9 +22,7 @@ boost::asio::io_context& EventLoop::io() { return io_->context; }
 
 EventLoop::~EventLoop() { *alive_ = false; }
 
-TimerId EventLoop::callLater(double delayMs, std::function<void()> fn) {
-    return schedule(delayMs, 0, std::move(fn));
-}
+TimerId EventLoop::callLater(double delayMs, std::function<void()> fn) { return schedule(delayMs, 0, std::move(fn)); }
 
 TimerId EventLoop::callEvery(double intervalMs, std::function<void()> fn) {
     if (!(intervalMs >= 1.0)) intervalMs = 1.0;

@@ -73,9 +73,7 @@ public:
     // With a manual clock, timers fire only through advance().
     bool runUntil(const std::function<bool()>& pred, std::chrono::milliseconds realBound);
 
-    void setUncaughtHandler(std::function<void(const std::string&)> handler) {
-        uncaught_ = std::move(handler);
-    }
+    void setUncaughtHandler(std::function<void(const std::string&)> handler) { uncaught_ = std::move(handler); }
     // Runs fn, turning an escaping exception into an uncaught-error report.
     void guarded(const std::function<void()>& fn);
     // A token that expires when the loop is destroyed.

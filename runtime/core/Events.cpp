@@ -11,8 +11,8 @@ EventDispatcher::~EventDispatcher() { *alive_ = false; }
 ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener, int priority) {
     const ListenerId id = nextId_++;
     Entry e{id, type, priority, std::make_shared<Listener>(std::move(listener))};
-    auto pos = std::find_if(listeners_.begin(), listeners_.end(),
-                            [&](const Entry& x) { return x.priority < priority; });
+    auto pos =
+        std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& x) { return x.priority < priority; });
     listeners_.insert(pos, std::move(e));
     return id;
 }
@@ -51,8 +51,8 @@ bool EventDispatcher::invoke(Event& event) {
     for (auto& [id, fn] : snapshot) {
         if (!*alive) return false;
         if (event.immediateStopped) break;
-        const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
-                                            [&, lid = id](const Entry& e) { return e.id == lid; });
+        const bool stillThere =
+            std::any_of(listeners_.begin(), listeners_.end(), [&, lid = id](const Entry& e) { return e.id == lid; });
         if (!stillThere) continue;
         event.currentTarget = this;
         (*fn)(event);

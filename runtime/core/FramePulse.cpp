@@ -45,8 +45,7 @@ bool FramePulse::remove(HandlerId id) {
 
 void FramePulse::tick() {
     const int64_t now = loop_.clock().monotonicUs();
-    const double elapsedMs =
-        lastTickUs_ < 0 ? frameIntervalMs() : static_cast<double>(now - lastTickUs_) / 1000.0;
+    const double elapsedMs = lastTickUs_ < 0 ? frameIntervalMs() : static_cast<double>(now - lastTickUs_) / 1000.0;
     lastTickUs_ = now;
     ++frames_;
     ++depth_;

@@ -48,7 +48,9 @@ Timer Timer::every(EventLoop& loop, double intervalMs, std::function<void()> fn)
 }
 
 Timer::Timer(Timer&& other) noexcept
-    : loop_(std::exchange(other.loop_, nullptr)), loopLife_(std::move(other.loopLife_)), id_(std::exchange(other.id_, 0)) {}
+    : loop_(std::exchange(other.loop_, nullptr)),
+      loopLife_(std::move(other.loopLife_)),
+      id_(std::exchange(other.id_, 0)) {}
 
 Timer& Timer::operator=(Timer&& other) noexcept {
     if (this != &other) {

@@ -67,8 +67,6 @@ void LineFramer::clear() {
     dropping_ = false;
 }
 
-std::string_view LineFramer::pending() const {
-    return std::string_view(buffer_).substr(head_);
-}
+std::string_view LineFramer::pending() const { return std::string_view(buffer_).substr(head_); }
 
 }  // namespace rt

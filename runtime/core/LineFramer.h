@@ -44,8 +44,8 @@ private:
     std::string channel_;
     size_t maxLine_;
     std::string buffer_;
-    size_t head_ = 0;      // start of the first line not taken
-    size_t scanned_ = 0;   // bytes from head_ already known to hold no "\n"
+    size_t head_ = 0;        // start of the first line not taken
+    size_t scanned_ = 0;     // bytes from head_ already known to hold no "\n"
     bool dropping_ = false;  // inside an overlong line: everything up to the next "\n" goes
     size_t dropped_ = 0;
 };

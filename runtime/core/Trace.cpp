@@ -42,8 +42,8 @@ void trace(TraceLevel level, std::string_view channel, std::string_view message)
         return;
     }
     if (level < threshold()) return;
-    std::fprintf(stderr, "[%s] %.*s: %.*s\n", traceLevelName(level), static_cast<int>(channel.size()),
-                 channel.data(), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "[%s] %.*s: %.*s\n", traceLevelName(level), static_cast<int>(channel.size()), channel.data(),
+                 static_cast<int>(message.size()), message.data());
 }
 
 TraceSink setTraceSink(TraceSink s) {

@@ -12,9 +12,7 @@ enum class TraceLevel { Debug, Info, Warning, Error };
 using TraceSink = std::function<void(TraceLevel, std::string_view channel, std::string_view message)>;
 
 void trace(TraceLevel level, std::string_view channel, std::string_view message);
-inline void traceInfo(std::string_view channel, std::string_view message) {
-    trace(TraceLevel::Info, channel, message);
-}
+inline void traceInfo(std::string_view channel, std::string_view message) { trace(TraceLevel::Info, channel, message); }
 inline void traceWarning(std::string_view channel, std::string_view message) {
     trace(TraceLevel::Warning, channel, message);
 }

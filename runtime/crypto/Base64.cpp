@@ -53,7 +53,8 @@ std::string Base64::encode(std::span<const uint8_t> bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        uint32_t g = (static_cast<uint32_t>(bytes[i]) << 16) | (static_cast<uint32_t>(bytes[i + 1]) << 8) | bytes[i + 2];
+        uint32_t g =
+            (static_cast<uint32_t>(bytes[i]) << 16) | (static_cast<uint32_t>(bytes[i + 1]) << 8) | bytes[i + 2];
         out.push_back(kAlphabet[(g >> 18) & 63]);
         out.push_back(kAlphabet[(g >> 12) & 63]);
         out.push_back(kAlphabet[(g >> 6) & 63]);

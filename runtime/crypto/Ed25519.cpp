@@ -1,7 +1,7 @@
 #include "runtime/crypto/Ed25519.h"
 
-#include <memory>
 #include <openssl/evp.h>
+#include <memory>
 
 namespace rt {
 namespace {

@@ -99,9 +99,15 @@ std::string lower(std::string_view s) {
 
 // Firmware that nobody filled in reports these instead of a name.
 bool isPlaceholderDmi(const std::string& text) {
-    static const std::array<const char*, 9> kPlaceholders{
-        "to be filled by o.e.m.", "system product name", "system manufacturer", "default string",
-        "not specified", "not applicable", "none", "o.e.m.", "unknown"};
+    static const std::array<const char*, 9> kPlaceholders{"to be filled by o.e.m.",
+                                                          "system product name",
+                                                          "system manufacturer",
+                                                          "default string",
+                                                          "not specified",
+                                                          "not applicable",
+                                                          "none",
+                                                          "o.e.m.",
+                                                          "unknown"};
     const std::string l = lower(text);
     return std::find(kPlaceholders.begin(), kPlaceholders.end(), l) != kPlaceholders.end();
 }
@@ -113,9 +119,7 @@ std::string readDmi(const DeviceInfo::Sources& src, const char* file) {
     return isPlaceholderDmi(clean) ? std::string() : clean;
 }
 
-std::string overrideOf(const Settings& settings, const char* key) {
-    return cleanText(settings.getString(key));
-}
+std::string overrideOf(const Settings& settings, const char* key) { return cleanText(settings.getString(key)); }
 
 bool isAlpha(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
@@ -125,14 +129,13 @@ bool isDigits(std::string_view s) {
 }
 
 std::string machineIdOf(const DeviceInfo::Sources& src) {
-    for (const auto& rel : {std::filesystem::path("etc") / "machine-id",
-                            std::filesystem::path("var") / "lib" / "dbus" / "machine-id"}) {
+    for (const auto& rel :
+         {std::filesystem::path("etc") / "machine-id", std::filesystem::path("var") / "lib" / "dbus" / "machine-id"}) {
         const auto text = readSmallFile(src, rel);
         if (!text) continue;
         const std::string id = lower(trim(*text));
-        const bool hex32 = id.size() == 32 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-                               return std::isxdigit(c) != 0;
-                           });
+        const bool hex32 =
+            id.size() == 32 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
         if (hex32) return id;
         traceWarning(kChannel, (src.root / rel).string() + " does not hold a machine id");
     }
@@ -165,8 +168,8 @@ DeviceInfo DeviceInfo::read(const Settings& settings, const Sources& src) {
 
     // System name and version.
     std::map<std::string, std::string> release;
-    for (const auto& rel : {std::filesystem::path("etc") / "os-release",
-                            std::filesystem::path("usr") / "lib" / "os-release"}) {
+    for (const auto& rel :
+         {std::filesystem::path("etc") / "os-release", std::filesystem::path("usr") / "lib" / "os-release"}) {
         if (const auto text = readSmallFile(src, rel)) {
             release = parseOsRelease(*text);
             break;

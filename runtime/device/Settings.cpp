@@ -157,8 +157,8 @@ bool Settings::mergeFile(const std::filesystem::path& file) {
     try {
         return mergeFileOrThrow(file);
     } catch (const std::exception& e) {
-        traceWarning(kChannel, "settings file " + file.string() + " cannot be used (" + e.what() +
-                                   "); using the defaults");
+        traceWarning(kChannel,
+                     "settings file " + file.string() + " cannot be used (" + e.what() + "); using the defaults");
         return false;
     }
 }
@@ -194,8 +194,8 @@ bool Settings::mergeText(std::string_view text, std::string_view sourceName) {
         const std::string file = "settings file " + std::string(sourceName);
         switch (error.kind) {
             case json::ParseError::Kind::TooDeep:
-                traceWarning(kChannel, file + " nests deeper than " + std::to_string(kMaxDepth) +
-                                           " levels; using the defaults");
+                traceWarning(kChannel,
+                             file + " nests deeper than " + std::to_string(kMaxDepth) + " levels; using the defaults");
                 break;
             case json::ParseError::Kind::OutOfRange:
                 traceWarning(kChannel, file + " holds a number out of range; using the defaults");
@@ -211,8 +211,8 @@ bool Settings::mergeText(std::string_view text, std::string_view sourceName) {
 
 bool Settings::merge(const Value& overrides, std::string_view sourceName) {
     if (!overrides.isMap()) {
-        traceWarning(kChannel, "settings file " + std::string(sourceName) + " holds " +
-                                   kindName(kindOf(overrides)) + ", not an object; using the defaults");
+        traceWarning(kChannel, "settings file " + std::string(sourceName) + " holds " + kindName(kindOf(overrides)) +
+                                   ", not an object; using the defaults");
         return false;
     }
     mergeInto(data_, overrides, "", sourceName);
@@ -283,8 +283,8 @@ Value Settings::get(std::string_view dottedKey) const {
 
 namespace {
 void wrongType(std::string_view key, const char* wanted, const Value& v) {
-    traceWarning(kChannel, "setting " + std::string(key) + " must be " + wanted + ", not " +
-                               kindName(kindOf(v)) + "; using the default");
+    traceWarning(kChannel, "setting " + std::string(key) + " must be " + wanted + ", not " + kindName(kindOf(v)) +
+                               "; using the default");
 }
 }  // namespace
 
@@ -344,7 +344,8 @@ bool Settings::getBool(std::string_view dottedKey, bool fallback) const {
 std::filesystem::path Settings::storageDir() const {
     const std::string configured = getString("storage_dir");
     if (!configured.empty()) return configured;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "tolvane";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "tolvane";
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         return std::filesystem::path(home) / ".local" / "share" / "tolvane";
     return {};

@@ -71,7 +71,9 @@ Bitmap Bitmap::scaled(int width, int height) const {
     auto at = [&](int px, int py, int c) {
         px = std::clamp(px, 0, width_ - 1);
         py = std::clamp(py, 0, height_ - 1);
-        return static_cast<double>(data_[(static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)]);
+        return static_cast<double>(
+            data_[(static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)) * 4 +
+                  static_cast<size_t>(c)]);
     };
     for (int y = 0; y < height; ++y) {
         const double fy = (y + 0.5) * sy - 0.5;
@@ -91,7 +93,8 @@ Bitmap Bitmap::scaled(int width, int height) const {
             }
             const auto o = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
             for (int c = 0; c < 3; ++c) {
-                out.data_[o + static_cast<size_t>(c)] = static_cast<uint8_t>(a > 0 ? std::lround(std::clamp(rgb[c] / a, 0.0, 255.0)) : 0);
+                out.data_[o + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>(a > 0 ? std::lround(std::clamp(rgb[c] / a, 0.0, 255.0)) : 0);
             }
             out.data_[o + 3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0, 255.0)));
         }

@@ -75,7 +75,8 @@ std::vector<Entry> readText(std::string_view text) {
     size_t pos = 0;
     while (pos <= text.size()) {
         const size_t nl = text.find('\n', pos);
-        const std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        const std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         ++lineNo;
         Entry e = parseTextLine(line, lineNo);
         if (!e.tag.empty()) out.push_back(std::move(e));
@@ -171,9 +172,9 @@ private:
     static void readChar(BitmapFont& font, const Entry& e, const std::string& what, int& otherPages) {
         double id, x, y, w, h, xo, yo, xa, page;
         const bool ok = optNumber(e, "id", -1, id) && optNumber(e, "x", 0, x) && optNumber(e, "y", 0, y) &&
-                        optNumber(e, "width", 0, w) && optNumber(e, "height", 0, h) &&
-                        optNumber(e, "xoffset", 0, xo) && optNumber(e, "yoffset", 0, yo) &&
-                        optNumber(e, "xadvance", 0, xa) && optNumber(e, "page", 0, page);
+                        optNumber(e, "width", 0, w) && optNumber(e, "height", 0, h) && optNumber(e, "xoffset", 0, xo) &&
+                        optNumber(e, "yoffset", 0, yo) && optNumber(e, "xadvance", 0, xa) &&
+                        optNumber(e, "page", 0, page);
         if (!ok || id < 0 || id > 0x10FFFF || id != std::floor(id) || w < 0 || h < 0 || !e.values.count("xadvance")) {
             traceWarning(kChannel, "font " + what + " " + at(e) + "bad glyph left out");
             return;
@@ -204,8 +205,8 @@ private:
 
     static void readKerning(BitmapFont& font, const Entry& e, const std::string& what) {
         double first, second, amount;
-        const bool ok = optNumber(e, "first", -1, first) && optNumber(e, "second", -1, second) &&
-                        optNumber(e, "amount", 0, amount);
+        const bool ok =
+            optNumber(e, "first", -1, first) && optNumber(e, "second", -1, second) && optNumber(e, "amount", 0, amount);
         if (!ok || first < 0 || second < 0 || first > 0x10FFFF || second > 0x10FFFF) {
             traceWarning(kChannel, "font " + what + " " + at(e) + "bad kerning left out");
             return;

@@ -49,16 +49,23 @@ ColorMatrix& ColorMatrix::adjustHue(double value) {
     return concat(ColorMatrix({lr + cs * (1 - lr) - sn * lr,
                                lg - cs * lg - sn * lg,
                                lb - cs * lb + sn * (1 - lb),
-                               0, 0,
+                               0,
+                               0,
                                lr - cs * lr + sn * 0.143,
                                lg + cs * (1 - lg) + sn * 0.140,
                                lb - cs * lb - sn * 0.283,
-                               0, 0,
+                               0,
+                               0,
                                lr - cs * lr - sn * (1 - lr),
                                lg - cs * lg + sn * lg,
                                lb + cs * (1 - lb) + sn * lb,
-                               0, 0,
-                               0, 0, 0, 1, 0}));
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               1,
+                               0}));
 }
 
 ColorMatrix& ColorMatrix::invert() {

@@ -17,11 +17,21 @@ public:
         changed();
     }
     void reset() { setMatrix(ColorMatrix()); }
-    ColorMatrixFilter& adjustBrightness(double v) { return edit([&] { matrix_.adjustBrightness(v); }); }
-    ColorMatrixFilter& adjustContrast(double v) { return edit([&] { matrix_.adjustContrast(v); }); }
-    ColorMatrixFilter& adjustSaturation(double v) { return edit([&] { matrix_.adjustSaturation(v); }); }
-    ColorMatrixFilter& adjustHue(double v) { return edit([&] { matrix_.adjustHue(v); }); }
-    ColorMatrixFilter& invert() { return edit([&] { matrix_.invert(); }); }
+    ColorMatrixFilter& adjustBrightness(double v) {
+        return edit([&] { matrix_.adjustBrightness(v); });
+    }
+    ColorMatrixFilter& adjustContrast(double v) {
+        return edit([&] { matrix_.adjustContrast(v); });
+    }
+    ColorMatrixFilter& adjustSaturation(double v) {
+        return edit([&] { matrix_.adjustSaturation(v); });
+    }
+    ColorMatrixFilter& adjustHue(double v) {
+        return edit([&] { matrix_.adjustHue(v); });
+    }
+    ColorMatrixFilter& invert() {
+        return edit([&] { matrix_.invert(); });
+    }
 
     FilterParams params() const override {
         FilterParams p;

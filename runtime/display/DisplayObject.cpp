@@ -92,9 +92,7 @@ const DisplayObject* DisplayObject::root() const {
     return r;
 }
 
-DisplayStage* DisplayObject::stage() const {
-    return dynamic_cast<DisplayStage*>(const_cast<DisplayObject*>(root()));
-}
+DisplayStage* DisplayObject::stage() const { return dynamic_cast<DisplayStage*>(const_cast<DisplayObject*>(root())); }
 
 Matrix DisplayObject::transformationMatrix() const {
     const double a = scaleX_ * std::cos(skewY_ + rotation_);

@@ -50,7 +50,8 @@ DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int in
         traceWarning(kChannel, "addChildAt: a stage cannot be a child");
         return nullptr;
     }
-    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this)) {
+    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
+        asContainer && asContainer->contains(this)) {
         traceWarning(kChannel, "addChildAt: a node cannot be added inside itself");
         return nullptr;
     }

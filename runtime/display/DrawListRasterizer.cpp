@@ -48,9 +48,7 @@ public:
                         groups_.pop_back();
                     }
                     break;
-                case DrawCommand::Type::Quad:
-                    quad(c);
-                    break;
+                case DrawCommand::Type::Quad: quad(c); break;
             }
         }
     }
@@ -79,8 +77,8 @@ private:
         const double det = eu.x * ev.y - eu.y * ev.x;
         if (std::abs(det) < 1e-12 || c.alpha <= 0) return;
         Point scaled[4] = {p0, p1, p2, c.corners[3] * scale_};
-        Rect area = Rect::fromPoints(scaled, 4).intersected({0, 0, static_cast<double>(bmp_.width()),
-                                                             static_cast<double>(bmp_.height())});
+        Rect area = Rect::fromPoints(scaled, 4).intersected(
+            {0, 0, static_cast<double>(bmp_.width()), static_cast<double>(bmp_.height())});
         if (c.clip) {
             const Rect clip(c.clip->x * scale_, c.clip->y * scale_, c.clip->width * scale_, c.clip->height * scale_);
             area = area.intersected(clip);
@@ -100,7 +98,8 @@ private:
                 Rgba col = lerp(lerp(corner[0], corner[1], u), lerp(corner[2], corner[3], u), v);
                 if (texels) {
                     const Point t = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * u + (c.uvs[2] - c.uvs[0]) * v;
-                    const Rgba s = fromArgb(texels->pixel(static_cast<int>(std::floor(t.x)), static_cast<int>(std::floor(t.y))));
+                    const Rgba s =
+                        fromArgb(texels->pixel(static_cast<int>(std::floor(t.x)), static_cast<int>(std::floor(t.y))));
                     col = {col.r * s.r, col.g * s.g, col.b * s.b, s.a};
                 }
                 col.a *= c.alpha;
@@ -119,8 +118,9 @@ private:
         const Rgba d = fromArgb(bmp_.pixel(x, y));
         const double a = s.a + d.a * (1 - s.a);
         auto mix = [&](double sc, double dc) { return a > 0 ? (sc * s.a + dc * d.a * (1 - s.a)) / a : 0; };
-        bmp_.setPixel(x, y, (uint32_t{toByte(a)} << 24) | (uint32_t{toByte(mix(s.r, d.r))} << 16) |
-                                (uint32_t{toByte(mix(s.g, d.g))} << 8) | toByte(mix(s.b, d.b)));
+        bmp_.setPixel(x, y,
+                      (uint32_t{toByte(a)} << 24) | (uint32_t{toByte(mix(s.r, d.r))} << 16) |
+                          (uint32_t{toByte(mix(s.g, d.g))} << 8) | toByte(mix(s.b, d.b)));
     }
 
     Bitmap& bmp_;

@@ -11,8 +11,13 @@ class DropShadowFilter : public FragmentFilter {
 public:
     explicit DropShadowFilter(double distance = 4, double angle = 0.785398, uint32_t color = 0, double alpha = 0.5,
                               double blurX = 1, double blurY = 1, double strength = 1)
-        : distance_(distance), angle_(angle), color_(color & 0xFFFFFFu), alpha_(alpha), blurX_(blurX),
-          blurY_(blurY), strength_(strength) {}
+        : distance_(distance),
+          angle_(angle),
+          color_(color & 0xFFFFFFu),
+          alpha_(alpha),
+          blurX_(blurX),
+          blurY_(blurY),
+          strength_(strength) {}
 
     double distance() const { return distance_; }
     double angle() const { return angle_; }

@@ -10,8 +10,13 @@ class GlowFilter : public FragmentFilter {
 public:
     explicit GlowFilter(uint32_t color = 0xFFFF00, double alpha = 1, double blurX = 6, double blurY = 6,
                         double strength = 2, bool inner = false, bool knockout = false)
-        : color_(color & 0xFFFFFFu), alpha_(alpha), blurX_(blurX), blurY_(blurY), strength_(strength),
-          inner_(inner), knockout_(knockout) {}
+        : color_(color & 0xFFFFFFu),
+          alpha_(alpha),
+          blurX_(blurX),
+          blurY_(blurY),
+          strength_(strength),
+          inner_(inner),
+          knockout_(knockout) {}
 
     uint32_t color() const { return color_; }
     double alpha() const { return alpha_; }

@@ -10,8 +10,8 @@ Matrix Matrix::rotation(double radians) {
 }
 
 Matrix Matrix::then(const Matrix& m) const {
-    return {a * m.a + b * m.c,          a * m.b + b * m.d,          c * m.a + d * m.c,
-            c * m.b + d * m.d,          tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty};
+    return {a * m.a + b * m.c, a * m.b + b * m.d,          c * m.a + d * m.c,
+            c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty};
 }
 
 Matrix Matrix::inverted() const {

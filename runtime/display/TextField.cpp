@@ -8,7 +8,11 @@ namespace rt {
 
 TextField::TextField(double width, double height, std::string text, std::string fontName, double fontSize,
                      uint32_t color)
-    : w_(width), h_(height), text_(std::move(text)), fontName_(std::move(fontName)), fontSize_(fontSize),
+    : w_(width),
+      h_(height),
+      text_(std::move(text)),
+      fontName_(std::move(fontName)),
+      fontSize_(fontSize),
       color_(color & 0xFFFFFFu) {}
 
 void TextField::registerBitmapFont(std::shared_ptr<BitmapFont> font, const std::string& name) {

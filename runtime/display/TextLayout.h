@@ -31,8 +31,8 @@ struct TextLayout {
     std::vector<Glyph> glyphs;
     double fontSize = 0;  // the size used (smaller than asked for after shrinking)
     int lines = 0;
-    bool fits = true;     // whether the text fits the box at that size
-    Rect textBounds;      // bounds of the glyphs drawn
+    bool fits = true;  // whether the text fits the box at that size
+    Rect textBounds;   // bounds of the glyphs drawn
 
     static TextLayout arrange(const BitmapFont& font, std::string_view utf8, double boxWidth, double boxHeight,
                               const Options& options);

@@ -138,7 +138,8 @@ std::shared_ptr<Texture> Texture::fromPngFileDeferred(const std::string& path, b
         traceWarning(kChannel, "texture " + path + ": not a readable PNG file");
         return nullptr;
     }
-    auto t = deferred(size->first, size->second, [path] { return Bitmap::loadPng(path); }, path);
+    auto t = deferred(
+        size->first, size->second, [path] { return Bitmap::loadPng(path); }, path);
     if (t) {
         t->sourcePath_ = path;
         t->mipmaps_ = mipmaps;
@@ -173,8 +174,8 @@ std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& pa
     t->frame_ = frame;
     t->rotated_ = rotated;
     // Rotated regions are stored turned clockwise: upright (u, v) sits at (x + w - v, y + u).
-    const Matrix local = rotated ? Matrix(0, 1, -1, 0, region.x + region.width, region.y)
-                                 : Matrix::translation(region.x, region.y);
+    const Matrix local =
+        rotated ? Matrix(0, 1, -1, 0, region.x + region.width, region.y) : Matrix::translation(region.x, region.y);
     t->toRoot_ = local.then(parent->toRoot_);
     return t;
 }
@@ -189,8 +190,7 @@ Rect Texture::drawRect() const {
 
 std::array<Point, 4> Texture::uvCorners() const {
     const double w = contentWidth(), h = contentHeight();
-    return {toRoot_.transform({0, 0}), toRoot_.transform({w, 0}), toRoot_.transform({0, h}),
-            toRoot_.transform({w, h})};
+    return {toRoot_.transform({0, 0}), toRoot_.transform({w, 0}), toRoot_.transform({0, h}), toRoot_.transform({w, h})};
 }
 
 Texture& Texture::root() {

@@ -22,8 +22,8 @@ public:
     // Malformed XML, a wrong root element or a missing texture give nothing and an error text;
     // a SubTexture with a missing or bad value, or lying outside the texture, is left out with
     // a trace line and the rest of the atlas is kept.
-    static std::shared_ptr<TextureAtlas> fromXml(TexturePtr texture, std::string_view xml,
-                                                 std::string* error = nullptr, const std::string& what = "atlas");
+    static std::shared_ptr<TextureAtlas> fromXml(TexturePtr texture, std::string_view xml, std::string* error = nullptr,
+                                                 const std::string& what = "atlas");
 
     // The picture base + ".png" (read when first drawn) with the layout base + ".xml"; nothing
     // and an error text when either cannot be read.

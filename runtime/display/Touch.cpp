@@ -32,9 +32,7 @@ Point Touch::getPreviousLocation(const DisplayObject& space) const {
     return space.globalToLocal({previousGlobalX, previousGlobalY});
 }
 
-Point Touch::getMovement(const DisplayObject& space) const {
-    return getLocation(space) - getPreviousLocation(space);
-}
+Point Touch::getMovement(const DisplayObject& space) const { return getLocation(space) - getPreviousLocation(space); }
 
 bool Touch::isTouching(const DisplayObject& node) const {
     for (const DisplayObject* t = target(); t; t = t->parent()) {

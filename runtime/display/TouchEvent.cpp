@@ -4,7 +4,8 @@
 
 namespace rt {
 
-std::vector<const Touch*> TouchEvent::getTouches(const DisplayObject* node, std::optional<TouchPhase> touchPhase) const {
+std::vector<const Touch*> TouchEvent::getTouches(const DisplayObject* node,
+                                                 std::optional<TouchPhase> touchPhase) const {
     std::vector<const Touch*> out;
     for (const Touch& t : touches_) {
         if (touchPhase && t.phase != *touchPhase) continue;

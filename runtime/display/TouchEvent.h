@@ -20,8 +20,10 @@ public:
 
     const std::vector<Touch>& touches() const { return touches_; }
     // Touches whose target is node or inside it (every touch for none), of one phase if given.
-    std::vector<const Touch*> getTouches(const DisplayObject* node, std::optional<TouchPhase> touchPhase = std::nullopt) const;
-    const Touch* getTouch(const DisplayObject* node, std::optional<TouchPhase> touchPhase = std::nullopt, int id = -1) const;
+    std::vector<const Touch*> getTouches(const DisplayObject* node,
+                                         std::optional<TouchPhase> touchPhase = std::nullopt) const;
+    const Touch* getTouch(const DisplayObject* node, std::optional<TouchPhase> touchPhase = std::nullopt,
+                          int id = -1) const;
     bool interactsWith(const DisplayObject* node) const { return getTouch(node) != nullptr; }
 
 private:

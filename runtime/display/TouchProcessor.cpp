@@ -81,7 +81,7 @@ void TouchProcessor::process(const Input& in) {
         t->globalY = t->previousGlobalY = in.y;
     }
     const bool hovering = t->phase == TouchPhase::Hover;
-    if (hovering && in.phase != TouchPhase::Hover && in.phase != TouchPhase::Began) return;  // no press yet
+    if (hovering && in.phase != TouchPhase::Hover && in.phase != TouchPhase::Began) return;   // no press yet
     if (!hovering && t->phase != TouchPhase::Ended && in.phase == TouchPhase::Hover) return;  // pressed
     t->previousGlobalX = t->globalX;
     t->previousGlobalY = t->globalY;

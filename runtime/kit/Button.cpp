@@ -35,18 +35,10 @@ void Button::setDisabledSkin(DisplayObjectPtr skin) { setSkin(disabledSkin_, std
 DisplayObjectPtr Button::skinForState(ButtonState state) const {
     const DisplayObjectPtr* own = nullptr;
     switch (state) {
-        case ButtonState::Up:
-            own = &upSkin_;
-            break;
-        case ButtonState::Down:
-            own = &downSkin_;
-            break;
-        case ButtonState::Hover:
-            own = &hoverSkin_;
-            break;
-        case ButtonState::Disabled:
-            own = &disabledSkin_;
-            break;
+        case ButtonState::Up: own = &upSkin_; break;
+        case ButtonState::Down: own = &downSkin_; break;
+        case ButtonState::Hover: own = &hoverSkin_; break;
+        case ButtonState::Disabled: own = &disabledSkin_; break;
     }
     return *own ? *own : defaultSkin_;
 }

@@ -126,18 +126,10 @@ void Callout::layout() {
     if (a) {
         const double gap = arrowGap(arrowPosition_);
         switch (arrowPosition_) {
-            case ArrowPosition::Top:
-                a->setY(0);
-                break;
-            case ArrowPosition::Bottom:
-                a->setY(by + bh + gap);
-                break;
-            case ArrowPosition::Left:
-                a->setX(0);
-                break;
-            case ArrowPosition::Right:
-                a->setX(bx + bw + gap);
-                break;
+            case ArrowPosition::Top: a->setY(0); break;
+            case ArrowPosition::Bottom: a->setY(by + bh + gap); break;
+            case ArrowPosition::Left: a->setX(0); break;
+            case ArrowPosition::Right: a->setX(bx + bw + gap); break;
         }
     }
 }
@@ -165,8 +157,8 @@ void Callout::positionRelativeToOrigin() {
             d = below >= above ? Direction::Down : Direction::Up;
         }
     }
-    arrowPosition_ = d == Direction::Down ? ArrowPosition::Top
-                     : d == Direction::Up ? ArrowPosition::Bottom
+    arrowPosition_ = d == Direction::Down    ? ArrowPosition::Top
+                     : d == Direction::Up    ? ArrowPosition::Bottom
                      : d == Direction::Right ? ArrowPosition::Left
                                              : ArrowPosition::Right;
     layout();

@@ -145,7 +145,8 @@ ListItemRenderer* List::itemToItemRenderer(const ListItem* item) const {
 std::vector<ListItemRenderer*> List::activeRenderers() const {
     std::vector<ListItemRenderer*> out;
     for (const auto& [item, r] : active_) out.push_back(r.get());
-    std::sort(out.begin(), out.end(), [](const ListItemRenderer* a, const ListItemRenderer* b) { return a->index() < b->index(); });
+    std::sort(out.begin(), out.end(),
+              [](const ListItemRenderer* a, const ListItemRenderer* b) { return a->index() < b->index(); });
     return out;
 }
 
@@ -270,9 +271,9 @@ void List::place() {
         const ListItemPtr item = data_->getItemAt(i);
         std::shared_ptr<ListItemRenderer> r;
         auto same = std::find_if(pool_.begin(), pool_.end(), [&](const auto& p) { return p->data() == item; });
-        if (same == pool_.end()) same = std::find_if(pool_.begin(), pool_.end(), [&](const auto& p) {
-            return !p->data() || !data_->contains(p->data().get());
-        });
+        if (same == pool_.end())
+            same = std::find_if(pool_.begin(), pool_.end(),
+                                [&](const auto& p) { return !p->data() || !data_->contains(p->data().get()); });
         if (same == pool_.end() && !pool_.empty()) same = pool_.end() - 1;
         if (same != pool_.end()) {
             r = *same;

@@ -36,7 +36,8 @@ PopUpManager::Entry* PopUpManager::find(const DisplayObject* popUp) {
     return nullptr;
 }
 
-void PopUpManager::addPopUp(const DisplayObjectPtr& popUp, DisplayObjectContainer& root, bool isModal, bool isCentered) {
+void PopUpManager::addPopUp(const DisplayObjectPtr& popUp, DisplayObjectContainer& root, bool isModal,
+                            bool isCentered) {
     if (!popUp || find(popUp.get())) return;
     std::shared_ptr<Quad> overlay;
     if (isModal) {

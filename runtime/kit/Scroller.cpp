@@ -127,8 +127,10 @@ void Scroller::refreshPageIndices() {
     const double pw = pageWidth(), ph = pageHeight();
     const double maxH = maxHorizontalScrollPosition(), maxV = maxVerticalScrollPosition();
     int h = 0, v = 0;
-    if (pw > 0) h = hPos_ >= maxH && maxH > 0 ? horizontalPageCount() - 1 : static_cast<int>(std::floor(hPos_ / pw + 1e-9));
-    if (ph > 0) v = vPos_ >= maxV && maxV > 0 ? verticalPageCount() - 1 : static_cast<int>(std::floor(vPos_ / ph + 1e-9));
+    if (pw > 0)
+        h = hPos_ >= maxH && maxH > 0 ? horizontalPageCount() - 1 : static_cast<int>(std::floor(hPos_ / pw + 1e-9));
+    if (ph > 0)
+        v = vPos_ >= maxV && maxV > 0 ? verticalPageCount() - 1 : static_cast<int>(std::floor(vPos_ / ph + 1e-9));
     hPage_ = std::clamp(h, 0, horizontalPageCount() - 1);
     vPage_ = std::clamp(v, 0, verticalPageCount() - 1);
 }
@@ -201,14 +203,15 @@ void Scroller::animateTo(double h, double v, double duration) {
     const bool starting = !animating_ && !dragging_;
     animating_ = true;
     animJuggler_ = j;
-    animJugglerToken_ = (j != juggler_ && GpuRuntime::current()) ? GpuRuntime::current()->lifeToken() : std::weak_ptr<bool>();
+    animJugglerToken_ =
+        (j != juggler_ && GpuRuntime::current()) ? GpuRuntime::current()->lifeToken() : std::weak_ptr<bool>();
     targetH_ = h;
     targetV_ = v;
     if (starting) dispatchEventWith(KitEvents::SCROLL_START);
     auto tween = j->tween(this, duration, Transitions::easeOut);
     tween->setOwnerToken(lifeToken());
-    tween->animate("horizontalScrollPosition",
-                   {[this] { return hPos_; }, [this](double x) { setPositions(x, vPos_); }}, h);
+    tween->animate("horizontalScrollPosition", {[this] { return hPos_; }, [this](double x) { setPositions(x, vPos_); }},
+                   h);
     tween->animate("verticalScrollPosition", {[this] { return vPos_; }, [this](double y) { setPositions(hPos_, y); }},
                    v);
     tween->onComplete([this] { finishAnimation(); });

@@ -9,12 +9,9 @@ namespace {
 double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 double place(TiledRowsLayout::Align a, double room) {
     switch (a) {
-        case TiledRowsLayout::Align::Start:
-            return 0;
-        case TiledRowsLayout::Align::Center:
-            return room / 2;
-        case TiledRowsLayout::Align::End:
-            return room;
+        case TiledRowsLayout::Align::Start: return 0;
+        case TiledRowsLayout::Align::Center: return room / 2;
+        case TiledRowsLayout::Align::End: return room;
     }
     return 0;
 }
@@ -83,7 +80,8 @@ ListLayout::Result TiledRowsLayout::arrange(const std::vector<Size>& sizes, doub
         const double gridW = usedCols * tw + std::max(0, usedCols - 1) * hGap_;
         const double gridH = usedRows * th + std::max(0, usedRows - 1) * vGap_;
         const double ox = p * viewWidth + padding_ + place(hAlign_, std::max(0.0, innerW - gridW));
-        const double oy = padding_ + (paging_ == Paging::Horizontal ? place(vAlign_, std::max(0.0, innerH - gridH)) : 0);
+        const double oy =
+            padding_ + (paging_ == Paging::Horizontal ? place(vAlign_, std::max(0.0, innerH - gridH)) : 0);
         for (int k = 0; k < count; ++k) {
             const Size& s = sizes[static_cast<size_t>(first + k)];
             const int col = k % cols, row = k / cols;

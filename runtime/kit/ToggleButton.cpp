@@ -21,18 +21,10 @@ DisplayObjectPtr ToggleButton::skinForState(ButtonState state) const {
     if (selected_) {
         const DisplayObjectPtr* own = nullptr;
         switch (state) {
-            case ButtonState::Up:
-                own = &selectedUp_;
-                break;
-            case ButtonState::Down:
-                own = &selectedDown_;
-                break;
-            case ButtonState::Hover:
-                own = &selectedHover_;
-                break;
-            case ButtonState::Disabled:
-                own = &selectedDisabled_;
-                break;
+            case ButtonState::Up: own = &selectedUp_; break;
+            case ButtonState::Down: own = &selectedDown_; break;
+            case ButtonState::Hover: own = &selectedHover_; break;
+            case ButtonState::Disabled: own = &selectedDisabled_; break;
         }
         if (*own) return *own;
         if (defaultSelected_) return defaultSelected_;

@@ -46,8 +46,7 @@ bool isSecurityFailure(CURLcode code) {
         case CURLE_SSL_INVALIDCERTSTATUS:
         case CURLE_UNSUPPORTED_PROTOCOL:  // a redirect to a scheme other than http/https
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -59,7 +58,8 @@ std::string lowerCase(std::string_view s) {
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -146,7 +146,7 @@ struct HttpClient::Impl {
         CURLcode result = CURLE_OK;
         bool tooLarge = false;
         uint64_t maxBody = 0;
-        bool posted = false;        // a POST: 307 and 308 send its body again
+        bool posted = false;          // a POST: 307 and 308 send its body again
         std::string redirectRefusal;  // set when a redirect was refused while headers arrived
         bool timedOut = false;
         bool refused = false;  // refused before any transfer began
@@ -192,7 +192,7 @@ struct HttpClient::Impl {
         for (auto& [id, t] : transfers) {
             if (t->limitTimer != 0) loop.cancel(t->limitTimer);
         }
-        transfers.clear();  // each leaves the multi handle
+        transfers.clear();                                // each leaves the multi handle
         if (multi != nullptr) curl_multi_cleanup(multi);  // closes cached connections through onCurlClose
         for (auto& [fd, w] : watches) {
             w->dead = true;

@@ -41,16 +41,16 @@ std::string HttpRequest::traceableUrl(std::string_view url) {
         authorityStart = schemeEnd + 3;
         const size_t authorityEnd = url.find_first_of("/?#", authorityStart);
         const std::string_view authority =
-            url.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
-                                                                              : authorityEnd - authorityStart);
+            url.substr(authorityStart,
+                       authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
         const size_t at = authority.rfind('@');
         out.append(url.substr(0, authorityStart));
         out.append(at == std::string_view::npos ? authority : authority.substr(at + 1));
         authorityStart += authority.size();
     }
     const size_t pathEnd = url.find_first_of("?#", authorityStart);
-    out.append(url.substr(authorityStart, pathEnd == std::string_view::npos ? std::string_view::npos
-                                                                            : pathEnd - authorityStart));
+    out.append(url.substr(authorityStart,
+                          pathEnd == std::string_view::npos ? std::string_view::npos : pathEnd - authorityStart));
     return out;
 }
 

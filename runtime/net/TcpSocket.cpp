@@ -237,9 +237,8 @@ void TcpSocket::startRead() {
     if (!c || !connected_ || c->reading) return;
     if (bytesAvailable() >= readLimit_) return;  // resumed by the next read
     c->reading = true;
-    c->socket.async_read_some(asio::buffer(c->chunk), [c](const boost::system::error_code& ec, size_t n) {
-        Conn::onRead(c, ec, n);
-    });
+    c->socket.async_read_some(asio::buffer(c->chunk),
+                              [c](const boost::system::error_code& ec, size_t n) { Conn::onRead(c, ec, n); });
 }
 
 void TcpSocket::fail(const std::string& message) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/core/Events.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Events.h"
 
 namespace rt {
 

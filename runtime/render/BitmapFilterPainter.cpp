@@ -93,9 +93,7 @@ void colorMatrix(Bitmap& layer, const FilterParams& f) {
 void BitmapFilterPainter::apply(Bitmap& layer, const FilterParams& f) {
     if (layer.empty()) return;
     switch (f.kind) {
-        case FilterKind::Glow:
-            shade(layer, f, 0, 0);
-            break;
+        case FilterKind::Glow: shade(layer, f, 0, 0); break;
         case FilterKind::DropShadow: {
             const double d = std::isfinite(f.distance) ? f.distance : 0;
             const double angle = std::isfinite(f.angle) ? f.angle : 0;
@@ -103,12 +101,8 @@ void BitmapFilterPainter::apply(Bitmap& layer, const FilterParams& f) {
                   static_cast<int>(std::lround(d * std::sin(angle))));
             break;
         }
-        case FilterKind::Blur:
-            blur(layer, f);
-            break;
-        case FilterKind::ColorMatrix:
-            colorMatrix(layer, f);
-            break;
+        case FilterKind::Blur: blur(layer, f); break;
+        case FilterKind::ColorMatrix: colorMatrix(layer, f); break;
     }
 }
 

@@ -6,7 +6,9 @@
 namespace rt {
 
 namespace {
-inline size_t at(int x, int y, int w) { return (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4; }
+inline size_t at(int x, int y, int w) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+}
 
 inline uint8_t toByte(double v) {
     if (!(v > 0)) return 0;
@@ -90,7 +92,9 @@ std::vector<float> BitmapOps::boxBlur(const std::vector<float>& plane, int w, in
     const int wy = std::isfinite(blurY) && blurY > 1 ? static_cast<int>(std::lround(std::min(blurY, 255.0))) : 1;
     std::vector<float> a = plane, b(plane.size());
     if (wx > 1) {
-        for (int y = 0; y < h; ++y) blurLine(&a[static_cast<size_t>(y) * static_cast<size_t>(w)], &b[static_cast<size_t>(y) * static_cast<size_t>(w)], w, 1, wx);
+        for (int y = 0; y < h; ++y)
+            blurLine(&a[static_cast<size_t>(y) * static_cast<size_t>(w)],
+                     &b[static_cast<size_t>(y) * static_cast<size_t>(w)], w, 1, wx);
         a.swap(b);
     }
     if (wy > 1) {

@@ -56,7 +56,8 @@ bool GradientPainter::fill(Bitmap& target, const Rect& area, Type type, const st
                 } else {
                     const double ux = dx / len;
                     const double b = focal * ux;
-                    const double reach = -b + std::sqrt(std::max(0.0, b * b - (focal * focal - kHalfSquare * kHalfSquare)));
+                    const double reach =
+                        -b + std::sqrt(std::max(0.0, b * b - (focal * focal - kHalfSquare * kHalfSquare)));
                     t = reach > 0 ? len / reach : 1;
                 }
             }
@@ -82,9 +83,10 @@ bool GradientPainter::fill(Bitmap& target, const Rect& area, Type type, const st
                              : a + (b - a) * k;
             }
             const double alpha = std::clamp(alphas[lo] + (alphas[hi] - alphas[lo]) * k, 0.0, 1.0);
-            target.setPixel(x, y, (static_cast<uint32_t>(toByte(alpha * 255)) << 24) |
-                                      (static_cast<uint32_t>(toByte(rgb[0])) << 16) |
-                                      (static_cast<uint32_t>(toByte(rgb[1])) << 8) | toByte(rgb[2]));
+            target.setPixel(x, y,
+                            (static_cast<uint32_t>(toByte(alpha * 255)) << 24) |
+                                (static_cast<uint32_t>(toByte(rgb[0])) << 16) |
+                                (static_cast<uint32_t>(toByte(rgb[1])) << 8) | toByte(rgb[2]));
         }
     }
     return true;

@@ -133,8 +133,8 @@ double OutlineFont::kerning(uint32_t left, uint32_t right, double size) const {
     FT_Face face = asFace(face_);
     if (!face || !FT_HAS_KERNING(face) || !setSize(size)) return 0;
     FT_Vector k{0, 0};
-    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNFITTED,
-                       &k) != 0) {
+    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNFITTED, &k) !=
+        0) {
         return 0;
     }
     return static_cast<double>(k.x) / 64.0;

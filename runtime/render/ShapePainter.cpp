@@ -123,7 +123,9 @@ void ShapePainter::addPath(Mask& m, const Path& p) const {
             const double from = (xs[k].x - m.x0) * kSub - 0.5, to = (xs[k + 1].x - m.x0) * kSub - 0.5;
             const int s0 = std::max(0, static_cast<int>(std::ceil(from)));
             const int s1 = std::min(m.width * kSub, static_cast<int>(std::ceil(to)));
-            for (int s = s0; s < s1; ++s) line[s / kSub] = static_cast<uint16_t>(line[s / kSub] | (1u << (rowBit + static_cast<unsigned>(s % kSub))));
+            for (int s = s0; s < s1; ++s)
+                line[s / kSub] =
+                    static_cast<uint16_t>(line[s / kSub] | (1u << (rowBit + static_cast<unsigned>(s % kSub))));
         }
     }
 }
@@ -139,15 +141,17 @@ void ShapePainter::paintMask(const Mask& m, const Paint& paint) {
     const Rgba flat = fromRgb(paint.color, paint.alpha);
     for (int y = 0; y < m.height; ++y) {
         for (int x = 0; x < m.width; ++x) {
-            const uint16_t bits = m.bits[static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x)];
+            const uint16_t bits =
+                m.bits[static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x)];
             if (bits == 0) continue;
             const double cover = std::popcount(bits) / static_cast<double>(kSub * kSub);
             Rgba s = flat;
             if (gradient) {
                 const Point local = back.transform({m.x0 + x + 0.5, m.y0 + y + 0.5});
                 const double t =
-                    span > 0 ? std::clamp(((local.x - centre.x) * dx + (local.y - centre.y) * dy) / span + 0.5, 0.0, 1.0)
-                             : 0.0;
+                    span > 0
+                        ? std::clamp(((local.x - centre.x) * dx + (local.y - centre.y) * dy) / span + 0.5, 0.0, 1.0)
+                        : 0.0;
                 const auto& g = paint.gradient;
                 size_t i = 0;
                 while (i + 2 < g.size() && t > g[i + 1].at) ++i;
@@ -165,8 +169,9 @@ void ShapePainter::paintMask(const Mask& m, const Paint& paint) {
                             static_cast<double>(dst & 0xFF) / 255, static_cast<double>(dst >> 24) / 255};
             const double a = s.a + d.a * (1 - s.a);
             auto mix = [&](double sc, double dc) { return a > 0 ? (sc * s.a + dc * d.a * (1 - s.a)) / a : 0; };
-            bmp_.setPixel(px, py, (uint32_t{toByte(a)} << 24) | (uint32_t{toByte(mix(s.r, d.r))} << 16) |
-                                      (uint32_t{toByte(mix(s.g, d.g))} << 8) | toByte(mix(s.b, d.b)));
+            bmp_.setPixel(px, py,
+                          (uint32_t{toByte(a)} << 24) | (uint32_t{toByte(mix(s.r, d.r))} << 16) |
+                              (uint32_t{toByte(mix(s.g, d.g))} << 8) | toByte(mix(s.b, d.b)));
         }
     }
 }

@@ -50,7 +50,9 @@ void VectorTextField::setSize(double width, double height) {
     invalidate();
 }
 
-bool VectorTextField::hasFont() const { return OutlineFontRegistry::shared().resolve(format_.font, format_.bold).font != nullptr; }
+bool VectorTextField::hasFont() const {
+    return OutlineFontRegistry::shared().resolve(format_.font, format_.bold).font != nullptr;
+}
 
 double VectorTextField::lineWidth(const std::u32string& line) const {
     const auto r = OutlineFontRegistry::shared().resolve(format_.font, format_.bold);
@@ -161,8 +163,8 @@ void VectorTextField::drawInto(Bitmap& target, double tx, double ty) const {
                 const int gy = by - g.top;
                 for (int y = 0; y < g.height; ++y) {
                     for (int xx = 0; xx < g.width; ++xx) {
-                        const uint8_t c = g.coverage[static_cast<size_t>(y) * static_cast<size_t>(g.width) +
-                                                     static_cast<size_t>(xx)];
+                        const uint8_t c =
+                            g.coverage[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(xx)];
                         if (c) BitmapOps::blendPixel(layer, gx + xx, gy + y, format_.color, c / 255.0);
                     }
                 }

@@ -70,9 +70,7 @@ void LogFileAnalyticsService::send(std::string_view trackingId, const AnalyticsH
     if (!ensureOpen()) return;
     const Value line = Value::makeMap({{"tid", trackingId}, {"t", analyticsHitTypeName(hit.type)}});
     switch (hit.type) {
-        case AnalyticsHitType::ScreenView:
-            line.set("screen", hit.screenName);
-            break;
+        case AnalyticsHitType::ScreenView: line.set("screen", hit.screenName); break;
         case AnalyticsHitType::Event:
             line.set("category", hit.category);
             line.set("action", hit.action);

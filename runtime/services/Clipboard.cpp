@@ -38,8 +38,7 @@ std::string findOnPath(const char* name) {
         if (dir.empty() || dir[0] != '/') continue;  // a relative PATH entry would depend on the working directory
         const std::string candidate = dir + "/" + name;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
+        if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
 }

@@ -1,10 +1,10 @@
 #pragma once
+#include <sys/types.h>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "runtime/core/EventLoop.h"

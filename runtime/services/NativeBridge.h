@@ -23,8 +23,7 @@ struct NativeStatus {
 // A native call or a context start that failed on the native side (or had no context).
 class NativeBridgeError : public std::runtime_error {
 public:
-    NativeBridgeError(const std::string& message, int errorId)
-        : std::runtime_error(message), errorId_(errorId) {}
+    NativeBridgeError(const std::string& message, int errorId) : std::runtime_error(message), errorId_(errorId) {}
     int errorId() const { return errorId_; }
 
 private:

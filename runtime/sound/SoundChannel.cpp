@@ -12,8 +12,7 @@ double clampVolume(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1
 }  // namespace
 
 SoundChannel::SoundChannel(SoundMixer& mixer, SoundChannelId id, std::string name, double volume)
-    : mixer_(&mixer), mixerAlive_(mixer.lifeToken()), id_(id), name_(std::move(name)),
-      volume_(clampVolume(volume)) {}
+    : mixer_(&mixer), mixerAlive_(mixer.lifeToken()), id_(id), name_(std::move(name)), volume_(clampVolume(volume)) {}
 
 void SoundChannel::setVolume(double volume) {
     volume_ = clampVolume(volume);

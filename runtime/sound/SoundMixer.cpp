@@ -13,9 +13,7 @@ double clampVolume(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1
 
 SoundMixer::SoundMixer() = default;
 
-SoundMixer::SoundMixer(std::unique_ptr<SoundBackend> backend) : backend_(std::move(backend)) {
-    attachBackend();
-}
+SoundMixer::SoundMixer(std::unique_ptr<SoundBackend> backend) : backend_(std::move(backend)) { attachBackend(); }
 
 SoundMixer::~SoundMixer() {
     *alive_ = false;

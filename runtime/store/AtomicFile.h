@@ -23,8 +23,8 @@ public:
 
     static constexpr size_t kDefaultMaxSize = 64u << 20;
 
-    static bool write(const std::filesystem::path& target, std::span<const uint8_t> bytes,
-                      std::string* error = nullptr, mode_t mode = 0600);
+    static bool write(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string* error = nullptr,
+                      mode_t mode = 0600);
     // Missing only when there is no file; anything else that is not a readable regular file
     // no larger than maxSize fails, without blocking on a FIFO or a device.
     static ReadResult read(const std::filesystem::path& target, size_t maxSize = kDefaultMaxSize);

@@ -110,7 +110,8 @@ std::optional<std::vector<uint8_t>> EncryptedStore::getItem(std::string_view nam
     if (it == sealed_.end()) return std::nullopt;
     auto plain = AesGcm::open(key_, it->second, nameBytes(name));
     if (!plain) {
-        traceWarning("store", "the encrypted block \"" + std::string(name) + "\" does not decrypt; it reads as missing");
+        traceWarning("store",
+                     "the encrypted block \"" + std::string(name) + "\" does not decrypt; it reads as missing");
     }
     return plain;
 }

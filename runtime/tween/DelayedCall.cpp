@@ -10,9 +10,7 @@ constexpr int kMaxCallsPerAdvance = 10000;
 }  // namespace
 
 DelayedCall::DelayedCall(std::function<void()> fn, double seconds, const void* target)
-    : Animatable(target),
-      fn_(std::move(fn)),
-      totalTime_(std::isfinite(seconds) && seconds > 0 ? seconds : 0) {}
+    : Animatable(target), fn_(std::move(fn)), totalTime_(std::isfinite(seconds) && seconds > 0 ? seconds : 0) {}
 
 DelayedCall& DelayedCall::setRepeatCount(int count) {
     repeatCount_ = count < 0 ? 1 : count;

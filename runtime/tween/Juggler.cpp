@@ -9,8 +9,7 @@ namespace rt {
 Juggler::Juggler() = default;
 
 Juggler::Juggler(FramePulse& pulse) : pulse_(&pulse) {
-    pulseHandler_ = pulse.add(FramePulse::Phase::Tweens,
-                              [this](double elapsedMs) { advanceTime(elapsedMs / 1000.0); });
+    pulseHandler_ = pulse.add(FramePulse::Phase::Tweens, [this](double elapsedMs) { advanceTime(elapsedMs / 1000.0); });
 }
 
 Juggler::~Juggler() {
@@ -100,16 +99,14 @@ template <class T>
 bool Juggler::containsOf(const void* target) const {
     if (target == nullptr) return false;
     return std::any_of(entries_.begin(), entries_.end(), [target](const Entry& e) {
-        return e.object && e.object->target() == target && !e.object->isFinished() &&
-               !e.object->isCancelled() && dynamic_cast<const T*>(e.object.get()) != nullptr;
+        return e.object && e.object->target() == target && !e.object->isFinished() && !e.object->isCancelled() &&
+               dynamic_cast<const T*>(e.object.get()) != nullptr;
     });
 }
 
 bool Juggler::containsTweens(const void* target) const { return containsOf<Tween>(target); }
 
-bool Juggler::containsDelayedCalls(const void* target) const {
-    return containsOf<DelayedCall>(target);
-}
+bool Juggler::containsDelayedCalls(const void* target) const { return containsOf<DelayedCall>(target); }
 
 bool Juggler::contains(Id id) const {
     return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) {

@@ -8,9 +8,7 @@
 
 namespace rt {
 
-double Transitions::easeInOut(double t) {
-    return t < 0.5 ? 2.0 * t * t : -2.0 * t * t + 4.0 * t - 1.0;
-}
+double Transitions::easeInOut(double t) { return t < 0.5 ? 2.0 * t * t : -2.0 * t * t + 4.0 * t - 1.0; }
 
 double Transitions::easeInBack(double t) {
     const double s = kBackOvershoot;

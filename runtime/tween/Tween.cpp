@@ -28,8 +28,7 @@ Tween& Tween::animate(const std::string& name, TweenProperty property, double en
     return *this;
 }
 
-Tween& Tween::animateFromTo(const std::string& name, TweenProperty property, double startValue,
-                            double endValue) {
+Tween& Tween::animateFromTo(const std::string& name, TweenProperty property, double startValue, double endValue) {
     dropProperty(name);
     props_.push_back(Prop{name, std::move(property), startValue, endValue, true});
     return *this;

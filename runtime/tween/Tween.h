@@ -25,8 +25,7 @@ public:
 
     // The property is known by name per target, so that a later tween of it replaces this one.
     Tween& animate(const std::string& name, TweenProperty property, double endValue);
-    Tween& animateFromTo(const std::string& name, TweenProperty property, double startValue,
-                         double endValue);
+    Tween& animateFromTo(const std::string& name, TweenProperty property, double startValue, double endValue);
 
     Tween& setEasing(EasingFn easing);
     Tween& setDelay(double seconds);

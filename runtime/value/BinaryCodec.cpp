@@ -93,9 +93,7 @@ public:
                 return true;
             }
             case ValueKind::Map: byte(TagMap); return fields(*v.map(), depth);
-            case ValueKind::Typed:
-                byte(TagTyped);
-                return text(v.typed()->alias) && fields(v.typed()->fields, depth);
+            case ValueKind::Typed: byte(TagTyped); return text(v.typed()->alias) && fields(v.typed()->fields, depth);
         }
         return false;
     }

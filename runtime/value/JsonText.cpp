@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
-#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -38,9 +38,7 @@ constexpr StringClasses kClasses;
 size_t utf8Length(const unsigned char* p, const unsigned char* end) {
     const unsigned c = p[0];
     const size_t left = static_cast<size_t>(end - p);
-    auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return i < left && p[i] >= lo && p[i] <= hi;
-    };
+    auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return i < left && p[i] >= lo && p[i] <= hi; };
     if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {
         const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
@@ -136,7 +134,7 @@ private:
                 ++error.column;
             }
         }
-        error.kind = tooDeep_ ? ParseError::Kind::TooDeep
+        error.kind = tooDeep_      ? ParseError::Kind::TooDeep
                      : outOfRange_ ? ParseError::Kind::OutOfRange
                                    : ParseError::Kind::Syntax;
         if (tooDeep_) {
@@ -171,15 +169,9 @@ private:
                 out = Value(std::move(s));
                 return true;
             }
-            case 't':
-                out = Value(true);
-                return literal("true", 4);
-            case 'f':
-                out = Value(false);
-                return literal("false", 5);
-            case 'n':
-                out = Value();
-                return literal("null", 4);
+            case 't': out = Value(true); return literal("true", 4);
+            case 'f': out = Value(false); return literal("false", 5);
+            case 'n': out = Value(); return literal("null", 4);
             default: return parseNumber(out);
         }
     }
@@ -269,8 +261,8 @@ private:
             uint64_t w;
             std::memcpy(&w, p, 8);
             const uint64_t quote = w ^ (ones * 0x22), backslash = w ^ (ones * 0x5C);
-            const uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) |
-                                     ((backslash - ones) & ~backslash) | w;
+            const uint64_t special =
+                ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | w;
             if (const uint64_t found = special & highs; found != 0) {
                 // The lowest flagged lane is exact (borrows only run upward from it).
                 if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(found) / 8;

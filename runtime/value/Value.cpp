@@ -66,8 +66,7 @@ bool deepEqualsImpl(const Value& a, const Value& b, int depth) {
             }
             return true;
         }
-        case ValueKind::Map:
-            return a.map() == b.map() || mapsEqual(*a.map(), *b.map(), depth);
+        case ValueKind::Map: return a.map() == b.map() || mapsEqual(*a.map(), *b.map(), depth);
         case ValueKind::Typed:
             return a.typed() == b.typed() ||
                    (a.typed()->alias == b.typed()->alias && mapsEqual(a.typed()->fields, b.typed()->fields, depth));
@@ -202,9 +201,7 @@ Value Value::makeBytes(Bytes bytes) {
     return v;
 }
 
-Value Value::makeBytesFrom(std::string_view raw) {
-    return makeBytes(Bytes(raw.begin(), raw.end()));
-}
+Value Value::makeBytesFrom(std::string_view raw) { return makeBytes(Bytes(raw.begin(), raw.end())); }
 
 Value Value::makeTyped(std::string alias) {
     Value v;
@@ -395,9 +392,7 @@ Value Value::clone() const {
     return c ? std::move(*c) : Value();
 }
 
-std::optional<Value> Value::fromJsonText(std::string_view text, std::string* error) {
-    return json::parse(text, error);
-}
+std::optional<Value> Value::fromJsonText(std::string_view text, std::string* error) { return json::parse(text, error); }
 
 std::optional<std::string> Value::toJsonText() const { return json::write(*this); }
 

@@ -42,9 +42,9 @@ public:
     Value(bool b) : v_(b) {}
     // Other integer widths are ambiguous on purpose; use fromInteger.
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int32_t> &&
-                 !std::is_same_v<T, uint32_t>)
-    Value(T) = delete;
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int32_t> &&
+             !std::is_same_v<T, uint32_t>) Value(T)
+    = delete;
 
     // int when it fits int32, else uint when it fits uint32, else Number (as JSON numbers read).
     static Value fromInteger(int64_t i);
@@ -134,9 +134,8 @@ public:
     static constexpr int kMaxDepth = 128;
 
 private:
-    using Storage = std::variant<std::monostate, std::string, int32_t, uint32_t, double, bool,
-                                 std::shared_ptr<Bytes>, std::shared_ptr<List>, std::shared_ptr<Map>,
-                                 std::shared_ptr<Typed>>;
+    using Storage = std::variant<std::monostate, std::string, int32_t, uint32_t, double, bool, std::shared_ptr<Bytes>,
+                                 std::shared_ptr<List>, std::shared_ptr<Map>, std::shared_ptr<Typed>>;
     Storage v_;
 };
 

@@ -20,7 +20,8 @@ constexpr const char* kChannel = "sound";
 constexpr size_t kMaxWavBytes = 64u * 1024u * 1024u;
 
 uint32_t le32(std::string_view b, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8) |
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8) |
            (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
 }
@@ -85,7 +86,8 @@ std::optional<std::vector<float>> SdlAudio::decodeWav(std::string_view b) {
     return out;
 }
 
-std::unique_ptr<SdlAudio> SdlAudio::open(EventLoop& loop, std::vector<std::filesystem::path> roots, std::string* error) {
+std::unique_ptr<SdlAudio> SdlAudio::open(EventLoop& loop, std::vector<std::filesystem::path> roots,
+                                         std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<SdlAudio> {
         if (error) *error = why;
         return nullptr;

@@ -149,8 +149,8 @@ SDL_Texture* SdlWindow::textureFor(const Texture& root) {
     }
     const Bitmap* bmp = pixels ? pixels.get() : &painted;
     if (bmp->empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bmp->width(),
-                                       bmp->height());
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bmp->width(), bmp->height());
     if (t == nullptr) {
         traceWarning(kChannel, "texture " + root.name() + " not made: " + SDL_GetError());
         return nullptr;
@@ -310,12 +310,11 @@ void SdlWindow::handle(const void* raw) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) pointer(kUp, e.button.x, e.button.y);
             break;
-        case SDL_MOUSEMOTION:
-            pointer(kMove, e.motion.x, e.motion.y);
-            break;
+        case SDL_MOUSEMOTION: pointer(kMove, e.motion.x, e.motion.y); break;
         case SDL_KEYDOWN:
             if (e.key.repeat == 0 && targets_.stage &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK))
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                 e.key.keysym.sym == SDLK_AC_BACK))
                 targets_.stage->pressKey(Stage::KEY_BACK);
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -330,9 +329,7 @@ void SdlWindow::handle(const void* raw) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != windowId()) break;
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    updateSize();
-                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: updateSize(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     minimized_ = minimized_ || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
@@ -352,12 +349,10 @@ void SdlWindow::handle(const void* raw) {
                 case SDL_WINDOWEVENT_CLOSE:
                     if (targets_.onClose) targets_.onClose();
                     break;
-                default:
-                    break;
+                default: break;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -42,9 +42,7 @@ protected:
         return out;
     }
     // The path of the layer's topmost child, by index.
-    std::string topPath() {
-        return "MainPanelView/WindowsManager/#" + std::to_string(layer()["children"].size() - 1);
-    }
+    std::string topPath() { return "MainPanelView/WindowsManager/#" + std::to_string(layer()["children"].size() - 1); }
     static const json* child(const json& node, const std::string& name) {
         for (const json& c : node["children"])
             if (c["name"] == name) return &c;
@@ -170,7 +168,8 @@ TEST_F(DisplayAutomationTest, ATapOnTheColumnsStartSpinsTheRunningMachine) {
         frames(1);
         const int64_t now = slotCredit();
         return now >= 0 && now < before;
-    })) << "credit stayed " << before;
+    })) << "credit stayed "
+        << before;
 }
 
 TEST_F(DisplayAutomationTest, ThePictureBehindTheWindowsShowsTheRunningMachine) {

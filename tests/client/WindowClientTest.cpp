@@ -44,7 +44,8 @@ struct WindowClient : servertest::ServerTest {
                 child = 0;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(20));
+            testsupport::pumpUntil(
+                loop, [] { return false; }, std::chrono::milliseconds(20));
         }
         return -1;
     }
@@ -75,12 +76,15 @@ TEST_F(WindowClient, ClosingTheWindowStopsTheClientCleanlyWithItsStoreWritten) {
     posix_spawn_file_actions_destroy(&actions);
 
     // The client opens its window and logs in on the dev server.
-    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return server->count("mobile_init") > 0; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(testsupport::pumpUntil(
+        loop, [&] { return server->count("mobile_init") > 0; }, std::chrono::seconds(20)))
         << output();
     bool asked = false;
     for (int i = 0; i < 100 && !asked; ++i) {
         asked = clienttest::askToClose("Tolvane Slots");
-        if (!asked) testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(50));
+        if (!asked)
+            testsupport::pumpUntil(
+                loop, [] { return false; }, std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(asked) << "no window titled Tolvane Slots\n" << output();
     EXPECT_EQ(waitForExit(std::chrono::seconds(20)), 0) << output();

@@ -21,7 +21,8 @@ protected:
 
     void startInWindow() {
         std::string why;
-        desktop = client::DesktopFrontEnd::open(loop, &why, {.width = 960, .height = 640, .title = "lobby test", .hidden = true});
+        desktop = client::DesktopFrontEnd::open(loop, &why,
+                                                {.width = 960, .height = 640, .title = "lobby test", .hidden = true});
         ASSERT_NE(desktop, nullptr) << why;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -62,8 +63,8 @@ TEST_F(WindowLobby, TheWindowShowsTheLobbyAsThePngPainterPaintsIt) {
     const rt::Bitmap shown = client->snapshot();
     const rt::DisplayStage& s = client->gpu().stage();
     const double scale = desktop->window().drawableWidth() / s.stageWidth();
-    const rt::Bitmap painted = rt::DrawListRasterizer::rasterize(list, shown.width(), shown.height(),
-                                                                 0xFF000000u | s.color(), scale);
+    const rt::Bitmap painted =
+        rt::DrawListRasterizer::rasterize(list, shown.width(), shown.height(), 0xFF000000u | s.color(), scale);
     ASSERT_EQ(shown.width(), painted.width());
     // Pixel by pixel most of the picture agrees; edges of scaled texels and filters may not.
     size_t same = 0, total = 0;

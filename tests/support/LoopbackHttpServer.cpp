@@ -164,17 +164,17 @@ void LoopbackHttpServer::accept() {
 
 // Reads until one whole request is in, answers it, and notes a client that goes away.
 void LoopbackHttpServer::read(const std::shared_ptr<Conn>& conn) {
-    conn->socket.async_read_some(asio::buffer(conn->chunk), [this, alive = alive_, conn](
-                                                              const boost::system::error_code& ec, size_t n) {
-        if (!*alive) return;
-        if (ec) {
-            if (ec != asio::error::operation_aborted && !conn->closed) ++clientsGone_;
-            return;
-        }
-        conn->input.append(conn->chunk.data(), n);
-        if (!conn->answered) answer(conn);
-        if (!conn->closed) read(conn);
-    });
+    conn->socket.async_read_some(asio::buffer(conn->chunk),
+                                 [this, alive = alive_, conn](const boost::system::error_code& ec, size_t n) {
+                                     if (!*alive) return;
+                                     if (ec) {
+                                         if (ec != asio::error::operation_aborted && !conn->closed) ++clientsGone_;
+                                         return;
+                                     }
+                                     conn->input.append(conn->chunk.data(), n);
+                                     if (!conn->answered) answer(conn);
+                                     if (!conn->closed) read(conn);
+                                 });
 }
 
 void LoopbackHttpServer::answer(const std::shared_ptr<Conn>& conn) {
@@ -192,11 +192,8 @@ void LoopbackHttpServer::answer(const std::shared_ptr<Conn>& conn) {
     requests_.push_back(*request);
     HttpReply reply = handler_ ? handler_(requests_.back()) : HttpReply::text(200, "ok");
     switch (reply.mode) {
-        case HttpReply::Mode::Silent:
-            break;
-        case HttpReply::Mode::Drop:
-            conn->shut();
-            break;
+        case HttpReply::Mode::Silent: break;
+        case HttpReply::Mode::Drop: conn->shut(); break;
         case HttpReply::Mode::Answer:
         case HttpReply::Mode::Hold: {
             auto parts = reply.wire();

@@ -14,7 +14,7 @@ namespace testsupport {
 // One request as it arrived.
 struct HttpRecord {
     std::string method;
-    std::string target;  // path and query, as sent
+    std::string target;                                        // path and query, as sent
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
 

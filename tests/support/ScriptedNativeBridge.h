@@ -63,8 +63,7 @@ public:
     }
     rt::NativeValue call(const std::string& extensionId, const std::string& fn,
                          const std::vector<rt::NativeValue>& args) override {
-        if (!hasContext(extensionId))
-            throw rt::NativeBridgeError("no context of " + extensionId, ERROR_NO_CONTEXT);
+        if (!hasContext(extensionId)) throw rt::NativeBridgeError("no context of " + extensionId, ERROR_NO_CONTEXT);
         calls.push_back({extensionId, fn, args});
         if (auto f = callFailures_.find({extensionId, fn}); f != callFailures_.end())
             throw rt::NativeBridgeError(f->second.message, f->second.errorId);

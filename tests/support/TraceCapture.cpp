@@ -12,8 +12,7 @@ TraceCapture::~TraceCapture() { rt::setTraceSink(std::move(previous_)); }
 
 bool TraceCapture::contains(const std::string& fragment) const {
     for (const auto& l : lines_) {
-        if (l.message.find(fragment) != std::string::npos || l.channel.find(fragment) != std::string::npos)
-            return true;
+        if (l.message.find(fragment) != std::string::npos || l.channel.find(fragment) != std::string::npos) return true;
     }
     return false;
 }

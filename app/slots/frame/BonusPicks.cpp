@@ -43,7 +43,8 @@ void BonusPicks::listen(const std::vector<rt::Clip*>& clips, std::function<void(
         rt::Clip* c = clips[i];
         if (!c) continue;
         const int index = static_cast<int>(i);
-        const rt::ListenerId id = c->addEventListener(rt::ClipNode::CLICK, [onClick, index](rt::Event&) { onClick(index); });
+        const rt::ListenerId id =
+            c->addEventListener(rt::ClipNode::CLICK, [onClick, index](rt::Event&) { onClick(index); });
         m_listened.push_back({c, c->lifeToken(), id});
     }
 }

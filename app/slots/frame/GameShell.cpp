@@ -42,8 +42,8 @@ private:
 
 int64_t times(int64_t a, int64_t b) {
     int64_t r = 0;
-    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min()
-                                                                     : std::numeric_limits<int64_t>::max();
+    if (__builtin_mul_overflow(a, b, &r))
+        return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
     return r;
 }
 
@@ -64,13 +64,9 @@ GameShell::GameShell(const SlotContext& context, std::shared_ptr<const rt::ArtSy
     setScreenRule(GAME, {{}, "hide", true, false, false});
 }
 
-GameShell::~GameShell() {
-    remove();
-}
+GameShell::~GameShell() { remove(); }
 
-rt::Clip* GameShell::child(const char* name) const {
-    return m_main ? m_main->childClip(name) : nullptr;
-}
+rt::Clip* GameShell::child(const char* name) const { return m_main ? m_main->childClip(name) : nullptr; }
 
 // ---------------------------------------------------------------- screen table
 
@@ -112,9 +108,7 @@ void GameShell::addGame(std::unique_ptr<IExtraGame> game) {
     setScreen(m_gameScreen, std::move(extra));
 }
 
-void GameShell::setCrypt(CryptOpen* holder) {
-    m_socket = holder ? holder->getCrypt() : nullptr;
-}
+void GameShell::setCrypt(CryptOpen* holder) { m_socket = holder ? holder->getCrypt() : nullptr; }
 
 // ---------------------------------------------------------------- start-up
 
@@ -149,8 +143,7 @@ void GameShell::readParams(const GameParams& params) {
         else if (key == "fps") {
             if (m_boardRules.fpsNeedsNumber) m_showFps = MathLine::toWhole(value) > 0 ? 1 : 0;
             else m_showFps = value.empty() ? m_showFps : 1;
-        }
-        else if (key == "reconnect") m_reconnect = MathLine::toWhole(value);
+        } else if (key == "reconnect") m_reconnect = MathLine::toWhole(value);
         else if (key == "motion-blur") motionBlur = value == "1";
         else if (key == "fast-win") m_fastWin = MathLine::toWhole(value);
         else if (key == "fast-play") m_fastPlay = MathLine::toWhole(value);
@@ -283,13 +276,9 @@ void GameShell::setMsgBox(uint32_t scene, uint32_t a, uint32_t b) {
 
 // ---------------------------------------------------------------- score board
 
-int64_t GameShell::getWin() const {
-    return MathLine::toWhole(m_win);
-}
+int64_t GameShell::getWin() const { return MathLine::toWhole(m_win); }
 
-void GameShell::setWin(int64_t value) {
-    setWin(std::to_string(value));
-}
+void GameShell::setWin(int64_t value) { setWin(std::to_string(value)); }
 
 void GameShell::setWin(const std::string& value) {
     m_win = value;
@@ -303,9 +292,7 @@ void GameShell::setCredit(int64_t value) {
     if (m_creditText) m_creditText->setText(std::to_string(value));
 }
 
-void GameShell::showTotalBet() {
-    setTotalBet(getTotalBet());
-}
+void GameShell::showTotalBet() { setTotalBet(getTotalBet()); }
 
 void GameShell::setTotalBet(int64_t value) {
     if (!m_totalBetText) return;
@@ -340,9 +327,7 @@ void GameShell::setLines(int64_t value) {
     showTotalBet();
 }
 
-int64_t GameShell::getTotalBet() const {
-    return times(m_bet, m_lines);
-}
+int64_t GameShell::getTotalBet() const { return times(m_bet, m_lines); }
 
 void GameShell::setInputWin(int64_t value) {
     if (!m_totalBetText) return;
@@ -416,9 +401,7 @@ std::string GameShell::versionNumber() const {
     return std::string(buf, r.ptr);
 }
 
-std::string GameShell::version() const {
-    return versionPrefix() + versionNumber();
-}
+std::string GameShell::version() const { return versionPrefix() + versionNumber(); }
 
 std::optional<std::string> GameShell::openingLine() const {
     if (!MathLine::isWireWord(m_client) || !MathLine::isDecimalInteger(m_terminal)) return std::nullopt;
@@ -491,7 +474,8 @@ void GameShell::handleLine(std::string_view line) {
 }
 
 void GameShell::reopen() {
-    if (m_buttons && m_buttons->buttonCount() > QuibloButtons::AUTOPLAY && m_buttons->triggered(QuibloButtons::AUTOPLAY))
+    if (m_buttons && m_buttons->buttonCount() > QuibloButtons::AUTOPLAY &&
+        m_buttons->triggered(QuibloButtons::AUTOPLAY))
         m_buttons->reverse(QuibloButtons::AUTOPLAY);
     if (m_game) m_game->init();
 }
@@ -633,8 +617,8 @@ void GameShell::remove() {
     m_socket = nullptr;
     m_listner.clear();
     m_listnerCmdList.clear();
-    for (auto* d : {&m_totalBetText, &m_winText, &m_creditText, &m_betLText, &m_betRText, &m_betLHalfText,
-                    &m_betRHalfText}) {
+    for (auto* d :
+         {&m_totalBetText, &m_winText, &m_creditText, &m_betLText, &m_betRText, &m_betLHalfText, &m_betRHalfText}) {
         if (*d) (*d)->remove();
         d->reset();
     }

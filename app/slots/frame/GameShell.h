@@ -83,9 +83,9 @@ public:
     };
     // How a member of the family fills its score board.
     enum class Board {
-        Common,     // bet below 10 in the one-cell displays, from 10 in the half displays
-        Pellidor,   // as Common, the total bet and a small stake one cell left; bet displays on main_game
-        Bramblo,    // bet in two-cell displays whatever its size; the lines in their own display
+        Common,    // bet below 10 in the one-cell displays, from 10 in the half displays
+        Pellidor,  // as Common, the total bet and a small stake one cell left; bet displays on main_game
+        Bramblo,   // bet in two-cell displays whatever its size; the lines in their own display
     };
     struct BoardRules {
         Board board = Board::Common;

@@ -14,7 +14,8 @@ namespace {
 using B = QuibloButtons;
 
 // For each pay display, the field of its first text; the second text's is twelve further on.
-constexpr std::array<int, HelpFamily::PAYS> kPayField = {3, 4, 4, 5, 5, 6, 7, 7, 8, 8, 9, 10, 10, 11, 11, 12, 13, 13, 14, 14};
+constexpr std::array<int, HelpFamily::PAYS> kPayField = {3, 4,  4,  5,  5,  6,  7,  7,  8,  8,
+                                                         9, 10, 10, 11, 11, 12, 13, 13, 14, 14};
 
 }  // namespace
 
@@ -27,18 +28,20 @@ HelpFamily::HelpFamily(rt::Clip* clip, IGameShell* shell, HelpStyle style)
         if (!c) continue;
         const int d = delta;
         m_hooks.emplace_back(c, c->addEventListener(rt::ClipNode::CLICK, [this, d](rt::Event&) {
-                                 if (!m_main) return;
-                                 m_main->playSound("button_click", 0.2);
-                                 if (d == 0) exit();
-                                 else turn(d, true);
-                             }));
+            if (!m_main) return;
+            m_main->playSound("button_click", 0.2);
+            if (d == 0) exit();
+            else turn(d, true);
+        }));
     }
     for (int i = 1; i <= 4; ++i)
-        m_playTo.push_back(std::make_unique<myText>(screenChild("textPlayTo" + std::to_string(i)), PLAY_TO_CELLS, myText::CENTER));
+        m_playTo.push_back(
+            std::make_unique<myText>(screenChild("textPlayTo" + std::to_string(i)), PLAY_TO_CELLS, myText::CENTER));
     if (m_style.winUpTo)
         m_playTo.push_back(std::make_unique<myText>(screenChild("textWinUpTo"), WIN_UP_TO_CELLS, myText::RIGHT));
     for (int i = 1; i <= PAYS; ++i)
-        m_pays.push_back(std::make_unique<myText>(screenChild("textWin" + std::to_string(i)), PAY_CELLS, myText::RIGHT));
+        m_pays.push_back(
+            std::make_unique<myText>(screenChild("textWin" + std::to_string(i)), PAY_CELLS, myText::RIGHT));
     if (m_main) {
         m_timer = std::make_unique<QuibloTimer>(SOUND_STOP_MS, 1, &m_main->context().loop);
         m_timer->addEventListener(QuibloTimer::TIMER, [this](rt::Event&) {
@@ -83,7 +86,8 @@ void HelpFamily::setData(const std::string& text) {
     auto at = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
     const std::string high = at(1);
     m_playTo[0]->setText(at(0));
-    m_playTo[1]->setText(MathLine::isDecimalInteger(high) ? std::to_string(MathLine::toWhole(high) * 9) : std::string());
+    m_playTo[1]->setText(MathLine::isDecimalInteger(high) ? std::to_string(MathLine::toWhole(high) * 9)
+                                                          : std::string());
     m_playTo[2]->setText("9");
     m_playTo[3]->setText(high);
     if (m_style.winUpTo) m_playTo[4]->setText(at(2));
@@ -125,13 +129,9 @@ void HelpFamily::turn(int delta, bool clicked) {
     showPage();
 }
 
-void HelpFamily::prevPage() {
-    turn(-1, false);
-}
+void HelpFamily::prevPage() { turn(-1, false); }
 
-void HelpFamily::nextPage() {
-    turn(1, false);
-}
+void HelpFamily::nextPage() { turn(1, false); }
 
 void HelpFamily::exit() {
     if (m_main) m_main->setGame(IGameShell::MAIN);

@@ -22,7 +22,7 @@ class IGameShell;
 // How one machine's help pages differ from the others.
 struct HelpStyle {
     int pages = 5;
-    bool winUpTo = true;      // a `textWinUpTo` display
+    bool winUpTo = true;       // a `textWinUpTo` display
     bool clickOnTurn = false;  // every page turn clicks, also from LINE1 and LINE9
     // Idle decorations: a clip name and the label list it loops over.
     std::vector<std::pair<std::string, std::string>> decorations;

@@ -48,13 +48,9 @@ size_t viewFields(std::string_view text, std::array<std::string_view, N>& out) {
     }
 }
 
-bool isNumber(std::string_view s) {
-    return MathLine::isDecimalInteger(s);
-}
+bool isNumber(std::string_view s) { return MathLine::isDecimalInteger(s); }
 
-bool isUnsigned(std::string_view s) {
-    return isNumber(s) && s[0] != '-';
-}
+bool isUnsigned(std::string_view s) { return isNumber(s) && s[0] != '-'; }
 
 // The first N fields of a reply when there are so many and each is a number (a whole number
 // without sign where asked), else none.
@@ -69,8 +65,9 @@ std::optional<std::array<std::string_view, N>> numberFields(std::string_view tex
 }
 
 uint32_t toScene(int64_t v) {
-    return v < 0 ? 0 : v > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                                   : static_cast<uint32_t>(v);
+    return v < 0                                      ? 0
+           : v > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                      : static_cast<uint32_t>(v);
 }
 
 }  // namespace
@@ -83,10 +80,10 @@ MainGameFamily::MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values
         const std::string n = std::to_string(k);
         std::function<void()> onStop;
         if (k == 5) onStop = [this] { onAllRailStop(); };
-        m_rails[static_cast<size_t>(k - 1)] = std::make_unique<myRail>(
-            clip(("rail" + n).c_str()), v.speeds[static_cast<size_t>(k - 1)], v.times[static_cast<size_t>(k - 1)],
-            clip(("blink" + n).c_str()), clip(("blink" + std::to_string(k + 1)).c_str()), m_main, std::move(onStop),
-            v.gap);
+        m_rails[static_cast<size_t>(k - 1)] =
+            std::make_unique<myRail>(clip(("rail" + n).c_str()), v.speeds[static_cast<size_t>(k - 1)],
+                                     v.times[static_cast<size_t>(k - 1)], clip(("blink" + n).c_str()),
+                                     clip(("blink" + std::to_string(k + 1)).c_str()), m_main, std::move(onStop), v.gap);
     }
     rt::Clip* lines = clip("lines");
     for (int i = 1; i <= 9; ++i) {
@@ -100,13 +97,9 @@ MainGameFamily::MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values
     resetLines();
 }
 
-MainGameFamily::~MainGameFamily() {
-    remove();
-}
+MainGameFamily::~MainGameFamily() { remove(); }
 
-bool MainGameFamily::alive() const {
-    return m_main && m_clip && !m_clipLife.expired();
-}
+bool MainGameFamily::alive() const { return m_main && m_clip && !m_clipLife.expired(); }
 
 rt::Clip* MainGameFamily::clip(const char* name) const {
     return m_clip && !m_clipLife.expired() ? m_clip->childClip(name) : nullptr;
@@ -236,9 +229,8 @@ void MainGameFamily::startRails(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(' ', start);
-        tokens.push_back(splitAt(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos
-                                                                                                 : end - start),
-                                 ':'));
+        tokens.push_back(splitAt(
+            std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start), ':'));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -290,35 +282,20 @@ void MainGameFamily::update() {
             captions();
             m_mode = WAIT;
             break;
-        case WAIT:
-            waitUpdate();
-            break;
+        case WAIT: waitUpdate(); break;
         case ROTATE:
             updateAnimation();
             for (auto& r : m_rails) {
                 if (r && alive()) r->update();
             }
             break;
-        case SHOW_WIN:
-            showWinUpdate();
-            break;
-        case TAKE_OR_RISK:
-            takeOrRiskUpdate();
-            break;
-        case MOVE_WIN:
-            moveWinUpdate();
-            break;
-        case TAKE:
-            startTake();
-            break;
-        case FINISH:
-            finishUpdate();
-            break;
-        case CREDIT_LIMIT:
-            creditLimitBlink();
-            break;
-        default:
-            break;
+        case SHOW_WIN: showWinUpdate(); break;
+        case TAKE_OR_RISK: takeOrRiskUpdate(); break;
+        case MOVE_WIN: moveWinUpdate(); break;
+        case TAKE: startTake(); break;
+        case FINISH: finishUpdate(); break;
+        case CREDIT_LIMIT: creditLimitBlink(); break;
+        default: break;
     }
 }
 

@@ -91,8 +91,8 @@ double MsgBoxFamily::placeField(myText& field, double left) const {
 }
 
 void MsgBoxFamily::hideFields() {
-    for (auto* f : {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21, &m_msgWin1, &m_msgWin2,
-                    &m_msgDoubleTo})
+    for (auto* f :
+         {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21, &m_msgWin1, &m_msgWin2, &m_msgDoubleTo})
         (*f)->visible(false);
 }
 
@@ -250,8 +250,8 @@ void MsgBoxFamily::stepDouble() {
 }
 
 void MsgBoxFamily::remove() {
-    for (auto* f : {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21, &m_msgWin1, &m_msgWin2,
-                    &m_msgDoubleTo})
+    for (auto* f :
+         {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21, &m_msgWin1, &m_msgWin2, &m_msgDoubleTo})
         if (*f) (*f)->remove();
     m_clip = nullptr;
     m_clipLife.reset();

@@ -54,17 +54,11 @@ int RiskGameFamily::rank(const std::string& code) {
     return static_cast<int>(v & 0xF);
 }
 
-void RiskGameFamily::setWin(int64_t value) {
-    m_main->setWin(value);
-}
+void RiskGameFamily::setWin(int64_t value) { m_main->setWin(value); }
 
-void RiskGameFamily::onPick() {
-    m_main->setMsgBox(IMsgBox::DOUBLING);
-}
+void RiskGameFamily::onPick() { m_main->setMsgBox(IMsgBox::DOUBLING); }
 
-void RiskGameFamily::sound(const char* label) {
-    m_main->playSound(label, 1);
-}
+void RiskGameFamily::sound(const char* label) { m_main->playSound(label, 1); }
 
 void RiskGameFamily::showCard(int i, const std::string& code) {
     if (rt::Clip* c = card(i)) c->gotoAndStop("s" + code);

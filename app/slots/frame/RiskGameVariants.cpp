@@ -19,9 +19,7 @@ const char* byOutcome(RiskGameFamily::Outcome o, const char* won, const char* lo
     return forward;
 }
 
-rt::Random* randomOf(IGameShell* shell) {
-    return shell ? shell->context().random : nullptr;
-}
+rt::Random* randomOf(IGameShell* shell) { return shell ? shell->context().random : nullptr; }
 
 int64_t draw(IGameShell* shell, int64_t lo, int64_t hi) {
     rt::Random* r = randomOf(shell);
@@ -64,9 +62,7 @@ void myRiskGamePD::onInit() {
     m_win = static_cast<uint32_t>(m_main->getWin());
 }
 
-void myRiskGamePD::onPick() {
-    m_main->setMsgBox(IMsgBox::NONE);
-}
+void myRiskGamePD::onPick() { m_main->setMsgBox(IMsgBox::NONE); }
 
 void myRiskGamePD::stepRound() {
     switch (m_mode) {
@@ -117,9 +113,9 @@ void myRiskGamePD::afterStep() {
     ++m_noAction;
     if (m_pellidor->realEnd() && !m_pellidor->wait()) {
         const char* list = label("pellidor") == "take-R" ? "_wait_:120,_wait_:120,check-R,_wait_:120"
-                           : m_noAction > 7200 ? "yawn-R,take-R,_wait_:80,blink-R,_wait_:80,yawn-R"
-                           : m_noAction > 2700 ? "take-R,_wait_:80,blink-R,_wait_:80,yawn-R"
-                                               : "take-R,_wait_:80,blink-R,_wait_:80";
+                           : m_noAction > 7200           ? "yawn-R,take-R,_wait_:80,blink-R,_wait_:80,yawn-R"
+                           : m_noAction > 2700           ? "take-R,_wait_:80,blink-R,_wait_:80,yawn-R"
+                                                         : "take-R,_wait_:80,blink-R,_wait_:80";
         m_pellidor->setSequence(list).play();
     }
     m_pellidor->update();
@@ -140,9 +136,7 @@ void myRiskGamePD::remove() {
 RiskGameBB::RiskGameBB(rt::Clip* clip, IGameShell* shell)
     : RiskGameFamily(clip, shell, RiskStyle{"textRiskStep", 3, myText::RIGHT}) {}
 
-std::string RiskGameBB::fuse() const {
-    return m_main && m_main->getFuse() ? "F" : "";
-}
+std::string RiskGameBB::fuse() const { return m_main && m_main->getFuse() ? "F" : ""; }
 
 void RiskGameBB::setWin(int64_t value) {
     if (value == 0) m_main->setWin(std::string(" "));
@@ -245,9 +239,7 @@ void myRiskGameVC::onInit() {
     if (rt::Clip* c = clip("cloud")) c->gotoAndStop("hide");
 }
 
-void myRiskGameVC::onPick() {
-    m_main->setMsgBox(IMsgBox::DOUBLING, static_cast<uint32_t>(2 * m_main->getWin()));
-}
+void myRiskGameVC::onPick() { m_main->setMsgBox(IMsgBox::DOUBLING, static_cast<uint32_t>(2 * m_main->getWin())); }
 
 void myRiskGameVC::stepRound() {
     switch (m_mode) {

@@ -35,8 +35,10 @@ public:
 class HelpBB : public HelpFamily {
 public:
     HelpBB(rt::Clip* clip, IGameShell* shell)
-        : HelpFamily(clip, shell,
-                     HelpStyle{5, false, false, {{"hameleon", "play,_wait_=60,_wait_"}, {"butterfly", "play,_wait_,_wait_"}}}) {}
+        : HelpFamily(
+              clip, shell,
+              HelpStyle{
+                  5, false, false, {{"hameleon", "play,_wait_=60,_wait_"}, {"butterfly", "play,_wait_,_wait_"}}}) {}
 };
 
 // VC's help pages: six pages.

@@ -42,13 +42,9 @@ myAnimation::myAnimation(rt::Clip* clip, rt::Random* random, const std::string& 
     if (m_play) next();
 }
 
-rt::Clip* myAnimation::animation() const {
-    return m_animation && !m_life.expired() ? m_animation : nullptr;
-}
+rt::Clip* myAnimation::animation() const { return m_animation && !m_life.expired() ? m_animation : nullptr; }
 
-double myAnimation::random() const {
-    return m_random ? m_random->nextDouble() : 0.0;
-}
+double myAnimation::random() const { return m_random ? m_random->nextDouble() : 0.0; }
 
 int64_t myAnimation::pauseLength(const std::string& item, double r) {
     static const std::string wait = "_wait_";
@@ -129,9 +125,7 @@ bool myAnimation::end() const {
     return c && c->currentFrame() == m_lastFrame;
 }
 
-bool myAnimation::realEnd() const {
-    return end() && (m_query.empty() || !m_play);
-}
+bool myAnimation::realEnd() const { return end() && (m_query.empty() || !m_play); }
 
 myAnimation& myAnimation::update() {
     rt::Clip* c = animation();

@@ -12,9 +12,7 @@ myMsgBoxPD::myMsgBoxPD(rt::Clip* root) : MsgBoxFamily(root, MsgBoxStyle{true, fa
     setScene(NONE);
 }
 
-rt::Clip* myMsgBoxPD::icon(uint32_t i) const {
-    return strip() && i < m_icons.size() ? m_icons[i] : nullptr;
-}
+rt::Clip* myMsgBoxPD::icon(uint32_t i) const { return strip() && i < m_icons.size() ? m_icons[i] : nullptr; }
 
 void myMsgBoxPD::setScene(uint32_t scene, uint32_t a, uint32_t b, uint32_t symbol, uint32_t count) {
     m_state = static_cast<int32_t>(scene);

@@ -10,9 +10,7 @@ namespace app {
 
 namespace {
 
-rt::Clip* childOf(rt::Clip* parent, const char* name) {
-    return parent ? parent->childClip(name) : nullptr;
-}
+rt::Clip* childOf(rt::Clip* parent, const char* name) { return parent ? parent->childClip(name) : nullptr; }
 
 void gotoStop(rt::Clip* c, int frame) {
     if (c) c->gotoAndStop(frame);
@@ -50,9 +48,7 @@ myRail::myRail(rt::Clip* rail, double speed, double time, rt::Clip* blinkL, rt::
     show(m_motion, false);
 }
 
-bool myRail::alive() const {
-    return m_rail && !m_railLife.expired();
-}
+bool myRail::alive() const { return m_rail && !m_railLife.expired(); }
 
 int myRail::symbolNumber(std::string_view s) {
     int v = 0;
@@ -61,9 +57,7 @@ int myRail::symbolNumber(std::string_view s) {
     return v;
 }
 
-int myRail::symbolOf(const rt::Clip* c) {
-    return c ? c->currentFrame() - 1 : -1;
-}
+int myRail::symbolOf(const rt::Clip* c) { return c ? c->currentFrame() - 1 : -1; }
 
 rt::Clip* myRail::clipAt(int place) const {
     const double y = m_elPos[static_cast<size_t>(place)];

@@ -45,9 +45,7 @@ bool myText::clipAlive() const {
     return m_text && p && *p;
 }
 
-rt::Clip* myText::clip() const {
-    return clipAlive() ? m_text : nullptr;
-}
+rt::Clip* myText::clip() const { return clipAlive() ? m_text : nullptr; }
 
 void myText::collect() {
     m_symbols.assign(m_max, nullptr);
@@ -92,13 +90,9 @@ void myText::setText(const std::string& text, bool remember) {
     }
 }
 
-void myText::show(uint32_t which) {
-    setText(which == 0 ? m_str : m_str2, false);
-}
+void myText::show(uint32_t which) { setText(which == 0 ? m_str : m_str2, false); }
 
-void myText::hide() {
-    setText("", false);
-}
+void myText::hide() { setText("", false); }
 
 void myText::alpha(double a) {
     if (clipAlive()) m_text->setAlpha(a);
@@ -108,9 +102,7 @@ void myText::visible(bool v) {
     if (clipAlive()) m_text->setVisible(v);
 }
 
-bool myText::getVisible() const {
-    return clipAlive() && m_text->visible();
-}
+bool myText::getVisible() const { return clipAlive() && m_text->visible(); }
 
 void myText::setTop(double y) {
     if (clipAlive()) m_text->setY(y);

@@ -24,7 +24,8 @@ std::shared_ptr<rt::VectorTextField> SimpleStaticTextField::makeTextField(const 
     return field;
 }
 
-rt::Rect SimpleStaticTextField::drawingRect(const rt::VectorTextField& field, const std::optional<rt::Rect>& extraRoom) {
+rt::Rect SimpleStaticTextField::drawingRect(const rt::VectorTextField& field,
+                                            const std::optional<rt::Rect>& extraRoom) {
     rt::Rect r(0, 0, field.width(), field.height());
     if (extraRoom) {
         r.x += extraRoom->x;

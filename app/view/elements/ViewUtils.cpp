@@ -21,8 +21,8 @@ rt::TexturePtr ViewUtils::CreateGradientTexture(int width, int height, const std
     if (width <= 0 || height <= 0) return nullptr;
     rt::Bitmap layer(width, height, 0);
     const rt::Matrix box = matrix ? *matrix : rt::GradientPainter::createGradientBox(width, height);
-    if (!rt::GradientPainter::fill(layer, rt::Rect(0, 0, width, height), rt::GradientPainter::typeFromText(type), colours,
-                                   alphas, ratios, box, rt::GradientPainter::spreadFromText(spreadMethod),
+    if (!rt::GradientPainter::fill(layer, rt::Rect(0, 0, width, height), rt::GradientPainter::typeFromText(type),
+                                   colours, alphas, ratios, box, rt::GradientPainter::spreadFromText(spreadMethod),
                                    rt::GradientPainter::interpolationFromText(interpolationMethod), focalPointRatio)) {
         return nullptr;
     }

@@ -25,8 +25,8 @@ public:
     // interpolation "rgb" or "linearRGB". Nothing when the stops do not line up or the size is
     // unusable.
     static rt::TexturePtr CreateGradientTexture(int width, int height, const std::string& type,
-                                                const std::vector<uint32_t>& colours,
-                                                const std::vector<double>& alphas, const std::vector<double>& ratios,
+                                                const std::vector<uint32_t>& colours, const std::vector<double>& alphas,
+                                                const std::vector<double>& ratios,
                                                 std::optional<rt::Matrix> matrix = std::nullopt,
                                                 const std::string& spreadMethod = "pad",
                                                 const std::string& interpolationMethod = "rgb",

@@ -60,7 +60,8 @@ void WebPictureLoader::load(const std::string& url, Callbacks callbacks) {
     cb.onComplete = [this, current](rt::HttpResponse& response) {
         if (!current()) return;
         mRequest = 0;
-        if (response.status < 200 || response.status >= 300) return fail("HTTP status " + std::to_string(response.status));
+        if (response.status < 200 || response.status >= 300)
+            return fail("HTTP status " + std::to_string(response.status));
         if (response.body.size() > MAX_BYTES) return fail("picture larger than 4 MiB");
         rt::TexturePtr texture = decode(response.body);
         const Callbacks told = mCallbacks;

@@ -4,8 +4,8 @@
 
 #include "app/view/layouts/IImmersiveMode.h"
 #include "app/view/layouts/ILayout.h"
-#include "runtime/core/Stage.h"
 #include "runtime/core/Singleton.h"
+#include "runtime/core/Stage.h"
 
 namespace app {
 

@@ -10,10 +10,14 @@ namespace app {
 // One anchor of the top panel: where an element stands and whether it is shown. Immutable.
 class ObjectData {
 public:
-    ObjectData(std::string name, bool active, std::optional<rt::Point> start = std::nullopt, double w = 0,
-               double h = 0, std::optional<rt::Value::Map> extra = std::nullopt)
-        : mName(std::move(name)), isActive(active), startCoordinates(active ? start : std::nullopt), width(w),
-          height(h), params(std::move(extra)) {}
+    ObjectData(std::string name, bool active, std::optional<rt::Point> start = std::nullopt, double w = 0, double h = 0,
+               std::optional<rt::Value::Map> extra = std::nullopt)
+        : mName(std::move(name)),
+          isActive(active),
+          startCoordinates(active ? start : std::nullopt),
+          width(w),
+          height(h),
+          params(std::move(extra)) {}
 
     const std::string& getName() const { return mName; }
     bool getActive() const { return isActive; }

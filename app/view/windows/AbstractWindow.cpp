@@ -18,7 +18,8 @@ rt::Juggler* juggler() {
 }
 }  // namespace
 
-AbstractWindow::AbstractWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop)
+AbstractWindow::AbstractWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                               rt::EventLoop* loop)
     : mMainSprite(std::move(windowsLayer)),
       mWindowsClip(std::make_shared<rt::Sprite>()),
       mCloseFunction(std::move(closeFunction)),
@@ -66,7 +67,8 @@ void AbstractWindow::createWindows(const std::vector<rt::DisplayObjectPtr>& part
     }
     mWindowsClip->setY(WindowLayout::height());
     if (mAddedListener == 0) {
-        mAddedListener = mWindowsClip->addEventListener(rt::DisplayEvents::ADDED, [this](rt::Event&) { onAddToStage(); });
+        mAddedListener =
+            mWindowsClip->addEventListener(rt::DisplayEvents::ADDED, [this](rt::Event&) { onAddToStage(); });
     }
     mIsCreated = true;
 }
@@ -148,9 +150,9 @@ namespace app {
 void AbstractWindow::listenTaps(std::function<void(rt::DisplayObject* target)> handler, rt::DisplayObject* on) {
     rt::DisplayObject* where = on ? on : mWindowsClip.get();
     if (!where) return;
-    const rt::ListenerId id = where->addEventListener(rt::DisplayEvents::TRIGGERED, [h = std::move(handler)](rt::Event& e) {
-        h(dynamic_cast<rt::DisplayObject*>(e.target));
-    });
+    const rt::ListenerId id = where->addEventListener(
+        rt::DisplayEvents::TRIGGERED,
+        [h = std::move(handler)](rt::Event& e) { h(dynamic_cast<rt::DisplayObject*>(e.target)); });
     mTapListeners.push_back({where->handle(), id});
 }
 

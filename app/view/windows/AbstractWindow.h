@@ -31,7 +31,8 @@ public:
     static constexpr double SLIDE_DELAY_MS = 2;
     static constexpr double SLIDE_SECONDS = 0.5;
 
-    AbstractWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop);
+    AbstractWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                   rt::EventLoop* loop);
     virtual ~AbstractWindow();
     AbstractWindow(const AbstractWindow&) = delete;
     AbstractWindow& operator=(const AbstractWindow&) = delete;

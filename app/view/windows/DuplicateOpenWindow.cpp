@@ -5,15 +5,15 @@
 #include "app/controller/GameController.h"
 #include "app/localisation/ILanguageTexts.h"
 #include "app/view/elements/buttons/GreenButton.h"
-#include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "app/view/windows/WindowParts.h"
 #include "app/view/windows/WindowsManager.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 
 namespace app {
 
 DuplicateOpenWindow::DuplicateOpenWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
-                                         CloseFunction closeFunction, rt::EventLoop* loop, GameController& gameController,
-                                         WindowsManager& windowsManager)
+                                         CloseFunction closeFunction, rt::EventLoop* loop,
+                                         GameController& gameController, WindowsManager& windowsManager)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
       mGameController(gameController),
       mWindowsManager(windowsManager) {

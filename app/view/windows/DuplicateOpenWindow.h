@@ -19,8 +19,8 @@ class DuplicateOpenWindow : public AbstractWindow {
 public:
     static constexpr int MAX_AUTO_REOPEN_TIME_SECONDS = 60;
 
-    DuplicateOpenWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                        GameController& gameController, WindowsManager& windowsManager);
+    DuplicateOpenWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                        rt::EventLoop* loop, GameController& gameController, WindowsManager& windowsManager);
     const char* getClassName() const override { return "DuplicateOpenWindow"; }
     void doBackButtonRules() override {}
 

@@ -11,8 +11,9 @@
 
 namespace app {
 
-ErrorWindow::ErrorWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                         GameController& gameController, WindowsManager& windowsManager, bool isServerError)
+ErrorWindow::ErrorWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                         rt::EventLoop* loop, GameController& gameController, WindowsManager& windowsManager,
+                         bool isServerError)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
       mGameController(&gameController),
       mWindowsManager(&windowsManager),
@@ -48,8 +49,8 @@ ErrorWindow::ErrorWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLaye
 void ErrorWindow::onRetry() {
     stopListening();  // a second press does nothing
     Assets::getInstance().playClickSound();
-    if (mWindowsManager && mWindowsManager->getCountWindows() <= 1 && mWindowsManager->environment().isLoadingOnScreen &&
-        mWindowsManager->environment().isLoadingOnScreen()) {
+    if (mWindowsManager && mWindowsManager->getCountWindows() <= 1 &&
+        mWindowsManager->environment().isLoadingOnScreen && mWindowsManager->environment().isLoadingOnScreen()) {
         if (mWindowsManager->environment().setLoadingVisible) mWindowsManager->environment().setLoadingVisible(true);
         if (rt::EventLoop* l = loop()) {
             l->callLater(SPLASH_DELAY_MS, [this, alive = aliveToken()] {

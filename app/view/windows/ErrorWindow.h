@@ -19,8 +19,9 @@ class ErrorWindow : public AbstractWindow {
 public:
     static constexpr double SPLASH_DELAY_MS = 20;
 
-    ErrorWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                GameController& gameController, WindowsManager& windowsManager, bool isServerError);
+    ErrorWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                rt::EventLoop* loop, GameController& gameController, WindowsManager& windowsManager,
+                bool isServerError);
     const char* getClassName() const override { return "ErrorWindow"; }
     void doBackButtonRules() override {}
     bool isServerError() const { return mIsServerError; }

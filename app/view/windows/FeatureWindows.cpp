@@ -15,25 +15,28 @@ std::string oneLine(std::string text) {
 }
 }  // namespace
 
-ShopWindow::ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, ShopController&)
+ShopWindow::ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                       ShopController&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getShopButtonLabel()) {}
 
-LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                 ShopController&, WindowsManager&, GameController&, IDataChangedView&)
+LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                 rt::EventLoop* loop, ShopController&, WindowsManager&, GameController&,
+                                 IDataChangedView&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getLowCreditTitle()) {}
 
-WheelWindow::WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, GameController&,
-                         ShopController&, IDataChangedView&)
+WheelWindow::WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                         GameController&, ShopController&, IDataChangedView&)
     : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainWheelButtonText())) {}
 
 void WheelWindow::stopWheelAndRefreshData(bool, bool) {}
 
-SocialChoiceWindow::SocialChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                       const SocialChoiceWindowType& type, GameController&, const std::string&)
+SocialChoiceWindow::SocialChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                       rt::EventLoop* loop, const SocialChoiceWindowType& type, GameController&,
+                                       const std::string&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getSocialChoiceTitle()), mType(type) {}
 
-WebViewWindow::WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, std::string url,
-                             std::function<void()> onClose)
+WebViewWindow::WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                             rt::EventLoop* loop, std::string url, std::function<void()> onClose)
     : TitledWindow(std::move(layer), std::move(close), loop, url), mUrl(std::move(url)), mOnClose(std::move(onClose)) {}
 
 WebViewWindow::~WebViewWindow() = default;
@@ -46,33 +49,35 @@ void WebViewWindow::closeWindow() {
     if (wasCreated && onClose) onClose();
 }
 
-FriendsBonusWindow::FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                       GameController&, SocialController&, NetworkController&, const FriendsBonus&,
-                                       WindowsManager&)
+FriendsBonusWindow::FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                       rt::EventLoop* loop, GameController&, SocialController&, NetworkController&,
+                                       const FriendsBonus&, WindowsManager&)
     : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainFriendBonusButtonText())) {}
 
-InviteFriendsWindow::InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                         SocialController&)
+InviteFriendsWindow::InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                         rt::EventLoop* loop, SocialController&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getInviteWindowTitle()) {}
 
-AvatarChoiceWindow::AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                       IDataChangedView&, GameController&)
+AvatarChoiceWindow::AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                       rt::EventLoop* loop, IDataChangedView&, GameController&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getAvatarsChoiceText()) {}
 
-TournamentRulesWindows::TournamentRulesWindows(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                               IDataChangedView&)
+TournamentRulesWindows::TournamentRulesWindows(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                               rt::EventLoop* loop, IDataChangedView&)
     : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainTournamentRulesButtonText())) {}
 
-TournamentHistoryWindow::TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> layer,
-                                                 CloseFunction close, rt::EventLoop* loop, GameController&)
+TournamentHistoryWindow::TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                                 rt::EventLoop* loop, GameController&)
     : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainTournamentHistoryButtonText())) {}
 
-TournamentFinishWindow::TournamentFinishWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                               IDataChangedView&, const FinishTournamentWindowData&)
+TournamentFinishWindow::TournamentFinishWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                               rt::EventLoop* loop, IDataChangedView&,
+                                               const FinishTournamentWindowData&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getTournamentFinishWindowTitle()) {}
 
-TournamentStartWindow::TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                                             int32_t slotId, IDataChangedView&)
-    : TitledWindow(std::move(layer), std::move(close), loop, texts().getTournamentStartWindowTitle()), mSlotId(slotId) {}
+TournamentStartWindow::TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
+                                             rt::EventLoop* loop, int32_t slotId, IDataChangedView&)
+    : TitledWindow(std::move(layer), std::move(close), loop, texts().getTournamentStartWindowTitle()),
+      mSlotId(slotId) {}
 
 }  // namespace app

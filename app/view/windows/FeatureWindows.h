@@ -25,7 +25,8 @@ class WindowsManager;
 
 class ShopWindow : public TitledWindow, public IOnTimeChangeObject {
 public:
-    ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, ShopController& shop);
+    ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+               ShopController& shop);
     const char* getClassName() const override { return "ShopWindow"; }
     void onTimer(rt::Event&) override {}
     std::string getId() const override { return "ShopWindow" + getCreateId(); }
@@ -33,8 +34,8 @@ public:
 
 class LowCreditWindow : public TitledWindow, public IOnTimeChangeObject {
 public:
-    LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, ShopController& shop,
-                    WindowsManager& manager, GameController& controller, IDataChangedView& view);
+    LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                    ShopController& shop, WindowsManager& manager, GameController& controller, IDataChangedView& view);
     const char* getClassName() const override { return "LowCreditWindow"; }
     void onTimer(rt::Event&) override {}
     std::string getId() const override { return "LowCreditWindow" + getCreateId(); }
@@ -47,8 +48,8 @@ private:
 
 class WheelWindow : public TitledWindow {
 public:
-    WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, GameController& controller,
-                ShopController& shop, IDataChangedView& view);
+    WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                GameController& controller, ShopController& shop, IDataChangedView& view);
     const char* getClassName() const override { return "WheelWindow"; }
     void stopWheelAndRefreshData(bool first, bool purchase);
 };
@@ -66,8 +67,8 @@ private:
 
 class WebViewWindow : public TitledWindow {
 public:
-    WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, std::string url,
-                  std::function<void()> onClose);
+    WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                  std::string url, std::function<void()> onClose);
     ~WebViewWindow() override;
     const char* getClassName() const override { return "WebViewWindow"; }
     const std::string& getUrl() const { return mUrl; }
@@ -90,14 +91,15 @@ public:
 
 class InviteFriendsWindow : public TitledWindow {
 public:
-    InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, SocialController& social);
+    InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                        SocialController& social);
     const char* getClassName() const override { return "InviteFriendsWindow"; }
 };
 
 class AvatarChoiceWindow : public TitledWindow {
 public:
-    AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, IDataChangedView& view,
-                       GameController& controller);
+    AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                       IDataChangedView& view, GameController& controller);
     const char* getClassName() const override { return "AvatarChoiceWindow"; }
     void refresh() { ++mRefreshes; }
     int refreshes() const { return mRefreshes; }
@@ -108,7 +110,8 @@ private:
 
 class TournamentRulesWindows : public TitledWindow {
 public:
-    TournamentRulesWindows(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, IDataChangedView& view);
+    TournamentRulesWindows(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                           IDataChangedView& view);
     const char* getClassName() const override { return "TournamentRulesWindows"; }
 };
 
@@ -121,15 +124,15 @@ public:
 
 class TournamentFinishWindow : public TitledWindow {
 public:
-    TournamentFinishWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, IDataChangedView& view,
-                           const FinishTournamentWindowData& data);
+    TournamentFinishWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                           IDataChangedView& view, const FinishTournamentWindowData& data);
     const char* getClassName() const override { return "TournamentFinishWindow"; }
 };
 
 class TournamentStartWindow : public TitledWindow {
 public:
-    TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop, int32_t slotId,
-                          IDataChangedView& view);
+    TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
+                          int32_t slotId, IDataChangedView& view);
     const char* getClassName() const override { return "TournamentStartWindow"; }
     int32_t getSlotId() const { return mSlotId; }
 

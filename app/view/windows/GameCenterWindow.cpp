@@ -9,7 +9,8 @@
 
 namespace app {
 
-GameCenterWindow::GameCenterWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
+GameCenterWindow::GameCenterWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
+                                   CloseFunction closeFunction, rt::EventLoop* loop,
                                    std::optional<std::string> leaderBoardId, IRatingManager* ratingManager)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
       mLeaderBoardId(std::move(leaderBoardId)),

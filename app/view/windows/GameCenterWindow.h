@@ -14,8 +14,8 @@ class IRatingManager;
 // A chooser between the game services' achievements and a leaderboard; each control closes it.
 class GameCenterWindow : public AbstractWindow {
 public:
-    GameCenterWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                     std::optional<std::string> leaderBoardId, IRatingManager* ratingManager);
+    GameCenterWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                     rt::EventLoop* loop, std::optional<std::string> leaderBoardId, IRatingManager* ratingManager);
     const char* getClassName() const override { return "GameCenterWindow"; }
     const std::optional<std::string>& getLeaderBoardId() const { return mLeaderBoardId; }
 

@@ -6,9 +6,9 @@
 #include "app/localisation/ILanguageTexts.h"
 #include "app/view/elements/buttons/CheckButton.h"
 #include "app/view/elements/buttons/GreenButton.h"
+#include "app/view/windows/WindowParts.h"
 #include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
-#include "app/view/windows/WindowParts.h"
 
 namespace app {
 
@@ -29,7 +29,8 @@ const char* GameCoinsInfoWindow::clearEvent(const GameCoinsInfoWindowType& type)
 }
 
 GameCoinsInfoWindow::GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
-                                         CloseFunction closeFunction, rt::EventLoop* loop, const GameCoinsInfoWindowType& type)
+                                         CloseFunction closeFunction, rt::EventLoop* loop,
+                                         const GameCoinsInfoWindowType& type)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop), mType(type) {
     Assets& assets = Assets::getInstance();
     const ILanguageTexts& texts = WindowParts::texts();
@@ -38,8 +39,8 @@ GameCoinsInfoWindow::GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContai
     const double w = mBackground->width(), h = mBackground->height() + 36;
     mRibbon = WindowParts::image(assets.getTexture(InfoWindowType::RIBBON_TEXTURE), "ribbon");
     mRibbon->setX((w - mRibbon->width()) / 2);
-    mRibbonLabel = WindowParts::text("ribbonLabel", mRibbon->width(), mRibbon->height() * 0.75, texts.successLabelText(),
-                                     true, 33);
+    mRibbonLabel = WindowParts::text("ribbonLabel", mRibbon->width(), mRibbon->height() * 0.75,
+                                     texts.successLabelText(), true, 33);
     mRibbonLabel->setFontName(assets.getBitmapSegoeRedStrokeFont());
     mRibbonLabel->setX(mRibbon->x());
     const double top = std::max(mRibbon->height(), 60.0) + 18;
@@ -49,8 +50,8 @@ GameCoinsInfoWindow::GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContai
     mText->setPosition((w - 647) / 2, top + 55);
     auto label = WindowParts::text("checkLabel", 400, 50, texts.getInfoCheckButtonText(), true, 33);
     label->setHAlign(rt::HAlign::Left);
-    mCheckBox = std::make_shared<CheckButton>(assets.getWindowCheckButtonOff(), assets.getWindowCheckButton0n(), false,
-                                              label);
+    mCheckBox =
+        std::make_shared<CheckButton>(assets.getWindowCheckButtonOff(), assets.getWindowCheckButton0n(), false, label);
     mCheckBox->setName("checkBox");
     mOkButton = std::make_shared<GreenButton>(texts.getOkButtonLabel());
     mOkButton->setName("ok");
@@ -62,7 +63,8 @@ GameCoinsInfoWindow::GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContai
         if (target == mOkButton.get()) onOk();
     });
     onRemoved(*mBackground, [this] { stopListening(); });
-    createWindows({mBackground, mRibbon, mRibbonLabel, mTitle, mText, mCheckBox, label, mOkButton}, rt::Rect{0, 0, w, h});
+    createWindows({mBackground, mRibbon, mRibbonLabel, mTitle, mText, mCheckBox, label, mOkButton},
+                  rt::Rect{0, 0, w, h});
     GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_OPEN, openEvent(type));
 }
 

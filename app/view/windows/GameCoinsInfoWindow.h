@@ -17,8 +17,8 @@ class GameCoinsInfoWindowType;
 // can be stopped from showing again with its own check box.
 class GameCoinsInfoWindow : public AbstractWindow {
 public:
-    GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                        const GameCoinsInfoWindowType& type);
+    GameCoinsInfoWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                        rt::EventLoop* loop, const GameCoinsInfoWindowType& type);
     const char* getClassName() const override { return "GameCoinsInfoWindow"; }
     const GameCoinsInfoWindowType& getType() const { return mType; }
 

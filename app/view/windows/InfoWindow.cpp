@@ -4,18 +4,18 @@
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/GameController.h"
+#include "app/controller/IDataChangedView.h"
 #include "app/domain/SocialUser.h"
 #include "app/domain/UserAuth.h"
 #include "app/localisation/ILanguageTexts.h"
-#include "app/controller/IDataChangedView.h"
 #include "app/view/elements/buttons/BlueButton.h"
 #include "app/view/elements/buttons/CheckButton.h"
 #include "app/view/elements/buttons/CrossButton.h"
 #include "app/view/elements/buttons/GreenButton.h"
 #include "app/view/elements/buttons/OrangeButton.h"
+#include "app/view/windows/WindowParts.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
-#include "app/view/windows/WindowParts.h"
 
 namespace app {
 
@@ -26,7 +26,8 @@ bool is(const InfoWindowType& a, const InfoWindowType& b) { return &a == &b; }
 }  // namespace
 
 InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
-                       CloseFunction closeFunction, rt::EventLoop* loop, GameController& gameController, IDataChangedView& view)
+                       CloseFunction closeFunction, rt::EventLoop* loop, GameController& gameController,
+                       IDataChangedView& view)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
       mType(type),
       mGameController(gameController),
@@ -54,7 +55,8 @@ InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayOb
     } else {
         // The picture's zone is the top 160, or less on a short background.
         const double zone = std::min(160.0, mImage->height() + 20);
-        mImage->setPosition((w - mImage->width()) / 2, std::max(0.0, (zone - mImage->height()) / 2) + type.getBackgroundY());
+        mImage->setPosition((w - mImage->width()) / 2,
+                            std::max(0.0, (zone - mImage->height()) / 2) + type.getBackgroundY());
         mTitle = WindowParts::text("title", w - 10, 70, texts.getAuthTitle(&type), true, 40);
         mTitle->setPosition(5, zone + type.getBackgroundY());
         mText = WindowParts::text("text", w - 10, type.getTextHeight(), textOfKind(), false, type.getTextSize());

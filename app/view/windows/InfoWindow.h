@@ -21,7 +21,8 @@ class InfoWindowType;
 class InfoWindow : public AbstractWindow {
 public:
     InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
-               CloseFunction closeFunction, rt::EventLoop* loop, GameController& gameController, IDataChangedView& view);
+               CloseFunction closeFunction, rt::EventLoop* loop, GameController& gameController,
+               IDataChangedView& view);
     const char* getClassName() const override { return "InfoWindow"; }
     const InfoWindowType& getType() const { return mType; }
 

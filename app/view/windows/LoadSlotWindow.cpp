@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/Assets.h"
-#include "app/localisation/ILanguageTexts.h"
 #include "app/controller/IDataChangedView.h"
+#include "app/localisation/ILanguageTexts.h"
 #include "app/view/elements/buttons/CrossButton.h"
 #include "app/view/elements/buttons/GreenButton.h"
 #include "app/view/windows/WindowParts.h"
@@ -19,8 +19,8 @@ std::shared_ptr<rt::ColorMatrixFilter> LoadSlotWindow::ADJUST_FILTER() {
     return f;
 }
 
-LoadSlotWindow::LoadSlotWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                               int32_t zantrovaSlotId, IDataChangedView& changeApi)
+LoadSlotWindow::LoadSlotWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                               rt::EventLoop* loop, int32_t zantrovaSlotId, IDataChangedView& changeApi)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
       mZantrovaSlotId(zantrovaSlotId),
       mChangeApi(changeApi) {

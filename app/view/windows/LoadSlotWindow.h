@@ -25,8 +25,8 @@ public:
     // Brightness −0.3, no colour: the disabled Play button.
     static std::shared_ptr<rt::ColorMatrixFilter> ADJUST_FILTER();
 
-    LoadSlotWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                   int32_t zantrovaSlotId, IDataChangedView& changeApi);
+    LoadSlotWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                   rt::EventLoop* loop, int32_t zantrovaSlotId, IDataChangedView& changeApi);
     const char* getClassName() const override { return "LoadSlotWindow"; }
 
     // A progress report of the slot host; 0 and 0 report a failure.

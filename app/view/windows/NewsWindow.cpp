@@ -4,8 +4,8 @@
 
 #include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
-#include "app/controller/SlotsPanelController.h"
 #include "app/controller/IDataChangedView.h"
+#include "app/controller/SlotsPanelController.h"
 #include "app/view/elements/WebPictureLoader.h"
 #include "app/view/elements/buttons/CrossButton.h"
 #include "app/view/elements/buttons/GreenButton.h"
@@ -16,8 +16,9 @@
 
 namespace app {
 
-NewsWindow::NewsWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop, News news,
-                       WindowsManager& windowsManager, ShopController* shopController, IDataChangedView& view)
+NewsWindow::NewsWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                       rt::EventLoop* loop, News news, WindowsManager& windowsManager, ShopController* shopController,
+                       IDataChangedView& view)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
       mNews(std::move(news)),
       mWindowsManager(windowsManager),
@@ -97,7 +98,8 @@ void NewsWindow::showPicture(const rt::TexturePtr& texture, bool fit) {
     mPicture->setScale(1);
     if (fit) {
         const double pw = mPicture->width(), ph = mPicture->height();
-        if (pw > PICTURE_WIDTH || ph > PICTURE_HEIGHT) mPicture->setScale(std::min(PICTURE_WIDTH / pw, PICTURE_HEIGHT / ph));
+        if (pw > PICTURE_WIDTH || ph > PICTURE_HEIGHT)
+            mPicture->setScale(std::min(PICTURE_WIDTH / pw, PICTURE_HEIGHT / ph));
     }
     mPicture->setPosition((mWidth - mPicture->width()) / 2, 10);
     mPicture->setVisible(true);

@@ -26,8 +26,9 @@ public:
     static constexpr double PICTURE_WIDTH = 200;
     static constexpr double PICTURE_HEIGHT = 120;
 
-    NewsWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop, News news,
-               WindowsManager& windowsManager, ShopController* shopController, IDataChangedView& view);
+    NewsWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+               rt::EventLoop* loop, News news, WindowsManager& windowsManager, ShopController* shopController,
+               IDataChangedView& view);
     ~NewsWindow() override;
     const char* getClassName() const override { return "NewsWindow"; }
     const News& getNews() const { return mNews; }

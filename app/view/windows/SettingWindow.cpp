@@ -3,20 +3,20 @@
 #include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/controller/GameController.h"
+#include "app/controller/IDataChangedView.h"
 #include "app/controller/NetworkController.h"
 #include "app/controller/SettingController.h"
 #include "app/localisation/ILanguageTexts.h"
 #include "app/localisation/LinkAction.h"
-#include "app/controller/IDataChangedView.h"
 #include "app/view/elements/WebPictureLoader.h"
 #include "app/view/elements/buttons/CrossButton.h"
 #include "app/view/elements/buttons/LongOrangeButton.h"
 #include "app/view/elements/buttons/OrangeButton.h"
 #include "app/view/windows/SettingListItem.h"
 #include "app/view/windows/SettingType.h"
-#include "app/view/windows/kinds/SocialChoiceWindowType.h"
 #include "app/view/windows/WindowParts.h"
 #include "app/view/windows/WindowsManager.h"
+#include "app/view/windows/kinds/SocialChoiceWindowType.h"
 #include "runtime/display/TapTrigger.h"
 #include "runtime/kit/ImageButton.h"
 #include "runtime/kit/Scroller.h"
@@ -32,8 +32,8 @@ const char* badgeOf(const std::string& socialId) {
 }
 }  // namespace
 
-SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                             GameController& gameController, NetworkController& networkController,
+SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                             rt::EventLoop* loop, GameController& gameController, NetworkController& networkController,
                              LocalNotificationController& notificationController, IDataChangedView& view,
                              std::string version, WindowsManager& windowsManager, std::string siteUrl)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
@@ -63,7 +63,8 @@ SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windows
     mAvatar->setPosition(40, 50);
     mAvatar->setTouchable(false);
     showDefaultAvatar();
-    auto choice = std::make_shared<rt::ImageButton>(assets.getAvatarChoiceButtonUp(), "", assets.getAvatarChoiceButtonDown());
+    auto choice =
+        std::make_shared<rt::ImageButton>(assets.getAvatarChoiceButtonUp(), "", assets.getAvatarChoiceButtonDown());
     choice->setName("avatarChoice");
     const rt::TexturePtr big = assets.getBigDefaultAvatarTexture();
     const double avatarW = big ? big->width() : 120, avatarH = big ? big->height() : 120;
@@ -99,8 +100,9 @@ SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windows
         stopListening();
         mLoader->cancel();
     });
-    createWindows({mBackground, mCross, mAvatar, choice, mName, mConnectButton, mLogoutButton, listBg, mList, scrollLine},
-                  rt::Rect{0, 0, w, h});
+    createWindows(
+        {mBackground, mCross, mAvatar, choice, mName, mConnectButton, mLogoutButton, listBg, mList, scrollLine},
+        rt::Rect{0, 0, w, h});
     const std::string avatarUrl = mController->getAvatarUrl();
     if (!avatarUrl.empty()) loadAvatar(avatarUrl);
     GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_OPEN, GoogleAnalytics::OPEN_OPTIONS);
@@ -118,8 +120,8 @@ void SettingWindow::buildRows() {
     const ILanguageTexts& texts = WindowParts::texts();
     mList->content().removeChildren(0, -1, true);
     mRows.clear();
-    const SettingType* kinds[ROWS] = {&SettingType::CHECK_BOX,  &SettingType::CHECK_BOX,  &SettingType::DEFAULT,
-                                      &SettingType::DEFAULT,    &SettingType::SMALL_TEXT, &SettingType::SMALL_TEXT,
+    const SettingType* kinds[ROWS] = {&SettingType::CHECK_BOX, &SettingType::CHECK_BOX,  &SettingType::DEFAULT,
+                                      &SettingType::DEFAULT,   &SettingType::SMALL_TEXT, &SettingType::SMALL_TEXT,
                                       &SettingType::ONLY_TEXT};
     double y = 26;
     for (int i = 0; i < ROWS; ++i) {
@@ -153,8 +155,8 @@ void SettingWindow::onRow(int index) {
             assets.setMute(muted);
             mController->setZantrovaMute(muted);
             mRows[0]->setCheck(!muted);
-            GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_CLICK,
-                                       muted ? GoogleAnalytics::OPTIONS_SOUNDS_ON : GoogleAnalytics::OPTIONS_SOUNDS_OFF);
+            GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_CLICK, muted ? GoogleAnalytics::OPTIONS_SOUNDS_ON
+                                                                              : GoogleAnalytics::OPTIONS_SOUNDS_OFF);
             break;
         }
         case 1: {
@@ -177,8 +179,7 @@ void SettingWindow::onRow(int index) {
             GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_CLICK, GoogleAnalytics::OPTIONS_ABOUT_US);
             LinkAction(LinkAction::FOLLOW_LINK).moveToLink(termsUrl(), nullptr, nullptr, nullptr, -1);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

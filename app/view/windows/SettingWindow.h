@@ -10,7 +10,7 @@
 namespace rt {
 class Scroller;
 class TextField;
-}
+}  // namespace rt
 
 namespace app {
 
@@ -33,8 +33,8 @@ public:
     static constexpr int ROWS = 7;
     static constexpr int MAX_RELOADS = 3;
 
-    SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                  GameController& gameController, NetworkController& networkController,
+    SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                  rt::EventLoop* loop, GameController& gameController, NetworkController& networkController,
                   LocalNotificationController& notificationController, IDataChangedView& view, std::string version,
                   WindowsManager& windowsManager, std::string siteUrl);
     ~SettingWindow() override;

@@ -2,18 +2,20 @@
 
 #include "app/Assets.h"
 #include "app/localisation/ILanguageTexts.h"
-#include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "app/view/windows/WindowParts.h"
 #include "app/view/windows/WindowsManager.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "runtime/display/GpuRuntime.h"
 #include "runtime/display/MovieClip.h"
 
 namespace app {
 
 SynchronizationWindow::SynchronizationWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
-                                             const SynchronizationWindowType& type, CloseFunction closeFunction, rt::EventLoop* loop,
-                                             WindowsManager& windowsManager)
-    : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop), mType(type), mWindowsManager(windowsManager) {
+                                             const SynchronizationWindowType& type, CloseFunction closeFunction,
+                                             rt::EventLoop* loop, WindowsManager& windowsManager)
+    : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
+      mType(type),
+      mWindowsManager(windowsManager) {
     Assets& assets = Assets::getInstance();
     mBackground = WindowParts::image(assets.getWindowSmallBg(), "background");
     const double w = mBackground->width(), h = mBackground->height();
@@ -24,8 +26,7 @@ SynchronizationWindow::SynchronizationWindow(std::shared_ptr<rt::DisplayObjectCo
     mSpinner->setLoop(true);
     mSpinner->setPosition((w - mSpinner->width()) / 2, h * 0.3 - mSpinner->height() / 2);
     if (rt::GpuRuntime* gpu = rt::GpuRuntime::current()) gpu->juggler().add(mSpinner);
-    mText = WindowParts::text("text", w - 20, h * 0.35, WindowParts::texts().getSynchronisationText(&type),
-                              true, 36);
+    mText = WindowParts::text("text", w - 20, h * 0.35, WindowParts::texts().getSynchronisationText(&type), true, 36);
     mText->setPosition(10, h * 0.55);
     onRemoved(*mBackground, [this] { releaseSpinner(); });
     createWindows({mBackground, mSpinner, mText}, rt::Rect{0, 0, w, h});

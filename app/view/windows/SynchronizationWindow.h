@@ -22,8 +22,9 @@ class SynchronizationWindow : public AbstractWindow, public IOnTimeChangeObject 
 public:
     static constexpr int MAX_TIME_VIEW = 30;
 
-    SynchronizationWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, const SynchronizationWindowType& type,
-                          CloseFunction closeFunction, rt::EventLoop* loop, WindowsManager& windowsManager);
+    SynchronizationWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
+                          const SynchronizationWindowType& type, CloseFunction closeFunction, rt::EventLoop* loop,
+                          WindowsManager& windowsManager);
     ~SynchronizationWindow() override;
     const char* getClassName() const override { return "SynchronizationWindow"; }
 

@@ -6,8 +6,8 @@
 
 namespace app {
 
-TitledWindow::TitledWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                           const std::string& title)
+TitledWindow::TitledWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                           rt::EventLoop* loop, const std::string& title)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop), mTitleText(title) {
     mBackground = WindowParts::image(Assets::getInstance().getWindowMediumBg(), "background");
     const double w = mBackground->width(), h = mBackground->height();

@@ -17,8 +17,8 @@ class CrossButton;
 // own content is built; the manager's rules (kinds, refusals, ticks, holding) apply to them all.
 class TitledWindow : public AbstractWindow {
 public:
-    TitledWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction, rt::EventLoop* loop,
-                 const std::string& title);
+    TitledWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
+                 rt::EventLoop* loop, const std::string& title);
     const std::string& getTitle() const { return mTitleText; }
 
 private:

@@ -17,9 +17,9 @@ std::shared_ptr<rt::Image> WindowParts::image(const rt::TexturePtr& texture, con
 std::shared_ptr<rt::TextField> WindowParts::text(const std::string& name, double width, double height,
                                                  const std::string& text, bool bold, double size, uint32_t colour) {
     Assets& assets = Assets::getInstance();
-    auto field = std::make_shared<rt::TextField>(width, height, text,
-                                                 bold ? assets.getBitmapSegoeBoldFontName() : assets.getBitmapSegoeFontName(),
-                                                 size, colour);
+    auto field = std::make_shared<rt::TextField>(
+        width, height, text, bold ? assets.getBitmapSegoeBoldFontName() : assets.getBitmapSegoeFontName(), size,
+        colour);
     field->setHAlign(rt::HAlign::Center);
     field->setVAlign(rt::VAlign::Center);
     field->setAutoScale(true);

@@ -4,8 +4,8 @@
 
 #include "app/LocalDataManager.h"
 #include "app/controller/GameController.h"
-#include "app/domain/ResponseValues.h"
 #include "app/controller/IDataChangedView.h"
+#include "app/domain/ResponseValues.h"
 #include "app/view/elements/ViewUtils.h"
 #include "app/view/windows/DuplicateOpenWindow.h"
 #include "app/view/windows/ErrorWindow.h"
@@ -13,13 +13,13 @@
 #include "app/view/windows/GameCenterWindow.h"
 #include "app/view/windows/GameCoinsInfoWindow.h"
 #include "app/view/windows/InfoWindow.h"
-#include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/LoadSlotWindow.h"
 #include "app/view/windows/NewsWindow.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/SynchronizationWindow.h"
-#include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "app/view/windows/WindowLayout.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "app/view/zantrova/IZantrovaApi.h"
 #include "runtime/clip/Clip.h"
 #include "runtime/display/DisplayStage.h"
@@ -363,7 +363,8 @@ void WindowsManager::buildErrorWindow(bool isServerError) {
     if (isErrorShownOrHeld()) return;
     createScreenWindows();
     setLoadingVisible(false);
-    open(std::make_shared<ErrorWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController, *this, isServerError), false);
+    open(std::make_shared<ErrorWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController, *this, isServerError),
+         false);
 }
 
 void WindowsManager::createInfoWindow(const InfoWindowType& kind, IDataChangedView& view) {
@@ -380,8 +381,8 @@ void WindowsManager::createInfoWindow(const InfoWindowType& kind, IDataChangedVi
 void WindowsManager::createSettingWindow(NetworkController& network, LocalNotificationController& notifications) {
     if (searchWindow<SettingWindow>() || isErrorShownOrHeld()) return;
     createScreenWindows();
-    open(std::make_shared<SettingWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController, network, notifications,
-                                         mDataChangeView, GameController::getVersion(), *this,
+    open(std::make_shared<SettingWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController, network,
+                                         notifications, mDataChangeView, GameController::getVersion(), *this,
                                          mGameController.getMainSiteUrl()),
          false);
 }
@@ -390,7 +391,8 @@ void WindowsManager::createNewsWindows(const std::vector<News>& news, ShopContro
     if (isErrorShownOrHeld() || news.empty()) return;
     createScreenWindows();
     for (const News& item : news)
-        open(std::make_shared<NewsWindow>(mWindowsSprite, closeFunction(), mLoop, item, *this, shop, mDataChangeView), false);
+        open(std::make_shared<NewsWindow>(mWindowsSprite, closeFunction(), mLoop, item, *this, shop, mDataChangeView),
+             false);
 }
 
 void WindowsManager::createSocialChoiceWindow(const SocialChoiceWindowType& type) {
@@ -417,8 +419,8 @@ void WindowsManager::createFriendBonusWindow(SocialController& social, NetworkCo
                                              const FriendsBonus& bonus) {
     if (searchWindow<FriendsBonusWindow>() || isErrorShownOrHeld()) return;
     createScreenWindows();
-    open(std::make_shared<FriendsBonusWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController, social, network, bonus,
-                                              *this),
+    open(std::make_shared<FriendsBonusWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController, social, network,
+                                              bonus, *this),
          true);
 }
 
@@ -437,7 +439,8 @@ void WindowsManager::createTournamentRulesWindows() {
 void WindowsManager::createFinishTournamentWindow(const FinishTournamentWindowData& data) {
     if (isErrorShownOrHeld()) return;
     createScreenWindows();
-    open(std::make_shared<TournamentFinishWindow>(mWindowsSprite, closeFunction(), mLoop, mDataChangeView, data), false);
+    open(std::make_shared<TournamentFinishWindow>(mWindowsSprite, closeFunction(), mLoop, mDataChangeView, data),
+         false);
 }
 
 void WindowsManager::createTournamentHistoryWindows() {
@@ -449,7 +452,8 @@ void WindowsManager::createTournamentHistoryWindows() {
 void WindowsManager::createTournamentStartWindows(int32_t slotId) {
     if (isErrorShownOrHeld()) return;
     createScreenWindows();
-    open(std::make_shared<TournamentStartWindow>(mWindowsSprite, closeFunction(), mLoop, slotId, mDataChangeView), false);
+    open(std::make_shared<TournamentStartWindow>(mWindowsSprite, closeFunction(), mLoop, slotId, mDataChangeView),
+         false);
 }
 
 void WindowsManager::createAvatarChoiceWindows() {
@@ -457,13 +461,15 @@ void WindowsManager::createAvatarChoiceWindows() {
     const auto& avatars = mGameController.getCustomAvatars();
     if (!avatars || avatars->empty()) return;
     createScreenWindows();
-    open(std::make_shared<AvatarChoiceWindow>(mWindowsSprite, closeFunction(), mLoop, mDataChangeView, mGameController), false);
+    open(std::make_shared<AvatarChoiceWindow>(mWindowsSprite, closeFunction(), mLoop, mDataChangeView, mGameController),
+         false);
 }
 
 AbstractWindow* WindowsManager::createSlotLoadWindow(ISetGameListeners&, int32_t slotId) {
     if (isErrorShownOrHeld()) return nullptr;
     createScreenWindows();
-    return open(std::make_shared<LoadSlotWindow>(mWindowsSprite, closeFunction(), mLoop, slotId, mDataChangeView), false);
+    return open(std::make_shared<LoadSlotWindow>(mWindowsSprite, closeFunction(), mLoop, slotId, mDataChangeView),
+                false);
 }
 
 void WindowsManager::createGameCenterWindow(IRatingManager* ratingManager,
@@ -471,7 +477,8 @@ void WindowsManager::createGameCenterWindow(IRatingManager* ratingManager,
     // Not tied to the custom-avatar list: the window shows no avatars.
     if (searchWindow<GameCenterWindow>() || isErrorShownOrHeld()) return;
     createScreenWindows();
-    open(std::make_shared<GameCenterWindow>(mWindowsSprite, closeFunction(), mLoop, leaderBoardId, ratingManager), false);
+    open(std::make_shared<GameCenterWindow>(mWindowsSprite, closeFunction(), mLoop, leaderBoardId, ratingManager),
+         false);
 }
 
 // ---- open windows of one kind

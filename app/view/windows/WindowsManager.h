@@ -27,13 +27,13 @@ class WindowsArray;
 
 // What the windows manager needs of the application object and the platform.
 struct WindowsManagerEnvironment {
-    std::function<bool()> isValid3DContext;     // none: always valid
+    std::function<bool()> isValid3DContext;       // none: always valid
     std::function<void(bool)> setLoadingVisible;  // the start-up splash, while it exists
-    std::function<bool()> isLoadingOnScreen;    // the splash exists and is shown
-    rt::HttpClient* http = nullptr;             // pictures of news windows (none: not loaded)
-    std::shared_ptr<IMailManager> mailManager;  // the settings window's support mail
-    std::string defaultSiteUrl;                 // the build's web root, ending with "/"
-    rt::EventLoop* loop = nullptr;              // the windows' timers (none: no delays)
+    std::function<bool()> isLoadingOnScreen;      // the splash exists and is shown
+    rt::HttpClient* http = nullptr;               // pictures of news windows (none: not loaded)
+    std::shared_ptr<IMailManager> mailManager;    // the settings window's support mail
+    std::string defaultSiteUrl;                   // the build's web root, ending with "/"
+    rt::EventLoop* loop = nullptr;                // the windows' timers (none: no delays)
     // Draws the running machine (the classic layer's slot display) in stage units, for the
     // picture behind the windows; none: the picture shows the GPU layer alone.
     std::function<void(rt::DrawList&)> drawSlot;

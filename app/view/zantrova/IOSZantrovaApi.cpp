@@ -16,9 +16,7 @@ bool IOSZantrovaApi::inInternalList(int id) const {
     return std::find(mInternalSlots.begin(), mInternalSlots.end(), id) != mInternalSlots.end();
 }
 
-bool IOSZantrovaApi::isAutoPlay() const {
-    return mButtons && mButtons->buttonCount() > 0 && mButtons->isAutoPlay();
-}
+bool IOSZantrovaApi::isAutoPlay() const { return mButtons && mButtons->buttonCount() > 0 && mButtons->isAutoPlay(); }
 
 void IOSZantrovaApi::setAutoPlay(bool on) {
     if (mButtons && mButtons->buttonCount() > 0 && mButtons->isAutoPlay() != on) mButtons->setAutoPlay(on);

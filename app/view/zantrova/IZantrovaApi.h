@@ -35,8 +35,7 @@ public:
     // Must be set before the first start: the panel takes it when it is made.
     virtual void addButtonListener(IZantrovaButtonChangeListener* listener) = 0;
     // Fills the start parameters and shows the slot list, taking a running machine off.
-    virtual void setClientId(int64_t terminal, const std::string& userId, const std::string& server,
-                             int64_t port) = 0;
+    virtual void setClientId(int64_t terminal, const std::string& userId, const std::string& server, int64_t port) = 0;
     virtual void setGameWithId(int id, const std::string& url = "", ISetGameListeners* listener = nullptr) = 0;
     virtual bool isValidGameId(int id) const = 0;
     virtual bool isLoadedGameToDevice(int id, const std::string& url) = 0;

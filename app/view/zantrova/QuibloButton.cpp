@@ -7,8 +7,7 @@
 
 namespace app {
 
-QuibloButton::QuibloButton(uint32_t id, rt::Clip* button, IZantrovaGame* game,
-                           IZantrovaButtonChangeListener* listener)
+QuibloButton::QuibloButton(uint32_t id, rt::Clip* button, IZantrovaGame* game, IZantrovaButtonChangeListener* listener)
     : myButton(button, game), mId(id), mButtonClip(button), mButtonChangeListener(listener) {
     if (button) {
         if (const rt::ClipText* label = button->childText("label")) {
@@ -29,9 +28,7 @@ void QuibloButton::_setName(const std::optional<std::string>& label, const std::
     }
 }
 
-void QuibloButton::_setFrame(const std::string&) {
-    _setName(mName, mNum);
-}
+void QuibloButton::_setFrame(const std::string&) { _setName(mName, mNum); }
 
 void QuibloButton::_enable(bool enabled) {
     if (mButtonChangeListener) mButtonChangeListener->onChangeEnabled(mId, enabled);

@@ -24,7 +24,7 @@ bool alive(const std::weak_ptr<bool>& life) {
 }  // namespace
 
 const char* const QuibloButtons::CLIP_NAMES[13] = {
-    "L1Button",  "L3Button",     "L5Button",       "L7Button",    "L9Button",         "helpButton", "maxButton",
+    "L1Button",  "L3Button",    "L5Button",       "L7Button",    "L9Button",         "helpButton", "maxButton",
     "betButton", "startButton", "autoPlayButton", "soundButton", "fullscreenButton", "exitButton"};
 
 // The frame as drawn for the first framed machine of the run: its picture and where it stands.
@@ -36,9 +36,7 @@ struct QuibloButtons::FrameImage {
 
 std::shared_ptr<QuibloButtons::FrameImage> QuibloButtons::m_frame_bitmap;
 
-void QuibloButtons::forgetFrameImageForTests() {
-    m_frame_bitmap.reset();
-}
+void QuibloButtons::forgetFrameImageForTests() { m_frame_bitmap.reset(); }
 
 QuibloButtons::QuibloButtons(IZantrovaButtonChangeListener* listener, rt::EventLoop* loop)
     : m_loop(loop), mButtonChangeListener(listener) {
@@ -197,9 +195,7 @@ rt::Clip* QuibloButtons::frameImage() const {
     return m_frameInScreen;
 }
 
-rt::Clip* QuibloButtons::gameClip() const {
-    return alive(m_gameLife) ? m_game : nullptr;
-}
+rt::Clip* QuibloButtons::gameClip() const { return alive(m_gameLife) ? m_game : nullptr; }
 
 void QuibloButtons::remove() {
     if (m_gameListener != 0 && alive(m_gameLife)) m_game->removeEventListener(m_gameListener);
@@ -345,13 +341,9 @@ void QuibloButtons::onCreditAdded() {
     m_firstShow = false;
 }
 
-bool QuibloButtons::isAutoPlay() const {
-    return AUTOPLAY < m_buttons.size() && m_buttons[AUTOPLAY]->_triggered();
-}
+bool QuibloButtons::isAutoPlay() const { return AUTOPLAY < m_buttons.size() && m_buttons[AUTOPLAY]->_triggered(); }
 
-bool QuibloButtons::isMute() const {
-    return SOUND < m_buttons.size() && m_buttons[SOUND]->_triggered();
-}
+bool QuibloButtons::isMute() const { return SOUND < m_buttons.size() && m_buttons[SOUND]->_triggered(); }
 
 void QuibloButtons::setAutoPlay(bool on) {
     if (AUTOPLAY >= m_buttons.size() || m_buttons[AUTOPLAY]->_triggered() == on) return;

@@ -19,9 +19,7 @@ QuibloButtonsScreen::QuibloButtonsScreen(std::shared_ptr<const rt::ArtSymbol> sy
     }
 }
 
-rt::ClipNode* QuibloButtonsScreen::gameMask() const {
-    return mMaskLife.expired() ? nullptr : mMask;
-}
+rt::ClipNode* QuibloButtonsScreen::gameMask() const { return mMaskLife.expired() ? nullptr : mMask; }
 
 void QuibloButtonsScreen::setGameMask(rt::ClipNode* mask) {
     mMask = mask;

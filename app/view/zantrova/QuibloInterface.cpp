@@ -28,8 +28,7 @@ std::shared_ptr<const rt::ArtSymbol> maskPicture() {
 
 }  // namespace
 
-QuibloInterface::QuibloInterface(const SlotContext& context, std::function<void()> onSocketClose,
-                                 QuibloSocket* socket)
+QuibloInterface::QuibloInterface(const SlotContext& context, std::function<void()> onSocketClose, QuibloSocket* socket)
     : rt::Clip("zantrova"),
       mContext(context),
       mCrypt([this] { this->onSocketClose(); }, socket),
@@ -74,9 +73,7 @@ void QuibloInterface::onSocketClose() {
     if (mOnSocketClose) mOnSocketClose();
 }
 
-bool QuibloInterface::isMute() const {
-    return mButtons && mButtons->isMute();
-}
+bool QuibloInterface::isMute() const { return mButtons && mButtons->isMute(); }
 
 void QuibloInterface::setGame(int id) {
     auto life = lifeToken();
@@ -148,9 +145,7 @@ void QuibloInterface::addGame() {
     if (mButtons) mButtons->disable(QuibloButtons::FULLSCREEN);
 }
 
-void QuibloInterface::onLowCredit() {
-    dispatchEventWith(IZantrovaGame::LOW_CREDIT_EVENT);
-}
+void QuibloInterface::onLowCredit() { dispatchEventWith(IZantrovaGame::LOW_CREDIT_EVENT); }
 
 void QuibloInterface::onSpinBegin() {
     rt::Clip* logo = mButtonsScreen->logo();

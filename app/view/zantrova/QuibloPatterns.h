@@ -13,8 +13,8 @@ class QuibloPatterns {
 public:
     using Bitmap = std::shared_ptr<const rt::ArtSymbol>;
 
-    void setData(Bitmap bg, Bitmap bgCorner, Bitmap bgLine, Bitmap lineV, Bitmap lineH, Bitmap corner1,
-                 Bitmap corner2, Bitmap corner3, Bitmap corner4, Bitmap lightFrame = nullptr);
+    void setData(Bitmap bg, Bitmap bgCorner, Bitmap bgLine, Bitmap lineV, Bitmap lineH, Bitmap corner1, Bitmap corner2,
+                 Bitmap corner3, Bitmap corner4, Bitmap lightFrame = nullptr);
 
     const Bitmap& bg() const { return m_bg; }
     const Bitmap& bgCorner() const { return m_bgCorner; }

@@ -10,9 +10,9 @@ namespace app {
 const std::vector<std::string>& SlotArt::files() {
     // Each machine's screens file comes before its own, whose root uses them.
     static const std::vector<std::string> f = {"slots_common.json", "quiblo_buttons.json", "ostravin_bonus.json",
-                                                "ostravin.json",     "screens_pd.json",     "pellidor.json",
-                                                "screens_bb.json",   "bramblo.json",        "screens_vc.json",
-                                                "vorrick.json",      "screens_tz.json",     "tazzeli.json"};
+                                               "ostravin.json",     "screens_pd.json",     "pellidor.json",
+                                               "screens_bb.json",   "bramblo.json",        "screens_vc.json",
+                                               "vorrick.json",      "screens_tz.json",     "tazzeli.json"};
     return f;
 }
 

@@ -29,12 +29,11 @@ std::shared_ptr<const rt::ArtSymbol> SlotModule::symbol(std::string_view symbolN
 
 SlotModule::Result SlotModule::read(std::string_view bytes, const rt::Ed25519::Key& publicKey, int expectedId,
                                     const Known& known) {
-    return read(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), publicKey, expectedId,
-                known);
+    return read(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), publicKey, expectedId, known);
 }
 
-SlotModule::Result SlotModule::read(std::span<const uint8_t> bytes, const rt::Ed25519::Key& publicKey,
-                                    int expectedId, const Known& known) {
+SlotModule::Result SlotModule::read(std::span<const uint8_t> bytes, const rt::Ed25519::Key& publicKey, int expectedId,
+                                    const Known& known) {
     auto archive = rt::SignedArchive::open(bytes, publicKey, kMaxFileSize);
     if (!archive.ok()) return fail(archive.error);
     for (const auto& e : archive.entries)

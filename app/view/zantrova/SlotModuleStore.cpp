@@ -1,11 +1,11 @@
 #include "app/view/zantrova/SlotModuleStore.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
 
 #include "app/LocalDataManager.h"
 #include "runtime/core/Trace.h"
@@ -114,7 +114,8 @@ void SlotModuleStore::setSlotVersion(int id, const std::string& version) {
     if (id < 0 || id > 15 || version.empty()) return;
     rt::Value list = LocalDataManager::load(LocalDataManager::KEY_LOCAL_VERSION_GAMES);
     if (!list.isList()) list = rt::Value::makeList();
-    rt::Value entry = rt::Value::makeMap({{"slotId", rt::Value(static_cast<int32_t>(id))}, {"version", rt::Value(version)}});
+    rt::Value entry =
+        rt::Value::makeMap({{"slotId", rt::Value(static_cast<int32_t>(id))}, {"version", rt::Value(version)}});
     bool placed = false;
     for (size_t i = 0; i < list.size() && !placed; ++i) {
         const rt::Value& e = list.at(i);

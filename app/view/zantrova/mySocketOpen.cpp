@@ -66,9 +66,7 @@ void mySocketOpen::onData() {
     if (m_main) m_main->onSocketDataIn();
 }
 
-void mySocketOpen::onPeerClose() {
-    closeHandling();
-}
+void mySocketOpen::onPeerClose() { closeHandling(); }
 
 void mySocketOpen::onIoError() {
     // A failed attempt while connecting: the connect timer goes on retrying.
@@ -107,13 +105,9 @@ void mySocketOpen::send(const std::string& text) {
     flush();
 }
 
-std::string mySocketOpen::read() {
-    return readUTFBytes();
-}
+std::string mySocketOpen::read() { return readUTFBytes(); }
 
-void mySocketOpen::ping() {
-    m_pingLoss = -1;
-}
+void mySocketOpen::ping() { m_pingLoss = -1; }
 
 void mySocketOpen::pong(const std::string& token) {
     if (token == pingToken(m_ping)) m_pingLoss = -1;
@@ -134,9 +128,7 @@ void mySocketOpen::detach(const ISocketShell* shell) {
     m_main = nullptr;
 }
 
-std::string mySocketOpen::lastPingToken() const {
-    return pingToken(m_ping);
-}
+std::string mySocketOpen::lastPingToken() const { return pingToken(m_ping); }
 
 std::string mySocketOpen::pingToken(double number) {
     if (!(number >= 0) || number >= 18446744073709551615.0) return "0";

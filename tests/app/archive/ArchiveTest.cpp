@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
 #include <sys/stat.h>
+#include <type_traits>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +13,8 @@
 #include "app/archive/ArchiveEvent.h"
 #include "runtime/store/EncryptedStore.h"
 #include "runtime/value/BinaryCodec.h"
-#include "tests/support/TraceCapture.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
@@ -239,7 +239,8 @@ TEST_F(ArchiveTest, EncryptedByteForms) {
     EXPECT_TRUE(Archive::decodeEncrypted("Number", {1, 2, 3, 4}).isNull());
     EXPECT_TRUE(Archive::decodeEncrypted("Boolean", {}).isNull());
     // Other kinds keep their text form.
-    EXPECT_EQ(Archive::encodeEncrypted(Value::makeList({1, "a"})), (std::vector<uint8_t>{'[', '1', ',', '"', 'a', '"', ']'}));
+    EXPECT_EQ(Archive::encodeEncrypted(Value::makeList({1, "a"})),
+              (std::vector<uint8_t>{'[', '1', ',', '"', 'a', '"', ']'}));
 }
 
 TEST_F(ArchiveTest, EncryptedItemWithoutItsBlockReadsAsFallback) {

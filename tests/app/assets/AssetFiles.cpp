@@ -38,7 +38,8 @@ std::optional<AtlasLayout> readAtlasXml(const fs::path& file) {
     if (!std::regex_search(text, m, std::regex(R"(<TextureAtlas\s+imagePath="([^"]+)\")"))) return std::nullopt;
     AtlasLayout layout;
     layout.imagePath = m[1];
-    const std::regex sub(R"re(<SubTexture\s+name="([^"]*)"\s+x="(\d+)"\s+y="(\d+)"\s+width="(\d+)"\s+height="(\d+)"\s*/>)re");
+    const std::regex sub(
+        R"re(<SubTexture\s+name="([^"]*)"\s+x="(\d+)"\s+y="(\d+)"\s+width="(\d+)"\s+height="(\d+)"\s*/>)re");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), sub); it != std::sregex_iterator(); ++it) {
         const std::smatch& s = *it;
         layout.regions.push_back(Region{s[1], std::stoi(s[2]), std::stoi(s[3]), std::stoi(s[4]), std::stoi(s[5])});

@@ -199,9 +199,9 @@ std::vector<std::string> lobbyRegionNames() {
         if (!line.empty()) names.push_back(line);
     }
     // Names the registry builds from a table or a parameter.
-    for (const char* banner : {"bramblo", "bramblo2", "tazzeli", "tazzeli2", "vorrick", "pellidor", "quasmo",
-                               "quasmo2", "doruvel", "mirrowin", "skarnel", "skarnel2", "ostravin", "zelpaton",
-                               "cindravo", "cindravo2"}) {
+    for (const char* banner :
+         {"bramblo", "bramblo2", "tazzeli", "tazzeli2", "vorrick", "pellidor", "quasmo", "quasmo2", "doruvel",
+          "mirrowin", "skarnel", "skarnel2", "ostravin", "zelpaton", "cindravo", "cindravo2"}) {
         names.push_back(std::string("slots/") + banner + "-banner");
     }
     for (const char* lang : {"en", "ru"}) names.push_back(std::string("tournament_list/tournament_btn_") + lang);
@@ -389,7 +389,8 @@ TEST_F(Atlases, FrameSequencesSortByNameInPlayOrder) {
             for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             return s;
         };
-        std::sort(frames.begin(), frames.end(), [&](const std::string& x, const std::string& y) { return lower(x) < lower(y); });
+        std::sort(frames.begin(), frames.end(),
+                  [&](const std::string& x, const std::string& y) { return lower(x) < lower(y); });
         // Frames are numbered from 1 in their play order; the case-blind name order must agree.
         for (size_t i = 0; i < frames.size(); ++i) {
             EXPECT_EQ(std::stoi(frames[i].substr(prefix.size())), static_cast<int>(i) + 1) << frames[i];

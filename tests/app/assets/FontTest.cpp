@@ -54,8 +54,9 @@ ParsedFont parseFnt(const std::filesystem::path& file) {
         const auto g = expect("char");
         if (!f.error.empty()) return f;
         const int id = std::stoi(g.at("id"));
-        if (!f.chars.emplace(id, Glyph{std::stoi(g.at("x")), std::stoi(g.at("y")), std::stoi(g.at("width")),
-                                       std::stoi(g.at("height")), std::stoi(g.at("xadvance"))})
+        if (!f.chars
+                 .emplace(id, Glyph{std::stoi(g.at("x")), std::stoi(g.at("y")), std::stoi(g.at("width")),
+                                    std::stoi(g.at("height")), std::stoi(g.at("xadvance"))})
                  .second) {
             f.error = "char " + std::to_string(id) + " twice";
             return f;

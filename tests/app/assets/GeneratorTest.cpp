@@ -1,7 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 // Runs the generator without a shell; its exit status, or -1 when it could not run.
 int runGenerator(const fs::path& source, const fs::path& out) {
-    std::vector<std::string> args = {TOLVANE_ASSETGEN, "--source", source.string(), "--fonts", TOLVANE_FONT_DIR,
-                                     "--out", out.string()};
+    std::vector<std::string> args = {TOLVANE_ASSETGEN, "--source", source.string(), "--fonts",
+                                     TOLVANE_FONT_DIR, "--out",    out.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -81,23 +81,22 @@ TEST_P(GeneratorRefuses, ABadTextureRowFailsTheBuild) {
     EXPECT_EQ(runGenerator(dir / "src", dir / "out"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, GeneratorRefuses,
-    ::testing::Values(BadRow{"repeated", "slots/frame\tatlas0\t40\t40\t-\trect"},
-                      BadRow{"font atlas", "extra\tfonts\t40\t40\t-\trect"},
-                      BadRow{"unknown atlas", "extra\tatlas7\t40\t40\t-\trect"},
-                      BadRow{"zero size", "extra\tatlas0\t0\t40\t-\trect"},
-                      BadRow{"not a number", "extra\tatlas0\t4x\t40\t-\trect"},
-                      BadRow{"slice outside", "extra\tatlas0\t20\t20\t9:18,2,4,4\trect"},
-                      BadRow{"slice malformed", "extra\tatlas0\t20\t20\t9:1,2\trect"},
-                      BadRow{"unknown look", "extra\tatlas0\t20\t20\t-\tstar"},
-                      BadRow{"missing field", "extra\tatlas0\t20\t20\t-"},
-                      // The art atlases are nearly full; a picture of this size cannot join them.
-                      BadRow{"overflow", "extra\tatlas1\t2048\t600\t-\trect"}),
-    [](const auto& caseInfo) {
-        std::string n = caseInfo.param.what;
-        for (char& c : n) c = c == ' ' ? '_' : c;
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Rows, GeneratorRefuses,
+                         ::testing::Values(BadRow{"repeated", "slots/frame\tatlas0\t40\t40\t-\trect"},
+                                           BadRow{"font atlas", "extra\tfonts\t40\t40\t-\trect"},
+                                           BadRow{"unknown atlas", "extra\tatlas7\t40\t40\t-\trect"},
+                                           BadRow{"zero size", "extra\tatlas0\t0\t40\t-\trect"},
+                                           BadRow{"not a number", "extra\tatlas0\t4x\t40\t-\trect"},
+                                           BadRow{"slice outside", "extra\tatlas0\t20\t20\t9:18,2,4,4\trect"},
+                                           BadRow{"slice malformed", "extra\tatlas0\t20\t20\t9:1,2\trect"},
+                                           BadRow{"unknown look", "extra\tatlas0\t20\t20\t-\tstar"},
+                                           BadRow{"missing field", "extra\tatlas0\t20\t20\t-"},
+                                           // The art atlases are nearly full; a picture of this size cannot join them.
+                                           BadRow{"overflow", "extra\tatlas1\t2048\t600\t-\trect"}),
+                         [](const auto& caseInfo) {
+                             std::string n = caseInfo.param.what;
+                             for (char& c : n) c = c == ' ' ? '_' : c;
+                             return n;
+                         });
 
 }  // namespace

@@ -24,7 +24,8 @@ TEST(Sounds, SixSoundsUnderTheirNamesWithTheirNamedFiles) {
         {"wheel_move_3", "media/sounds/wheel_move3.mp3"}, {"wheel_move_4", "media/sounds/wheel_move4.mp3"},
     };
     std::map<std::string, std::string> found;
-    for (const auto& row : readTable(mediaDir() / "sounds" / "sounds.tsv")) found[row.at("name")] = row.at("named_file");
+    for (const auto& row : readTable(mediaDir() / "sounds" / "sounds.tsv"))
+        found[row.at("name")] = row.at("named_file");
     EXPECT_EQ(found, expected);
 }
 
@@ -58,7 +59,7 @@ TEST(Sounds, EachFileIsAValidPcmWave) {
             const auto s = static_cast<int16_t>(static_cast<uint16_t>(b[i] | (b[i + 1] << 8)));
             peak = std::max(peak, s < 0 ? -static_cast<int>(s) : static_cast<int>(s));
         }
-        EXPECT_GT(peak, 1000);  // audible, not silence
+        EXPECT_GT(peak, 1000);   // audible, not silence
         EXPECT_LT(peak, 32767);  // and not clipped
     }
 }

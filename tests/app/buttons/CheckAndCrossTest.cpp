@@ -11,7 +11,8 @@ namespace {
 struct CheckAndCrossTest : buttonstest::ButtonsFixture {};
 
 TEST_F(CheckAndCrossTest, ACheckedBoxShowsOnAndOffWhilePressedAndATapUnchecksIt) {
-    auto check = std::make_shared<app::CheckButton>(assets().getWindowCheckButtonOff(), assets().getWindowCheckButton0n(), true);
+    auto check =
+        std::make_shared<app::CheckButton>(assets().getWindowCheckButtonOff(), assets().getWindowCheckButton0n(), true);
     check->setPosition(100, 100);
     stage().addChild(check);
     int heard = 0;

@@ -77,8 +77,8 @@ TEST_F(MenuButtonsTest, HelpButtonWithoutLabelDrawsItLaterIntoBothSkins) {
     app::RedButton shop("Shop");
     EXPECT_TRUE(hasLabel(shop.defaultSkin()));
     // The text box: 2 in, 4 up, 4 narrower and lower than the picture.
-    EXPECT_EQ(*shop.getTextBound(), rt::Rect(2, -4, assets().getRedButtonUp()->width() - 4,
-                                             assets().getRedButtonUp()->height() - 4));
+    EXPECT_EQ(*shop.getTextBound(),
+              rt::Rect(2, -4, assets().getRedButtonUp()->width() - 4, assets().getRedButtonUp()->height() - 4));
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ double labelSize(const rt::DisplayObjectPtr& skin) {
 // A button on a plain background of the given size, with its bounds and settings open to tests.
 class TestButton : public DefaultTextButton {
 public:
-    TestButton(double w, double h, std::optional<ButtonLabelFormat> format, const std::string& label, bool withDown = true,
-               std::optional<ButtonLabelFormat> disabledFormat = std::nullopt)
+    TestButton(double w, double h, std::optional<ButtonLabelFormat> format, const std::string& label,
+               bool withDown = true, std::optional<ButtonLabelFormat> disabledFormat = std::nullopt)
         : DefaultTextButton(std::make_shared<rt::Quad>(w, h, 0x336699), std::move(format), label,
                             withDown ? std::make_shared<rt::Quad>(w, h, 0x224488) : nullptr, std::nullopt, nullptr,
                             std::move(disabledFormat)) {}
@@ -67,8 +67,8 @@ TEST_F(TextButtonTest, TheLabelIsDrawnAtTheLargestSizeThatFitsItsBounds) {
         EXPECT_LT(size, 36) << c.label;
         EXPECT_EQ(size, DefaultTextButton::fittedFontSize(c.label, format(36), bounds)) << c.label;
         if (size > 4) {
-            const auto f = app::SimpleStaticTextField::makeTextField(c.label, format(36).getFontName(), true, size,
-                                                                     0, {}, "center", 0);
+            const auto f = app::SimpleStaticTextField::makeTextField(c.label, format(36).getFontName(), true, size, 0,
+                                                                     {}, "center", 0);
             EXPECT_LE(f->textWidth(), c.width) << c.label;
             const auto bigger = app::SimpleStaticTextField::makeTextField(c.label, format(36).getFontName(), true,
                                                                           size + 1, 0, {}, "center", 0);

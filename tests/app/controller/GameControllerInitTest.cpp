@@ -19,14 +19,17 @@ json fullReply(json base) {
     base["offers"] = {{"chartboost", {{"coins", 100}}}};
     base["user"]["bonus_friends"] = {{"limit", 10}, {"time", 50}, {"reels", {{{"coins", 500}}}}};
     base["user"]["icon_id"] = 2;
-    base["user"]["bonus_common"]["notify"] = {{"delta_time", 3600}, {"data", {{{"time", 0}, {"text", "t"}, {"id", "n1"}}}}};
+    base["user"]["bonus_common"]["notify"] = {{"delta_time", 3600},
+                                              {"data", {{{"time", 0}, {"text", "t"}, {"id", "n1"}}}}};
     base["user"]["bonus"] = {{"notify", {{"data", {{{"time", "12:00:00"}, {"text", "d"}, {"id", "d1"}}}}}}};
     base["wheel"] = {{"wheel_data", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {"wheel_id", 3}};
-    base["tournament_flash"] = {{"data", {{{"id", "t1"}, {"name", "Cup"}, {"time_start", 0}, {"time_left", 100},
-                                           {"duration", 100}, {"slots", {14}}}}}};
-    base["images"] = {{"users_icons", {{{"id", 1}, {"image_url", "http://a/1.png"}},
-                                       {{"id", 2}, {"image_url", nullptr}},
-                                       {{"id", 3}, {"image_url", "http://a/3.png"}}}}};
+    base["tournament_flash"] = {
+        {"data",
+         {{{"id", "t1"}, {"name", "Cup"}, {"time_start", 0}, {"time_left", 100}, {"duration", 100}, {"slots", {14}}}}}};
+    base["images"] = {{"users_icons",
+                       {{{"id", 1}, {"image_url", "http://a/1.png"}},
+                        {{"id", 2}, {"image_url", nullptr}},
+                        {{"id", 3}, {"image_url", "http://a/3.png"}}}}};
     // Neither of the first two is built in or downloaded; the third is built in.
     base["slots"] = {{{"id", 9}, {"name", "Pellidor"}, {"swf_url", "http://a/pd.zip"}},
                      {{"id", 2}, {"name", "Quasmo"}, {"swf_url", "http://a/q.zip"}},
@@ -130,13 +133,28 @@ TEST_F(GameControllerInit, AFirstReplyThatFailsOpensTheGuestLoginError) {
     struct Case {
         const char* name;
         std::function<json(json)> change;
-        size_t logins;      // guest logins, the first included
+        size_t logins;       // guest logins, the first included
         bool loggedInAfter;  // the guest login's own init then succeeds
     };
     const std::vector<Case> cases = {
-        {"not complete", [](json r) { r["complete"] = false; return r; }, 1, false},
-        {"an error", [](json r) { r["error"] = "bad_session"; return r; }, 2, true},
-        {"no app-socket port", [](json r) { r.erase("auth_port"); return r; }, 1, false},
+        {"not complete",
+         [](json r) {
+             r["complete"] = false;
+             return r;
+         },
+         1, false},
+        {"an error",
+         [](json r) {
+             r["error"] = "bad_session";
+             return r;
+         },
+         2, true},
+        {"no app-socket port",
+         [](json r) {
+             r.erase("auth_port");
+             return r;
+         },
+         1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -169,7 +169,8 @@ public:
         isFirsSocialLogin = true;
         if (succeed) {
             current = network;
-            cb(app::SocialUser(std::string("fbuser"), std::string("Ann"), std::string("B"), std::nullopt, std::nullopt));
+            cb(app::SocialUser(std::string("fbuser"), std::string("Ann"), std::string("B"), std::nullopt,
+                               std::nullopt));
         } else {
             cb(LoginResult{});
         }

@@ -70,16 +70,18 @@ TEST_F(GameControllerRequests, ThePlayerIdOfGameServicesBringsTheAchievementHist
     loggedIn();
     view.calls.clear();
     controller->setRatingPlayerId(std::nullopt);
-    server->script("google_play_id_set",
-                   ScriptStep::reply(json{{"complete", true},
-                                          {"history", {{{"name", "achive_wheel_spin"}, {"value", 3}},
-                                                       {{"value", 9}},
-                                                       {{"name", "no_such"}, {"value", "2"}}}}}
-                                         .dump()));
+    server->script(
+        "google_play_id_set",
+        ScriptStep::reply(json{
+            {"complete", true},
+            {"history",
+             {{{"name", "achive_wheel_spin"}, {"value", 3}}, {{"value", 9}}, {{"name", "no_such"}, {"value", "2"}}}}}
+                              .dump()));
     ASSERT_TRUE(pump([&] { return view.count("setSetAchievementHistory") >= 2; }));
     EXPECT_EQ(server->httpArrivals("google_play_id_set").front().field("google_play_id"), "false");
-    EXPECT_EQ(view.only({"setSetAchievementHistory"}),
-              (std::vector<std::string>{"setSetAchievementHistory achive_wheel_spin 3", "setSetAchievementHistory none 2"}));
+    EXPECT_EQ(
+        view.only({"setSetAchievementHistory"}),
+        (std::vector<std::string>{"setSetAchievementHistory achive_wheel_spin 3", "setSetAchievementHistory none 2"}));
 }
 
 TEST_F(GameControllerRequests, ThePlayerIdGoesOneAtATimeAndNeverTwiceUnchanged) {

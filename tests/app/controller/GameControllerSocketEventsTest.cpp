@@ -92,7 +92,8 @@ TEST_F(GameControllerSocketEvents, AnAchievementOfThreeItemsStepsItsKind) {
 
 TEST_F(GameControllerSocketEvents, ADuplicateSessionReconnectsAtOnceOnlyWithin60SecondsOrForAGuest) {
     // A player with a social login.
-    app::UserAuth social(std::string(kVendor), std::string("5"), std::string("k"), std::string("ios"), std::string("fb"));
+    app::UserAuth social(std::string(kVendor), std::string("5"), std::string("k"), std::string("ios"),
+                         std::string("fb"));
     controller->getNetworkController()->setUserAuth(social);
     struct Case {
         const char* name;

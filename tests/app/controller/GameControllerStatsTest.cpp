@@ -28,7 +28,9 @@ std::string counts(const std::string& field) {
 
 class GameControllerStats : public LobbyTest {
 protected:
-    std::string lastSentCounts() const { return counts(server->httpArrivals("mobile_init").back().field("stat_update")); }
+    std::string lastSentCounts() const {
+        return counts(server->httpArrivals("mobile_init").back().field("stat_update"));
+    }
     std::string lastAppStar() const { return server->httpArrivals("mobile_init").back().field("app_star"); }
     void refresh() {
         const size_t before = server->count("mobile_init");

@@ -14,8 +14,13 @@ using nlohmann::json;
 class GameControllerTick : public LobbyTest {
 protected:
     json tournament(int start, int left) const {
-        return {{"data", {{{"id", "t1"}, {"name", "Cup"}, {"time_start", start}, {"time_left", left},
-                           {"duration", 100}, {"slots", {14}}}}}};
+        return {{"data",
+                 {{{"id", "t1"},
+                   {"name", "Cup"},
+                   {"time_start", start},
+                   {"time_left", left},
+                   {"duration", 100},
+                   {"slots", {14}}}}}};
     }
 };
 
@@ -62,12 +67,13 @@ TEST_F(GameControllerTick, ASaleAtOneSecondRefreshesTheInitUntilANewCatalogueCom
     scriptInit(noSale);
     ticks(1);  // schedules a refresh 2000 ms later; the count stays 1
     EXPECT_EQ(controller->getShopData()->saleTimeLeft, 1);
-    ticks(1);  // schedules another
+    ticks(1);            // schedules another
     loop.advance(1000);  // the first goes out; the sale is still at 1
     ASSERT_TRUE(pump([&] { return server->count("mobile_init") == 1 && view.count("changeSaleLabelVisible") >= 2; }));
     EXPECT_EQ(controller->getShopData()->saleTimeLeft, 1);
     loop.advance(1000);  // the second brings a catalogue without a sale
-    ASSERT_TRUE(pump([&] { return server->count("mobile_init") >= 2 && controller->getShopData()->saleTimeLeft == 0; }));
+    ASSERT_TRUE(
+        pump([&] { return server->count("mobile_init") >= 2 && controller->getShopData()->saleTimeLeft == 0; }));
     // What was scheduled before still goes out; nothing after.
     loop.advance(2000);
     settle();
@@ -123,18 +129,22 @@ TEST_F(GameControllerTick, EachTournamentCallerGetsTheReplyToItsOwnRequest) {
     loggedIn();
     std::vector<std::string> got;
     // The first request's reply comes last.
-    server->script("tournament_flash_get",
-                   ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "first"}}.dump())
-                       .after(300));
+    server->script(
+        "tournament_flash_get",
+        ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "first"}}.dump())
+            .after(300));
     server->script("tournament_flash_get", ScriptStep::reply(json{{"complete", true}, {"mark", "second"}}.dump()));
     auto record = [&](const char* caller) {
-        return [&got, caller](const rt::Value& reply) { got.push_back(std::string(caller) + " " + reply.get("mark").asString()); };
+        return [&got, caller](const rt::Value& reply) {
+            got.push_back(std::string(caller) + " " + reply.get("mark").asString());
+        };
     };
     controller->getTournamentData(record("a"));
     controller->getTournamentData(record("b"), true);
     ASSERT_TRUE(pump([&] { return got.size() == 2; }));
     settle();
-    testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(400));
+    testsupport::pumpUntil(
+        loop, [] { return false; }, std::chrono::milliseconds(400));
     EXPECT_EQ(got, (std::vector<std::string>{"b second", "a first"}));
     // The shared records still come from every reply: the one without tournaments kept them,
     // the one with them refreshed them.
@@ -147,11 +157,14 @@ TEST_F(GameControllerTick, TournamentRepliesWaitWithTheirCallersWhileTheGpuConte
     loggedIn();
     settle();
     std::vector<std::string> got;
-    server->script("tournament_flash_get",
-                   ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "first"}}.dump()));
+    server->script(
+        "tournament_flash_get",
+        ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "first"}}.dump()));
     server->script("tournament_flash_get", ScriptStep::reply(json{{"complete", true}, {"mark", "second"}}.dump()));
     auto record = [&](const char* caller) {
-        return [&got, caller](const rt::Value& reply) { got.push_back(std::string(caller) + " " + reply.get("mark").asString()); };
+        return [&got, caller](const rt::Value& reply) {
+            got.push_back(std::string(caller) + " " + reply.get("mark").asString());
+        };
     };
     contextValid = false;
     controller->getTournamentData(record("a"));
@@ -170,8 +183,9 @@ TEST_F(GameControllerTick, TournamentRepliesWaitWithTheirCallersWhileTheGpuConte
 TEST_F(GameControllerTick, AStoppedControllerHandsTheTournamentReplyToItsCallerAndKeepsItsRecords) {
     loggedIn();
     settle();
-    server->script("tournament_flash_get",
-                   ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "late"}}.dump()));
+    server->script(
+        "tournament_flash_get",
+        ScriptStep::reply(json{{"complete", true}, {"tournament_flash", tournament(5, 5)}, {"mark", "late"}}.dump()));
     std::vector<std::string> got;
     controller->getTournamentData([&](const rt::Value& reply) { got.push_back(reply.get("mark").asString()); });
     controller->stop();
@@ -184,10 +198,10 @@ TEST_F(GameControllerTick, AStoppedControllerHandsTheTournamentReplyToItsCallerA
 
 TEST_F(GameControllerTick, CollectingTheBonusAnimatesItAndRestartsTheCountdown) {
     loggedIn();
-    server->script("bonus_common_get", ScriptStep::reply(json{{"complete", true},
-                                                               {"bonus_common_value", 1000},
-                                                               {"user", {{"bonus_common", {{"time", 600}}}}}}
-                                                              .dump()));
+    server->script("bonus_common_get",
+                   ScriptStep::reply(json{
+                       {"complete", true}, {"bonus_common_value", 1000}, {"user", {{"bonus_common", {{"time", 600}}}}}}
+                                         .dump()));
     server->script("bonus_common_get", ScriptStep::reply(json{{"complete", true}, {"bonus_common_value", 0}}.dump()));
     view.calls.clear();
     controller->getBonus();

@@ -13,6 +13,7 @@
 #include "app/LocalDataManager.h"
 #include "app/controller/GameController.h"
 #include "app/controller/IAttributionTracker.h"
+#include "app/controller/IDataChangedView.h"
 #include "app/domain/AddCoinsData.h"
 #include "app/domain/Errors.h"
 #include "app/domain/FlashTournaments.h"
@@ -21,7 +22,6 @@
 #include "app/domain/StartWindowsArray.h"
 #include "app/domain/UserAuth.h"
 #include "app/domain/WinSpin.h"
-#include "app/controller/IDataChangedView.h"
 #include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
@@ -67,11 +67,17 @@ public:
         return out;
     }
 
-    void onSlotDownloadStateChange(int id, bool d) override { add("onSlotDownloadStateChange " + std::to_string(id) + (d ? " 1" : " 0")); }
+    void onSlotDownloadStateChange(int id, bool d) override {
+        add("onSlotDownloadStateChange " + std::to_string(id) + (d ? " 1" : " 0"));
+    }
     void goToSlot(int32_t id) override { add("goToSlot " + std::to_string(id)); }
     void showGeneralGameCenter() override { add("showGeneralGameCenter"); }
-    void rateApp(bool force, bool now) override { add(std::string("rateApp ") + (force ? "1" : "0") + (now ? "1" : "0")); }
-    void changeMoney(const app::AddCoinsData* d) override { add("changeMoney " + (d ? std::to_string(d->couinsInBalance) : std::string("none"))); }
+    void rateApp(bool force, bool now) override {
+        add(std::string("rateApp ") + (force ? "1" : "0") + (now ? "1" : "0"));
+    }
+    void changeMoney(const app::AddCoinsData* d) override {
+        add("changeMoney " + (d ? std::to_string(d->couinsInBalance) : std::string("none")));
+    }
     void setClientId(int32_t id, const std::string& user) override {
         lastClientId = id;
         add("setClientId " + std::to_string(id) + " " + user);
@@ -81,10 +87,14 @@ public:
     void setBonusTime(int32_t s) override { add("setBonusTime " + std::to_string(s)); }
     void authorized(const app::UserAuth& a) override { add("authorized " + a.userId.value_or("")); }
     void error(const app::Errors& k) override { add("error " + k.getParameter()); }
-    void showSynchronizationWindow(const app::SynchronizationWindowType& k) override { add(std::string("showSynchronizationWindow ") + k.getName()); }
+    void showSynchronizationWindow(const app::SynchronizationWindowType& k) override {
+        add(std::string("showSynchronizationWindow ") + k.getName());
+    }
     void closeSynchronizationWindow() override { add("closeSynchronizationWindow"); }
     void goToMainMenu() override { add("goToMainMenu"); }
-    void showGameInfoWindow(const app::GameCoinsInfoWindowType& k) override { add(std::string("showGameInfoWindow ") + k.getName()); }
+    void showGameInfoWindow(const app::GameCoinsInfoWindowType& k) override {
+        add(std::string("showGameInfoWindow ") + k.getName());
+    }
     void showBonusAnimation(const std::string& t) override { add("showBonusAnimation " + t); }
     void changeSocialUser(const app::UserAuth* a) override {
         add("changeSocialUser " + (a ? a->userId.value_or("") : std::string("none")));
@@ -121,11 +131,15 @@ public:
     void createFriendBonusWindow() override { add("createFriendBonusWindow"); }
     void closeFriendsBonusWindow() override { add("closeFriendsBonusWindow"); }
     app::AbstractWindow* getTopWindow() const override { return nullptr; }
-    void showStartWindow(app::StartWindowsArray& w) override { add("showStartWindow " + std::to_string(w.getLength())); }
+    void showStartWindow(app::StartWindowsArray& w) override {
+        add("showStartWindow " + std::to_string(w.getLength()));
+    }
     void refreshLimitCoinsWindow() override { add("refreshLimitCoinsWindow"); }
     void preparingToScreen() override { add("preparingToScreen"); }
     void goToFirstTournamentMenuPage() override { add("goToFirstTournamentMenuPage"); }
-    void showTournamentWindows(app::FlashTournaments& t) override { add("showTournamentWindows " + std::to_string(t.getTournaments().size())); }
+    void showTournamentWindows(app::FlashTournaments& t) override {
+        add("showTournamentWindows " + std::to_string(t.getTournaments().size()));
+    }
     void setVisible(bool) override { add("setVisible"); }
     void setUserAvatar(const std::string& u) override { add("setUserAvatar " + u); }
     void refreshAvatarsWindow() override { add("refreshAvatarsWindow"); }
@@ -221,7 +235,9 @@ protected:
                 {"main_site_url", "http://127.0.0.1/"},
                 {"user", {{"user_id", "x"}, {"bonus_common", {{"time", 600}, {"bonus_time", 600}}}}}};
     }
-    void scriptInit(const nlohmann::json& reply) { server->script("mobile_init", devserver::ScriptStep::reply(reply.dump())); }
+    void scriptInit(const nlohmann::json& reply) {
+        server->script("mobile_init", devserver::ScriptStep::reply(reply.dump()));
+    }
 
     void dispatch(const char* type, std::any data = {}) {
         app::GameEvent e(type, std::move(data));

@@ -39,11 +39,21 @@ TEST_F(MathObserver, EachCommandReportsItsState) {
         const char* report;  // "" for none
     };
     const std::vector<Case> cases = {
-        {"RISK", "RISK_GAME"},       {"BONS", "BONUS_GAME"},      {"SBNS", "SUPER_BONUS_GAME"},
-        {"BNSL", "SECOND_BONUS_GAME"}, {"ERRO 3", "MESSAGE"},     {"FGMS 2", "FREE_SPINS"},
-        {"FGMS 0", ""},              {"BNSO 1", ""},              {"BNSO 0", "MAIN_GAME"},
-        {"ENDR", "MAIN_GAME"},       {"TAKE", "MAIN_GAME"},       {"GTRE", "MAIN_GAME"},
-        {"GALL 1 500 0", "RISK_GAME"}, {"GALL 7 0 0 0 5", ""},    {"GETW 5", ""},
+        {"RISK", "RISK_GAME"},
+        {"BONS", "BONUS_GAME"},
+        {"SBNS", "SUPER_BONUS_GAME"},
+        {"BNSL", "SECOND_BONUS_GAME"},
+        {"ERRO 3", "MESSAGE"},
+        {"FGMS 2", "FREE_SPINS"},
+        {"FGMS 0", ""},
+        {"BNSO 1", ""},
+        {"BNSO 0", "MAIN_GAME"},
+        {"ENDR", "MAIN_GAME"},
+        {"TAKE", "MAIN_GAME"},
+        {"GTRE", "MAIN_GAME"},
+        {"GALL 1 500 0", "RISK_GAME"},
+        {"GALL 7 0 0 0 5", ""},
+        {"GETW 5", ""},
         {"PING 1a", ""},
     };
     for (const auto& c : cases) {
@@ -93,7 +103,8 @@ TEST_F(MathObserver, AnUnfinishedLineIsKeptUntilItsEndArrives) {
     // Several lines in one read, in order.
     reports.seen.clear();
     data.parseSocketDataIn("RISK\nBONS\nENDR\n");
-    EXPECT_EQ(reports.seen, (std::vector<std::string>{"BONUS_GAME>RISK_GAME", "RISK_GAME>BONUS_GAME", "BONUS_GAME>MAIN_GAME"}));
+    EXPECT_EQ(reports.seen,
+              (std::vector<std::string>{"BONUS_GAME>RISK_GAME", "RISK_GAME>BONUS_GAME", "BONUS_GAME>MAIN_GAME"}));
 }
 
 TEST_F(MathObserver, AnEndlessLineIsDroppedPastItsBound) {
@@ -110,7 +121,7 @@ TEST_F(MathObserver, ANewConnectionForgetsTheUnfinishedLinesOfTheOld) {
     data.parseSocketDataIn("SK\nGETL 2\n");
     data.parseSocketDataOut("\n");
     data.parseSocketDataIn("SETL\n");
-    EXPECT_TRUE(reports.seen.empty());  // "SK" is no command: the "RI" before it belonged to the old link
+    EXPECT_TRUE(reports.seen.empty());      // "SK" is no command: the "RI" before it belonged to the old link
     EXPECT_EQ(data.getLastLineCount(), 2);  // nor was "SETL 4" ever sent whole
 }
 

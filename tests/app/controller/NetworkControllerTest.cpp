@@ -131,8 +131,8 @@ TEST_F(NetworkControllerTest, ARecordIsKeptOnlyForTheNetworkAskedFor) {
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {"guest, empty id", "", "", "", true},      {"guest, no id", "", "", "-", true},
-        {"guest, named network", "", "", "fb", false}, {"vk, same", "tok", "vk", "vk", true},
+        {"guest, empty id", "", "", "", true},           {"guest, no id", "", "", "-", true},
+        {"guest, named network", "", "", "fb", false},   {"vk, same", "tok", "vk", "vk", true},
         {"cm, other network", "tok", "cm", "fb", false}, {"fb, guest reply", "tok", "fb", "", false},
     };
     for (const auto& k : cases) {
@@ -185,7 +185,8 @@ TEST_F(NetworkControllerTest, TwoOpenLoginsShareTheLaterCallbackAndNetwork) {
     ASSERT_TRUE(pump([&] { return second.got.size() == 2; }));
     settle();
     EXPECT_TRUE(first.got.empty());
-    const auto accepted = std::count_if(second.got.begin(), second.got.end(), [](const auto& a) { return a.has_value(); });
+    const auto accepted =
+        std::count_if(second.got.begin(), second.got.end(), [](const auto& a) { return a.has_value(); });
     ASSERT_EQ(accepted, 1);
     for (const auto& a : second.got) {
         if (a) {
@@ -217,9 +218,8 @@ TEST_F(NetworkControllerTest, TheRecordAuthenticatesTheAppSocketAtTheInitAddress
     nc->setFirsInit();
 
     std::vector<int32_t> ids;
-    nc->getSocketServerEventDispatcher().addEventListener(GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER, [&](rt::Event& e) {
-        ids.push_back(*e.dataAs<int32_t>());
-    });
+    nc->getSocketServerEventDispatcher().addEventListener(GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER,
+                                                          [&](rt::Event& e) { ids.push_back(*e.dataAs<int32_t>()); });
     nc->auth(false);
     ASSERT_TRUE(pump([&] { return !ids.empty(); }));
     EXPECT_TRUE(nc->isSocketConnected());
@@ -269,8 +269,12 @@ TEST_F(NetworkControllerTest, WithoutARecordTheSocketConnectsButSaysNothing) {
 
 TEST_F(NetworkControllerTest, PushTokensLoseTheirBlanksAndBrackets) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<ab12 cd34 ef56>", "ab12cd34ef56"}, {"abc", "abc"}, {" <x y> ", "xy"},
-        {"<<a>>", "<a>"},                     {"<", ""},       {"a>b", "a>b"},
+        {"<ab12 cd34 ef56>", "ab12cd34ef56"},
+        {"abc", "abc"},
+        {" <x y> ", "xy"},
+        {"<<a>>", "<a>"},
+        {"<", ""},
+        {"a>b", "a>b"},
     };
     for (const auto& [given, sent] : cases) EXPECT_EQ(NetworkController::cleanPushToken(given), sent) << given;
 
@@ -301,7 +305,8 @@ TEST_F(NetworkControllerTest, ForwardsCarryTheirArguments) {
     EXPECT_EQ(server->httpArrivals("google_play_id_set")[0].field("google_play_id"), "p1");
     EXPECT_EQ(server->httpArrivals("payment")[0].field("retry"), "true");
     EXPECT_EQ(server->httpArrivals("payment")[0].field("vendor_id"), kVendor);
-    for (const char* m : {"wheel_data_get", "wheel_data_spin", "bonus_common_get"}) EXPECT_EQ(server->count(m), 1u) << m;
+    for (const char* m : {"wheel_data_get", "wheel_data_spin", "bonus_common_get"})
+        EXPECT_EQ(server->count(m), 1u) << m;
     EXPECT_EQ(nc->getVendorId(), kVendor);
     EXPECT_EQ(nc->getAdvertisingId(), kVendor);
     EXPECT_EQ(nc->getDeviceInfo().get("device_language").asString(), "en");

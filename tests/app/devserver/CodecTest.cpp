@@ -35,8 +35,8 @@ TEST(FormCodecTest, DecodesWhatClientsEncode) {
 }
 
 TEST(Base64Test, RoundTripsAndRefusesBrokenText) {
-    for (const std::string& text : std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar",
-                                                            std::string("\0\xff\x10", 3)}) {
+    for (const std::string& text :
+         std::vector<std::string>{"", "f", "fo", "foo", "foob", "fooba", "foobar", std::string("\0\xff\x10", 3)}) {
         EXPECT_EQ(devserver::base64Decode(devserver::base64Encode(text)), text);
     }
     EXPECT_EQ(devserver::base64Encode("foobar"), "Zm9vYmFy");
@@ -88,8 +88,7 @@ TEST(HttpRequestParserTest, KeepAliveFollowsVersionAndConnectionHeader) {
         if (c.connection) text += std::string("Connection: ") + c.connection + "\r\n";
         parser.feed(text + "\r\n");
         ASSERT_EQ(parser.parse(), HttpRequestParser::State::Complete);
-        EXPECT_EQ(parser.take().keepAlive(), c.keep)
-            << c.version << " " << (c.connection ? c.connection : "-");
+        EXPECT_EQ(parser.take().keepAlive(), c.keep) << c.version << " " << (c.connection ? c.connection : "-");
     }
 }
 

@@ -129,8 +129,7 @@ TEST_F(AppSocketTest, CreditChangesArePushedToTheUsersConnections) {
     // Raw text arrives as it is, without a line end added.
     EXPECT_TRUE(server->pushRaw(clientIdOf(c), "W10|5|10|0|0|0|0"));
     ASSERT_TRUE(pump([&] {
-        return c.received().size() >= 16 &&
-               c.received().substr(c.received().size() - 16) == "W10|5|10|0|0|0|0";
+        return c.received().size() >= 16 && c.received().substr(c.received().size() - 16) == "W10|5|10|0|0|0|0";
     }));
     EXPECT_FALSE(server->pushLine(9999, "C1|0"));
     EXPECT_EQ(server->pushToUser(s.userId, "R"), 1u);
@@ -183,8 +182,7 @@ TEST_F(AppSocketTest, ASecondSessionIsADuplicateUnlessItReconnects) {
     EXPECT_EQ(first.lines().back(), "AX");
 
     const auto clients = server->appClients();
-    const auto taken =
-        std::find_if(clients.begin(), clients.end(), [](const auto& c) { return c.clientId != 0; });
+    const auto taken = std::find_if(clients.begin(), clients.end(), [](const auto& c) { return c.clientId != 0; });
     ASSERT_NE(taken, clients.end());
     EXPECT_TRUE(taken->reconnect);
     EXPECT_EQ(taken->clientId, clientIdOf(third));

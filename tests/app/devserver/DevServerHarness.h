@@ -56,9 +56,7 @@ protected:
         return exchange(formPost(path, fields));
     }
 
-    static std::string restPath(const std::string& method) {
-        return "/rest/" + method + "/gp?rand=1700000000000";
-    }
+    static std::string restPath(const std::string& method) { return "/rest/" + method + "/gp?rand=1700000000000"; }
 
     devserver::FormFields signedFields(const std::string& vendor = kVendor) const {
         return {{"vendor_id", vendor}, {"vendor_key", server->signature(vendor)}};

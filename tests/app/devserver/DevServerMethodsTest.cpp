@@ -60,8 +60,7 @@ TEST_F(DevServerTest, LoginRefusesABadSignatureOrDevice) {
     };
     const std::vector<Case> cases = {
         {"wrong signature", {{"vendor_id", kVendor}, {"vendor_key", std::string(32, 'a')}}},
-        {"another device's signature",
-         {{"vendor_id", kVendor}, {"vendor_key", server->signature("device-2")}}},
+        {"another device's signature", {{"vendor_id", kVendor}, {"vendor_key", server->signature("device-2")}}},
         {"no signature", {{"vendor_id", kVendor}}},
         {"no vendor id", {{"vendor_key", server->signature("")}}},
         {"control character in the vendor id",
@@ -84,10 +83,9 @@ TEST_F(DevServerTest, LoginRefusesABadSignatureOrDevice) {
 TEST_F(DevServerTest, SessionMethodsRefuseBadSessions) {
     const Session s = login();
     const Session other = login("device-2");
-    const std::vector<std::string> methods = {"mobile_init",       "bonus_common_get",     "wheel_data_get",
-                                              "wheel_data_spin",   "bonus_friends_get",    "push_token_set",
-                                              "payment",           "tournament_flash_get", "user_icon_set",
-                                              "google_play_id_set"};
+    const std::vector<std::string> methods = {
+        "mobile_init",    "bonus_common_get", "wheel_data_get",       "wheel_data_spin", "bonus_friends_get",
+        "push_token_set", "payment",          "tournament_flash_get", "user_icon_set",   "google_play_id_set"};
     struct Mutation {
         const char* name;
         std::function<void(devserver::FormFields&)> apply;
@@ -161,8 +159,7 @@ TEST_F(DevServerTest, InitReplyCarriesEveryMemberTheClientReads) {
         EXPECT_TRUE(item["default"].is_boolean());
         EXPECT_TRUE(item["visible"].is_boolean());
         EXPECT_TRUE(item["price"].is_number());
-        for (const char* k : {"coins_count", "bonus", "coins_total"})
-            EXPECT_TRUE(item[k].is_number_unsigned()) << k;
+        for (const char* k : {"coins_count", "bonus", "coins_total"}) EXPECT_TRUE(item[k].is_number_unsigned()) << k;
     }
     ASSERT_TRUE(shop["items"]["wheel"].is_array());
     EXPECT_EQ(shop["items"]["wheel"][0]["id"], r["wheel"]["wheel_pay_id"]);
@@ -221,8 +218,7 @@ TEST_F(DevServerTest, InitReplyCarriesEveryMemberTheClientReads) {
     for (const auto& w : r["windows"]) EXPECT_TRUE(w["id"] == "wheel" || w["id"] == "shop");
     ASSERT_TRUE(r["news"].is_array());
     for (const auto& n : r["news"]) {
-        for (const char* k : {"id", "action", "button", "image", "text", "title"})
-            EXPECT_TRUE(n.contains(k)) << k;
+        for (const char* k : {"id", "action", "button", "image", "text", "title"}) EXPECT_TRUE(n.contains(k)) << k;
     }
 }
 
@@ -234,12 +230,10 @@ TEST_F(DevServerTest, InitAcknowledgesTheUsageCountersThatArrived) {
         json expected;
     };
     const std::vector<Case> cases = {
-        {"counters",
-         devserver::base64Encode(R"({"app.load":1,"app.show":2,"app.notification.server.id_15":1})"),
+        {"counters", devserver::base64Encode(R"({"app.load":1,"app.show":2,"app.notification.server.id_15":1})"),
          json{{"app.load", 1}, {"app.show", 2}, {"app.notification.server.id_15", 1}}},
         {"unknown and non-positive members dropped",
-         devserver::base64Encode(R"({"app.hide":3,"app.show":0,"other":5,"app.load":"1"})"),
-         json{{"app.hide", 3}}},
+         devserver::base64Encode(R"({"app.hide":3,"app.show":0,"other":5,"app.load":"1"})"), json{{"app.hide", 3}}},
         {"empty object", devserver::base64Encode("{}"), json::object()},
         {"not Base64", std::string("%%%"), json::object()},
         {"Base64 of no JSON", devserver::base64Encode("[1,2"), json::object()},
@@ -324,9 +318,9 @@ TEST_F(DevServerTest, WheelGivesTheFreeSpinThenWaitsForAPaidOne) {
 
     // A bought spin.
     const json receipt = {{"order_id", "GPA.1"}, {"product_id", after["wheel_pay_id"]}, {"token", "t"}};
-    const auto paid = call(
-        "payment", s,
-        {{"receipts", json::array({devserver::base64Encode(receipt.dump())}).dump()}, {"newFormat", "true"}});
+    const auto paid =
+        call("payment", s,
+             {{"receipts", json::array({devserver::base64Encode(receipt.dump())}).dump()}, {"newFormat", "true"}});
     EXPECT_EQ(paid["user"]["wheel"], true);
     EXPECT_TRUE(call("wheel_data_spin", s)["wheel"].is_object());
     EXPECT_FALSE(call("wheel_data_spin", s).value("complete", true));
@@ -348,11 +342,10 @@ TEST_F(DevServerTest, PaymentCreditsEachOrderOnce) {
         {"fresh purchase in Base64", json::array({devserver::base64Encode(receipt.dump())}).dump(), true,
          start + 36000},
         {"the same order again, as plain JSON", json::array({receipt.dump()}).dump(), true, start + 36000},
-        {"unknown product",
-         json::array({json{{"order_id", "GPA.8"}, {"product_id", "nothing"}}.dump()}).dump(), false,
+        {"unknown product", json::array({json{{"order_id", "GPA.8"}, {"product_id", "nothing"}}.dump()}).dump(), false,
          start + 36000},
-        {"receipt without an order", json::array({json{{"product_id", "tolvane.coins_1"}}.dump()}).dump(),
-         false, start + 36000},
+        {"receipt without an order", json::array({json{{"product_id", "tolvane.coins_1"}}.dump()}).dump(), false,
+         start + 36000},
         {"receipt that is no JSON", json::array({"not a receipt"}).dump(), false, start + 36000},
         {"receipts that are no list", "{", false, start + 36000},
     };
@@ -382,8 +375,7 @@ TEST_F(DevServerTest, TournamentRequestsGiveRatingsAndHistoryOnDemand) {
     ASSERT_TRUE(rated["rating"]["top"].is_array());
     ASSERT_TRUE(rated["rating"]["users"].is_array());
     const auto& users = rated["rating"]["users"];
-    EXPECT_TRUE(
-        std::any_of(users.begin(), users.end(), [&](const json& u) { return u["user_id"] == s.userId; }));
+    EXPECT_TRUE(std::any_of(users.begin(), users.end(), [&](const json& u) { return u["user_id"] == s.userId; }));
     for (const auto& u : rated["rating"]["top"]) {
         EXPECT_TRUE(u.contains("user_id") && u.contains("rank") && u.contains("money") && u.contains("name"));
     }
@@ -393,8 +385,7 @@ TEST_F(DevServerTest, TournamentRequestsGiveRatingsAndHistoryOnDemand) {
     const auto unknown = call("tournament_flash_get", s, {{"rating_id", "nope"}, {"rating_top", "true"}});
     EXPECT_FALSE(unknown["tournament_flash"].contains("rating"));
 
-    const auto history =
-        call("tournament_flash_get", s, {{"history_get", "true"}})["tournament_flash"]["history"];
+    const auto history = call("tournament_flash_get", s, {{"history_get", "true"}})["tournament_flash"]["history"];
     EXPECT_TRUE(history["my"].is_array());
     ASSERT_TRUE(history["all"].is_array());
     for (const auto& w : history["all"]) EXPECT_TRUE(w.contains("slot_name") && w.contains("time_start"));
@@ -462,8 +453,7 @@ TEST_F(DevServerTest, PushTokenAndAttributionDataAreTaken) {
     // No session and no signature for the attribution data.
     EXPECT_TRUE(call("apps_flyer_referer", devserver::FormFields{{"params", "{\"af_status\":\"Organic\"}"}})
                     .value("complete", false));
-    EXPECT_EQ(server->httpArrivals("apps_flyer_referer").back().field("params"),
-              "{\"af_status\":\"Organic\"}");
+    EXPECT_EQ(server->httpArrivals("apps_flyer_referer").back().field("params"), "{\"af_status\":\"Organic\"}");
 }
 
 TEST_F(DevServerTest, PathsFollowTheBaseAddresses) {

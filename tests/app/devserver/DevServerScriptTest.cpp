@@ -135,12 +135,9 @@ TEST_F(DevServerTest, MalformedRequestsAreAnsweredWithAnErrorStatus) {
          "POST /rest/login/gp HTTP/1.1\r\nContent-Length: 11\r\nContent-Length: 12\r\n\r\n" + okBody, 400},
         {"chunked body", "POST /rest/login/gp HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
         {"body too large", "POST /rest/login/gp HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413},
-        {"header too large", "POST /rest/login/gp HTTP/1.1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n",
-         431},
-        {"broken escape in the form",
-         "POST /rest/login/gp HTTP/1.1\r\nContent-Length: 12\r\n\r\nvendor_id=%z", 400},
-        {"broken escape in the query", "POST /rest/login/gp?rand=%4 HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
-         400},
+        {"header too large", "POST /rest/login/gp HTTP/1.1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+        {"broken escape in the form", "POST /rest/login/gp HTTP/1.1\r\nContent-Length: 12\r\n\r\nvendor_id=%z", 400},
+        {"broken escape in the query", "POST /rest/login/gp?rand=%4 HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
     };
     size_t bad = 0;
     for (const auto& c : cases) {

@@ -95,8 +95,7 @@ TEST_F(DevServerTest, RefusesToStartWithoutWhatItNeeds) {
 TEST_F(DevServerTest, SignatureIsTheDigestOfPlatformDeviceAndSecret) {
     EXPECT_EQ(server->signature("abc"), devserver::md5Hex("gp_abc_" + kTestSecret));
     EXPECT_EQ(devserver::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(devserver::md5Hex("The quick brown fox jumps over the lazy dog"),
-              "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(devserver::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
 }
 
 TEST_F(DevServerTest, DataDirectoryFilesReplaceBuiltInFixtures) {
@@ -167,16 +166,15 @@ TEST(DevConfigTest, ReadsTheVendorSecret) {
     std::string error;
     EXPECT_FALSE(devserver::DevConfig::load("/nonexistent/dev.json", &error));
     EXPECT_NE(error.find("/nonexistent/dev.json"), std::string::npos);
-    const auto file =
-        devserver::DevConfig::load(std::string(TOLVANE_DEVSERVER_TEST_DIR) + "/test_config.json", &error);
+    const auto file = devserver::DevConfig::load(std::string(TOLVANE_DEVSERVER_TEST_DIR) + "/test_config.json", &error);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->vendorSecret.size(), 32u);
 }
 
 TEST(FixturesTest, BuiltInSetHasEveryFixtureInItsShape) {
     const auto fixtures = devserver::Fixtures::load("");
-    for (const char* name : {"slots", "shop", "wheel", "bonuses", "user", "offers", "images", "main_menu",
-                             "windows", "news", "tournaments", "achievements", "init"}) {
+    for (const char* name : {"slots", "shop", "wheel", "bonuses", "user", "offers", "images", "main_menu", "windows",
+                             "news", "tournaments", "achievements", "init"}) {
         ASSERT_TRUE(fixtures.has(name)) << name;
         EXPECT_EQ(fixtures.source(name), "built-in") << name;
         EXPECT_EQ(fixtures.get(name).is_array(), devserver::Fixtures::expectsArray(name)) << name;
@@ -226,8 +224,8 @@ TEST_F(DevServerExecutableTest, ServesUntilSigtermWithoutWritingSecrets) {
     const uint16_t http = freePort();
     const std::string config = std::string(TOLVANE_DEVSERVER_TEST_DIR) + "/test_config.json";
     int errFd = -1;
-    const pid_t pid = spawn(
-        {"--http", std::to_string(http), "--app-socket", "0", "--math", "0", "--config", config}, errFd);
+    const pid_t pid =
+        spawn({"--http", std::to_string(http), "--app-socket", "0", "--math", "0", "--config", config}, errFd);
     ASSERT_GT(pid, 0);
 
     rt::SystemClock clock;
@@ -238,10 +236,7 @@ TEST_F(DevServerExecutableTest, ServesUntilSigtermWithoutWritingSecrets) {
         client.send("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         testsupport::pumpUntil(
             loop,
-            [&] {
-                return client.exchange().hasResponse() || client.exchange().failed ||
-                       client.exchange().closed;
-            },
+            [&] { return client.exchange().hasResponse() || client.exchange().failed || client.exchange().closed; },
             std::chrono::milliseconds(2000));
         served = client.exchange().status() == 200;
         if (!served) usleep(50'000);
@@ -251,8 +246,7 @@ TEST_F(DevServerExecutableTest, ServesUntilSigtermWithoutWritingSecrets) {
     // A login, so that the log has something to say about sessions.
     const std::string secret = devserver::DevConfig::load(config, nullptr)->vendorSecret;
     RawClient login(loop, http);
-    login.send(formPost("/rest/login/gp",
-                        {{"vendor_id", "d"}, {"vendor_key", devserver::md5Hex("gp_d_" + secret)}}));
+    login.send(formPost("/rest/login/gp", {{"vendor_id", "d"}, {"vendor_key", devserver::md5Hex("gp_d_" + secret)}}));
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return login.exchange().hasResponse(); }));
     const auto reply = nlohmann::json::parse(login.exchange().body());
     const std::string authKey = reply["auth"]["auth_key"];
@@ -272,10 +266,7 @@ TEST_F(DevServerExecutableTest, ServesUntilSigtermWithoutWritingSecrets) {
 
 TEST_F(DevServerExecutableTest, RefusesBadArgumentsAndMissingSettings) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--http", "99999"},
-        {"--http"},
-        {"--bogus", "1"},
-        {"--config", "/nonexistent/dev.json", "--http", "0"}};
+        {"--http", "99999"}, {"--http"}, {"--bogus", "1"}, {"--config", "/nonexistent/dev.json", "--http", "0"}};
     for (const auto& args : cases) {
         int errFd = -1;
         const pid_t pid = spawn(args, errFd);

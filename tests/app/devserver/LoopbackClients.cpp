@@ -30,8 +30,7 @@ bool parseResponse(const std::string& text, size_t from, Parsed& out) {
     size_t pos = head.find("\r\n");
     while (pos != std::string::npos && pos < head.size()) {
         const size_t next = head.find("\r\n", pos + 2);
-        const std::string line =
-            head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
+        const std::string line = head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
         const size_t colon = line.find(':');
         if (colon != std::string::npos) {
             std::string name = line.substr(0, colon);
@@ -43,8 +42,7 @@ bool parseResponse(const std::string& text, size_t from, Parsed& out) {
         pos = next;
     }
     size_t length = 0;
-    if (auto it = out.headers.find("content-length"); it != out.headers.end())
-        length = std::stoul(it->second);
+    if (auto it = out.headers.find("content-length"); it != out.headers.end()) length = std::stoul(it->second);
     if (text.size() < headEnd + 4 + length) return false;
     out.body = text.substr(headEnd + 4, length);
     out.end = headEnd + 4 + length;
@@ -144,9 +142,7 @@ RawClient::RawClient(rt::EventLoop& loop, uint16_t port)
     });
 }
 
-RawClient::~RawClient() {
-    close();
-}
+RawClient::~RawClient() { close(); }
 
 void RawClient::send(const std::string& bytes) {
     impl_->outbox.push_back(bytes);
@@ -162,27 +158,17 @@ std::string formPost(const std::string& path, const devserver::FormFields& field
     const std::string body = devserver::encodeForm(fields);
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
            (keepAlive ? std::string() : std::string("Connection: close\r\n")) +
-           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 
 LineClient::LineClient(rt::EventLoop& loop, uint16_t port) : raw_(loop, port) {}
 LineClient::~LineClient() = default;
-void LineClient::sendLine(const std::string& line) {
-    raw_.send(line + "\n");
-}
-void LineClient::sendRaw(const std::string& bytes) {
-    raw_.send(bytes);
-}
-bool LineClient::connected() const {
-    return raw_.exchange().connected;
-}
-bool LineClient::closed() const {
-    return raw_.exchange().closed;
-}
-const std::string& LineClient::received() const {
-    return raw_.exchange().received;
-}
+void LineClient::sendLine(const std::string& line) { raw_.send(line + "\n"); }
+void LineClient::sendRaw(const std::string& bytes) { raw_.send(bytes); }
+bool LineClient::connected() const { return raw_.exchange().connected; }
+bool LineClient::closed() const { return raw_.exchange().closed; }
+const std::string& LineClient::received() const { return raw_.exchange().received; }
 
 std::vector<std::string> LineClient::lines() const {
     std::vector<std::string> out;

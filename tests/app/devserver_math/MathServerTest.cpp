@@ -151,7 +151,8 @@ TEST_F(MathSide, PushesReachTheirConnectionOnly) {
     EXPECT_TRUE(math.pushRaw(1, "GE"));
     EXPECT_TRUE(math.pushRaw(1, "TC 1\n"));
     ASSERT_TRUE(pump([&] { return a->lines().size() == 7; }));
-    EXPECT_EQ(a->lines(), (Lines{"OPEN OSTRAVIN", "addc 500", "CHID gp|u9", "ERRO ROTA 5", "PING ab", "TERM 2", "GETC 1"}));
+    EXPECT_EQ(a->lines(),
+              (Lines{"OPEN OSTRAVIN", "addc 500", "CHID gp|u9", "ERRO ROTA 5", "PING ab", "TERM 2", "GETC 1"}));
     EXPECT_EQ(b->lines(), (Lines{"OPEN OSTRAVIN"}));
     // The pushed credit is the session's from now on.
     EXPECT_EQ(ask(*a, "GALL", 8).back(), "GALL 0 500 0 1 9");

@@ -18,7 +18,8 @@ using Window = std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>;
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
     size_t start = 0;
-    for (size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + 1) out.push_back(s.substr(start, end - start));
+    for (size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + 1)
+        out.push_back(s.substr(start, end - start));
     out.push_back(s.substr(start));
     return out;
 }
@@ -190,7 +191,8 @@ TEST(SlotMath, AWinIsHeldUntilTakenOrRiskedAndNothingElseMovesMeanwhile) {
     ASSERT_FALSE(a.bonusPending);
     const int64_t win = a.win;
     const int64_t credit = a.credit;
-    for (const char* c : {"ROTA", "NBET", "SMXB"}) EXPECT_EQ(ot().answer(a, c, "", random), "ERRO " + std::string(c) + " 2");
+    for (const char* c : {"ROTA", "NBET", "SMXB"})
+        EXPECT_EQ(ot().answer(a, c, "", random), "ERRO " + std::string(c) + " 2");
     EXPECT_EQ(ot().answer(a, "SETL", "3", random), "ERRO SETL 2");
     EXPECT_EQ(ot().answer(a, "GALL", "", random),
               "GALL 0 " + std::to_string(credit) + " " + std::to_string(win) + " 1 9");
@@ -296,7 +298,7 @@ SlotAccount risking(int64_t win, int dealer) {
 
 TEST(SlotMath, CardCodesCarryTheSuitAndTheRank) {
     EXPECT_EQ(SlotMath::cardCode(0), "02");
-    EXPECT_EQ(SlotMath::cardCode(12), "0E");   // the ace of spades
+    EXPECT_EQ(SlotMath::cardCode(12), "0E");  // the ace of spades
     EXPECT_EQ(SlotMath::cardCode(13), "12");
     EXPECT_EQ(SlotMath::cardCode(51), "3E");
     EXPECT_EQ(SlotMath::cardRank(25), 14);

@@ -335,7 +335,7 @@ TEST_F(HelpTipChoice, SocialTipLosesItsButtonOnceLoggedInThroughANetwork) {
         std::optional<app::UserAuth> auth;
         bool button;
     };
-    const Case cases[] = {{std::nullopt, true}, {record(""), true}, {record("gp"), true},
+    const Case cases[] = {{std::nullopt, true},  {record(""), true},    {record("gp"), true},
                           {record("fb"), false}, {record("vk"), false}, {record("cm"), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.auth ? *c.auth->socialId : "<no record>");

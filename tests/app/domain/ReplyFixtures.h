@@ -37,6 +37,8 @@ inline rt::Value json(const std::string& text) {
     return value ? *value : rt::Value();
 }
 
-inline const rt::Value& at(const rt::Value& root, const char* dotted) { return app::ResponseValues::path(root, dotted); }
+inline const rt::Value& at(const rt::Value& root, const char* dotted) {
+    return app::ResponseValues::path(root, dotted);
+}
 
 }  // namespace domain_test

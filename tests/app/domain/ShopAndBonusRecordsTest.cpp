@@ -31,8 +31,10 @@ TEST(ShopItem, UniqueIdSaleKindAndMiniShopRank) {
     struct Case {
         const char* sale;
         const SaleType* kind;
-    } sales[] = {{R"("bonus")", &SaleType::SALE_BONUS}, {R"("tier")", &SaleType::SALE_PRICE},
-                 {R"("BONUS")", &SaleType::NONE},       {"1", &SaleType::NONE},
+    } sales[] = {{R"("bonus")", &SaleType::SALE_BONUS},
+                 {R"("tier")", &SaleType::SALE_PRICE},
+                 {R"("BONUS")", &SaleType::NONE},
+                 {"1", &SaleType::NONE},
                  {"null", &SaleType::NONE}};
     for (const auto& c : sales) {
         SCOPED_TRACE(c.sale);
@@ -46,8 +48,8 @@ TEST(ShopItem, UniqueIdSaleKindAndMiniShopRank) {
     struct Rank {
         const char* value;
         int32_t rank;
-    } ranks[] = {{"2", 2}, {"0", INT32_MAX}, {"null", INT32_MAX}, {R"("3")", 3}, {"2.7", 2}, {"-1", -1},
-                 {R"("x")", INT32_MAX}, {"1e20", INT32_MAX}};
+    } ranks[] = {{"2", 2},   {"0", INT32_MAX}, {"null", INT32_MAX},   {R"("3")", 3},
+                 {"2.7", 2}, {"-1", -1},       {R"("x")", INT32_MAX}, {"1e20", INT32_MAX}};
     for (const auto& r : ranks) {
         SCOPED_TRACE(r.value);
         EXPECT_EQ(ShopItem("i", false, "", "", "", 0, "", "", "", true, 0, 0, 0, {}, json(r.value)).getMiniShopSort(),
@@ -92,7 +94,7 @@ TEST(ShopData, CatalogueOfTheInitReply) {
     EXPECT_EQ(third.uniqueId, "tolvane.coins_3,true,3,Pack 3,9.99,coins");
 
     const ShopItem& fifth = shop.coinsItems[2];
-    EXPECT_FALSE(fifth.isDefault());  // an empty text is false
+    EXPECT_FALSE(fifth.isDefault());       // an empty text is false
     EXPECT_EQ(fifth.getCoinsCount(), 0u);  // a negative count does not wrap
     EXPECT_EQ(&fifth.getSaleType(), &SaleType::SALE_PRICE);
 
@@ -244,7 +246,8 @@ TEST(BonusNotifications, CommonBonusRemindersInSeconds) {
     EXPECT_EQ(data[1].getTimeSeconds(), 7200);
     EXPECT_EQ(data[1].getStatId(), "bonus_common_2");
 
-    const BonusNotificationsObject two(json(R"([{"time": 60, "text": "t", "id": "a"}, {"text": "only text"}])"), 0, false);
+    const BonusNotificationsObject two(json(R"([{"time": 60, "text": "t", "id": "a"}, {"text": "only text"}])"), 0,
+                                       false);
     ASSERT_EQ(two.getNotificationData().size(), 1u);
     EXPECT_EQ(two.getNotificationData()[0].getTimeSeconds(), 60);
     EXPECT_EQ(two.getNotificationData()[0].getStatId(), "a");
@@ -264,8 +267,16 @@ TEST(BonusNotifications, DailyRemindersAtTimesOfDay) {
     struct Case {
         const char* text;
         int32_t seconds;
-    } cases[] = {{"09:30:00", 34200}, {"20:00:00", 72000}, {"24:00:00", 86400}, {"0:0:0", -1}, {"9:30", -1},
-                 {"1:2:3:4", -1},     {"", -1},            {"x:1:0", 60},       {"-1:0:0", -1}, {"00:00:01", 1},
+    } cases[] = {{"09:30:00", 34200},
+                 {"20:00:00", 72000},
+                 {"24:00:00", 86400},
+                 {"0:0:0", -1},
+                 {"9:30", -1},
+                 {"1:2:3:4", -1},
+                 {"", -1},
+                 {"x:1:0", 60},
+                 {"-1:0:0", -1},
+                 {"00:00:01", 1},
                  {"99999999999999:0:0", INT32_MAX}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -23,9 +23,11 @@ TEST(SlotTables, EveryServerIdAndTitleNamesOneHostId) {
     for (int32_t host = 0; host < 16; ++host) {
         const auto id = std::string(SlotsPanelController::SLOTS_IDS[static_cast<size_t>(host)]);
         EXPECT_EQ(SlotsPanelController::convertSlotIdToZantrogaSlotId(id), host);
-        const auto entry = rt::Value::makeMap({{"name", std::string(SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(host)])}});
+        const auto entry =
+            rt::Value::makeMap({{"name", std::string(SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(host)])}});
         EXPECT_EQ(SlotsPanelController::convertSlotNameToZantrovaSlotId(entry), host);
-        EXPECT_EQ(SlotsPanelController::convertSlotIdToZantrovaName(id), SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(host)]);
+        EXPECT_EQ(SlotsPanelController::convertSlotIdToZantrovaName(id),
+                  SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(host)]);
     }
 }
 
@@ -35,9 +37,9 @@ TEST(SlotTables, ServerIdsConvertOnlyOnAnExactMatch) {
         int32_t host;
         std::string name;
     } cases[] = {
-        {"14", 12, "Ostravin"}, {"1", 0, "Bramblo"},  {"16", 15, "Cindravo 2"}, {"2", 6, "Quasmo"},
-        {"17", -1, ""},         {"014", -1, ""},      {" 14", -1, ""},          {"14 ", -1, ""},
-        {"", -1, ""},           {"0", -1, ""},        {"14.0", -1, ""},
+        {"14", 12, "Ostravin"}, {"1", 0, "Bramblo"}, {"16", 15, "Cindravo 2"}, {"2", 6, "Quasmo"},
+        {"17", -1, ""},         {"014", -1, ""},     {" 14", -1, ""},          {"14 ", -1, ""},
+        {"", -1, ""},           {"0", -1, ""},       {"14.0", -1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -51,9 +53,15 @@ TEST(SlotTables, TitlesConvertCaseSensitively) {
         const char* entry;
         int32_t host;
     } cases[] = {
-        {R"({"name": "Cindravo 2"})", 15}, {R"({"name": "cindravo 2"})", -1}, {R"({"name": "Ostravin"})", 12},
-        {R"({"name": "Ostravin "})", -1},  {R"({"name": 12})", -1},           {R"({"name": null})", -1},
-        {R"({"slot_name": "Ostravin"})", -1}, {"null", -1},                   {R"(["Ostravin"])", -1},
+        {R"({"name": "Cindravo 2"})", 15},
+        {R"({"name": "cindravo 2"})", -1},
+        {R"({"name": "Ostravin"})", 12},
+        {R"({"name": "Ostravin "})", -1},
+        {R"({"name": 12})", -1},
+        {R"({"name": null})", -1},
+        {R"({"slot_name": "Ostravin"})", -1},
+        {"null", -1},
+        {R"(["Ostravin"])", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -99,12 +107,9 @@ TEST(SlotData, AddressPrefixingLooksForHttpAnywhere) {
         const char* url;
         const char* expected;
     } cases[] = {
-        {"//host/x.zip", "http://host/x.zip"},
-        {"host/x.zip", "http:host/x.zip"},
-        {"http://host/x.zip", "http://host/x.zip"},
-        {"https://host/x.zip", "https://host/x.zip"},
-        {"//host/http/x.zip", "//host/http/x.zip"},
-        {"", ""},
+        {"//host/x.zip", "http://host/x.zip"},      {"host/x.zip", "http:host/x.zip"},
+        {"http://host/x.zip", "http://host/x.zip"}, {"https://host/x.zip", "https://host/x.zip"},
+        {"//host/http/x.zip", "//host/http/x.zip"}, {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -147,9 +152,9 @@ TEST(SlotData, PlayableSlotsComeFirstEachGroupInReplyOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"Bramblo", "Ostravin", "Bramblo 2", "Pellidor", "cindravo 2"}));
 
     // The third slot alone can be played: third, first, second.
-    const auto third = SlotData::createList(
-        domain_test::json(R"([{"id": "5"}, {"id": "7"}, {"id": "14"}, {"name": "no id"}, null])"),
-        [](const SlotData& slot) { return slot.id == 14; });
+    const auto third =
+        SlotData::createList(domain_test::json(R"([{"id": "5"}, {"id": "7"}, {"id": "14"}, {"name": "no id"}, null])"),
+                             [](const SlotData& slot) { return slot.id == 14; });
     ASSERT_TRUE(third);
     ASSERT_EQ(third->size(), 3u);
     EXPECT_EQ((*third)[0].id, 14);

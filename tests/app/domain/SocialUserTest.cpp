@@ -16,8 +16,9 @@ TEST(SocialUserTest, ShortNamesKeepTheLimitInUtf16Units) {
         std::string expected;
     };
     const std::string name17 = "Abcdefgh Ijklmnop";  // 17 units
-    const std::string cyrillic18 = "\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97\xD0\x98"
-                                   "\xD0\x99\xD0\x9A\xD0\x9B\xD0\x9C\xD0\x9D\xD0\x9E\xD0\x9F\xD0\xA0\xD0\xA1";
+    const std::string cyrillic18 =
+        "\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97\xD0\x98"
+        "\xD0\x99\xD0\x9A\xD0\x9B\xD0\x9C\xD0\x9D\xD0\x9E\xD0\x9F\xD0\xA0\xD0\xA1";
     const std::vector<Case> cases = {
         {name17, 17, name17},
         {name17 + "q", 17, "Abcdefgh Ijklm..."},
@@ -31,7 +32,8 @@ TEST(SocialUserTest, ShortNamesKeepTheLimitInUtf16Units) {
         {"ab\xF0\x9F\x98\x80xyzw", 7, "ab\xF0\x9F\x98\x80..."},
         {"", 0, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(SocialUser::getShortName(c.text, c.limit), c.expected) << c.text << " " << c.limit;
+    for (const auto& c : cases)
+        EXPECT_EQ(SocialUser::getShortName(c.text, c.limit), c.expected) << c.text << " " << c.limit;
 }
 
 TEST(SocialUserTest, PlaceholderPicturesAreNotLoaded) {
@@ -39,10 +41,10 @@ TEST(SocialUserTest, PlaceholderPicturesAreNotLoaded) {
         std::optional<std::string> url;
         bool valid;
     };
-    for (const Case& c : {Case{std::nullopt, false}, Case{"false", false},
-                          Case{"https://n.example/stub_100.gif", false}, Case{"https://n.example/stub_100.png", true},
-                          Case{"https://n.example/me.gif", true}, Case{"https://n.example/me.jpg", true},
-                          Case{"", true}}) {
+    for (const Case& c :
+         {Case{std::nullopt, false}, Case{"false", false}, Case{"https://n.example/stub_100.gif", false},
+          Case{"https://n.example/stub_100.png", true}, Case{"https://n.example/me.gif", true},
+          Case{"https://n.example/me.jpg", true}, Case{"", true}}) {
         EXPECT_EQ(SocialUser::isURLValid(c.url), c.valid) << c.url.value_or("(none)");
     }
 }

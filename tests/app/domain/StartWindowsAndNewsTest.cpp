@@ -105,8 +105,8 @@ TEST(News, SocialItemsNeedAKnownNetwork) {
     struct Case {
         const char* socialId;
         bool shown;
-    } cases[] = {{R"(["fb"])", true},  {R"(["ok"])", false}, {R"(["ok", "vk"])", true}, {"[]", false},
-                 {"null", false},      {R"("fb")", false},   {R"([["fb"]])", false}};
+    } cases[] = {{R"(["fb"])", true}, {R"(["ok"])", false}, {R"(["ok", "vk"])", true}, {"[]", false},
+                 {"null", false},     {R"("fb")", false},   {R"([["fb"]])", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.socialId);
         const auto entry = json(std::string(R"({"id": "1", "action": "social_connect", "button": "b", "image": "i",

@@ -179,7 +179,8 @@ TEST(FlashTournaments, ReminderTextNeedsData) {
     const FlashTournaments noData(json(R"({"notify": {"tournament_next": ["On %name"]}})"));
     EXPECT_FALSE(noData.getNotificationText());
     EXPECT_TRUE(noData.getIsAlreadyViewFinishWindow());
-    const FlashTournaments emptyData(json(R"({"data": [], "windows": [], "notify": {"tournament_next": ["On %name"]}})"));
+    const FlashTournaments emptyData(
+        json(R"({"data": [], "windows": [], "notify": {"tournament_next": ["On %name"]}})"));
     ASSERT_TRUE(emptyData.getNotificationText());
     EXPECT_EQ(*emptyData.getNotificationText(), "On %name");
     EXPECT_FALSE(emptyData.getIsAlreadyViewFinishWindow());  // an empty "windows" list clears the flag

@@ -50,20 +50,15 @@ TEST_F(UserAuthTest, ValidOnlyWithASessionForThisDeviceOrForAny) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {"A", "1", "k", "A", true},
-        {"A", "1", "k", "B", false},
-        {std::nullopt, "1", "k", "A", true},
-        {std::nullopt, "1", "k", "B", true},
-        {"A", "", "k", "A", false},
-        {"A", "1", "", "A", false},
-        {"A", std::nullopt, "k", "A", false},
-        {std::nullopt, "1", std::nullopt, "A", false},
+        {"A", "1", "k", "A", true},           {"A", "1", "k", "B", false},
+        {std::nullopt, "1", "k", "A", true},  {std::nullopt, "1", "k", "B", true},
+        {"A", "", "k", "A", false},           {"A", "1", "", "A", false},
+        {"A", std::nullopt, "k", "A", false}, {std::nullopt, "1", std::nullopt, "A", false},
     };
     for (const auto& c : cases) {
         const UserAuth a(c.vendor, c.user, c.key);
-        EXPECT_EQ(a.isValid(c.askedVendor), c.valid)
-            << c.vendor.value_or("(none)") << "/" << c.user.value_or("(none)") << "/" << c.key.value_or("(none)")
-            << " for " << c.askedVendor;
+        EXPECT_EQ(a.isValid(c.askedVendor), c.valid) << c.vendor.value_or("(none)") << "/" << c.user.value_or("(none)")
+                                                     << "/" << c.key.value_or("(none)") << " for " << c.askedVendor;
     }
 }
 
@@ -73,9 +68,9 @@ TEST_F(UserAuthTest, GuestsAndTheInviteFunctionFollowTheNetworkId) {
         bool guest;
         bool invite;
     };
-    for (const Case& c : {Case{"", true, false}, Case{"FB", true, false}, Case{std::nullopt, true, false},
-                          Case{"ios", true, false}, Case{"vk", false, false}, Case{"cm", false, true},
-                          Case{"fb", false, true}}) {
+    for (const Case& c :
+         {Case{"", true, false}, Case{"FB", true, false}, Case{std::nullopt, true, false}, Case{"ios", true, false},
+          Case{"vk", false, false}, Case{"cm", false, true}, Case{"fb", false, true}}) {
         const UserAuth a("A", "1", "k", "ios", c.socialId);
         EXPECT_EQ(a.isGuest(), c.guest) << c.socialId.value_or("(none)");
         EXPECT_EQ(a.hasInviteFriendsFunctional(), c.invite) << c.socialId.value_or("(none)");

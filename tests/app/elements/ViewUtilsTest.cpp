@@ -90,8 +90,8 @@ TEST(ViewUtilsTest, GradientTexturesArePaintedOverWhite) {
     EXPECT_EQ(px->width(), 100);
     const uint32_t left = px->pixel(0, 5), right = px->pixel(99, 5);
     EXPECT_EQ(left >> 24, 0xFFu);
-    EXPECT_LT(left & 0xFF, 0x10u);                // nearly black
-    EXPECT_GT((right >> 16) & 0xFF, 0xF0u);       // nearly clear over white
+    EXPECT_LT(left & 0xFF, 0x10u);           // nearly black
+    EXPECT_GT((right >> 16) & 0xFF, 0xF0u);  // nearly clear over white
     EXPECT_GT((px->pixel(50, 5) >> 16) & 0xFF, 0x50u);
     // A radial gradient is darkest in its centre.
     const rt::TexturePtr r = ViewUtils::CreateGradientTexture(50, 50, "radial", {0x000000, 0xFFFFFF}, {1, 1}, {0, 255});
@@ -158,9 +158,8 @@ TEST(ViewUtilsCountdown, HoursCountWholeDaysAndEveryPartHasTwoDigits) {
         int32_t seconds;
         const char* text;
     };
-    for (const Case& c : {Case{59, "00:00:59"}, Case{3661, "01:01:01"}, Case{3725, "01:02:05"},
-                          Case{90000, "25:00:00"}, Case{360000, "100:00:00"}, Case{0, "00:00:00"},
-                          Case{-5, "00:00:00"}}) {
+    for (const Case& c : {Case{59, "00:00:59"}, Case{3661, "01:01:01"}, Case{3725, "01:02:05"}, Case{90000, "25:00:00"},
+                          Case{360000, "100:00:00"}, Case{0, "00:00:00"}, Case{-5, "00:00:00"}}) {
         EXPECT_EQ(app::ViewUtils::formatCountdown(c.seconds), c.text) << c.seconds;
     }
 }

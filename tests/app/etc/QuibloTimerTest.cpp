@@ -16,8 +16,7 @@ struct TimerFixture : ::testing::Test {
 
     void watch(app::QuibloTimer& t) {
         t.addEventListener(app::QuibloTimer::TIMER, [this](rt::Event&) { events.push_back("T@" + now()); });
-        t.addEventListener(app::QuibloTimer::TIMER_COMPLETE,
-                           [this](rt::Event&) { events.push_back("C@" + now()); });
+        t.addEventListener(app::QuibloTimer::TIMER_COMPLETE, [this](rt::Event&) { events.push_back("C@" + now()); });
     }
     std::string now() const { return std::to_string(static_cast<int64_t>(clock.monotonicMs())); }
 };

@@ -14,7 +14,8 @@ class CampaignReferrerTest : public extensions_test::BridgeTest {
 protected:
     std::vector<std::string> listen() {
         auto& referrer = CampaignReferrer::getInstance();
-        for (const char* type : {CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, CampaignReferrerEvent::REFERRER_RECEIVED_FAILED}) {
+        for (const char* type :
+             {CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, CampaignReferrerEvent::REFERRER_RECEIVED_FAILED}) {
             referrer.addEventListener(type, [this](rt::Event& e) {
                 heard.push_back(e.type + "=" + static_cast<CampaignReferrerEvent&>(e).data);
             });
@@ -49,7 +50,8 @@ TEST_F(CampaignReferrerTest, WithoutTheNativeHalfNothingIsAskedAndNothingFollows
 TEST_F(CampaignReferrerTest, OnlyGetInstanceConstructs) {
     EXPECT_EQ(&CampaignReferrer::getInstance(), &CampaignReferrer::getInstance());
     // Only getInstance makes one: the compiler refuses any other construction.
-    static_assert(!std::is_default_constructible_v<CampaignReferrer> && !std::is_copy_constructible_v<CampaignReferrer>);
+    static_assert(!std::is_default_constructible_v<CampaignReferrer> &&
+                  !std::is_copy_constructible_v<CampaignReferrer>);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ class DesktopBridges : public testsupport::ProcessTest {
 protected:
     void SetUp() override {
         testsupport::ProcessTest::SetUp();
-        app::ExtensionBridge::set(std::make_shared<rt::DesktopNativeBridge>(rt::NativePlatformInfo{"Desktop Linux", "Linux 6.1"}));
+        app::ExtensionBridge::set(
+            std::make_shared<rt::DesktopNativeBridge>(rt::NativePlatformInfo{"Desktop Linux", "Linux 6.1"}));
     }
     void TearDown() override {
         testsupport::ProcessTest::TearDown();
@@ -28,7 +29,8 @@ protected:
 TEST_F(DesktopBridges, EveryBridgeAnswersAsAMissingService) {
     int referrerEvents = 0;
     auto& referrer = app::CampaignReferrer::getInstance();
-    referrer.addEventListener(app::CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, [&](rt::Event&) { ++referrerEvents; });
+    referrer.addEventListener(app::CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL,
+                              [&](rt::Event&) { ++referrerEvents; });
     referrer.getReferrer();
     EXPECT_EQ(referrerEvents, 0);
 

@@ -51,9 +51,8 @@ TEST_F(KeyboardTest, ChangeTextStatusRaisesTheTextAndEveryStatusIsTraced) {
     bridge->install(KeyboardANE::EXTENSION_ID);
     auto keyboard = KeyboardANE::getInstance();
     std::vector<std::string> texts;
-    keyboard->addEventListener(KeyBoardTextEvent::CHANGE_TEXT, [&](rt::Event& e) {
-        texts.push_back(static_cast<KeyBoardTextEvent&>(e).getText());
-    });
+    keyboard->addEventListener(KeyBoardTextEvent::CHANGE_TEXT,
+                               [&](rt::Event& e) { texts.push_back(static_cast<KeyBoardTextEvent&>(e).getText()); });
     testsupport::TraceCapture trace;
     bridge->playStatus(KeyboardANE::EXTENSION_ID, "CHANGE_TEXT", "Ann");
     bridge->playStatus(KeyboardANE::EXTENSION_ID, "OTHER", "zzz");

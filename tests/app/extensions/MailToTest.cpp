@@ -25,7 +25,8 @@ protected:
 
 TEST_F(MailToTest, SupportedOnlyOnMobileMakers) {
     const std::pair<const char*, bool> cases[] = {
-        {"Android Linux", true}, {"iOS", true}, {"Apple iOS 9", true}, {"android", false}, {"Desktop Linux", false}, {"", false},
+        {"Android Linux", true},  {"iOS", true}, {"Apple iOS 9", true}, {"android", false},
+        {"Desktop Linux", false}, {"", false},
     };
     for (const auto& [maker, supported] : cases) {
         bridge->setPlatformInfo({maker, "Linux"});

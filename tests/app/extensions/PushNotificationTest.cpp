@@ -22,13 +22,13 @@ protected:
     };
     PushNotification& listenAll() {
         auto& push = PushNotification::getInstance();
-        for (const char* type : {PushNotificationEvent::PERMISSION_GIVEN_WITH_TOKEN_EVENT,
-                                 PushNotificationEvent::PERMISSION_REFUSED_EVENT,
-                                 PushNotificationEvent::COMING_FROM_NOTIFICATION_EVENT,
-                                 PushNotificationEvent::APP_STARTING_FROM_NOTIFICATION_EVENT,
-                                 PushNotificationEvent::APP_BROUGHT_TO_FOREGROUND_FROM_NOTIFICATION_EVENT,
-                                 PushNotificationEvent::APP_STARTED_IN_BACKGROUND_FROM_NOTIFICATION_EVENT,
-                                 PushNotificationEvent::NOTIFICATION_RECEIVED_WHEN_IN_FOREGROUND_EVENT}) {
+        for (const char* type :
+             {PushNotificationEvent::PERMISSION_GIVEN_WITH_TOKEN_EVENT, PushNotificationEvent::PERMISSION_REFUSED_EVENT,
+              PushNotificationEvent::COMING_FROM_NOTIFICATION_EVENT,
+              PushNotificationEvent::APP_STARTING_FROM_NOTIFICATION_EVENT,
+              PushNotificationEvent::APP_BROUGHT_TO_FOREGROUND_FROM_NOTIFICATION_EVENT,
+              PushNotificationEvent::APP_STARTED_IN_BACKGROUND_FROM_NOTIFICATION_EVENT,
+              PushNotificationEvent::NOTIFICATION_RECEIVED_WHEN_IN_FOREGROUND_EVENT}) {
             push.addEventListener(type, [this](rt::Event& e) {
                 const auto& p = static_cast<PushNotificationEvent&>(e);
                 heard.push_back({p.type, p.token, p.errorCode, p.errorMessage, p.parameters});
@@ -111,7 +111,8 @@ TEST_F(PushNotificationTest, NativeCallsAndTheirArguments) {
     push.registerForPushNotification(std::string("123456"));
     push.registerForPushNotification();
     push.setBadgeNumberValue(3);
-    push.sendLocalNotification("Bonus!", 1700000000, "Tolvane", false, std::string("coin"), PushNotification::RECURRENCE_DAILY, "bonus");
+    push.sendLocalNotification("Bonus!", 1700000000, "Tolvane", false, std::string("coin"),
+                               PushNotification::RECURRENCE_DAILY, "bonus");
     push.sendLocalNotification("Later", 99999999999LL, "T");
     push.cancelLocalNotification();
     push.cancelLocalNotification("bonus");
@@ -179,7 +180,8 @@ TEST_F(PushNotificationTest, AMissingNativeHalfIsTracedAndCallsDoNothing) {
 TEST_F(PushNotificationTest, OnlyGetInstanceConstructs) {
     PushNotification::getInstance();
     // Only getInstance makes one: the compiler refuses any other construction.
-    static_assert(!std::is_default_constructible_v<PushNotification> && !std::is_copy_constructible_v<PushNotification>);
+    static_assert(!std::is_default_constructible_v<PushNotification> &&
+                  !std::is_copy_constructible_v<PushNotification>);
 }
 
 TEST_F(PushNotificationTest, FailingNativeCallsAreTracedNotThrown) {

@@ -10,11 +10,11 @@
 #include "app/Stats.h"
 #include "app/extensions/CampaignReferrer.h"
 #include "app/extensions/ExtensionBridge.h"
+#include "app/localisation/LanguageManager.h"
+#include "app/view/Preloader.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 #include "tests/support/ScriptedNativeBridge.h"
 #include "tests/support/TraceCapture.h"
-#include "app/localisation/LanguageManager.h"
-#include "app/view/Preloader.h"
 
 namespace lobbyclient {
 namespace {
@@ -64,7 +64,8 @@ TEST_F(ApplicationObjectTest, ANotificationInvocationCountsItsIdAndAnAddressInvo
 TEST_F(ApplicationObjectTest, TheInstallReferrerIsAskedOnceAndOnlyItsFirstAnswerCounts) {
     for (const bool received : {true, false}) {
         SCOPED_TRACE(received ? "received" : "failed");
-        auto bridge = std::make_shared<testsupport::ScriptedNativeBridge>(rt::NativePlatformInfo{"Android Linux", "Linux 3.4.0"});
+        auto bridge =
+            std::make_shared<testsupport::ScriptedNativeBridge>(rt::NativePlatformInfo{"Android Linux", "Linux 3.4.0"});
         bridge->install(app::CampaignReferrer::EXTENSION_ID);
         app::ExtensionBridge::set(bridge);
         startClient();
@@ -122,7 +123,8 @@ TEST_F(ApplicationObjectTest, TheLoadingScreenShowsTheLoadingTextsInOrderUntilTh
     ASSERT_LT(index, layer.numChildren());
     if (host()) {
         for (size_t i = index + 1; i < layer.numChildren(); ++i)
-            EXPECT_NE(layer.getChildAt(i), &host()->getDisplayObject()) << "the slot clip stands below the loading screen";
+            EXPECT_NE(layer.getChildAt(i), &host()->getDisplayObject())
+                << "the slot clip stands below the loading screen";
     }
     ASSERT_TRUE(loggedIn());
     const auto texts = app::LanguageManager::getInstance().getTexts();

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/controller/GameController.h"
-#include "app/view/windows/AbstractWindow.h"
-#include "app/view/windows/WindowsManager.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/Velmorin.h"
+#include "app/view/windows/AbstractWindow.h"
+#include "app/view/windows/WindowsManager.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "client/LobbyAutomation.h"
 #include "runtime/automation/AutomationChannel.h"
@@ -81,8 +81,8 @@ protected:
     }
 
     void startClient() {
-        client = std::make_unique<app::Velmorin>(
-            app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0}, settings(), options());
+        client = std::make_unique<app::Velmorin>(app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0},
+                                                 settings(), options());
         ASSERT_TRUE(client->hasSlotArt());
         automation = std::make_unique<client::LobbyAutomation>(*client, [this] { quitAsked = true; });
         channel = std::make_unique<rt::AutomationChannel>(loop);
@@ -116,7 +116,9 @@ protected:
         return nlohmann::json::parse(channel->handleLine(request.dump()));
     }
     nlohmann::json state() { return command({{"cmd", "state"}}); }
-    bool loggedIn() { return pump([&] { return controller().isInitUser() && view().credit().has_value(); }); }
+    bool loggedIn() {
+        return pump([&] { return controller().isInitUser() && view().credit().has_value(); });
+    }
 };
 
 }  // namespace lobbyclient

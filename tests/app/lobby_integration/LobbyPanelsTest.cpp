@@ -172,8 +172,10 @@ TEST_F(LobbyPanelsTest, EachRoutedButtonOpensItsWindowAndSendsItsAnalyticsName) 
     const Row rows[] = {
         // The settings window names its own opening.
         {"settings", [&] { return view().topPanel()->getSettingButton(); }, "open_options"},
-        {"shop from the list", [&] { return view().topPanel()->getShopButton(); }, app::GoogleAnalytics::CLICK_SHOP_FROM_MENU},
-        {"social login", [&] { return view().topPanel()->getSocialConnectionButton(); }, app::GoogleAnalytics::MENU_LOGIN},
+        {"shop from the list", [&] { return view().topPanel()->getShopButton(); },
+         app::GoogleAnalytics::CLICK_SHOP_FROM_MENU},
+        {"social login", [&] { return view().topPanel()->getSocialConnectionButton(); },
+         app::GoogleAnalytics::MENU_LOGIN},
         {"friends bonus", [&] { return view().menuPanel()->getFriendsButton(); },
          app::GoogleAnalytics::CLICK_MENU_FRIEND_BONUS_BTN},
     };

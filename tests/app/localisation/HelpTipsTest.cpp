@@ -80,8 +80,8 @@ TEST(HelpTips, NegativeCountersShowTheFirstTip) {
 // server id of the machine that its text names.
 TEST(HelpTips, AFullCycleShowsEveryRowWithItsSlot) {
     const std::map<int, std::string> machines = {
-        {1, "Bramblo"},  {2, "Quasmo"},     {3, "Skarnel"},     {4, "Cindravo"},   {6, "Tazzeli"},
-        {7, "Tazzeli 2"}, {8, "Vorrick"},   {9, "Pellidor"},    {12, "Mirrowin"},  {13, "Skarnel 2"},
+        {1, "Bramblo"},   {2, "Quasmo"},    {3, "Skarnel"},     {4, "Cindravo"},  {6, "Tazzeli"},
+        {7, "Tazzeli 2"}, {8, "Vorrick"},   {9, "Pellidor"},    {12, "Mirrowin"}, {13, "Skarnel 2"},
         {14, "Ostravin"}, {15, "Zelpaton"}, {16, "Cindravo 2"},
     };
     const EnProbe en(storeEnvironment());
@@ -144,7 +144,8 @@ TEST(HelpText, ValueAndValidity) {
     using app::LinkAction;
     EXPECT_EQ(HelpText("1", "t", "Run", LinkAction("slot"), "", 7).getValue(), "7");
     EXPECT_EQ(HelpText("1", "t", "Shop", LinkAction("shop"), "http://x", 7).getValue(), "");
-    EXPECT_EQ(HelpText("1", "t", "Go", LinkAction("follow_link"), "https://example.org").getValue(), "https://example.org");
+    EXPECT_EQ(HelpText("1", "t", "Go", LinkAction("follow_link"), "https://example.org").getValue(),
+              "https://example.org");
     EXPECT_EQ(HelpText().getValue(), "");
 
     const rt::Value unknown = rt::Value::makeList({"tw", "gp"});

@@ -29,19 +29,18 @@ TEST_P(LanguageChoice, PicksTheSetFromTheFirstPreferredLanguage) {
     EXPECT_EQ(texts->getId(), c.expectedId) << (c.code ? *c.code : "<absent>");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, LanguageChoice,
-    ::testing::Values(
-        // Every code of the Russian list, bare and with a region.
-        CodeCase{"he", "ru"}, CodeCase{"uk", "ru"}, CodeCase{"ru", "ru"}, CodeCase{"uz", "ru"},
-        CodeCase{"tg", "ru"}, CodeCase{"ab", "ru"}, CodeCase{"kk", "ru"}, CodeCase{"mo", "ru"},
-        CodeCase{"be", "ru"}, CodeCase{"os", "ru"}, CodeCase{"ru-RU", "ru"}, CodeCase{"RU-ru", "ru"},
-        CodeCase{"uk-UA", "ru"}, CodeCase{"kk-KZ", "ru"}, CodeCase{"he-IL", "ru"}, CodeCase{"BE", "ru"},
-        CodeCase{"ru-RU-x-extra", "ru"},
-        // Only "-" separates; everything else is English.
-        CodeCase{"ru_RU", "en"}, CodeCase{"en-US", "en"}, CodeCase{"de", "en"}, CodeCase{"pl", "en"},
-        CodeCase{"", "en"}, CodeCase{std::nullopt, "en"}, CodeCase{"-ru", "en"}, CodeCase{"rus", "en"},
-        CodeCase{" ru", "en"}));
+INSTANTIATE_TEST_SUITE_P(Codes, LanguageChoice,
+                         ::testing::Values(
+                             // Every code of the Russian list, bare and with a region.
+                             CodeCase{"he", "ru"}, CodeCase{"uk", "ru"}, CodeCase{"ru", "ru"}, CodeCase{"uz", "ru"},
+                             CodeCase{"tg", "ru"}, CodeCase{"ab", "ru"}, CodeCase{"kk", "ru"}, CodeCase{"mo", "ru"},
+                             CodeCase{"be", "ru"}, CodeCase{"os", "ru"}, CodeCase{"ru-RU", "ru"},
+                             CodeCase{"RU-ru", "ru"}, CodeCase{"uk-UA", "ru"}, CodeCase{"kk-KZ", "ru"},
+                             CodeCase{"he-IL", "ru"}, CodeCase{"BE", "ru"}, CodeCase{"ru-RU-x-extra", "ru"},
+                             // Only "-" separates; everything else is English.
+                             CodeCase{"ru_RU", "en"}, CodeCase{"en-US", "en"}, CodeCase{"de", "en"},
+                             CodeCase{"pl", "en"}, CodeCase{"", "en"}, CodeCase{std::nullopt, "en"},
+                             CodeCase{"-ru", "en"}, CodeCase{"rus", "en"}, CodeCase{" ru", "en"}));
 
 TEST(LanguageManager, NormalisesByCuttingAtTheFirstDashThenLowering) {
     EXPECT_EQ(LanguageManager::normaliseCode("RU-ru"), "ru");

@@ -126,7 +126,7 @@ TEST(RatingPrompt, VersionPicksTheVariantAndTheButtonIsClamped) {
     en.rateButtons[0] = {"a0", "a1", "a2"};
     en.rateButtons[1] = {"b0", "b1", "b2"};
     const RateCase cases[] = {
-        {"7.1", 5, 1, 2}, {"6.0", 0, 0, 0}, {"", 1, 0, 1},   {"0.0", 2, 0, 2},  {"abc", 0, 0, 0},
+        {"7.1", 5, 1, 2}, {"6.0", 0, 0, 0}, {"", 1, 0, 1},      {"0.0", 2, 0, 2},    {"abc", 0, 0, 0},
         {"10", 1, 1, 1},  {"7", 0, 1, 0},   {"6.9.9", 9, 0, 2}, {"7abc.1", 0, 0, 0}, {"14.2.1", 0, 1, 0},
     };
     for (const auto& c : cases) {
@@ -149,7 +149,7 @@ TEST(CountWords, OfferButtons) {
 
     const app::RuTexts ru;
     const std::pair<int, const char*> ruCases[] = {
-        {1, "кредит"},  {2, "кредита"}, {5, "кредитов"}, {11, "кредит"},  {12, "кредита"},
+        {1, "кредит"},  {2, "кредита"},  {5, "кредитов"}, {11, "кредит"},   {12, "кредита"},
         {21, "кредит"}, {0, "кредитов"}, {14, "кредита"}, {15, "кредитов"}, {-3, "кредита"},
     };
     for (const auto& [count, word] : ruCases) {
@@ -178,14 +178,17 @@ TEST(CountWords, WheelTries) {
 
 TEST(CountWords, TournamentPoints) {
     const app::EnTexts en;
-    for (const char* points : {"0", "1", "", "abc", "-4"}) EXPECT_EQ(en.getTournamentPanelPointsText(points), "point") << points;
-    for (const char* points : {"2", "11", "150"}) EXPECT_EQ(en.getTournamentPanelPointsText(points), "points") << points;
+    for (const char* points : {"0", "1", "", "abc", "-4"})
+        EXPECT_EQ(en.getTournamentPanelPointsText(points), "point") << points;
+    for (const char* points : {"2", "11", "150"})
+        EXPECT_EQ(en.getTournamentPanelPointsText(points), "points") << points;
     const app::RuTexts ru;
     const std::pair<const char*, const char*> ruCases[] = {
         {"", "очков"}, {"21", "очко"}, {"3", "очка"}, {"11", "очко"}, {"100", "очков"}, {"1.5K", "очков"},
     };
     for (const auto& [points, word] : ruCases) EXPECT_EQ(ru.getTournamentPanelPointsText(points), word) << points;
-    struct Bare : app::AbstractTexts {} bare;
+    struct Bare : app::AbstractTexts {
+    } bare;
     EXPECT_EQ(bare.getTournamentPanelPointsText("5"), "");
 }
 
@@ -233,7 +236,8 @@ TEST(SlotButtonNames, KeywordsPickTheLabel) {
         EXPECT_EQ(en.replaceZantrovaButtonText(c.name, c.count), c.english) << label;
         EXPECT_EQ(ru.replaceZantrovaButtonText(c.name, c.count), c.russian) << label;
     }
-    struct Bare : app::AbstractTexts {} bare;
+    struct Bare : app::AbstractTexts {
+    } bare;
     EXPECT_EQ(bare.replaceZantrovaButtonText(std::string("maxbet"), 0), std::optional<std::string>("maxbet"));
 }
 

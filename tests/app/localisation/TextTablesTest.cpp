@@ -27,16 +27,36 @@ std::set<std::string> placeholders(const std::string& text) {
 
 TEST(TextTables, BothSetsHoldTheListedNumberOfEntries) {
     const std::map<std::string, size_t> expected = {
-        {"syncTexts", 5},           {"infoTitle", 3},         {"gameCoinsInfoText", 3},
-        {"infoWindowTitles", 13},   {"infoWindowTexts", 13},  {"settingList", 7},
-        {"rateTitles", 2},          {"rateTexts", 2},         {"successPaymentTexts", 2},
-        {"successOfferTexts", 2},   {"errorTitles", 2},       {"errorTexts", 2},
-        {"buttonTexts", 8},         {"loadTexts", 3},         {"wheelTexts", 10},
-        {"inviteTexts", 11},        {"tournamentHistoryWindows", 8}, {"tournamentFinishWindows", 7},
-        {"tournamentPanel", 12},    {"tournamentStartWindows", 3},   {"avatarsChoiceWindows", 3},
-        {"loadSlotWindow", 4},      {"gameCenterWindows", 2}, {"rateButtons0", 3},
-        {"rateButtons1", 3},        {"rulesPage0", 4},        {"rulesPage1", 4},
-        {"rulesPage2", 4},          {"rulesPage3", 4},        {"rulesPage4", 2},
+        {"syncTexts", 5},
+        {"infoTitle", 3},
+        {"gameCoinsInfoText", 3},
+        {"infoWindowTitles", 13},
+        {"infoWindowTexts", 13},
+        {"settingList", 7},
+        {"rateTitles", 2},
+        {"rateTexts", 2},
+        {"successPaymentTexts", 2},
+        {"successOfferTexts", 2},
+        {"errorTitles", 2},
+        {"errorTexts", 2},
+        {"buttonTexts", 8},
+        {"loadTexts", 3},
+        {"wheelTexts", 10},
+        {"inviteTexts", 11},
+        {"tournamentHistoryWindows", 8},
+        {"tournamentFinishWindows", 7},
+        {"tournamentPanel", 12},
+        {"tournamentStartWindows", 3},
+        {"avatarsChoiceWindows", 3},
+        {"loadSlotWindow", 4},
+        {"gameCenterWindows", 2},
+        {"rateButtons0", 3},
+        {"rateButtons1", 3},
+        {"rulesPage0", 4},
+        {"rulesPage1", 4},
+        {"rulesPage2", 4},
+        {"rulesPage3", 4},
+        {"rulesPage4", 2},
     };
     const EnProbe en;
     const RuProbe ru;
@@ -203,7 +223,8 @@ TEST(TextTables, SupportAddressStandsBeforeTheUserIdInBothLanguages) {
 TEST(TextTables, EmptyEntriesOfTheInfoAndCoinsKinds) {
     const app::EnTexts en;
     const app::RuTexts ru;
-    for (const app::AbstractTexts* set : {static_cast<const app::AbstractTexts*>(&en), static_cast<const app::AbstractTexts*>(&ru)}) {
+    for (const app::AbstractTexts* set :
+         {static_cast<const app::AbstractTexts*>(&en), static_cast<const app::AbstractTexts*>(&ru)}) {
         for (const auto* kind : {&InfoWindowType::PURCHASE_SUCCESS_TYPE, &InfoWindowType::OFFER_SUCCESS}) {
             EXPECT_EQ(set->getAuthTitle(kind), "") << set->getId();
             EXPECT_EQ(set->getAuthText(kind), "") << set->getId();

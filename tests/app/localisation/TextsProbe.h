@@ -11,7 +11,6 @@ namespace localisation_test {
 // Opens a set's fields to the tests, so both sets can be compared entry by entry.
 template <class Set>
 struct Probe : Set {
-    using Set::Set;
     using Set::avatarsChoiceWindows;
     using Set::bonusLabel;
     using Set::buttonTexts;
@@ -50,6 +49,7 @@ struct Probe : Set {
     using Set::rememberButtonLabel;
     using Set::saleLabel;
     using Set::saleTimerLabel;
+    using Set::Set;
     using Set::settingList;
     using Set::socialChoiceAuthorizationText;
     using Set::socialChoiceInfo;
@@ -96,7 +96,8 @@ struct Probe : Set {
             {"loadSlotWindow", loadSlotWindow},
             {"gameCenterWindows", gameCenterWindows},
         };
-        for (size_t v = 0; v < rateButtons.size(); ++v) out.push_back({"rateButtons" + std::to_string(v), rateButtons[v]});
+        for (size_t v = 0; v < rateButtons.size(); ++v)
+            out.push_back({"rateButtons" + std::to_string(v), rateButtons[v]});
         for (size_t p = 0; p < tournamentRulesTexts.size(); ++p) {
             std::vector<std::string> page{tournamentRulesTexts[p].title};
             page.insert(page.end(), tournamentRulesTexts[p].lines.begin(), tournamentRulesTexts[p].lines.end());
@@ -142,7 +143,8 @@ struct Probe : Set {
 using EnProbe = Probe<app::EnTexts>;
 using RuProbe = Probe<app::RuTexts>;
 
-inline app::TextsEnvironment storeEnvironment(std::string market = "Google Play", std::string developer = "Kestrel Games",
+inline app::TextsEnvironment storeEnvironment(std::string market = "Google Play",
+                                              std::string developer = "Kestrel Games",
                                               std::string mail = "support@tolvane.example") {
     app::TextsEnvironment env;
     env.appMarketName = [market] { return market; };

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "runtime/core/Clock.h"
+#include "tests/support/ProcessTest.h"
 #include "tests/support/RecordingClipboard.h"
 #include "tests/support/TraceCapture.h"
-#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -80,7 +80,6 @@ protected:
         clipboard_ = std::make_shared<testsupport::RecordingClipboard>();
         log().setClipboard(clipboard_);
     }
-
 
     static Log& log() { return Log::getInstance(); }
 

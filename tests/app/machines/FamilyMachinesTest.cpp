@@ -52,7 +52,8 @@ struct FamilyMachine : slottest::SlotWorld, ::testing::WithParamInterface<Machin
 
     void SetUp() override {
         SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get()));
+        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
+            context(), [] {}, socket.get()));
         host->registerGame(GetParam().id, GetParam().make);
         host->addedToStage();
         host->setClientId(5, "user1", "127.0.0.1", math.port());
@@ -103,8 +104,8 @@ TEST_P(FamilyMachine, OpensWithItsWordAndVersionAndAsksForTheFuseOnlyWhereItKeep
 
 TEST_P(FamilyMachine, ItsRootHoldsTheClipsOfItsArtAndTheMachineDrawsOnItsOwnColours) {
     start();
-    const char* clips[] = {"main_game", "risk_game", "bonus_game", "help_game", "blue_screen", "tablo", "msgbox",
-                           "fpsText"};
+    const char* clips[] = {"main_game",   "risk_game", "bonus_game", "help_game",
+                           "blue_screen", "tablo",     "msgbox",     "fpsText"};
     for (const char* c : clips) EXPECT_NE(machine()->childClip(c), nullptr) << c;
     EXPECT_EQ(machine()->childClip("super_game") != nullptr, std::string(GetParam().name) != "TZ");
     host->setVisible(true);

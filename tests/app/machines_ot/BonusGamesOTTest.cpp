@@ -2,17 +2,17 @@
 
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/slots/frame/MathLine.h"
 #include "app/slots/machines/ot/MainOT.h"
 #include "app/slots/machines/ot/myBonusGameOT.h"
+#include "app/slots/machines/ot/mySuperGameOT.h"
 #include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
-#include "app/slots/machines/ot/mySuperGameOT.h"
-#include "app/slots/frame/MathLine.h"
 #include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
 #include "runtime/clip/ClipRenderer.h"
@@ -100,9 +100,7 @@ protected:
         }
         return done();
     }
-    std::string prizeShown(int i) const {
-        return glyphs(bonusClip->childClip("prize" + std::to_string(i + 1)), 2);
-    }
+    std::string prizeShown(int i) const { return glyphs(bonusClip->childClip("prize" + std::to_string(i + 1)), 2); }
     // The bonus game played to its end with the safes picked in the given order (a click
     // where the index is negative: -1 - index).
     void playBonus(const std::string& reply, const std::vector<int>& picks) {
@@ -197,8 +195,9 @@ TEST_F(OTBonusGames, TheFuseSavesOneLossAndTheSuperRuleCountsItsToken) {
         int64_t counted;
         int next;
     };
-    for (const Case c : {Case{"5 0 10 15", 1, 30, app::IGameShell::SUPER}, Case{"5 0 0 15", 1, 5, app::IGameShell::MAIN},
-                         Case{"0", 0, 0, app::IGameShell::MAIN}, Case{"5 0 25 10", 0, 5, app::IGameShell::MAIN}}) {
+    for (const Case c :
+         {Case{"5 0 10 15", 1, 30, app::IGameShell::SUPER}, Case{"5 0 0 15", 1, 5, app::IGameShell::MAIN},
+          Case{"0", 0, 0, app::IGameShell::MAIN}, Case{"5 0 25 10", 0, 5, app::IGameShell::MAIN}}) {
         SCOPED_TRACE(c.reply);
         main->switched.clear();
         main->sent.clear();
@@ -272,7 +271,8 @@ TEST_F(OTBonusGames, TheSuperGameCountsItsPrizeAfterGETWOrLosesWithoutOne) {
         const char* plate;
         const char* shown;
     };
-    for (const Case c : {Case{"5", 5, "back1", "    5"}, Case{"1000", 1000, "back5", " 1000"}, Case{"0", 0, "hide", ""}}) {
+    for (const Case c :
+         {Case{"5", 5, "back1", "    5"}, Case{"1000", 1000, "back5", " 1000"}, Case{"0", 0, "hide", ""}}) {
         SCOPED_TRACE(c.reply);
         main->switched.clear();
         main->sent.clear();

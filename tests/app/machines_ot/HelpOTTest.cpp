@@ -14,7 +14,8 @@ using devserver::ScriptStep;
 using B = app::QuibloButtons;
 
 // Twenty-four pay values 1001 to 1024 are too wide for four cells; these fit.
-const std::string kPays = "501 402 303 504 405 306 507 408 309 510 411 312 513 414 315 516 417 318 519 420 321 522 423 324";
+const std::string kPays =
+    "501 402 303 504 405 306 507 408 309 510 411 312 513 414 315 516 417 318 519 420 321 522 423 324";
 
 // OT's help pages, filled from a scripted "HELP" reply and opened from the main game.
 struct HelpOT : slottest::OTWorld {
@@ -77,7 +78,7 @@ TEST_F(HelpOT, TheServersPayValuesFillTheStripAndThePages) {
 
 TEST_F(HelpOT, AShortReplyLeavesTheMissingValuesBlankAndAWideOneShowsNoOtherNumber) {
     open("1 1000 9999999 11 12 13 14 15 16 17 18 19 20 21 22");  // 15 fields
-    EXPECT_EQ(playTo(2), "???");      // 9000 in three cells
+    EXPECT_EQ(playTo(2), "???");                                 // 9000 in three cells
     EXPECT_EQ(playTo(4), "???");
     EXPECT_EQ(playTo(5), "??????");  // seven digits in six
     tap(B::LINE9);

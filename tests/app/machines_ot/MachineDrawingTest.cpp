@@ -24,7 +24,8 @@ struct MachineDrawing : slottest::SlotWorld {
 
     void SetUp() override {
         SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get()));
+        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
+            context(), [] {}, socket.get()));
         host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         host->setClientId(5, "user1", "127.0.0.1", math.port());
@@ -51,7 +52,8 @@ TEST_F(MachineDrawing, TheSpinningReelsShowTheirSymbolsOnlyInsideTheWindow) {
     // Two spins of every symbol, without wins.
     const std::string strip = "0:1:2:3:4:5:6:7:8:0:1:2:3:4:5:6:7:8:0:1:2:3:4:5:6:7:8:0:1:2";
     for (int i = 0; i < 2; ++i)
-        math.script("ROTA", devserver::ScriptStep::reply("ROTA " + strip + " " + strip + " " + strip + " " + strip + " " + strip));
+        math.script("ROTA", devserver::ScriptStep::reply("ROTA " + strip + " " + strip + " " + strip + " " + strip +
+                                                         " " + strip));
     host->getButtons()->press(app::QuibloButtons::START);
     frames(1);
     host->getButtons()->release(app::QuibloButtons::START);

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameEvent.h"
 #include "app/slots/machines/ot/MainOT.h"
 #include "app/slots/machines/ot/Ostravin.h"
 #include "app/slots/machines/ot/myMainGameOT.h"
 #include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
-#include "app/GameEvent.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "runtime/clip/ClipText.h"
 #include "tests/app/slots_frame/SlotWorld.h"
@@ -27,7 +27,8 @@ struct MachineOT : slottest::SlotWorld {
 
     void SetUp() override {
         SlotWorld::SetUp();
-        host = std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get());
+        host = std::make_unique<app::AndroidZantrovaApi>(
+            context(), [] {}, socket.get());
         host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addEventListener(app::GameEvent::CHANGE_SLOT,
                                [this](rt::Event& e) { changes.push_back(*e.dataAs<int>()); });
@@ -43,9 +44,11 @@ struct MachineOT : slottest::SlotWorld {
     void startAndOpen() {
         host->setGameWithId(12);
         ASSERT_NE(machine(), nullptr);
-        ASSERT_TRUE(pump([&] { return machine()->subgame() == GameShell::MAIN && receivedCommand(math.lastConnection(), "GETF"); }));
+        ASSERT_TRUE(pump(
+            [&] { return machine()->subgame() == GameShell::MAIN && receivedCommand(math.lastConnection(), "GETF"); }));
         frames(1);
-        ASSERT_TRUE(pump([&] { return math.linesOf(math.lastConnection(), false).size() >= 7 && machine()->getCredit() > 0; }));
+        ASSERT_TRUE(
+            pump([&] { return math.linesOf(math.lastConnection(), false).size() >= 7 && machine()->getCredit() > 0; }));
     }
 };
 
@@ -72,7 +75,8 @@ TEST_F(MachineOT, StartedByIdItOpensItsSessionAndShowsTheScoreBoard) {
     const auto window = math.session(1)->window;
     for (int r = 0; r < 5; ++r) {
         for (int row = 0; row < 3; ++row)
-            EXPECT_EQ(app::myRail::symbolOf(main->rail(r)->clipAt(row)), window[static_cast<size_t>(r)][static_cast<size_t>(row)]);
+            EXPECT_EQ(app::myRail::symbolOf(main->rail(r)->clipAt(row)),
+                      window[static_cast<size_t>(r)][static_cast<size_t>(row)]);
     }
     EXPECT_EQ(main->minBet(), 1);
     EXPECT_TRUE(main->rail(0)->motionBlur());  // the host's "motion-blur" is "1"
@@ -175,7 +179,8 @@ TEST_F(MachineOT, TheMuteOfTheLeftMachineHoldsInTheNextOne) {
 TEST_F(MachineOT, WithoutItsArtTheMachineDoesNotStart) {
     rt::ClipLibrary empty(&mixer);
     app::SlotContext c{loop, pulse, empty, &mixer, &application, &random};
-    app::AndroidZantrovaApi bare(c, [] {}, socket.get());
+    app::AndroidZantrovaApi bare(
+        c, [] {}, socket.get());
     bare.registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
     bare.setGameWithId(12);
     EXPECT_EQ(bare.getCurrentGameId(), 12);

@@ -33,7 +33,8 @@ struct MainGameOT : slottest::SlotWorld {
 
     void SetUp() override {
         SlotWorld::SetUp();
-        host = std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get());
+        host = std::make_unique<app::AndroidZantrovaApi>(
+            context(), [] {}, socket.get());
         host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         host->setClientId(5, "user1", "127.0.0.1", math.port());
@@ -181,14 +182,14 @@ TEST_F(MainGameOT, MalformedRepliesEndInTheShellsRecovery) {
         std::string reply;
     };
     const Case cases[] = {
-        {"ROTA", "ROTA 1:2 3:4 5:6 7:8"},                  // four strips
-        {"ROTA", "ROTA 1:2 3:4  5:6 7:8 9:1"},             // an empty strip
-        {"ROTA", "ROTA 1:2 3:x 5:6 7:8 9:1"},              // a symbol that is no number
-        {"ROTA", "ROTA " + kStrips + " L:3:10:5"},        // line 10
-        {"ROTA", "ROTA " + kStrips + " L:3:0:5"},         // line 0
-        {"ROTA", "ROTA " + kStrips + " L:3:2:many"},      // an amount that is no number
-        {"ROTA", "ROTA " + kStrips + " L:3:2:-5"},        // a negative amount
-        {"ROTA", "ROTA " + kStrips + " L:3:2"},           // no amount
+        {"ROTA", "ROTA 1:2 3:4 5:6 7:8"},             // four strips
+        {"ROTA", "ROTA 1:2 3:4  5:6 7:8 9:1"},        // an empty strip
+        {"ROTA", "ROTA 1:2 3:x 5:6 7:8 9:1"},         // a symbol that is no number
+        {"ROTA", "ROTA " + kStrips + " L:3:10:5"},    // line 10
+        {"ROTA", "ROTA " + kStrips + " L:3:0:5"},     // line 0
+        {"ROTA", "ROTA " + kStrips + " L:3:2:many"},  // an amount that is no number
+        {"ROTA", "ROTA " + kStrips + " L:3:2:-5"},    // a negative amount
+        {"ROTA", "ROTA " + kStrips + " L:3:2"},       // no amount
         {"ROTA", "ROTA"},
     };
     start();
@@ -220,7 +221,7 @@ TEST_F(MainGameOT, MalformedRepliesEndInTheShellsRecovery) {
         // window that could not be placed shows no main screen in between.
         const Lines lines = sent();
         EXPECT_EQ(Lines(lines.end() - 12, lines.end()), (Lines{"RESE", "GTRE", "RESE", "GTRE", "GETF", "GALL", "CKHC",
-                                                              "RESE", "GTRE", "GETF", "GALL", "CKHC"}));
+                                                               "RESE", "GTRE", "GETF", "GALL", "CKHC"}));
         math.clearScripts();
     }
 }

@@ -51,7 +51,8 @@ TEST_F(MsgBoxOT, WaitShowsTheIdlePictureThenTheBetRangeAndItsTwoLooks) {
     EXPECT_EQ(label(), "play");
     EXPECT_EQ(shown("textMsgPlay1"), "  5");
     EXPECT_EQ(shown("textMsgPlay2"), "900");
-    for (const char* f : {"textMsgPlay1", "textMsgPlay11", "textMsgPlay2", "textMsgPlay21"}) EXPECT_TRUE(visible(f)) << f;
+    for (const char* f : {"textMsgPlay1", "textMsgPlay11", "textMsgPlay2", "textMsgPlay21"})
+        EXPECT_TRUE(visible(f)) << f;
     EXPECT_FALSE(visible("textMsgWin1"));
     updates(31);
     EXPECT_EQ(shown("textMsgPlay1"), "  5");
@@ -126,9 +127,9 @@ TEST_F(MsgBoxOT, DoubleToShowsTheAmountForTheMarkersShowingsThenTheTakeOrRiskLoo
     updates(16);
     for (int step = 0; step < 10; ++step) {
         strip->update();
-        looks += label() == "double_to" && shown("textMsgDoubleTo") == "    480?" ? "A"
+        looks += label() == "double_to" && shown("textMsgDoubleTo") == "    480?"      ? "A"
                  : label() == "take_or_risk" && shown("textMsgDoubleTo") == "        " ? "T"
-                                                                                      : "?";
+                                                                                       : "?";
         updates(31);
     }
     EXPECT_EQ(looks, "AAATTAAATTA");

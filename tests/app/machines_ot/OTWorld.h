@@ -26,7 +26,8 @@ struct OTWorld : SlotWorld {
 
     void SetUp() override {
         SlotWorld::SetUp();
-        auto made = std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get());
+        auto made = std::make_unique<app::AndroidZantrovaApi>(
+            context(), [] {}, socket.get());
         host = made.get();
         if (onStage()) stage.root().add(std::move(made));
         else owned = std::move(made);
@@ -80,8 +81,8 @@ struct OTWorld : SlotWorld {
     }
     // A spin that wins `win` on line 2, the server holding the same win, up to the offer.
     void winAndOffer(int64_t win) {
-        math.script("ROTA", devserver::ScriptStep::reply("ROTA 1:2:3 2:3:4 3:4:5 4:5:6 5:6:7 L:3:2:" +
-                                                         std::to_string(win)));
+        math.script("ROTA",
+                    devserver::ScriptStep::reply("ROTA 1:2:3 2:3:4 3:4:5 4:5:6 5:6:7 L:3:2:" + std::to_string(win)));
         tap(app::QuibloButtons::START);
         math.holdWin(1, win);
         for (int n = 0; n < 400 && game()->mode() != app::myMainGameOT::TAKE_OR_RISK; ++n) frame();

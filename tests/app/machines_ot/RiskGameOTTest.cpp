@@ -81,7 +81,8 @@ TEST_F(RiskGameOT, ALateDealerCardShowsOnTheFirstUpdateAfterIt) {
     EXPECT_EQ(risk()->mode(), myRiskGameOT::OPEN_DEALER);
     EXPECT_EQ(cardLabel(0), "wait");
     ASSERT_TRUE(math.pushLine(1, "RISK 2E"));
-    ASSERT_TRUE(pump([&] { return observer.in.size() > 0 && observer.in.back().find("RISK 2E") != std::string::npos; }));
+    ASSERT_TRUE(
+        pump([&] { return observer.in.size() > 0 && observer.in.back().find("RISK 2E") != std::string::npos; }));
     frame();
     EXPECT_EQ(cardLabel(0), "s2E");
     EXPECT_EQ(risk()->mode(), myRiskGameOT::WAIT_USER);

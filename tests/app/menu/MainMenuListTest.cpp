@@ -200,8 +200,8 @@ TEST_F(MenuList, AStoredModuleShowsItsPlainBannerAndThePageStaysOneBatch) {
 TEST_F(MenuList, ASlotTileOutlivesTheRendererThatMadeIt) {
     std::shared_ptr<app::SlotImage> tile;
     {
-        auto renderer = std::make_shared<app::ListItemRenderer>(std::make_shared<app::MenuTileCache>(), &listener,
-                                                                manager.get());
+        auto renderer =
+            std::make_shared<app::ListItemRenderer>(std::make_shared<app::MenuTileCache>(), &listener, manager.get());
         tile = std::make_shared<app::SlotImage>(&listener, 1, manager.get(), renderer);
         renderer->dispose();
     }

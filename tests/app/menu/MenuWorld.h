@@ -83,7 +83,8 @@ protected:
         app::LocalDataManager::setStorageDirectory(storage);
         app::LanguageManager::getInstance().init(std::string("en"));
         pulse.setFrameRate(60);
-        gpu = std::make_unique<rt::GpuRuntime>(pulse, rt::GpuRuntime::Options{static_cast<double>(w), static_cast<double>(h)});
+        gpu = std::make_unique<rt::GpuRuntime>(pulse,
+                                               rt::GpuRuntime::Options{static_cast<double>(w), static_cast<double>(h)});
         nativeStage = std::make_unique<rt::Stage>(pulse, w, h);
         app::LayoutsManager::destroyInstance();
         app::LayoutsManager::getInstance().init(*nativeStage);

@@ -54,17 +54,15 @@ TEST(AndroidPlatform, Answers) {
     EXPECT_EQ(p.getPurchaseMarketName(), p.getAppMarketName());
     EXPECT_EQ(p.getOkDevices(), "IOS, ANDROID");
     EXPECT_EQ(p.getDeveloperName(), "\"Example Games\n(c) 2024 Example Games\"");
-    for (const auto& [version, language] : {std::pair<std::string, std::string>{"", ""},
-                                            {"1.2.3", "ru"},
-                                            {"9", "en-US"},
-                                            {"x&y=z", "../"}})
+    for (const auto& [version, language] :
+         {std::pair<std::string, std::string>{"", ""}, {"1.2.3", "ru"}, {"9", "en-US"}, {"x&y=z", "../"}})
         EXPECT_EQ(p.getRateUrl(version, language), "market://details?id=com.example.slots") << version;
 }
 
 TEST(AndroidPlatform, OnlyDottedApplicationIdsAreTaken) {
     testsupport::TraceCapture trace;
-    for (const char* bad : {"", "slots", "com..x", "com.1x", "com.x;rm", "market://x", "com.x/y", ".com.x",
-                            "com.x.", "com.x&id=y", "com.\xd0\xb6.x"}) {
+    for (const char* bad : {"", "slots", "com..x", "com.1x", "com.x;rm", "market://x", "com.x/y", ".com.x", "com.x.",
+                            "com.x&id=y", "com.\xd0\xb6.x"}) {
         EXPECT_FALSE(AndroidPlatform::isAppId(bad)) << bad;
         EXPECT_FALSE(AndroidPlatform::configure(bad, "Dev"));
         EXPECT_EQ(AndroidPlatform::APP_ID(), "com.example.slots");

@@ -79,7 +79,8 @@ TEST_F(AppServerMethodsTest, LoginCarriesTheSignatureTheDeviceAndNoSession) {
               "{\"app_version\":\"0.1.0\",\"device_language\":\"en\",\"device_platform\":\"Linux desktop\","
               "\"device_system_version\":\"Debian 12\",\"last_sync_inet_type\":\"unknown\","
               "\"local_notification_on\":1,\"sound_on\":1}");
-    for (const char* absent : {"user_id", "auth_key", "access_token", "social_id"}) EXPECT_FALSE(a.has(absent)) << absent;
+    for (const char* absent : {"user_id", "auth_key", "access_token", "social_id"})
+        EXPECT_FALSE(a.has(absent)) << absent;
 
     // The reply's session is the client's from now on.
     ASSERT_TRUE(r.got[0].isMap());
@@ -162,29 +163,58 @@ TEST_F(AppServerMethodsTest, EachMethodSendsItsOwnFields) {
         {"common bonus", [&] { c->bonusCommonGet(r.callback()); }, "bonus_common_get", {}, {}},
         {"wheel", [&] { c->getWheelData(r.callback()); }, "wheel_data_get", {}, {}},
         {"wheel spin", [&] { c->getWheelSpinResult(r.callback()); }, "wheel_data_spin", {}, {}},
-        {"friends", [&] { c->getFriendBonus(4000000000u, r.callback()); }, "bonus_friends_get",
-         {{"friends_count", "4000000000"}}, {}},
-        {"push token", [&] { c->sendPushToken("ab cd", r.callback()); }, "push_token_set", {{"push_token", "ab cd"}}, {}},
+        {"friends",
+         [&] { c->getFriendBonus(4000000000u, r.callback()); },
+         "bonus_friends_get",
+         {{"friends_count", "4000000000"}},
+         {}},
+        {"push token",
+         [&] { c->sendPushToken("ab cd", r.callback()); },
+         "push_token_set",
+         {{"push_token", "ab cd"}},
+         {}},
         {"icon", [&] { c->setUserAvatar(7, r.callback()); }, "user_icon_set", {{"icon_id", "7"}}, {}},
         {"icon none", [&] { c->setUserAvatar(-3, r.callback()); }, "user_icon_set", {{"icon_id", "0"}}, {}},
-        {"player id", [&] { c->sendRatingPlayerId(std::string("g123"), r.callback()); }, "google_play_id_set",
-         {{"google_play_id", "g123"}}, {}},
-        {"no player id", [&] { c->sendRatingPlayerId(std::string(), r.callback()); }, "google_play_id_set",
-         {{"google_play_id", "false"}}, {}},
-        {"absent player id", [&] { c->sendRatingPlayerId(std::nullopt, r.callback()); }, "google_play_id_set",
-         {{"google_play_id", "false"}}, {}},
-        {"tournaments, rating", [&] { c->getTournamentsData(r.callback(), false, true, true, "t7"); },
-         "tournament_flash_get", {{"rating_id", "t7"}, {"rating_top", "true"}, {"rating_users", "true"}},
+        {"player id",
+         [&] { c->sendRatingPlayerId(std::string("g123"), r.callback()); },
+         "google_play_id_set",
+         {{"google_play_id", "g123"}},
+         {}},
+        {"no player id",
+         [&] { c->sendRatingPlayerId(std::string(), r.callback()); },
+         "google_play_id_set",
+         {{"google_play_id", "false"}},
+         {}},
+        {"absent player id",
+         [&] { c->sendRatingPlayerId(std::nullopt, r.callback()); },
+         "google_play_id_set",
+         {{"google_play_id", "false"}},
+         {}},
+        {"tournaments, rating",
+         [&] { c->getTournamentsData(r.callback(), false, true, true, "t7"); },
+         "tournament_flash_get",
+         {{"rating_id", "t7"}, {"rating_top", "true"}, {"rating_users", "true"}},
          {"history_get"}},
-        {"tournaments, top without a rating id", [&] { c->getTournamentsData(r.callback(), true, true, false, ""); },
-         "tournament_flash_get", {{"history_get", "true"}}, {"rating_id", "rating_top", "rating_users"}},
-        {"tournaments, plain", [&] { c->getTournamentsData(r.callback()); }, "tournament_flash_get", {},
+        {"tournaments, top without a rating id",
+         [&] { c->getTournamentsData(r.callback(), true, true, false, ""); },
+         "tournament_flash_get",
+         {{"history_get", "true"}},
+         {"rating_id", "rating_top", "rating_users"}},
+        {"tournaments, plain",
+         [&] { c->getTournamentsData(r.callback()); },
+         "tournament_flash_get",
+         {},
          {"rating_id", "rating_top", "rating_users", "history_get"}},
-        {"purchase", [&] { c->sendPurchase("{\"order_id\":\"o1\"}", "someone-else", r.callback()); }, "payment",
+        {"purchase",
+         [&] { c->sendPurchase("{\"order_id\":\"o1\"}", "someone-else", r.callback()); },
+         "payment",
          {{"receipts", "[\"{\\\"order_id\\\":\\\"o1\\\"}\"]"}, {"newFormat", "true"}, {"vendor_id", kVendor}},
          {"retry"}},
-        {"purchase again", [&] { c->sendPurchase("r2", "", r.callback(), true); }, "payment",
-         {{"receipts", "[\"r2\"]"}, {"retry", "true"}}, {}},
+        {"purchase again",
+         [&] { c->sendPurchase("r2", "", r.callback(), true); },
+         "payment",
+         {{"receipts", "[\"r2\"]"}, {"retry", "true"}},
+         {}},
     };
     for (const auto& k : cases) {
         server->clearArrivals();
@@ -423,8 +453,9 @@ TEST_F(AppServerMethodsTest, TheLogNeverHoldsTheKeysOrTheSignature) {
 // reply of brackets crashed the client.
 TEST_F(AppServerMethodsTest, ALoginReplyNestedTooDeeplyIsLoggedWithoutItsTextAndKey) {
     const size_t levels = 400000;
-    server->script("login", ScriptStep::reply(R"({"complete":true,"auth":{"auth_key":"deep-key-77","user_id":"5"},"x":)" +
-                                              std::string(levels, '[') + std::string(levels, ']') + "}"));
+    server->script("login",
+                   ScriptStep::reply(R"({"complete":true,"auth":{"auth_key":"deep-key-77","user_id":"5"},"x":)" +
+                                     std::string(levels, '[') + std::string(levels, ']') + "}"));
     auto c = client();
     Replies r;
     c->login(deviceInfo(), r.callback());

@@ -89,8 +89,12 @@ TEST(SocketMessageParserTest, AcknowledgementsCarryOnlyAPrintableKind) {
         {" blank\n", std::nullopt},
         {"\x01x\n", std::nullopt},
         {"\x7F\n", std::nullopt},
-        {"\xD0\x96x\n", "p\xD0\x96" "3"},
-        {"\xF0\x9F\x98\x80\n", "p\xF0\x9F\x98\x80" "3"},
+        {"\xD0\x96x\n",
+         "p\xD0\x96"
+         "3"},
+        {"\xF0\x9F\x98\x80\n",
+         "p\xF0\x9F\x98\x80"
+         "3"},
         {"\xC2\x85next\n", std::nullopt},  // a C1 control character
         {"\xD0x\n", std::nullopt},         // a broken sequence
         {"\xFFx\n", std::nullopt},
@@ -108,10 +112,11 @@ TEST(SocketMessageParserTest, NumbersAreReadLikeTheLeadingPartOfTheField) {
         uint32_t asUnsigned;
         int32_t asSigned;
     };
-    for (const Case& c : {Case{"42", 42, 42}, Case{"  42abc", 42, 42}, Case{"-7", 0, -7}, Case{"+9", 9, 9},
-                          Case{"abc", 0, 0}, Case{"", 0, 0}, Case{"-", 0, 0}, Case{"4294967295", 4294967295u, 2147483647},
-                          Case{"99999999999999999999999", 4294967295u, 2147483647},
-                          Case{"-99999999999", 0, -2147483647 - 1}, Case{"1.9", 1, 1}}) {
+    for (const Case& c :
+         {Case{"42", 42, 42}, Case{"  42abc", 42, 42}, Case{"-7", 0, -7}, Case{"+9", 9, 9}, Case{"abc", 0, 0},
+          Case{"", 0, 0}, Case{"-", 0, 0}, Case{"4294967295", 4294967295u, 2147483647},
+          Case{"99999999999999999999999", 4294967295u, 2147483647}, Case{"-99999999999", 0, -2147483647 - 1},
+          Case{"1.9", 1, 1}}) {
         EXPECT_EQ(SocketMessageParser::unsignedNumber(c.text), c.asUnsigned) << c.text;
         EXPECT_EQ(SocketMessageParser::signedNumber(c.text), c.asSigned) << c.text;
     }
@@ -165,9 +170,10 @@ TEST(ServerUrlLoaderTest, TheMethodNameIsThePieceBeforeThePlatform) {
         const char* url;
         const char* method;
     };
-    for (const Case& c : {Case{"http://h:1/rest/login/gp", "login"}, Case{"http://h/rest/mobile_init/gp?rand=17", "mobile_init"},
-                          Case{"http://h/payment/gp?rand=1", "payment"}, Case{"http://h/rest/a/gp?x=/y/z", "a"},
-                          Case{"gp", "unknown"}, Case{"/gp", "unknown"}, Case{"login/gp", "login"}}) {
+    for (const Case& c :
+         {Case{"http://h:1/rest/login/gp", "login"}, Case{"http://h/rest/mobile_init/gp?rand=17", "mobile_init"},
+          Case{"http://h/payment/gp?rand=1", "payment"}, Case{"http://h/rest/a/gp?x=/y/z", "a"}, Case{"gp", "unknown"},
+          Case{"/gp", "unknown"}, Case{"login/gp", "login"}}) {
         EXPECT_EQ(app::ServerUrlLoader::methodNameOf(c.url), std::string(c.method)) << c.url;
     }
 }

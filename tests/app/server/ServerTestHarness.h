@@ -17,8 +17,8 @@
 #include "runtime/core/Clock.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/crypto/Digest.h"
-#include "tests/support/Pump.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/Pump.h"
 
 namespace servertest {
 
@@ -68,7 +68,8 @@ protected:
     bool pump(const std::function<bool()>& pred) { return testsupport::pumpUntil(loop, pred); }
     // Serves the loop for a while without a condition: for "nothing more happens".
     void settle() {
-        testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(150));
+        testsupport::pumpUntil(
+            loop, [] { return false; }, std::chrono::milliseconds(150));
     }
 
     app::AppServer::ErrorCallback errorRecorder() {

@@ -67,14 +67,17 @@ protected:
         s->setParams("127.0.0.1", port, port);
         SocketServer* raw = s.get();
         for (const char* type : kAllTypes) {
-            s->addEventListener(type, [this, raw](rt::Event& e) { seen.push_back({e.type, e.data, raw->connected()}); });
+            s->addEventListener(type, [this, raw](rt::Event& e) {
+                seen.push_back({e.type, e.data, raw->connected()});
+            });
         }
         return s;
     }
 
     size_t count(const std::string& type) const {
         size_t n = 0;
-        for (const auto& s : seen) if (s.type == type) ++n;
+        for (const auto& s : seen)
+            if (s.type == type) ++n;
         return n;
     }
     template <class T>
@@ -159,7 +162,8 @@ TEST_F(SocketServerTest, TheAuthenticationGoesOnceMoreAfterFiveSecondsWithoutAnA
     loop.advance(5000);
     settle();
     size_t authLines = 0;
-    for (const auto& l : lines()) if (l == authLine()) ++authLines;
+    for (const auto& l : lines())
+        if (l == authLine()) ++authLines;
     EXPECT_EQ(authLines, 1u);
 }
 
@@ -181,11 +185,21 @@ TEST_F(SocketServerTest, ServerMessagesBecomeEventsAndAreAcknowledgedWithTheirUt
         size_t units;    // the acknowledged length, its line end included
     };
     const std::vector<Push> pushes = {
-        {"C100|50", 'C', 8},         {"C-5|-7|T|T", 'C', 11},    {"C1|2|F|T", 'C', 9},
-        {"F-20|1000", 'F', 10},      {"W10|2|10|0|0|1.5|3", 'W', 19}, {"W10|2|10|0|0|1.5|3", 'W', 19},
-        {"W7|1", 'W', 5},            {"RT", 'R', 3},             {"R", 'R', 2},
-        {"RTT", 'R', 4},             {"H1|5|a|2|6|b", 'H', 13},  {"H1|5|a|3|1|c", 'H', 13},
-        {"H1|2|3|4", 'H', 9},        {"P", 0, 0},                {"T\xD0\x9F\xD1\x80\xD0\xB8|\xF0\x9F\x98\x80", 'T', 8},
+        {"C100|50", 'C', 8},
+        {"C-5|-7|T|T", 'C', 11},
+        {"C1|2|F|T", 'C', 9},
+        {"F-20|1000", 'F', 10},
+        {"W10|2|10|0|0|1.5|3", 'W', 19},
+        {"W10|2|10|0|0|1.5|3", 'W', 19},
+        {"W7|1", 'W', 5},
+        {"RT", 'R', 3},
+        {"R", 'R', 2},
+        {"RTT", 'R', 4},
+        {"H1|5|a|2|6|b", 'H', 13},
+        {"H1|5|a|3|1|c", 'H', 13},
+        {"H1|2|3|4", 'H', 9},
+        {"P", 0, 0},
+        {"T\xD0\x9F\xD1\x80\xD0\xB8|\xF0\x9F\x98\x80", 'T', 8},
         {"Zsomething", 'Z', 11},
     };
     size_t acks = 0;
@@ -407,9 +421,9 @@ TEST_F(SocketServerTest, RefusalsAndDuplicatesCloseBeforeTheirEvents) {
         const char* answer;
         const char* event;
     };
-    for (const Case& k : {Case{"AD", GameEvent::ERROR_SERVER_DUPLICATE_OPEN},
-                          Case{"AX", GameEvent::ERROR_SERVER_DUPLICATE_CLOSE},
-                          Case{"AE", GameEvent::ERROR_AUTH_ON_SOCKET_SERVER}}) {
+    for (const Case& k :
+         {Case{"AD", GameEvent::ERROR_SERVER_DUPLICATE_OPEN}, Case{"AX", GameEvent::ERROR_SERVER_DUPLICATE_CLOSE},
+          Case{"AE", GameEvent::ERROR_AUTH_ON_SOCKET_SERVER}}) {
         seen.clear();
         server->clearArrivals();
         server->scriptAuth(ScriptStep::reply(k.answer));
@@ -428,8 +442,8 @@ TEST_F(SocketServerTest, RefusalsAndDuplicatesCloseBeforeTheirEvents) {
 
 TEST_F(SocketServerTest, UnsafeSessionTextsNeverGoIntoTheLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {user->userId + "|x", user->authKey}, {user->userId, "key with blank"}, {"", user->authKey},
-        {user->userId, ""},                   {user->userId, "key\nline"},      {"id\x01", user->authKey},
+        {user->userId + "|x", user->authKey}, {user->userId, "key with blank"}, {"", user->authKey}, {user->userId, ""},
+        {user->userId, "key\nline"},          {"id\x01", user->authKey},
     };
     for (const auto& [uid, key] : cases) {
         seen.clear();

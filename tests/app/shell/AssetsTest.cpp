@@ -20,8 +20,8 @@
 #include "runtime/render/ResourceDefaults.h"
 #include "runtime/sound/SoundMixer.h"
 #include "runtime/sound/SoundRecorder.h"
-#include "tests/support/TraceCapture.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
@@ -486,7 +486,7 @@ TEST(SoundFileReaders, TheIndexKeepsOnlyFilesInsideTheSoundFolder) {
         "e\tmedia/sounds/e.mp3\n"
         "f\tmedia/sounds/f.mp3\tmedia/sounds/sub/f.wav");
     EXPECT_EQ(files, (std::map<std::string, std::string>{{"media/sounds/a.mp3", "media/sounds/a.wav"},
-                                                          {"media/sounds/f.mp3", "media/sounds/sub/f.wav"}}));
+                                                         {"media/sounds/f.mp3", "media/sounds/sub/f.wav"}}));
 }
 
 TEST(SoundFileReaders, AWavLengthComesFromItsFormatAndDataChunks) {
@@ -499,7 +499,9 @@ TEST(SoundFileReaders, AWavLengthComesFromItsFormatAndDataChunks) {
         return "fmt " + le32(16) + std::string{static_cast<char>(format), 0, 1, 0} + le32(1000) + le32(2000) +
                std::string{2, 0, 16, 0};
     };
-    const auto wav = [&](const std::string& chunks) { return "RIFF" + le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks; };
+    const auto wav = [&](const std::string& chunks) {
+        return "RIFF" + le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -507,7 +509,9 @@ TEST(SoundFileReaders, AWavLengthComesFromItsFormatAndDataChunks) {
     };
     const Case cases[] = {
         {"plain", wav(fmt(1) + "data" + le32(200) + std::string(200, '\0')), 100.0},
-        {"odd chunk padded", wav("LIST" + le32(3) + "abc" + std::string(1, '\0') + fmt(1) + "data" + le32(20) + std::string(20, '\0')), 10.0},
+        {"odd chunk padded",
+         wav("LIST" + le32(3) + "abc" + std::string(1, '\0') + fmt(1) + "data" + le32(20) + std::string(20, '\0')),
+         10.0},
         {"data cut off", wav(fmt(1) + "data" + le32(4000) + std::string(400, '\0')), 200.0},
         {"not PCM", wav(fmt(3) + "data" + le32(200) + std::string(200, '\0')), std::nullopt},
         {"no data", wav(fmt(1)), std::nullopt},

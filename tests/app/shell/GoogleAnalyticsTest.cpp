@@ -70,13 +70,15 @@ TEST_F(GoogleAnalyticsTest, TheSilentTrackerCompletesEveryChain) {
 TEST_F(GoogleAnalyticsTest, EachChainSendsOneHitAndANewIdSwitchesTrackers) {
     GoogleAnalytics::setId("UA-1");
     GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_CLICK, std::string(GoogleAnalytics::LOGIN_SOCIAL) + "cm");
-    GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_CLICK, std::string(GoogleAnalytics::CLICK_INVITE_SELECTED_FRIENDS_BTN) + "0");
+    GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_CLICK,
+                               std::string(GoogleAnalytics::CLICK_INVITE_SELECTED_FRIENDS_BTN) + "0");
     GoogleAnalytics::setId("UA-2");
     GoogleAnalytics::sendException("Error: boom\n    at frame");
     auto tracker = GoogleAnalytics::getTracker();
     tracker->send();  // a send without a built hit sends nothing
     ASSERT_EQ(service->sent.size(), 3u);
-    EXPECT_EQ(service->eventActions(), (std::vector<std::string>{"login_socialcm", "click_invite_selected_friends_btn_0"}));
+    EXPECT_EQ(service->eventActions(),
+              (std::vector<std::string>{"login_socialcm", "click_invite_selected_friends_btn_0"}));
     EXPECT_EQ(service->sent[0].hit.category, "click");
     EXPECT_EQ(service->sent[0].trackingId, "UA-1");
     const auto& exception = service->sent[2];

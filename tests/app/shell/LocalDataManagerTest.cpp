@@ -10,8 +10,8 @@
 #include "app/archive/Archive.h"
 #include "app/archive/ArchiveEvent.h"
 #include "runtime/value/BinaryCodec.h"
-#include "tests/support/TraceCapture.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
@@ -182,7 +182,8 @@ TEST_F(LocalDataManagerTest, LoadedObjectsAreTheStoresOwnUntilTheNextInit) {
 }
 
 TEST_F(LocalDataManagerTest, EncryptedTextsNeverReachTheFile) {
-    const std::string auth = "{\"user_id\":\"77\",\"auth_key\":\"k3y\",\"name\":\"\xc3\x89lodie \xd0\x9f\xd1\x91\xd1\x82\xd1\x80\"}";
+    const std::string auth =
+        "{\"user_id\":\"77\",\"auth_key\":\"k3y\",\"name\":\"\xc3\x89lodie \xd0\x9f\xd1\x91\xd1\x82\xd1\x80\"}";
     LocalDataManager::init();
     LocalDataManager::save(LocalDataManager::KEY_AUTH, Value(auth), true);
     LocalDataManager::save(LocalDataManager::KEY_SOCIAL_NETWORK, Value("{\"token\":\"fb-token-xyz\"}"), true);
@@ -244,8 +245,8 @@ TEST_F(LocalDataManagerTest, StoreObjectOutlivingItsArchiveLeavesIt) {
     fs::create_directories(file());
     LocalDataManager::init();
     ASSERT_FALSE(LocalDataManager::localData()->isLoaded());
-    Archive::resetForTests();  // the archive goes first, as its static may at exit
-    Archive::archive();        // another takes its place: "an archive exists" says nothing
+    Archive::resetForTests();           // the archive goes first, as its static may at exit
+    Archive::archive();                 // another takes its place: "an archive exists" says nothing
     LocalDataManager::resetForTests();  // the store object goes without touching the freed one
     EXPECT_FALSE(Archive::exists());
 }
@@ -266,7 +267,8 @@ TEST_F(LocalDataManagerTest, TemporaryKeysNeverTouchTheStoreFile) {
     LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-1"));
     auto before = fileBytes();
     auto temp = LocalDataManager::createKey("key_notification_schedule42", true);
-    LocalDataManager::save(temp, Value::makeMap({{"items", Value::makeList({Value::makeMap({{"time", 5}, {"id", 1}})})}}));
+    LocalDataManager::save(temp,
+                           Value::makeMap({{"items", Value::makeList({Value::makeMap({{"time", 5}, {"id", 1}})})}}));
     EXPECT_EQ(fileBytes(), before);
     EXPECT_FALSE(Archive::archive().contains(temp.keyString));
     restart();

@@ -7,8 +7,8 @@
 
 #include "app/LocalDataManager.h"
 #include "runtime/crypto/Base64.h"
-#include "tests/support/TraceCapture.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ TEST_F(StatsTest, ServerFormHoldsOnlyPositiveCounts) {
     s.serverNotifications.add("15");
     s.localNotifications.add("3", 4);
     s.localNotifications.add("9", 0);
-    EXPECT_EQ(serverData(s), Value::makeMap({{"app.load", 1},
-                                             {"app.show", 2},
-                                             {"app.notification.server.id_15", 1},
-                                             {"app.notification.local.3", 4}}));
+    EXPECT_EQ(
+        serverData(s),
+        Value::makeMap(
+            {{"app.load", 1}, {"app.show", 2}, {"app.notification.server.id_15", 1}, {"app.notification.local.3", 4}}));
 }
 
 TEST_F(StatsTest, RecordCountsAreNeverNegativeOrNonNumbers) {

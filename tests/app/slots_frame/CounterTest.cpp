@@ -41,8 +41,8 @@ TEST_F(Counter, AcceleratingItStartsSlowlyThenGrowsItsSteps) {
     myCounter c = accelerating();
     c.set(1000000, 0);
     const auto steps = run(c, 124);
-    const std::vector<Step> expected = {{20, 1},  {29, 1},  {37, 1},  {44, 1},   {51, 1},  {58, 1},  {64, 1},
-                                        {69, 1},  {74, 1},  {79, 1},  {83, 2},   {88, 4},  {92, 7},  {97, 11},
+    const std::vector<Step> expected = {{20, 1},   {29, 1},   {37, 1},   {44, 1},   {51, 1},   {58, 1},  {64, 1},
+                                        {69, 1},   {74, 1},   {79, 1},   {83, 2},   {88, 4},   {92, 7},  {97, 11},
                                         {101, 16}, {106, 22}, {110, 29}, {115, 37}, {119, 46}, {124, 56}};
     EXPECT_EQ(steps, expected);
     // Capped by what is left: 200 ends with a step of 16 on update 124.

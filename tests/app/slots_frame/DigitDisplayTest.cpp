@@ -28,10 +28,12 @@ TEST_F(DigitDisplay, RightAndLeftAlignmentPlaceTheCharacters) {
         const char* shown;
     };
     const Case cases[] = {
-        {6, myText::RIGHT, "250", "   250"}, {2, myText::LEFT, "7", "7 "},   {3, myText::RIGHT, "1234", "???"},
-        {3, myText::LEFT, "1234", "???"},   {5, myText::RIGHT, "5  ", "  5  "}, {3, myText::RIGHT, "-5", " 05"},
-        {3, myText::RIGHT, "9?", " 9?"},    {3, myText::RIGHT, "1.5", "105"}, {6, myText::RIGHT, "", "      "},
-        {6, myText::RIGHT, "1500000", "??????"}, {6, myText::CENTER, "1500000", "??????"},
+        {6, myText::RIGHT, "250", "   250"},      {2, myText::LEFT, "7", "7 "},
+        {3, myText::RIGHT, "1234", "???"},        {3, myText::LEFT, "1234", "???"},
+        {5, myText::RIGHT, "5  ", "  5  "},       {3, myText::RIGHT, "-5", " 05"},
+        {3, myText::RIGHT, "9?", " 9?"},          {3, myText::RIGHT, "1.5", "105"},
+        {6, myText::RIGHT, "", "      "},         {6, myText::RIGHT, "1500000", "??????"},
+        {6, myText::CENTER, "1500000", "??????"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

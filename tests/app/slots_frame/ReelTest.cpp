@@ -262,9 +262,9 @@ TEST_F(Reel, TheLampsBlinkWhileItSpinsAndTheLeftOneRestsOnFrame2) {
 
 TEST_F(Reel, WinAnimationsStartAndStopBySymbol) {
     auto r = make(40, 0.7);
-    r->setElementNum(1, "0");   // bottom
-    r->setElementNum(2, "2");   // middle
-    r->setElementNum(3, "0");   // top
+    r->setElementNum(1, "0");  // bottom
+    r->setElementNum(2, "2");  // middle
+    r->setElementNum(3, "0");  // top
     r->animateElement(0);
     rt::Clip* bottom = rail->childClip("el2");
     rt::Clip* middle = rail->childClip("el3");

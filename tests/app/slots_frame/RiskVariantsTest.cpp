@@ -24,7 +24,7 @@ struct RiskShell : slottest::WidgetShell {
     uint64_t fuse = 0;
     std::vector<std::string> sent;
     std::vector<std::pair<uint32_t, uint32_t>> scenes;  // scene, a
-    int games = 0;                                       // switches to MAIN
+    int games = 0;                                      // switches to MAIN
 
     void send(const std::string& line) override { sent.push_back(line); }
     void setGame(int screen) override { games += screen == MAIN; }

@@ -24,9 +24,7 @@ protected:
         for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
         ASSERT_NE(library.symbol("MsgBox" + upper), nullptr) << "screens_" << machine << ".json";
     }
-    rt::Clip* add(const std::string& symbol, const char* name) {
-        return &root.add(library.create(symbol, name));
-    }
+    rt::Clip* add(const std::string& symbol, const char* name) { return &root.add(library.create(symbol, name)); }
 };
 
 TEST_F(ScreenVariants, BbAndTzShowTheSameSpinMessageAndVcDoublesWithoutBlinking) {

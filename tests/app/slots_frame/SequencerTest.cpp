@@ -50,9 +50,9 @@ TEST_F(Sequencer, PauseItemsLastTheirTableLengths) {
         int64_t frames;
     };
     const Case cases[] = {
-        {"_wait_", 0, 30},        {"_wait_", 0.9999, 329}, {"_wait_x", 0.5, 180},   {"_wait_:120", 0, 12},
-        {"_wait_:120", 0.9999, 131}, {"_wait_=60", 0.7, 60}, {"_wait_=x", 0.5, 0}, {"_wait_:", 0.5, 0},
-        {"blink", 0.5, -1},
+        {"_wait_", 0, 30},     {"_wait_", 0.9999, 329},     {"_wait_x", 0.5, 180},
+        {"_wait_:120", 0, 12}, {"_wait_:120", 0.9999, 131}, {"_wait_=60", 0.7, 60},
+        {"_wait_=x", 0.5, 0},  {"_wait_:", 0.5, 0},         {"blink", 0.5, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(myAnimation::pauseLength(c.item, c.r), c.frames) << c.item;
 }
@@ -86,8 +86,8 @@ TEST_F(Sequencer, ALoopingQueueRefillsWithEveryItemInOrder) {
     a.addQuery("blink");
     a.play();
     // Each label runs 3 frames and is followed one update after it comes to rest.
-    EXPECT_EQ(labels(a, 27), (std::vector<std::string>{"bam", "blink", "take", "bam", "blink", "take", "bam", "blink",
-                                                       "take"}));
+    EXPECT_EQ(labels(a, 27),
+              (std::vector<std::string>{"bam", "blink", "take", "bam", "blink", "take", "bam", "blink", "take"}));
     // One label and looping: it repeats whenever the clip rests.
     myAnimation one(clip, &random, "blink", true, true);
     EXPECT_EQ(labels(one, 30), std::vector<std::string>(10, "blink"));

@@ -32,7 +32,7 @@ TEST_F(ShellScreens, ReturningToTheMainScreenWithoutAWinSendsFingExceptFromTheMe
         int from;
         bool fing;
     };
-    const Case cases[] = {{GameShell::MSG, false}, {GameShell::HELP, true}, {GameShell::RISK, true},
+    const Case cases[] = {{GameShell::MSG, false},  {GameShell::HELP, true},  {GameShell::RISK, true},
                           {GameShell::BONUS, true}, {GameShell::SUPER, true}, {GameShell::MAIN, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);

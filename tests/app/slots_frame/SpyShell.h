@@ -74,7 +74,8 @@ class SpyShell : public app::GameShell {
 public:
     Log log;
 
-    SpyShell(const app::SlotContext& c, std::shared_ptr<const rt::ArtSymbol> art) : GameShell(c, std::move(art), "spy") {
+    SpyShell(const app::SlotContext& c, std::shared_ptr<const rt::ArtSymbol> art)
+        : GameShell(c, std::move(art), "spy") {
         setVersion(2.11);
     }
     ~SpyShell() override { remove(); }
@@ -125,7 +126,8 @@ protected:
 
     // Made, given its panel and socket, started.
     SpyShell& start(const app::GameParams& p) {
-        auto s = std::make_unique<app::QuibloButtonsScreen>(library.symbol("QuibloButtonsScreen"), "buttonsScreen", &mixer);
+        auto s =
+            std::make_unique<app::QuibloButtonsScreen>(library.symbol("QuibloButtonsScreen"), "buttonsScreen", &mixer);
         screen = &stage.root().add(std::move(s));
         auto made = std::make_unique<SpyShell>(context(), library.symbol("Ostravin"));
         made->enterFirstFrame();

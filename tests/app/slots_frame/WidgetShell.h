@@ -72,7 +72,8 @@ protected:
     void SetUp() override {
         SlotWorld::SetUp();
         shell = std::make_unique<WidgetShell>(context());
-        auto s = std::make_unique<app::QuibloButtonsScreen>(library.symbol("QuibloButtonsScreen"), "buttonsScreen", &mixer);
+        auto s =
+            std::make_unique<app::QuibloButtonsScreen>(library.symbol("QuibloButtonsScreen"), "buttonsScreen", &mixer);
         auto& screen = stage.root().add(std::move(s));
         panel = std::make_unique<app::QuibloButtons>(nullptr, &loop);
         panel->createButtons(&screen, nullptr, nullptr);

@@ -30,7 +30,9 @@ struct FakeLobby : app::IMenuPanelController, app::ISlotsPanelGameController {
     std::string getUserId() const override { return "u1"; }
     void setTournamentNotification(const std::string& id) override { reminders.push_back(id); }
     void addSecondTimerObject(app::IOnTimeChangeObject& l) override { tick.push_back(&l); }
-    void removeSecondTimerObject(const app::IOnTimeChangeObject& l) override { std::erase_if(tick, [&](auto* t) { return t == &l; }); }
+    void removeSecondTimerObject(const app::IOnTimeChangeObject& l) override {
+        std::erase_if(tick, [&](auto* t) { return t == &l; });
+    }
 };
 
 // The root view as the menu sees it: only goToSlot matters here.

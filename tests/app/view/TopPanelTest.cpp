@@ -110,9 +110,9 @@ TEST_F(Top, TheBonusAreaShowsTheButtonOrTheCountdown) {
         bool ready;
         const char* text;
     };
-    for (const Case& c : {Case{0, true, ""}, Case{-5, true, ""}, Case{3661, false, "01:01:01"},
-                          Case{59, false, "00:00:59"}, Case{90000, false, "25:00:00"},
-                          Case{360000, false, "100:00:00"}}) {
+    for (const Case& c :
+         {Case{0, true, ""}, Case{-5, true, ""}, Case{3661, false, "01:01:01"}, Case{59, false, "00:00:59"},
+          Case{90000, false, "25:00:00"}, Case{360000, false, "100:00:00"}}) {
         panel->setBonusTime(c.seconds);
         EXPECT_EQ(panel->getBonusButton()->visible(), c.ready) << c.seconds;
         EXPECT_EQ(panel->bonusAnimation()->visible(), c.ready) << c.seconds;

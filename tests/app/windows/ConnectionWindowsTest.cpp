@@ -64,7 +64,8 @@ TEST_F(ConnectionWindowsTest, RetryOpensAServerInitBusyWindowAndLogsInAgainOnce)
     EXPECT_EQ(&dynamic_cast<app::SynchronizationWindow*>(manager->windows()[0])->getType(),
               &SynchronizationWindowType::SERVER_INIT);
     ASSERT_TRUE(pump([&] { return controller->isInitUser() && server->count("mobile_init") > logins; }));
-    testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(300));
+    testsupport::pumpUntil(
+        loop, [] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(server->count("mobile_init"), logins + 1);  // the second press did nothing
 }
 

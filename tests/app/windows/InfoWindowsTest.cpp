@@ -36,23 +36,44 @@ TEST_F(InfoWindowsTest, EachKindShowsItsTitleTextAndButtonsInEnglishAndRussian) 
         bool cross;
     };
     const std::vector<Case> cases{
-        {"en", &InfoWindowType::SOCIAL_EXIT_TYPE, "Log out", "Your progress will be synched \nif you connect again.",
-         {{"exit", "Log out"}, {"cancel", "Cancel"}}, false},
-        {"en", &InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE, "Sorry",
-         "Unfortunately, connection has failed.\nPlease, try again later.", {{"retry", "Retry"}}, true},
-        {"en", &InfoWindowType::GAME_RECONNECT_ERROR_TYPE, "Attention!",
+        {"en",
+         &InfoWindowType::SOCIAL_EXIT_TYPE,
+         "Log out",
+         "Your progress will be synched \nif you connect again.",
+         {{"exit", "Log out"}, {"cancel", "Cancel"}},
+         false},
+        {"en",
+         &InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE,
+         "Sorry",
+         "Unfortunately, connection has failed.\nPlease, try again later.",
+         {{"retry", "Retry"}},
+         true},
+        {"en",
+         &InfoWindowType::GAME_RECONNECT_ERROR_TYPE,
+         "Attention!",
          "Due to the Internet disconnection your session has changed. Bets and lines of a new session can differ "
          "from the previous ones.",
-         {{"ok", "\u041e\u041a"}}, true},
-        {"en", &InfoWindowType::OFFER_FAIL, "No video is available",
-         "Unfortunately, no video is\navailable at the moment.\nPlease, try again later.", {{"ok", "\u041e\u041a"}},
+         {{"ok", "\u041e\u041a"}},
+         true},
+        {"en",
+         &InfoWindowType::OFFER_FAIL,
+         "No video is available",
+         "Unfortunately, no video is\navailable at the moment.\nPlease, try again later.",
+         {{"ok", "\u041e\u041a"}},
          false},
         {"en", &InfoWindowType::WHEEL_ERROR, "Oops, something went wrong.", "Try again.", {{"retry", "Retry"}}, true},
-        {"ru", &InfoWindowType::SOCIAL_EXIT_TYPE, "Выход",
-         "Ваш прогресс будет синхронизирован\nпри повторном подключении.", {{"exit", "Выйти"}, {"cancel", "Отмена"}},
+        {"ru",
+         &InfoWindowType::SOCIAL_EXIT_TYPE,
+         "Выход",
+         "Ваш прогресс будет синхронизирован\nпри повторном подключении.",
+         {{"exit", "Выйти"}, {"cancel", "Отмена"}},
          false},
-        {"ru", &InfoWindowType::WHEEL_ERROR, "Упс, что-то пошло не так.", "Попробуйте еще раз.",
-         {{"retry", "Повторить"}}, true},
+        {"ru",
+         &InfoWindowType::WHEEL_ERROR,
+         "Упс, что-то пошло не так.",
+         "Попробуйте еще раз.",
+         {{"retry", "Повторить"}},
+         true},
     };
     for (const Case& c : cases) {
         useLanguage(c.language);
@@ -91,7 +112,8 @@ TEST_F(InfoWindowsTest, DoNotShowAgainIsStoredFromOkOrCrossOnlyWhenChecked) {
 
     open(InfoWindowType::GAME_RECONNECT_ERROR_TYPE);
     tapPart("checkLabel");  // the label toggles the box too
-    auto* box = dynamic_cast<app::CheckButton*>(manager->getTopWindow()->getWindowClip()->getChildByName("checkBox").get());
+    auto* box =
+        dynamic_cast<app::CheckButton*>(manager->getTopWindow()->getWindowClip()->getChildByName("checkBox").get());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isChecked());
     tapPart("cross");
@@ -147,12 +169,12 @@ TEST_F(InfoWindowsTest, CoinsInfoKindsTheirTextsEventsAndStoredKeys) {
         const char* open;
         const char* clear;
     };
-    for (const Case& c : {Case{&GameCoinsInfoWindowType::DIVIDE_500000, "You've won more than 500 000 credits!",
-                               "win_backup_account", "win_backup_account_all_clear"},
-                          Case{&GameCoinsInfoWindowType::DIVIDE_800000, "You've won more than 800 000 credits!",
-                               "win_upper_limit", "win_upper_limit_all_clear"},
-                          Case{&GameCoinsInfoWindowType::DIVIDE_1000, "", "win_lower_limit",
-                               "win_lower_limit_alll_clear"}}) {
+    for (const Case& c :
+         {Case{&GameCoinsInfoWindowType::DIVIDE_500000, "You've won more than 500 000 credits!", "win_backup_account",
+               "win_backup_account_all_clear"},
+          Case{&GameCoinsInfoWindowType::DIVIDE_800000, "You've won more than 800 000 credits!", "win_upper_limit",
+               "win_upper_limit_all_clear"},
+          Case{&GameCoinsInfoWindowType::DIVIDE_1000, "", "win_lower_limit", "win_lower_limit_alll_clear"}}) {
         const std::string key = "key_show_pop_up_money_limit_" + std::to_string(c.kind->getTypeId());
         analytics->sent.clear();
         manager->createGameCoinsInfoWindow(*c.kind);

@@ -16,11 +16,11 @@ TEST(DesktopOpener, OnlyWebAndMailAddressesWithoutBlanksOrControlsAreOpened) {
         const char* url;
         bool allowed;
     };
-    for (const Case& c : {Case{"https://tolvane.example/terms", true}, Case{"HTTP://x.example", true},
-                          Case{"mailto:support@tolvane.example?subject=a%20b", true}, Case{"http://", false},
-                          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"https://x.example/a b", false}, Case{"https://x.example/\n", false},
-                          Case{"-https://x.example", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"https://tolvane.example/terms", true}, Case{"HTTP://x.example", true},
+          Case{"mailto:support@tolvane.example?subject=a%20b", true}, Case{"http://", false},
+          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"https://x.example/a b", false},
+          Case{"https://x.example/\n", false}, Case{"-https://x.example", false}, Case{"", false}}) {
         EXPECT_EQ(rt::UrlOpener::isAllowed(c.url), c.allowed) << c.url;
     }
     rt::ManualClock clock;

@@ -200,9 +200,13 @@ TEST_F(PictureWindowsTest, ThreeNewsOpenOverOnePictureTheLastOnTop) {
 class RecordingRating : public app::IRatingManager {
 public:
     std::vector<std::string> calls;
-    std::optional<std::string> getGameLeaderBoardName(int32_t id) const override { return "board" + std::to_string(id); }
+    std::optional<std::string> getGameLeaderBoardName(int32_t id) const override {
+        return "board" + std::to_string(id);
+    }
     void showAchievements() override { calls.push_back("achievements"); }
-    void showLeaderBoard(const std::optional<std::string>& id) override { calls.push_back("board " + id.value_or("-")); }
+    void showLeaderBoard(const std::optional<std::string>& id) override {
+        calls.push_back("board " + id.value_or("-"));
+    }
 };
 
 TEST_F(PictureWindowsTest, TheGameServicesButtonsReachTheRatingManagerAndClose) {

@@ -4,8 +4,8 @@
 #include "app/Assets.h"
 #include "app/view/windows/SettingListItem.h"
 #include "app/view/windows/SettingWindow.h"
-#include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/WindowLayout.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
 #include "runtime/kit/Scroller.h"
 #include "tests/app/windows/WindowsWorld.h"
 
@@ -18,7 +18,8 @@ using app::InfoWindowType;
 class ProbeWindow : public app::AbstractWindow {
 public:
     ProbeWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, int& closes, rt::EventLoop* loop, bool immediate)
-        : AbstractWindow(std::move(layer), [&closes](AbstractWindow&) { ++closes; }, loop) {
+        : AbstractWindow(
+              std::move(layer), [&closes](AbstractWindow&) { ++closes; }, loop) {
         auto part = std::make_shared<rt::Quad>(300, 200);
         part->setName("part");
         mPart = part;
@@ -113,7 +114,8 @@ protected:
     void tapRow(int i) {
         app::SettingWindow* w = manager->getCurrentSettingWindow();
         ASSERT_NE(w, nullptr);
-        w->getList()->setVerticalScrollPosition(std::min(w->getList()->maxVerticalScrollPosition(), w->getRow(i)->y() - 10));
+        w->getList()->setVerticalScrollPosition(
+            std::min(w->getList()->maxVerticalScrollPosition(), w->getRow(i)->y() - 10));
         tapPart("list/viewPort/content/row" + std::to_string(i));
     }
 };
@@ -125,7 +127,8 @@ TEST_F(SettingWindowTest, AGuestSeesConnectTheDefaultNameAndTheRowsInBothLanguag
     EXPECT_EQ(textOf("name"), "Player " + controller->getUserId());
     EXPECT_TRUE(shown("connect"));
     EXPECT_FALSE(shown("logout"));
-    EXPECT_EQ(shown("avatarChoice"), controller->getCustomAvatars().has_value() && !controller->getCustomAvatars()->empty());
+    EXPECT_EQ(shown("avatarChoice"),
+              controller->getCustomAvatars().has_value() && !controller->getCustomAvatars()->empty());
     EXPECT_EQ(labelOf("connect"), "Connect");
     EXPECT_EQ(textOf("list/viewPort/content/row0/text"), "Sound effects");
     EXPECT_EQ(textOf("list/viewPort/content/row3/text"), "Contact us");

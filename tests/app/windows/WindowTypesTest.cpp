@@ -17,10 +17,18 @@ using app::SocialChoiceWindowType;
 using app::SynchronizationWindowType;
 
 TEST(InfoWindowType, ThirteenKindsWithDenseIdsAndTheirNames) {
-    const char* names[] = {"SOCIAL_EXIT_TYPE",      "SOCIAL_WELCOME_TYPE",   "SOCIAL_LOGIN_ERROR_TYPE",
-                           "GUEST_LOGIN_ERROR_TYPE", "GAME_RECONNECT_ERROR_TYPE", "MAIL_FAIL",
-                           "PURCHASE_ERROR_TYPE",   "PURCHASE_SUCCESS_TYPE", "GAME_CENTER_FAIL_LOGIN",
-                           "OFFER_FAIL",            "OFFER_SUCCESS",         "FACEBOOK_WARNING",
+    const char* names[] = {"SOCIAL_EXIT_TYPE",
+                           "SOCIAL_WELCOME_TYPE",
+                           "SOCIAL_LOGIN_ERROR_TYPE",
+                           "GUEST_LOGIN_ERROR_TYPE",
+                           "GAME_RECONNECT_ERROR_TYPE",
+                           "MAIL_FAIL",
+                           "PURCHASE_ERROR_TYPE",
+                           "PURCHASE_SUCCESS_TYPE",
+                           "GAME_CENTER_FAIL_LOGIN",
+                           "OFFER_FAIL",
+                           "OFFER_SUCCESS",
+                           "FACEBOOK_WARNING",
                            "WHEEL_ERROR"};
     const auto& all = InfoWindowType::values();
     ASSERT_EQ(all.size(), 13u);
@@ -41,7 +49,8 @@ TEST(InfoWindowType, TitleAndTextComeFromTheCurrentSetByTheKind) {
     auto texts = language.getTexts();
     ASSERT_TRUE(texts);
     EXPECT_EQ(texts->getAuthTitle(&InfoWindowType::SOCIAL_EXIT_TYPE), "Log out");
-    EXPECT_EQ(texts->getAuthText(&InfoWindowType::SOCIAL_EXIT_TYPE), "Your progress will be synched \nif you connect again.");
+    EXPECT_EQ(texts->getAuthText(&InfoWindowType::SOCIAL_EXIT_TYPE),
+              "Your progress will be synched \nif you connect again.");
     EXPECT_EQ(texts->getAuthTitle(&InfoWindowType::WHEEL_ERROR), "Oops, something went wrong.");
     // Placeholders stay for the window to fill.
     EXPECT_EQ(texts->getAuthText(&InfoWindowType::SOCIAL_WELCOME_TYPE).rfind("%name,", 0), 0u);

@@ -23,10 +23,10 @@ using app::SynchronizationWindowType;
 
 class WindowsManagerTest : public WindowsTest {
 public:
-    using WindowsTest::manager;
-    using WindowsTest::starts;
     using lobbytest::LobbyTest::contextValid;
     using lobbytest::LobbyTest::view;
+    using WindowsTest::manager;
+    using WindowsTest::starts;
 };
 
 // What is open before the request, the request, and the windows afterwards (bottom up).
@@ -67,51 +67,67 @@ std::vector<RefusalCase> refusalCases() {
                     },
                     [](auto& t) { info(t, InfoWindowType::WHEEL_ERROR); },
                     {"InfoWindow", "InfoWindow", "InfoWindow"}},
-        RefusalCase{"InfoWhileAnErrorWindowIsOpen", noInternet,
-                    [](auto& t) { info(t, InfoWindowType::OFFER_FAIL); }, {"ErrorWindow"}},
-        RefusalCase{"ReconnectInfoAfterDoNotShowAgain",
-                    [](auto&) {
-                        app::LocalDataManager::save(app::LocalDataManager::KEY_SHOW_POP_UP_BET_CHANGE, rt::Value(1));
-                    },
-                    [](auto& t) { info(t, InfoWindowType::GAME_RECONNECT_ERROR_TYPE); }, {}},
-        RefusalCase{"SecondBusyWindow", [](auto& t) { sync(t, SynchronizationWindowType::AUTHORIZATION); },
-                    [](auto& t) { sync(t, SynchronizationWindowType::SERVER_INIT); }, {"SynchronizationWindow"}},
-        RefusalCase{"BusyWindowOverAnErrorWindow", noInternet,
-                    [](auto& t) { sync(t, SynchronizationWindowType::START_GAME); }, {"ErrorWindow"}},
-        RefusalCase{"ServerInitBusyWindowOverAnErrorWindow", noInternet,
+        RefusalCase{"InfoWhileAnErrorWindowIsOpen",
+                    noInternet,
+                    [](auto& t) { info(t, InfoWindowType::OFFER_FAIL); },
+                    {"ErrorWindow"}},
+        RefusalCase{
+            "ReconnectInfoAfterDoNotShowAgain",
+            [](auto&) { app::LocalDataManager::save(app::LocalDataManager::KEY_SHOW_POP_UP_BET_CHANGE, rt::Value(1)); },
+            [](auto& t) { info(t, InfoWindowType::GAME_RECONNECT_ERROR_TYPE); },
+            {}},
+        RefusalCase{"SecondBusyWindow",
+                    [](auto& t) { sync(t, SynchronizationWindowType::AUTHORIZATION); },
+                    [](auto& t) { sync(t, SynchronizationWindowType::SERVER_INIT); },
+                    {"SynchronizationWindow"}},
+        RefusalCase{"BusyWindowOverAnErrorWindow",
+                    noInternet,
+                    [](auto& t) { sync(t, SynchronizationWindowType::START_GAME); },
+                    {"ErrorWindow"}},
+        RefusalCase{"ServerInitBusyWindowOverAnErrorWindow",
+                    noInternet,
                     [](auto& t) { sync(t, SynchronizationWindowType::SERVER_INIT); },
                     {"ErrorWindow", "SynchronizationWindow"}},
-        RefusalCase{"BusyWindowWithoutAValidContext", [](auto& t) { t.contextValid = false; },
-                    [](auto& t) { sync(t, SynchronizationWindowType::SERVER_INIT); }, {}},
-        RefusalCase{"SecondErrorWindow", noInternet, [](auto& t) { t.manager->createErrorWindow(true); },
-                    {"ErrorWindow"}},
-        RefusalCase{"DuplicateClosesTheBusyWindow", [](auto& t) { sync(t, SynchronizationWindowType::START_GAME); },
-                    [](auto& t) { t.manager->createDuplicateWindow(); }, {"DuplicateOpenWindow"}},
+        RefusalCase{"BusyWindowWithoutAValidContext",
+                    [](auto& t) { t.contextValid = false; },
+                    [](auto& t) { sync(t, SynchronizationWindowType::SERVER_INIT); },
+                    {}},
+        RefusalCase{
+            "SecondErrorWindow", noInternet, [](auto& t) { t.manager->createErrorWindow(true); }, {"ErrorWindow"}},
+        RefusalCase{"DuplicateClosesTheBusyWindow",
+                    [](auto& t) { sync(t, SynchronizationWindowType::START_GAME); },
+                    [](auto& t) { t.manager->createDuplicateWindow(); },
+                    {"DuplicateOpenWindow"}},
         RefusalCase{"SecondCoinsInfo",
                     [](auto& t) { t.manager->createGameCoinsInfoWindow(GameCoinsInfoWindowType::DIVIDE_1000); },
                     [](auto& t) { t.manager->createGameCoinsInfoWindow(GameCoinsInfoWindowType::DIVIDE_500000); },
                     {"GameCoinsInfoWindow"}},
-        RefusalCase{"GameServicesWithoutCustomAvatars", nullptr,
-                    [](auto& t) { t.manager->createGameCenterWindow(nullptr, std::nullopt); }, {"GameCenterWindow"}},
-        RefusalCase{"AvatarChoiceWithoutCustomAvatars", nullptr, [](auto& t) { t.manager->createAvatarChoiceWindows(); },
-                    {}},
+        RefusalCase{"GameServicesWithoutCustomAvatars",
+                    nullptr,
+                    [](auto& t) { t.manager->createGameCenterWindow(nullptr, std::nullopt); },
+                    {"GameCenterWindow"}},
+        RefusalCase{
+            "AvatarChoiceWithoutCustomAvatars", nullptr, [](auto& t) { t.manager->createAvatarChoiceWindows(); }, {}},
         RefusalCase{"DownloadWindowsDoNotRefuseEachOther",
                     [](auto& t) { t.manager->createSlotLoadWindow(t.starts, 5); },
                     [](auto& t) { t.manager->createSlotLoadWindow(t.starts, 6); },
                     {"LoadSlotWindow", "LoadSlotWindow"}},
-        RefusalCase{"NewsWhileAnErrorWindowIsOpen", noInternet,
+        RefusalCase{"NewsWhileAnErrorWindowIsOpen",
+                    noInternet,
                     [](auto& t) {
-                        t.manager->createNewsWindows({app::News("1", app::LinkAction("shop"), "Go", "", "text", "title", rt::Value())}, nullptr);
+                        t.manager->createNewsWindows(
+                            {app::News("1", app::LinkAction("shop"), "Go", "", "text", "title", rt::Value())}, nullptr);
                     },
                     {"ErrorWindow"}},
-        RefusalCase{"SocialChoiceTwice",
-                    [](auto& t) { t.manager->createSocialChoiceWindow(app::SocialChoiceWindowType::DEFAULT); },
-                    [](auto& t) { t.manager->createSocialChoiceWindow(app::SocialChoiceWindowType::BONUS_AUTHORIZATION); },
-                    {"SocialChoiceWindow"}}};
+        RefusalCase{
+            "SocialChoiceTwice",
+            [](auto& t) { t.manager->createSocialChoiceWindow(app::SocialChoiceWindowType::DEFAULT); },
+            [](auto& t) { t.manager->createSocialChoiceWindow(app::SocialChoiceWindowType::BONUS_AUTHORIZATION); },
+            {"SocialChoiceWindow"}}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowsManagerRules, ::testing::ValuesIn(refusalCases()),
-    [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
 
 TEST_F(WindowsManagerTest, TheLayerHoldsPictureOlderWindowsOverlayAndTheNewestWhichAloneTakesTouches) {
     info(*this, InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE);
@@ -163,8 +179,7 @@ TEST_F(WindowsManagerTest, TheBackKeyReachesOnlyTheTopWindowAndTheBusyKindsIgnor
     EXPECT_TRUE(manager->windows().empty());
     for (auto open : std::vector<std::function<void()>>{
              [&] { sync(*this, SynchronizationWindowType::SERVER_INIT); }, [&] { manager->createDuplicateWindow(); },
-             [&] { manager->createSlotLoadWindow(starts, 3); },
-             [&] { noInternet(*this); }}) {
+             [&] { manager->createSlotLoadWindow(starts, 3); }, [&] { noInternet(*this); }}) {
         open();
         const size_t n = manager->windows().size();
         manager->doBackButtonRules();

@@ -19,7 +19,8 @@ struct HostDrawing : slottest::SlotWorld {
 
     void SetUp() override {
         SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(context(), [] {}, socket.get()));
+        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
+            context(), [] {}, socket.get()));
         host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
         host->addedToStage();
         host->setClientId(5, "user1", "127.0.0.1", math.port());
@@ -69,8 +70,8 @@ TEST_F(HostDrawing, TheRunningMachineDrawsItsScreenScoreBoardAndDigits) {
     EXPECT_GT(yellow, 50);
     // Nothing of the machine outside the host's mask.
     const rt::ArtRect mask = host->mask()->globalBounds();
-    EXPECT_EQ(b.pixel(static_cast<int>(mask.x + mask.width / 2), static_cast<int>(mask.y + mask.height + 20)) & 0xFFFFFF,
-              0u);
+    EXPECT_EQ(
+        b.pixel(static_cast<int>(mask.x + mask.width / 2), static_cast<int>(mask.y + mask.height + 20)) & 0xFFFFFF, 0u);
     if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/host_ot.png");
 }
 

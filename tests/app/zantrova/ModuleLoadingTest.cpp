@@ -39,8 +39,7 @@ const Ed25519::Key kSecret = [] {
 }();
 
 std::string moduleFor(int id, const std::string& name, const Ed25519::Key& key = kSecret) {
-    std::string d =
-        R"({"format": 1, "id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "family": "OT"})";
+    std::string d = R"({"format": 1, "id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "family": "OT"})";
     return *rt::SignedArchive::pack(
         {{"machine.json", d}, {"art.json", R"({"symbols": [{"name": "game", "frames": 1}]})"}}, key);
 }
@@ -92,7 +91,8 @@ protected:
         root = tmpl;
         ASSERT_TRUE(app::LocalDataManager::setStorageDirectory(root / "storage"));
         store = std::make_shared<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret));
-        host = std::make_unique<AndroidZantrovaApi>(context(), [] {}, socket.get(), &states);
+        host = std::make_unique<AndroidZantrovaApi>(
+            context(), [] {}, socket.get(), &states);
         host->setModuleSupport(&http, store);
         host->registerFamily("OT", [this](const app::SlotContext& c, const SlotModule& m) {
             auto g = std::make_unique<FamilyGame>(c.library.symbol("Ostravin"), log, m.name);
@@ -271,8 +271,8 @@ TEST_F(ModuleLoadingTest, ClipIsTornDownBeforeItsModuleIsDropped) {
     host->setGameWithId(8, url("/slots/doruvel.zip"));
     ASSERT_EQ(host->getCurrentGameId(), 8);
     host->setGameWithId(12);
-    EXPECT_EQ(log, (Log{"init Quasmo", "teardown Quasmo module loaded", "init Doruvel",
-                        "teardown Doruvel module loaded"}));
+    EXPECT_EQ(log,
+              (Log{"init Quasmo", "teardown Quasmo module loaded", "init Doruvel", "teardown Doruvel module loaded"}));
     EXPECT_EQ(host->currentLoadTask(), nullptr);
     ASSERT_EQ(modules.size(), 2u);
     EXPECT_TRUE(modules[0].expired() && modules[1].expired()) << "leaving a machine drops its module";
@@ -294,7 +294,8 @@ TEST_F(ModuleLoadingTest, EveryDownloadedTitleOfTheDevServerDownloadsAndStarts) 
     for (const auto& t : devserver::DevSlotModules::titles()) {
         log.clear();
         download(t.id, base + t.file);
-        ASSERT_EQ(log, (Log{"startLoad " + std::to_string(t.id), "loaded all", "state " + std::to_string(t.id) + " true"}))
+        ASSERT_EQ(log,
+                  (Log{"startLoad " + std::to_string(t.id), "loaded all", "state " + std::to_string(t.id) + " true"}))
             << t.name;
         const int before = host->getCurrentGameId();
         Listener l(log);

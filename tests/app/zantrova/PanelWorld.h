@@ -40,8 +40,8 @@ protected:
 
     void SetUp() override {
         SlotWorld::SetUp();
-        auto s = std::make_unique<app::QuibloButtonsScreen>(library.symbol("QuibloButtonsScreen"), "buttonsScreen",
-                                                            &mixer);
+        auto s =
+            std::make_unique<app::QuibloButtonsScreen>(library.symbol("QuibloButtonsScreen"), "buttonsScreen", &mixer);
         screen = &stage.root().add(std::move(s));
         patterns.setData(nullptr, nullptr, nullptr, library.symbol("QuibloPatLineV"), library.symbol("QuibloPatLineH"),
                          library.symbol("QuibloPatCorner1"), library.symbol("QuibloPatCorner2"),

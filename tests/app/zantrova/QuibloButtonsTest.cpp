@@ -7,9 +7,9 @@
 
 #include "app/view/layouts/LayoutsManager.h"
 #include "app/view/zantrova/GameArea.h"
-#include "runtime/core/Stage.h"
 #include "app/view/zantrova/IZantrovaGame.h"
 #include "runtime/clip/ClipText.h"
+#include "runtime/core/Stage.h"
 #include "tests/app/zantrova/PanelWorld.h"
 
 namespace {
@@ -236,7 +236,7 @@ TEST_F(Panel, TheFrameRunsRoundTheMachineFromCornerToCorner) {
     rt::Clip* frame = panel->frameImage();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(screen->getChildAt(1), frame);  // just above the machine
-    const double vw = 8, hh = 8;  // the edges of the art
+    const double vw = 8, hh = 8;              // the edges of the art
     const double w = std::floor(640 * area.scale + 2 * vw);
     const double h = std::floor(480 * area.scale + 2 * hh);
     EXPECT_DOUBLE_EQ(frame->width(), w);

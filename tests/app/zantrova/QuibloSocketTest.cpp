@@ -31,7 +31,9 @@ struct FakeShell : app::ISocketShell {
         read += socket->read();
     }
     uint32_t autoReconnect() override { return reconnect; }
-    size_t count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
+    size_t count(const std::string& call) const {
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+    }
 };
 
 struct MathSocket : ::testing::Test {

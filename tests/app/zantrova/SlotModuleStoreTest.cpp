@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sys/stat.h>
 
 #include "../../support/ProcessTest.h"
 #include "app/LocalDataManager.h"
@@ -64,7 +64,7 @@ TEST_F(SlotModuleStoreTest, StoresPrivatelyAndRecordsTheVersionAfterTheFile) {
     EXPECT_FALSE(store->isCurrent(6, "http://h/q1"));
     ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
     EXPECT_EQ(store->filePath(6), root / "modules" / "Quasmo.tsm");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(store->filePath(6).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(filesIn(root / "modules"), 1u) << "no temporary file is left";
@@ -130,10 +130,10 @@ TEST_F(SlotModuleStoreTest, StoredModuleThatFailsIsDeletedWithItsVersion) {
 }
 
 TEST_F(SlotModuleStoreTest, VersionStoreReplacesInPlaceAndSkipsMalformedEntries) {
-    rt::Value list = rt::Value::makeList(
-        {rt::Value("junk"), rt::Value::makeMap({{"slotId", rt::Value(int32_t{9})}}),
-         rt::Value::makeMap({{"slotId", rt::Value(int32_t{9})}, {"version", rt::Value("a")}}),
-         rt::Value::makeMap({{"slotId", rt::Value(int32_t{10})}, {"version", rt::Value("b")}})});
+    rt::Value list =
+        rt::Value::makeList({rt::Value("junk"), rt::Value::makeMap({{"slotId", rt::Value(int32_t{9})}}),
+                             rt::Value::makeMap({{"slotId", rt::Value(int32_t{9})}, {"version", rt::Value("a")}}),
+                             rt::Value::makeMap({{"slotId", rt::Value(int32_t{10})}, {"version", rt::Value("b")}})});
     LocalDataManager::save(LocalDataManager::KEY_LOCAL_VERSION_GAMES, list);
     EXPECT_EQ(SlotModuleStore::slotVersion(9), "a");
     SlotModuleStore::setSlotVersion(9, "c");

@@ -19,7 +19,8 @@ const Ed25519::Key kSecret = [] {
 }();
 const Ed25519::Key kPublic = *Ed25519::publicKeyOf(kSecret);
 
-const char* kArt = R"({"format": 1, "symbols": [{"name": "game", "frames": 2, "shape": {"width": 10, "height": 10, "color": "#112233"}}]})";
+const char* kArt =
+    R"({"format": 1, "symbols": [{"name": "game", "frames": 2, "shape": {"width": 10, "height": 10, "color": "#112233"}}]})";
 
 std::string descriptor(const std::string& family = "PD", int id = 5) {
     return R"({"format": 1, "id": )" + std::to_string(id) + R"(, "name": "Pellidor", "family": ")" + family +
@@ -47,8 +48,8 @@ TEST(SlotModuleTest, EveryFaultIsRefused) {
     std::string good = module({{"machine.json", descriptor()}, {"art.json", kArt}});
     std::string corrupt = good;
     corrupt[corrupt.size() / 2] ^= 0x20;
-    std::string huge = module({{"machine.json", descriptor()},
-                               {"art.json", std::string(kArt) + std::string(SlotModule::kMaxFileSize, ' ')}});
+    std::string huge = module(
+        {{"machine.json", descriptor()}, {"art.json", std::string(kArt) + std::string(SlotModule::kMaxFileSize, ' ')}});
     struct Case {
         const char* what;
         std::string file;
@@ -62,14 +63,20 @@ TEST(SlotModuleTest, EveryFaultIsRefused) {
         {"another machine's id", module({{"machine.json", descriptor("PD", 6)}, {"art.json", kArt}}), 5},
         {"id out of range", module({{"machine.json", descriptor("PD", 16)}, {"art.json", kArt}}), -1},
         {"missing art", module({{"machine.json", descriptor()}}), 5},
-        {"extra entry", module({{"machine.json", descriptor()}, {"art.json", kArt}, {"code.so", "\x7f" "ELF"}}), 5},
+        {"extra entry",
+         module({{"machine.json", descriptor()},
+                 {"art.json", kArt},
+                 {"code.so",
+                  "\x7f"
+                  "ELF"}}),
+         5},
         {"descriptor not JSON", module({{"machine.json", "{"}, {"art.json", kArt}}), 5},
         {"unknown descriptor field",
          module({{"machine.json", R"({"format":1,"id":5,"name":"P","family":"PD","library":"x.so"})"},
                  {"art.json", kArt}}),
          5},
-        {"wrong format", module({{"machine.json", R"({"format":2,"id":5,"name":"P","family":"PD"})"}, {"art.json", kArt}}),
-         5},
+        {"wrong format",
+         module({{"machine.json", R"({"format":2,"id":5,"name":"P","family":"PD"})"}, {"art.json", kArt}}), 5},
         {"empty name", module({{"machine.json", R"({"format":1,"id":5,"name":"","family":"PD"})"}, {"art.json", kArt}}),
          5},
         {"control character in name",
@@ -90,7 +97,8 @@ TEST(SlotModuleTest, EveryFaultIsRefused) {
 }
 
 TEST(SlotModuleTest, ArtMayUseKnownSymbolsOnlyWhenGiven) {
-    const char* art = R"({"symbols": [{"name": "game", "frames": 1, "children": [{"symbol": "Common", "name": "c"}]}]})";
+    const char* art =
+        R"({"symbols": [{"name": "game", "frames": 1, "children": [{"symbol": "Common", "name": "c"}]}]})";
     std::string file = module({{"machine.json", descriptor()}, {"art.json", art}});
     EXPECT_FALSE(SlotModule::read(file, kPublic, 5).module);
     auto common = std::make_shared<rt::ArtSymbol>();

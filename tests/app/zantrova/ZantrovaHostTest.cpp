@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/GameEvent.h"
+#include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/IOSZantrovaApi.h"
 #include "app/view/zantrova/ISetGameListeners.h"
 #include "app/view/zantrova/QuibloButtons.h"
@@ -51,7 +51,8 @@ struct RecordingGame : app::IZantrovaGame {
 struct TestHost : app::IOSZantrovaApi {
     Log& log;
     std::vector<RecordingGame*> made;
-    TestHost(const app::SlotContext& c, app::QuibloSocket* s, Log& l, std::function<void()> onClose = [] {})
+    TestHost(
+        const app::SlotContext& c, app::QuibloSocket* s, Log& l, std::function<void()> onClose = [] {})
         : IOSZantrovaApi(c, std::move(onClose), s), log(l) {
         for (int id : {0, 2, 12}) {
             registerGame(id, [this, id](const app::SlotContext& ctx) -> std::unique_ptr<app::IZantrovaGame> {
@@ -67,9 +68,13 @@ struct TestHost : app::IOSZantrovaApi {
 struct RecordingStart : app::ISetGameListeners {
     Log& log;
     explicit RecordingStart(Log& l) : log(l) {}
-    void onStartGame(int o, int n) override { log.push_back("onStartGame " + std::to_string(o) + " " + std::to_string(n)); }
+    void onStartGame(int o, int n) override {
+        log.push_back("onStartGame " + std::to_string(o) + " " + std::to_string(n));
+    }
     void onStartLoad(int id) override { log.push_back("onStartLoad " + std::to_string(id)); }
-    void onLoad(uint64_t a, uint64_t b) override { log.push_back("onLoad " + std::to_string(a) + " " + std::to_string(b)); }
+    void onLoad(uint64_t a, uint64_t b) override {
+        log.push_back("onLoad " + std::to_string(a) + " " + std::to_string(b));
+    }
 };
 
 struct Host : slottest::SlotWorld {
@@ -85,8 +90,7 @@ struct Host : slottest::SlotWorld {
         host->addEventListener(app::GameEvent::CHANGE_SLOT, [this](rt::Event& e) {
             changes.push_back(*e.dataAs<int>());
             log.push_back("CHANGE_SLOT " + std::to_string(*e.dataAs<int>()) + " current " +
-                          std::to_string(host->getCurrentGameId()) +
-                          (host->running() ? " old on screen" : ""));
+                          std::to_string(host->getCurrentGameId()) + (host->running() ? " old on screen" : ""));
         });
     }
     void TearDown() override { host.reset(); }
@@ -147,8 +151,8 @@ TEST_F(Host, StartingTheRunningMachineAgainTearsItDownFirst) {
     host->addEventListener(app::IZantrovaGame::LOW_CREDIT_EVENT, [&](rt::Event&) { ++lows; });
     log.clear();
     host->setGameWithId(12);
-    EXPECT_EQ(log, (Log{"CHANGE_SLOT 12 current 12 old on screen", "teardown 12 off display", "setButtons 12 wrapped=13",
-                        "setCrypt 12 socket", "init 12"}));
+    EXPECT_EQ(log, (Log{"CHANGE_SLOT 12 current 12 old on screen", "teardown 12 off display",
+                        "setButtons 12 wrapped=13", "setCrypt 12 socket", "init 12"}));
     ASSERT_EQ(host->made.size(), 2u);
     EXPECT_EQ(host->running(), host->made[1]);
     EXPECT_NE(host->running(), first);
@@ -316,7 +320,8 @@ TEST_F(Host, TheServersCloseOfTheMathSocketReachesTheCloseCallback) {
 }
 
 TEST_F(Host, TheCreatedHostStartsOnlyItsBuiltInMachinesAtOnce) {
-    app::AndroidZantrovaApi android(context(), [] {}, socket.get());
+    app::AndroidZantrovaApi android(
+        context(), [] {}, socket.get());
     EXPECT_EQ(android.internalSlots(), (std::vector<int>{-1, 0, 2, 4, 12}));
     EXPECT_TRUE(android.isInternalGame(-1));
     EXPECT_TRUE(android.isInternalGame(12));

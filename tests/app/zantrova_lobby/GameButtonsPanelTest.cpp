@@ -124,11 +124,11 @@ TEST_F(Column, LinesButtonStepsToTheNextLineCountTheMachineOffers) {
         int pressed;  // machine id, -1 none
     };
     const Case cases[] = {
-        {9, {0, 1, 2, 3, 4}, 0},   // 11 wraps to 1
-        {0, {0, 1, 2, 3, 4}, 0},   // 2, 4, 6, 8 are no line buttons; then 1
-        {1, {0, 1, 2, 3, 4}, 1},   // 3
-        {3, {0, 4}, 4},            // 5 and 7 unavailable: 9
-        {5, {}, -1},               // nothing offered
+        {9, {0, 1, 2, 3, 4}, 0},  // 11 wraps to 1
+        {0, {0, 1, 2, 3, 4}, 0},  // 2, 4, 6, 8 are no line buttons; then 1
+        {1, {0, 1, 2, 3, 4}, 1},  // 3
+        {3, {0, 4}, 4},           // 5 and 7 unavailable: 9
+        {5, {}, -1},              // nothing offered
     };
     for (const Case& c : cases) {
         for (uint32_t i = 0; i < 5; ++i) machine->disable(i);
@@ -236,8 +236,8 @@ TEST_F(Column, ResetShowsEveryButtonDisabledAndTheAutoplayMarkOff) {
     EXPECT_TRUE(buttons->autoPlayButton().isChecked());
     buttons->reset();
     EXPECT_FALSE(buttons->autoPlayButton().isChecked());
-    for (auto* b : {&buttons->infoButton(), &buttons->autoPlayButton(), &buttons->betButton(),
-                    &buttons->linesButton()}) {
+    for (auto* b :
+         {&buttons->infoButton(), &buttons->autoPlayButton(), &buttons->betButton(), &buttons->linesButton()}) {
         EXPECT_FALSE(b->isEnabledButton()) << b->name();
     }
 }

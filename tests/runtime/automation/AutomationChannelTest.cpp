@@ -29,9 +29,7 @@ struct ChannelFixture : ::testing::Test {
 
     void SetUp() override {
         channel.addCommand("echo", [](const json& req, json& answer) { answer["echo"] = req.value("text", ""); });
-        channel.addCommand("refuse", [](const json&, json&) {
-            throw rt::AutomationChannel::CommandError("not now");
-        });
+        channel.addCommand("refuse", [](const json&, json&) { throw rt::AutomationChannel::CommandError("not now"); });
         channel.addCommand("quiet", [](const json&, json&) {});
     }
 };
@@ -124,9 +122,8 @@ TEST_F(ChannelFixture, OverlongLineIsRefusedAndTheConnectionClosed) {
             std::istream is(&in);
             std::getline(is, line);
         }
-        boost::asio::async_read_until(client, in, '\n', [&](const boost::system::error_code& ec2, size_t) {
-            closed = static_cast<bool>(ec2);
-        });
+        boost::asio::async_read_until(
+            client, in, '\n', [&](const boost::system::error_code& ec2, size_t) { closed = static_cast<bool>(ec2); });
     });
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return closed; }));
     EXPECT_EQ(json::parse(line).at("error"), "request line too long");
@@ -172,16 +169,21 @@ TEST_F(ChannelFixture, PeerThatDoesNotReadIsNoLongerReadUntilItsAnswersDrain) {
     boost::asio::async_write(client.socket, boost::asio::buffer(burst),
                              [&](const boost::system::error_code& ec, size_t) { sent = !ec; });
     size_t most = 0;
-    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.unsentBytes() > rt::AutomationChannel::kResumeOutputBytes; }));
-    testsupport::pumpUntil(loop, [&] {
-        most = std::max(most, channel.unsentBytes());
-        return false;
-    }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        loop, [&] { return channel.unsentBytes() > rt::AutomationChannel::kResumeOutputBytes; }));
+    testsupport::pumpUntil(
+        loop,
+        [&] {
+            most = std::max(most, channel.unsentBytes());
+            return false;
+        },
+        std::chrono::milliseconds(300));
     EXPECT_LE(most, rt::AutomationChannel::kPauseOutputBytes + text.size() + 100);
     EXPECT_EQ(channel.connectionCount(), 1u);
 
     client.readAll();
-    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return client.lines.size() == requests; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        loop, [&] { return client.lines.size() == requests; }, std::chrono::seconds(30)));
     EXPECT_TRUE(sent);
     EXPECT_EQ(json::parse(client.lines.back()).at("echo"), text);
 }
@@ -193,9 +195,15 @@ TEST_F(ChannelFixture, AnswerTooLargeForAPeerThatDoesNotReadClosesItsConnection)
     ASSERT_TRUE(channel.listen("127.0.0.1:0"));
     testsupport::TraceCapture trace;
     LineReader client(loop.io(), channel.port());
-    boost::asio::write(client.socket, boost::asio::buffer(std::string(4, '\n') + std::string(R"({"cmd":"huge"})" "\n") +
-                                                            R"({"cmd":"huge"})" "\n" R"({"cmd":"huge"})" "\n"));
-    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == 0; }, std::chrono::seconds(10)));
+    boost::asio::write(client.socket, boost::asio::buffer(std::string(4, '\n') +
+                                                          std::string(R"({"cmd":"huge"})"
+                                                                      "\n") +
+                                                          R"({"cmd":"huge"})"
+                                                          "\n"
+                                                          R"({"cmd":"huge"})"
+                                                          "\n"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        loop, [&] { return channel.connectionCount() == 0; }, std::chrono::seconds(10)));
     EXPECT_TRUE(trace.contains("does not take its answers"));
     EXPECT_EQ(channel.unsentBytes(), 0u);
 }
@@ -206,7 +214,8 @@ TEST_F(ChannelFixture, ConnectionsBeyondTheLimitAreToldAndClosed) {
     for (size_t i = 0; i < rt::AutomationChannel::kMaxConnections; ++i) {
         clients.push_back(std::make_unique<LineReader>(loop.io(), channel.port()));
     }
-    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == rt::AutomationChannel::kMaxConnections; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        loop, [&] { return channel.connectionCount() == rt::AutomationChannel::kMaxConnections; }));
     LineReader extra(loop.io(), channel.port());
     extra.readAll();
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return extra.ended; }));
@@ -214,16 +223,19 @@ TEST_F(ChannelFixture, ConnectionsBeyondTheLimitAreToldAndClosed) {
     EXPECT_EQ(json::parse(extra.lines[0]).at("error"), "too many connections");
     // Those within the limit are served; a closed one makes room for another.
     for (auto& c : clients) {
-        boost::asio::write(c->socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"x"})" "\n")));
+        boost::asio::write(c->socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"x"})"
+                                                                      "\n")));
         c->readAll();
     }
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->lines.size() == 1; });
     }));
     clients.front()->socket.close();
-    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == rt::AutomationChannel::kMaxConnections - 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        loop, [&] { return channel.connectionCount() == rt::AutomationChannel::kMaxConnections - 1; }));
     LineReader later(loop.io(), channel.port());
-    boost::asio::write(later.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"y"})" "\n")));
+    boost::asio::write(later.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"y"})"
+                                                                     "\n")));
     later.readAll();
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return later.lines.size() == 1; }));
     EXPECT_EQ(json::parse(later.lines[0]).at("echo"), "y");
@@ -239,7 +251,8 @@ TEST(AutomationChannelLimits, AcceptingBacksOffWhileTheSystemRefusesDescriptors)
     ASSERT_TRUE(channel.listen("127.0.0.1:0"));
     testsupport::TraceCapture trace;
     LineReader client(loop.io(), channel.port());
-    boost::asio::write(client.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"z"})" "\n")));
+    boost::asio::write(client.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"z"})"
+                                                                      "\n")));
     client.readAll();
 
     // A delayed call before the descriptors go: the sanitizers' first check of the clock's type
@@ -253,10 +266,12 @@ TEST(AutomationChannelLimits, AcceptingBacksOffWhileTheSystemRefusesDescriptors)
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor at all
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    testsupport::pumpUntil(loop, [] { return false; }, std::chrono::milliseconds(200));
+    testsupport::pumpUntil(
+        loop, [] { return false; }, std::chrono::milliseconds(200));
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
     size_t refusals = 0;
-    for (const auto& l : trace.lines()) if (l.message.find("cannot accept") != std::string::npos) ++refusals;
+    for (const auto& l : trace.lines())
+        if (l.message.find("cannot accept") != std::string::npos) ++refusals;
     EXPECT_EQ(refusals, 1u);  // no retry before the clock moves
     EXPECT_TRUE(client.lines.empty());
 

@@ -55,8 +55,7 @@ TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
          "on the same frame 2"},
         {"stop mark past the end", oneSymbol(R"({"name": "S", "frames": 3, "stops": [1, 9]})"),
          "stop mark on frame 9 out of range"},
-        {"stops neither list nor all", oneSymbol(R"({"name": "S", "frames": 3, "stops": "some"})"),
-         "'stops' must be"},
+        {"stops neither list nor all", oneSymbol(R"({"name": "S", "frames": 3, "stops": "some"})"), "'stops' must be"},
         {"unknown symbol reference", withChild(R"({"name": "a", "symbol": "Ghost"})"), "unknown symbol 'Ghost'"},
         {"child span past the end", withChild(R"({"name": "a", "symbol": "Leaf", "frames": [2, 5]})"),
          "frames 2..5 out of range 1..3"},
@@ -68,8 +67,7 @@ TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
          "duplicate instance name 'a' on frame 2"},
         {"child without name", withChild(R"({"symbol": "Leaf"})"), "missing field 'name'"},
         {"child with a dotted name", withChild(R"({"name": "a.b", "symbol": "Leaf"})"), "'name' must be"},
-        {"child both clip and text", withChild(R"({"name": "a", "symbol": "Leaf", "text": "x"})"),
-         "needs exactly one"},
+        {"child both clip and text", withChild(R"({"name": "a", "symbol": "Leaf", "text": "x"})"), "needs exactly one"},
         {"child neither clip nor text", withChild(R"({"name": "a"})"), "needs exactly one"},
         {"child not an object", withChild("7"), "must be an object"},
         {"children not a list", oneSymbol(R"({"name": "S", "frames": 1, "children": {}})"),
@@ -90,8 +88,7 @@ TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
         {"bad alignment", withChild(R"({"name": "t", "text": "x", "align": "middle"})"), "'align' must be"},
         {"bad colour", withChild(R"({"name": "t", "text": "x", "color": "#12345"})"), "'color' must be"},
         {"text not a string", withChild(R"({"name": "t", "text": 5})"), "'text' must be a string"},
-        {"unknown sound", oneSymbol(R"({"name": "S", "frames": 3, "sounds": {"2": "boom"}})"),
-         "unknown sound 'boom'"},
+        {"unknown sound", oneSymbol(R"({"name": "S", "frames": 3, "sounds": {"2": "boom"}})"), "unknown sound 'boom'"},
         {"sound frame past the end",
          R"({"sounds": [{"name": "boom"}], "symbols": [{"name": "S", "frames": 3, "sounds": {"7": "boom"}}]})",
          "sound frame '7' out of range"},
@@ -139,8 +136,8 @@ TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
          "'x' must be a number"},
         {"polygon of two points", shapes(R"({"type": "polygon", "points": [[0, 0], [1, 1]], "fill": "#000000"})"),
          "'points' must be a list of 3"},
-        {"point not a pair",
-         shapes(R"({"type": "polygon", "points": [[0, 0], [1, 1], [2]], "fill": "#000000"})"), "a point must be"},
+        {"point not a pair", shapes(R"({"type": "polygon", "points": [[0, 0], [1, 1], [2]], "fill": "#000000"})"),
+         "a point must be"},
         {"polyline without stroke", shapes(R"({"type": "polyline", "points": [[0, 0], [1, 1]]})"),
          "a polyline needs a 'stroke'"},
         {"filled polyline", shapes(R"({"type": "polyline", "points": [[0, 0], [1, 1]], "fill": "#000000",
@@ -186,10 +183,9 @@ TEST(ArtParser, FaultyDescriptionsAreReportedNotLoaded) {
 }
 
 TEST(ArtParser, EveryFaultOfOneDescriptionIsListed) {
-    const auto r = ArtParser::parseText(
-        oneSymbol(R"({"name": "S", "frames": 3, "labels": {"a": 9}, "stops": [0],
+    const auto r = ArtParser::parseText(oneSymbol(R"({"name": "S", "frames": 3, "labels": {"a": 9}, "stops": [0],
                       "children": [{"name": "x", "symbol": "Nope"}]})"),
-        "two.json");
+                                        "two.json");
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.errors.size(), 3u);
     EXPECT_NE(r.errors[0].find("label 'a'"), std::string::npos);
@@ -293,8 +289,7 @@ TEST(ArtParser, AGoodDescriptionReadsIntoItsSymbols) {
 TEST(ArtParser, ShapesAndImagesReadInOrderWithTheirDefaults) {
     auto atlasTexture = rt::Texture::fromColor(64, 32, 0xFF00FF00, "atlas");
     auto region = rt::Texture::fromTexture(atlasTexture, rt::Rect(0, 0, 40, 30), std::nullopt, false, "slots/logo");
-    const auto r = ArtParser::parseText(
-        oneSymbol(R"({"name": "S", "frames": 1, "shapes": [
+    const auto r = ArtParser::parseText(oneSymbol(R"({"name": "S", "frames": 1, "shapes": [
             {"type": "rect", "x": 1, "y": 2, "width": 30, "height": 10, "radius": 4,
              "fill": {"gradient": [{"at": 0, "color": "#FF0000"}, {"at": 1, "color": "#0000FF", "alpha": 0.5}],
                       "angle": 90},
@@ -303,7 +298,8 @@ TEST(ArtParser, ShapesAndImagesReadInOrderWithTheirDefaults) {
             {"type": "polyline", "points": [[0, 50], [100, 50]], "stroke": {"color": "#FFFF00", "width": 4}},
             {"type": "ellipse", "x": 200, "y": 0, "width": 20, "height": 10, "fill": "#00FF00", "alpha": 0.5}
         ]})"),
-        "shapes.json", {}, {}, [&](std::string_view n) { return n == "slots/logo" ? region : nullptr; });
+                                        "shapes.json", {}, {},
+                                        [&](std::string_view n) { return n == "slots/logo" ? region : nullptr; });
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
     const auto& sh = r.symbols[0]->shapes;
     ASSERT_EQ(sh.size(), 4u);

@@ -41,9 +41,9 @@ TEST_F(Children, ChildrenArePresentOnTheirFrameSpanOnly) {
         bool mid;
         bool note;
     };
-    for (const Row& r : {Row{1, false, false}, Row{2, false, true}, Row{3, true, true}, Row{4, true, true},
-                         Row{5, true, false}, Row{6, false, false}, Row{10, false, false}, Row{4, true, true},
-                         Row{1, false, false}}) {
+    for (const Row& r :
+         {Row{1, false, false}, Row{2, false, true}, Row{3, true, true}, Row{4, true, true}, Row{5, true, false},
+          Row{6, false, false}, Row{10, false, false}, Row{4, true, true}, Row{1, false, false}}) {
         host.gotoAndStop(r.frame);
         EXPECT_EQ(host.childClip("mid") != nullptr, r.mid) << "frame " << r.frame;
         EXPECT_EQ(host.childText("note") != nullptr, r.note) << "frame " << r.frame;

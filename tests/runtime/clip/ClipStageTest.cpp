@@ -58,10 +58,9 @@ TEST_F(StageFixture, ClickGoesToTheInnermostClipUnderThePointerAndBubbles) {
     card1->addEventListener(rt::ClipNode::CLICK, [&](rt::Event& e) { at = *e.dataAs<rt::ClipPointer>(); });
     stage.pointerDown(105, 105);
     stage.pointerUp(106, 107);
-    EXPECT_EQ(log, (std::vector<std::string>{"card1 mouseOver:card1", "table mouseOver:card1",
-                                             "card1 mouseDown:card1", "table mouseDown:card1",
-                                             "card1 mouseUp:card1", "table mouseUp:card1", "card1 click:card1",
-                                             "table click:card1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"card1 mouseOver:card1", "table mouseOver:card1", "card1 mouseDown:card1",
+                                             "table mouseDown:card1", "card1 mouseUp:card1", "table mouseUp:card1",
+                                             "card1 click:card1", "table click:card1"}));
     EXPECT_DOUBLE_EQ(at.stageX, 106);
     EXPECT_DOUBLE_EQ(at.stageY, 107);
 }
@@ -71,9 +70,8 @@ TEST_F(StageFixture, ClickNeedsThePressAndTheReleaseOnOneClip) {
     listen(*table->childClip("card2"));
     stage.pointerDown(105, 105);
     stage.pointerUp(205, 105);
-    EXPECT_EQ(log, (std::vector<std::string>{"card1 mouseOver:card1", "card1 mouseDown:card1",
-                                             "card1 mouseOut:card1", "card2 mouseOver:card2",
-                                             "card2 mouseUp:card2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"card1 mouseOver:card1", "card1 mouseDown:card1", "card1 mouseOut:card1",
+                                             "card2 mouseOver:card2", "card2 mouseUp:card2"}));
 }
 
 TEST_F(StageFixture, OverAndOutFollowTheTargetAsThePointerMoves) {
@@ -157,9 +155,8 @@ TEST_F(StageFixture, AListenerThatDestroysItsClipEndsThePointerSequenceSafely) {
 TEST_F(StageFixture, AnOutListenerThatDestroysTheNextTargetIsSafe) {
     rt::Clip* card1 = table->childClip("card1");
     stage.pointerMove(105, 105);
-    card1->addEventListener(rt::ClipNode::MOUSE_OUT, [&](rt::Event&) {
-        (void)table->removeChild(table->childClip("card2"));
-    });
+    card1->addEventListener(rt::ClipNode::MOUSE_OUT,
+                            [&](rt::Event&) { (void)table->removeChild(table->childClip("card2")); });
     stage.pointerMove(205, 105);
     EXPECT_EQ(stage.pointerTarget(), nullptr);
 }

@@ -54,7 +54,8 @@ TEST_F(LoopFixture, CancelStopsPendingAndRepeatingCalls) {
 
 TEST_F(LoopFixture, ArgumentIsPassedBack) {
     std::string got;
-    loop.callLater<std::string>(5, [&](const std::string& s) { got = s; }, std::string("id-7"));
+    loop.callLater<std::string>(
+        5, [&](const std::string& s) { got = s; }, std::string("id-7"));
     loop.advance(5);
     EXPECT_EQ(got, "id-7");
 }

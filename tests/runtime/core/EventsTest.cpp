@@ -26,7 +26,8 @@ TEST(EventDispatcher, PriorityThenOrderOfAddition) {
     rt::EventDispatcher d;
     std::vector<int> order;
     d.addEventListener("x", [&](rt::Event&) { order.push_back(1); });
-    d.addEventListener("x", [&](rt::Event&) { order.push_back(2); }, 5);
+    d.addEventListener(
+        "x", [&](rt::Event&) { order.push_back(2); }, 5);
     d.addEventListener("x", [&](rt::Event&) { order.push_back(3); });
     d.addEventListener("y", [&](rt::Event&) { order.push_back(9); });
     d.dispatchEventWith("x");

@@ -38,8 +38,14 @@ TEST(Base64Test, Rfc4648Vectors) {
     struct Case {
         const char* plain;
         const char* encoded;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"{}", "e30="}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"},
+                 {"{}", "e30="}};
     for (const auto& c : cases) {
         EXPECT_EQ(Base64::encode(std::string_view(c.plain)), c.encoded);
         auto back = Base64::decodeText(c.encoded);
@@ -56,8 +62,8 @@ TEST(Base64Test, Rfc4648Vectors) {
 }
 
 TEST(Base64Test, InvalidInputIsRejected) {
-    const char* bad[] = {"Zg",      "Zg=",  "Z===",   "Zm9v\n", "Zm 9v",  "Zm9v====", "Zg==Zg==", "Zm-v",
-                         "Zm_v",    "Zh==", "Zm9=",   "=Zm9",   "Zg=a",  "\xc3\xa9\xc3\xa9"};
+    const char* bad[] = {"Zg",   "Zg=",  "Z===", "Zm9v\n", "Zm 9v", "Zm9v====", "Zg==Zg==",
+                         "Zm-v", "Zm_v", "Zh==", "Zm9=",   "=Zm9",  "Zg=a",     "\xc3\xa9\xc3\xa9"};
     for (const char* b : bad) EXPECT_FALSE(Base64::decode(b)) << b;
 }
 
@@ -93,17 +99,19 @@ TEST(Utf16Test, CountsCodeUnits) {
     } cases[] = {
         {"", 0},
         {"abc", 3},
-        {"\xc3\xa9t\xc3\xa9", 3},                  // é t é
-        {"\xd0\x96", 1},                           // Ж
-        {"\xe2\x82\xac", 1},                       // €
-        {"\xf0\x9f\x8e\xb0", 2},                   // slot machine emoji, outside the basic plane
-        {"a\xf0\x9f\x8e\xb0" "b\xf4\x8f\xbf\xbf", 6},  // U+10FFFF
-        {"\x80", 1},                               // stray continuation byte
-        {"\xc3", 1},                               // cut short
-        {"\xf0\x9f\x8e", 3},                       // cut short: each byte replaced
-        {"\xc0\xaf", 2},                           // overlong "/"
-        {"\xed\xa0\x80", 3},                       // encoded surrogate
-        {"\xf4\x90\x80\x80", 4},                   // beyond U+10FFFF
+        {"\xc3\xa9t\xc3\xa9", 3},  // é t é
+        {"\xd0\x96", 1},           // Ж
+        {"\xe2\x82\xac", 1},       // €
+        {"\xf0\x9f\x8e\xb0", 2},   // slot machine emoji, outside the basic plane
+        {"a\xf0\x9f\x8e\xb0"
+         "b\xf4\x8f\xbf\xbf",
+         6},                      // U+10FFFF
+        {"\x80", 1},              // stray continuation byte
+        {"\xc3", 1},              // cut short
+        {"\xf0\x9f\x8e", 3},      // cut short: each byte replaced
+        {"\xc0\xaf", 2},          // overlong "/"
+        {"\xed\xa0\x80", 3},      // encoded surrogate
+        {"\xf4\x90\x80\x80", 4},  // beyond U+10FFFF
         {"\xff\xfe", 2},
         {std::string("a\0b", 3), 3},
     };

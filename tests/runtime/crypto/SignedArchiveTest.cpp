@@ -14,7 +14,8 @@ using namespace rt;
 constexpr const char* kSecret = "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60";
 constexpr const char* kPublic = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
 constexpr const char* kEmptySig =
-    "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b";
+    "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe2465"
+    "5141438e7a100b";
 
 std::span<const uint8_t> bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
@@ -101,8 +102,18 @@ TEST_F(SignedArchiveTest, SignedButMalformedLayoutsAreRefused) {
         {"trailing bytes", body + "x"},
         {"count too high", body.substr(0, 8) + std::string("\x02\x01\x00\x00", 4) + body.substr(12)},
         {"entry runs past the end", body.substr(0, body.size() - 1)},
-        {"name with a slash", [&] { std::string b = body; b[14 + 4] = '/'; return b; }()},
-        {"name with a capital", [&] { std::string b = body; b[14] = 'M'; return b; }()},
+        {"name with a slash",
+         [&] {
+             std::string b = body;
+             b[14 + 4] = '/';
+             return b;
+         }()},
+        {"name with a capital",
+         [&] {
+             std::string b = body;
+             b[14] = 'M';
+             return b;
+         }()},
     };
     for (const auto& c : cases) EXPECT_FALSE(SignedArchive::open(resigned(c.body), pub, 1 << 20).ok()) << c.what;
     EXPECT_TRUE(SignedArchive::open(resigned(body), pub, 1 << 20).ok());

@@ -187,11 +187,26 @@ TEST_F(FakeDevice, SettingsWin) {
 
 TEST(DeviceInfoLanguage, LocaleNamesBecomeLanguageTags) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ru_RU.UTF-8", "ru-RU"}, {"en_US", "en-US"},   {"de", "de"},         {"EN_gb.utf8", "en-GB"},
-        {"sr_RS@latin", "sr-RS"}, {"pt-BR", "pt-BR"},   {"es_419", "es-419"}, {"zh_Hant_TW", "zh-Hant-TW"},
-        {"fil_PH", "fil-PH"},     {"C", ""},            {"POSIX", ""},        {"C.UTF-8", ""},
-        {"", ""},                 {"x", ""},            {"ru_", ""},          {"ru_RUS", ""},
-        {"ru;rm -rf", ""},        {"a_b_c_d", ""},      {"r1_RU", ""},        {".UTF-8", ""},
+        {"ru_RU.UTF-8", "ru-RU"},
+        {"en_US", "en-US"},
+        {"de", "de"},
+        {"EN_gb.utf8", "en-GB"},
+        {"sr_RS@latin", "sr-RS"},
+        {"pt-BR", "pt-BR"},
+        {"es_419", "es-419"},
+        {"zh_Hant_TW", "zh-Hant-TW"},
+        {"fil_PH", "fil-PH"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"C.UTF-8", ""},
+        {"", ""},
+        {"x", ""},
+        {"ru_", ""},
+        {"ru_RUS", ""},
+        {"ru;rm -rf", ""},
+        {"a_b_c_d", ""},
+        {"r1_RU", ""},
+        {".UTF-8", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(rt::DeviceInfo::languageTag(in), out) << '"' << in << '"';
 }

@@ -114,7 +114,8 @@ TEST_F(SettingsFiles, NumberOutOfRangeIsReportedAndLeavesTheDefaults) {
         const auto file = write("huge.json", std::string(R"({"storage_dir": "/x", "a": )") + number + "}");
         for (const bool fromEnvironment : {false, true}) {
             testsupport::TraceCapture trace;
-            const auto s = fromEnvironment ? rt::Settings::load("", file.c_str()) : rt::Settings::load(file.string(), nullptr);
+            const auto s =
+                fromEnvironment ? rt::Settings::load("", file.c_str()) : rt::Settings::load(file.string(), nullptr);
             EXPECT_TRUE(trace.contains(file.string()));
             EXPECT_TRUE(trace.contains("out of range"));
             EXPECT_FALSE(trace.contains(number));
@@ -259,8 +260,8 @@ TEST(Settings, RedactedDumpHidesSensitiveValues) {
 }
 
 TEST(Settings, SensitiveKeys) {
-    for (const char* k : {"server.vendor_secret", "purchase.SECRET_KEY", "social.vk.access_token", "db.password",
-                          "keystore"})
+    for (const char* k :
+         {"server.vendor_secret", "purchase.SECRET_KEY", "social.vk.access_token", "db.password", "keystore"})
         EXPECT_TRUE(rt::Settings::isSensitiveKey(k)) << k;
     for (const char* k : {"server.rest_base_url", "device.device_id", "platform.app_id", "tls.ca_file"})
         EXPECT_FALSE(rt::Settings::isSensitiveKey(k)) << k;
@@ -268,7 +269,8 @@ TEST(Settings, SensitiveKeys) {
 
 TEST_F(SettingsFiles, DevConfigOfTheRepositoryParses) {
     const char* src = std::getenv("TOLVANE_SOURCE_DIR");
-    const fs::path root = src ? fs::path(src) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const fs::path root =
+        src ? fs::path(src) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     testsupport::TraceCapture trace;
     rt::Settings s;
     ASSERT_TRUE(s.mergeFile(root / "config" / "dev.json"));

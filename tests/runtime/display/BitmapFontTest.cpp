@@ -86,16 +86,17 @@ TEST(BitmapFont, MalformedDescriptionsAreRefusedWithAReason) {
 
 TEST(BitmapFont, BadGlyphsAreLeftOutAndTheRestKept) {
     testsupport::TraceCapture trace;
-    const std::string text = "common lineHeight=12 base=10\r\n"
-                             "char id=65 x=0 y=0 width=6 height=10 xoffset=0 yoffset=0 xadvance=8 page=0\r\n"
-                             "char id=66 x=abc y=0 width=6 height=10 xadvance=8\n"
-                             "char id=67 x=0 y=0 width=6 height=10\n"
-                             "char id=68 x=250 y=250 width=10 height=10 xadvance=8\n"
-                             "char id=69 x=0 y=0 width=6 height=10 xadvance=8 page=1\n"
-                             "char id=-5 x=0 y=0 width=6 height=10 xadvance=8\n"
-                             "kerning first=65 second=x amount=1\n"
-                             "kerning first=99 second=65 amount=1\n"
-                             "some unknown line\n";
+    const std::string text =
+        "common lineHeight=12 base=10\r\n"
+        "char id=65 x=0 y=0 width=6 height=10 xoffset=0 yoffset=0 xadvance=8 page=0\r\n"
+        "char id=66 x=abc y=0 width=6 height=10 xadvance=8\n"
+        "char id=67 x=0 y=0 width=6 height=10\n"
+        "char id=68 x=250 y=250 width=10 height=10 xadvance=8\n"
+        "char id=69 x=0 y=0 width=6 height=10 xadvance=8 page=1\n"
+        "char id=-5 x=0 y=0 width=6 height=10 xadvance=8\n"
+        "kerning first=65 second=x amount=1\n"
+        "kerning first=99 second=65 amount=1\n"
+        "some unknown line\n";
     auto font = rt::BitmapFont::parse(sheet(), text, nullptr, "partial.fnt");
     ASSERT_TRUE(font);
     EXPECT_EQ(font->numChars(), 1u);

@@ -53,8 +53,10 @@ inline std::string childNames(const rt::DisplayObjectContainer& c) {
 // A fixed-pitch test font drawn at 10 points: every glyph is 6 x 10 at pen + 1, lines are 12
 // high, the pen moves 8 per glyph; the blank is 8 wide with no picture. Glyphs sit in rows of 16
 // on a 256 x 256 sheet. Kerning: "AV" moves V 2 to the left.
-inline std::string testFontText(const std::string& chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") {
-    std::string s = "info face=\"Test Sans\" size=10 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 spacing=1,1\n";
+inline std::string testFontText(
+    const std::string& chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") {
+    std::string s =
+        "info face=\"Test Sans\" size=10 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 spacing=1,1\n";
     s += "common lineHeight=12 base=10 scaleW=256 scaleH=256 pages=1 packed=0\n";
     s += "page id=0 file=\"test.png\"\n";
     s += "chars count=" + std::to_string(chars.size() + 1) + "\n";

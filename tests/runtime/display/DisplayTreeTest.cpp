@@ -296,7 +296,8 @@ TEST(DisplayTree, DumpNamesKindsTextsAndChildren) {
     auto label = std::make_shared<rt::TextField>(100, 20, "Shop \xFF");
     label->setName("label");
     label->setPosition(3, 4);
-    auto clip = std::make_shared<rt::MovieClip>(std::vector<rt::TexturePtr>{rt::Texture::empty(4, 4), rt::Texture::empty(4, 4)});
+    auto clip = std::make_shared<rt::MovieClip>(
+        std::vector<rt::TexturePtr>{rt::Texture::empty(4, 4), rt::Texture::empty(4, 4)});
     clip->setName("anim");
     clip->setCurrentFrame(1);
     stage.addChild(panel);

@@ -43,7 +43,7 @@ TEST(ColorMatrix, TheGreyedBannerLook) {
     const double lr = rt::ColorMatrix::kLumR, lg = rt::ColorMatrix::kLumG, lb = rt::ColorMatrix::kLumB;
     const double offset = -63.75 * 0.85 + 19.2;  // the brightness offset passed through the contrast
     expectMatrix(m, {0.85 * lr, 0.85 * lg, 0.85 * lb, 0, offset, 0.85 * lr, 0.85 * lg, 0.85 * lb, 0, offset,
-                     0.85 * lr, 0.85 * lg, 0.85 * lb, 0, offset, 0, 0, 0, 1, 0});
+                     0.85 * lr, 0.85 * lg, 0.85 * lb, 0, offset, 0,         0,         0,         1, 0});
     // Any colour comes out grey and darker; alpha is kept.
     const uint32_t out = m.apply(0x80FF0000);
     EXPECT_EQ(out >> 24, 0x80u);

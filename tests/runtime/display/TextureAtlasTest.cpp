@@ -13,9 +13,10 @@
 namespace {
 
 TEST(XmlReader, ReadsElementsAttributesTextAndEntities) {
-    const char* doc = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- art -->\n<!DOCTYPE a [ <!ENTITY x \"y\"> ]>\n"
-                      "<root a='1' b=\"&lt;&amp;&#65;&#x42;\">\n  <item name=\"x\"/>\n  text <![CDATA[<raw>]]>\n"
-                      "  <item name=\"\xD0\x96\"></item>\n</root>\n";
+    const char* doc =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- art -->\n<!DOCTYPE a [ <!ENTITY x \"y\"> ]>\n"
+        "<root a='1' b=\"&lt;&amp;&#65;&#x42;\">\n  <item name=\"x\"/>\n  text <![CDATA[<raw>]]>\n"
+        "  <item name=\"\xD0\x96\"></item>\n</root>\n";
     std::string err;
     auto root = rt::XmlReader::parse(doc, &err);
     ASSERT_TRUE(root) << err;

@@ -52,10 +52,13 @@ struct TouchFixture : ::testing::Test {
 };
 
 TEST_F(TouchFixture, TouchEventsBubbleFromTheTargetWithTheirPhases) {
-    for (rt::DisplayObject* n : std::initializer_list<rt::DisplayObject*>{face.get(), button.get(), window.get(), &stage}) record(*n);
+    for (rt::DisplayObject* n :
+         std::initializer_list<rt::DisplayObject*>{face.get(), button.get(), window.get(), &stage})
+        record(*n);
     bool sawCurrentTarget = false;
     button->addEventListener(rt::DisplayEvents::TOUCH, [&](rt::Event& e) {
-        sawCurrentTarget = e.currentTarget == button.get() && e.target == face.get() && e.phase == rt::EventPhase::Bubbling;
+        sawCurrentTarget =
+            e.currentTarget == button.get() && e.target == face.get() && e.phase == rt::EventPhase::Bubbling;
         const rt::Touch* t = rt::TouchEvent::from(e)->getTouch(button.get(), rt::TouchPhase::Began);
         if (t) {
             EXPECT_EQ(t->getLocation(*button), rt::Point(5, 6));
@@ -67,10 +70,10 @@ TEST_F(TouchFixture, TouchEventsBubbleFromTheTargetWithTheirPhases) {
     touches.touchUp(1, 500, 500);
     touches.advanceTime(0.016);
     EXPECT_TRUE(sawCurrentTarget);
-    EXPECT_EQ(heard, (std::vector<std::string>{
-                         "face<face:began", "button<face:began", "window<face:began", "stage<face:began",
-                         "face<face:moved", "button<face:moved", "window<face:moved", "stage<face:moved",
-                         "face<face:ended", "button<face:ended", "window<face:ended", "stage<face:ended"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"face<face:began", "button<face:began", "window<face:began",
+                                               "stage<face:began", "face<face:moved", "button<face:moved",
+                                               "window<face:moved", "stage<face:moved", "face<face:ended",
+                                               "button<face:ended", "window<face:ended", "stage<face:ended"}));
     EXPECT_TRUE(touches.touches().empty());
 }
 
@@ -206,8 +209,8 @@ TEST_F(TouchFixture, HoverTellsTheNodeItLeft) {
     touches.hover(121, 121);
     touches.hover(700, 600);
     touches.advanceTime(0.016);
-    EXPECT_EQ(heard, (std::vector<std::string>{"face<face:hover", "face<face:hover", "face<face:none",
-                                               "below<below:hover"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"face<face:hover", "face<face:hover", "face<face:none", "below<below:hover"}));
     heard.clear();
     touches.touchDown(0, 120, 120);  // the mouse presses where it hovers
     touches.hover(300, 300);         // no hovering while pressed

@@ -142,7 +142,9 @@ TEST_F(ButtonFixture, ALongPressRuleMayRepeatWhileTheFingerStaysDown) {
 
 class BubblingButton : public rt::Button {
 protected:
-    bool emit(const std::string& type, bool, std::any data) override { return dispatchEventWith(type, true, std::move(data)); }
+    bool emit(const std::string& type, bool, std::any data) override {
+        return dispatchEventWith(type, true, std::move(data));
+    }
 };
 
 TEST_F(ButtonFixture, TriggersBubbleOnlyWhenTheButtonMakesThemBubble) {

@@ -77,7 +77,10 @@ protected:
         EXPECT_TRUE(pumpUntil(loop, [&] { return out.ended; }));
         return out;
     }
-    void settle() { pumpUntil(loop, [] { return false; }, 150ms); }
+    void settle() {
+        pumpUntil(
+            loop, [] { return false; }, 150ms);
+    }
 };
 
 TEST_F(HttpClientTest, GetDeliversStatusBeforeBodyThenCompletes) {
@@ -113,9 +116,9 @@ TEST_F(HttpClientTest, AnswerWithoutBodyStillReportsStatusFirst) {
 }
 
 TEST_F(HttpClientTest, FormPostSendsPercentEncodedFields) {
-    Outcome out = run(rt::HttpRequest::formPost(
-        server.url("/rest/login/gp?rand=1700000000000"),
-        {{"user_id", "42"}, {"name", "a b&c=d"}, {"text", "é/?+"}, {"empty", ""}}));
+    Outcome out =
+        run(rt::HttpRequest::formPost(server.url("/rest/login/gp?rand=1700000000000"),
+                                      {{"user_id", "42"}, {"name", "a b&c=d"}, {"text", "é/?+"}, {"empty", ""}}));
     EXPECT_EQ(out.events.back(), "complete 200");
     ASSERT_EQ(server.requests().size(), 1u);
     const HttpRecord& r = server.requests()[0];
@@ -305,9 +308,8 @@ TEST_F(HttpClientTest, ParallelRequestsEachGetTheirOwnAnswer) {
     for (size_t i = 0; i < outs.size(); ++i) {
         client->start(rt::HttpRequest::get(server.url("/p" + std::to_string(i))), outs[i].callbacks());
     }
-    ASSERT_TRUE(pumpUntil(loop, [&] {
-        return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.ended; });
-    }));
+    ASSERT_TRUE(pumpUntil(
+        loop, [&] { return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.ended; }); }));
     for (size_t i = 0; i < outs.size(); ++i) EXPECT_EQ(outs[i].response.body, "/p" + std::to_string(i));
 }
 
@@ -369,13 +371,12 @@ TEST_F(HttpClientTest, RedirectNeverSendsTheBodyToAnotherOrigin) {
     struct Case {
         int status;
         bool sameOrigin;
-        const char* outcome;      // the last event
+        const char* outcome;       // the last event
         const char* arrivedThere;  // the method that reached the redirect's target; "" for none
     };
     const Case cases[] = {
-        {307, false, "securityError", ""}, {308, false, "securityError", ""},
-        {307, true, "complete 200", "POST"}, {308, true, "complete 200", "POST"},
-        {302, false, "complete 200", "GET"}, {303, false, "complete 200", "GET"},
+        {307, false, "securityError", ""},   {308, false, "securityError", ""},   {307, true, "complete 200", "POST"},
+        {308, true, "complete 200", "POST"}, {302, false, "complete 200", "GET"}, {303, false, "complete 200", "GET"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + (c.sameOrigin ? " same origin" : " other origin"));
@@ -471,9 +472,8 @@ TEST(HttpRequestTest, TraceableUrlDropsQueryFragmentAndUserPart) {
         const char* out;
     };
     for (const Case& c : {Case{"https://h.example/rest/login/gp?rand=1", "https://h.example/rest/login/gp"},
-                          Case{"http://user:pw@h:8080/p#frag", "http://h:8080/p"},
-                          Case{"http://h?x=@y", "http://h"}, Case{"https://h/", "https://h/"},
-                          Case{"no scheme?q", "no scheme"}}) {
+                          Case{"http://user:pw@h:8080/p#frag", "http://h:8080/p"}, Case{"http://h?x=@y", "http://h"},
+                          Case{"https://h/", "https://h/"}, Case{"no scheme?q", "no scheme"}}) {
         EXPECT_EQ(rt::HttpRequest::traceableUrl(c.in), c.out) << c.in;
     }
 }

@@ -47,7 +47,10 @@ protected:
     bool ended() const {
         return !heard.empty() && heard.back().rfind("progress", 0) != 0 && heard.back().rfind("httpStatus", 0) != 0;
     }
-    void settle() { pumpUntil(loop, [] { return false; }, 150ms); }
+    void settle() {
+        pumpUntil(
+            loop, [] { return false; }, 150ms);
+    }
 };
 
 TEST_F(HttpLoaderTest, RaisesStatusProgressAndCompleteInOrder) {

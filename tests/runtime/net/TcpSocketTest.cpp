@@ -35,7 +35,8 @@ struct Recorder {
     }
     size_t count(const std::string& type) const {
         size_t n = 0;
-        for (const auto& e : events) if (e == type || e.rfind(type + " ", 0) == 0) ++n;
+        for (const auto& e : events)
+            if (e == type || e.rfind(type + " ", 0) == 0) ++n;
         return n;
     }
 };
@@ -58,7 +59,10 @@ protected:
         ASSERT_TRUE(pumpUntil(loop, [&] { return socket.connected() && server.connectionCount() == 1; }));
     }
     // Serves the loop for a while when nothing is expected to happen.
-    void settle() { pumpUntil(loop, [] { return false; }, 150ms); }
+    void settle() {
+        pumpUntil(
+            loop, [] { return false; }, 150ms);
+    }
 };
 
 TEST_F(TcpSocketTest, ExchangesTextBothWaysAndSendsOnlyOnFlush) {
@@ -98,7 +102,7 @@ TEST_F(TcpSocketTest, DataOfSeveralArrivalsAccumulatesUntilRead) {
 // A read by byte count may end inside a multi-byte character; the pieces join again unchanged.
 TEST_F(TcpSocketTest, ReadsRawBytesSoSplitCharactersJoinAgain) {
     connectToServer();
-    const std::string text = "é€!";  // 2 + 3 + 1 bytes
+    const std::string text = "é€!";     // 2 + 3 + 1 bytes
     server.send(0, text.substr(0, 1));  // the first byte of "é" arrives alone
     ASSERT_TRUE(pumpUntil(loop, [&] { return socket.bytesAvailable() == 1; }));
     std::string joined = socket.readBytes(1);
@@ -180,8 +184,8 @@ TEST_F(TcpSocketTest, NoEventAfterCloseOrDestructionDuringConnect) {
         const char* host;
         bool destroy;
     };
-    for (const Case& c : {Case{"127.0.0.1", false}, Case{"localhost", false}, Case{"127.0.0.1", true},
-                          Case{"localhost", true}}) {
+    for (const Case& c :
+         {Case{"127.0.0.1", false}, Case{"localhost", false}, Case{"127.0.0.1", true}, Case{"localhost", true}}) {
         SCOPED_TRACE(std::string(c.host) + (c.destroy ? " destroyed" : " closed"));
         auto s = std::make_unique<rt::TcpSocket>(loop);
         Recorder r;
@@ -208,8 +212,8 @@ TEST_F(TcpSocketTest, RefusedAddressesRaiseSecurityErrorOnTheNextTurn) {
         std::string host;
         int64_t port;
     };
-    for (const Case& c : {Case{"127.0.0.1", 0}, Case{"127.0.0.1", 65536}, Case{"127.0.0.1", -1},
-                          Case{"", 80}, Case{"bad host", 80}, Case{"evil\nhost", 80}}) {
+    for (const Case& c : {Case{"127.0.0.1", 0}, Case{"127.0.0.1", 65536}, Case{"127.0.0.1", -1}, Case{"", 80},
+                          Case{"bad host", 80}, Case{"evil\nhost", 80}}) {
         SCOPED_TRACE(c.host + ":" + std::to_string(c.port));
         rec.events.clear();
         EXPECT_FALSE(socket.connect(c.host, c.port));

@@ -12,7 +12,8 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
 struct TlsHttpServer::State : std::enable_shared_from_this<TlsHttpServer::State> {
-    State(asio::io_context& io_, TlsHttpServer* o) : io(io_), context(ssl::context::tls_server), acceptor(io_), owner(o) {}
+    State(asio::io_context& io_, TlsHttpServer* o)
+        : io(io_), context(ssl::context::tls_server), acceptor(io_), owner(o) {}
 
     struct Conn {
         Conn(asio::io_context& io, ssl::context& ctx) : stream(io, ctx) {}
@@ -24,7 +25,8 @@ struct TlsHttpServer::State : std::enable_shared_from_this<TlsHttpServer::State>
 
     void accept() {
         auto conn = std::make_shared<Conn>(io, context);
-        acceptor.async_accept(conn->stream.next_layer(), [self = shared_from_this(), conn](const boost::system::error_code& ec) {
+        acceptor.async_accept(conn->stream.next_layer(), [self = shared_from_this(),
+                                                          conn](const boost::system::error_code& ec) {
             if (ec || self->owner == nullptr) return;
             conn->stream.async_handshake(ssl::stream_base::server, [self, conn](const boost::system::error_code& hec) {
                 if (self->owner == nullptr) return;
@@ -40,7 +42,7 @@ struct TlsHttpServer::State : std::enable_shared_from_this<TlsHttpServer::State>
 
     void read(const std::shared_ptr<Conn>& conn) {
         conn->stream.async_read_some(asio::buffer(conn->chunk), [self = shared_from_this(), conn](
-                                                                   const boost::system::error_code& ec, size_t n) {
+                                                                    const boost::system::error_code& ec, size_t n) {
             if (ec || self->owner == nullptr) return;
             conn->input.append(conn->chunk.data(), n);
             bool malformed = false;

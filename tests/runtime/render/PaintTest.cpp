@@ -46,7 +46,8 @@ TEST(GradientPainterTest, ATurnedBoxRunsTheGradientDownwards) {
 TEST(BitmapOpsTest, ChannelCopiesStayInsideBothBitmaps) {
     rt::Bitmap dst(4, 4, 0xFF000000);
     rt::Bitmap src(3, 3, 0x00AB0000);
-    rt::BitmapOps::copyChannel(dst, src, 0, 0, 10, 10, 2, 2, rt::BitmapOps::Channel::Red, rt::BitmapOps::Channel::Alpha);
+    rt::BitmapOps::copyChannel(dst, src, 0, 0, 10, 10, 2, 2, rt::BitmapOps::Channel::Red,
+                               rt::BitmapOps::Channel::Alpha);
     EXPECT_EQ(alpha(dst.pixel(3, 3)), 0xABu);
     EXPECT_EQ(alpha(dst.pixel(1, 1)), 0xFFu);
 }
@@ -83,7 +84,7 @@ TEST(BitmapFilterPainterTest, KnockoutAndInnerGlowsKeepToTheirSideOfTheShape) {
     rt::BitmapFilterPainter::apply(inner, glow);
     EXPECT_EQ(alpha(inner.pixel(5, 10)), 0u);
     EXPECT_EQ((inner.pixel(6, 10) >> 8) & 0xFF, 0xFFu);  // the edge inside turns green
-    EXPECT_EQ(inner.pixel(10, 10), 0xFFFFFFFFu);       // the middle stays
+    EXPECT_EQ(inner.pixel(10, 10), 0xFFFFFFFFu);         // the middle stays
 }
 
 TEST(BitmapFilterPainterTest, ColourMatricesChangeEveryPixel) {

@@ -18,7 +18,8 @@ class VectorTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const auto dir = rt::ResourceDefaults::outlineFontDir();
-        if (auto f = rt::OutlineFont::fromFile(dir / "DejaVuSans.ttf")) rt::OutlineFontRegistry::shared().registerFont(kFont, f);
+        if (auto f = rt::OutlineFont::fromFile(dir / "DejaVuSans.ttf"))
+            rt::OutlineFontRegistry::shared().registerFont(kFont, f);
     }
     void SetUp() override { ASSERT_TRUE(rt::OutlineFontRegistry::shared().has(kFont)) << "DejaVu fonts missing"; }
 

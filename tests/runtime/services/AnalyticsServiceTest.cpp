@@ -46,9 +46,10 @@ TEST_F(LogFileAnalytics, WritesOneJsonLinePerHitInOrder) {
     const auto got = lines();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], (nlohmann::json{{"tid", "UA-1"}, {"t", "screenview"}, {"screen", "menu"}}));
-    EXPECT_EQ(got[1], (nlohmann::json{{"tid", "UA-1"}, {"t", "event"}, {"category", "click"}, {"action", "open_shop"}}));
-    EXPECT_EQ(got[2],
-              (nlohmann::json{{"tid", "UA-2"}, {"t", "exception"}, {"fatal", false}, {"description", "boom\nat frame 1"}}));
+    EXPECT_EQ(got[1],
+              (nlohmann::json{{"tid", "UA-1"}, {"t", "event"}, {"category", "click"}, {"action", "open_shop"}}));
+    EXPECT_EQ(got[2], (nlohmann::json{
+                          {"tid", "UA-2"}, {"t", "exception"}, {"fatal", false}, {"description", "boom\nat frame 1"}}));
 }
 
 TEST_F(LogFileAnalytics, AppendsToAnEarlierLogAndSurvivesBrokenText) {

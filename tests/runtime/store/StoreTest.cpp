@@ -69,8 +69,8 @@ TEST_F(StoreTest, OpeningTheDirectoryRemovesTemporariesLeftByInterruptedSaves) {
     fs::create_directories(root / "app");
     const std::vector<std::string> stale = {".slots_data.tmp-Ab12Cd", ".encrypted_store.dat.tmp-000000",
                                             ".shared_objects.tmp-zzzzzz"};
-    const std::vector<std::string> kept = {"slots_data", ".hidden", "x.tmp-abcdef", ".a.tmp-abc",
-                                           ".a.tmp-abcdefg", ".x.tmp-ab.cde"};
+    const std::vector<std::string> kept = {"slots_data", ".hidden",        "x.tmp-abcdef",
+                                           ".a.tmp-abc", ".a.tmp-abcdefg", ".x.tmp-ab.cde"};
     for (const auto& name : stale) writeAll(root / "app" / name, {1});
     for (const auto& name : kept) writeAll(root / "app" / name, {2});
     fs::create_directory(root / "app" / ".dir.tmp-ABCDEF");  // not a file of ours
@@ -318,7 +318,7 @@ TEST_F(StoreTest, EncryptedStoreWithoutDirectoryWorksInMemory) {
     EncryptedStore store(none);
     EXPECT_FALSE(store.persistent());
     EXPECT_TRUE(store.setItem("a", bytesOf("alpha")));  // not persisted...
-    EXPECT_EQ(store.getItem("a"), bytesOf("alpha"));      // ...but readable in this run
+    EXPECT_EQ(store.getItem("a"), bytesOf("alpha"));    // ...but readable in this run
     EXPECT_TRUE(trace.contains("memory only"));
 }
 

@@ -49,8 +49,8 @@ TEST_F(JugglerFixture, LinearTweenStepsAndEndsOnceWithTheCallbacksInOrder) {
         .onUpdate([&] { log.push_back("update@" + std::to_string(static_cast<int>(node.x))); })
         .onComplete([&] { log.push_back("complete"); });
     steps(5, 0.25);
-    EXPECT_EQ(log, (std::vector<std::string>{"start@0", "update@25", "update@50", "update@75", "update@100",
-                                             "complete"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"start@0", "update@25", "update@50", "update@75", "update@100", "complete"}));
     EXPECT_EQ(node.x, 100);
     EXPECT_EQ(juggler.size(), 0u);
     EXPECT_FALSE(juggler.containsTweens(&node));
@@ -120,8 +120,9 @@ TEST_F(JugglerFixture, FromToIgnoresTheCurrentValue) {
 
 TEST_F(JugglerFixture, SeveralPropertiesMoveTogether) {
     auto t = juggler.tween(&node, 1.0, &Transitions::linear);
-    t->animate("x", node.prop(&Node::x), 10).animate("y", node.prop(&Node::y), -10).animate(
-        "alpha", node.prop(&Node::alpha), 0);
+    t->animate("x", node.prop(&Node::x), 10)
+        .animate("y", node.prop(&Node::y), -10)
+        .animate("alpha", node.prop(&Node::alpha), 0);
     juggler.advanceTime(0.5);
     EXPECT_DOUBLE_EQ(node.x, 5);
     EXPECT_DOUBLE_EQ(node.y, -5);
@@ -212,8 +213,9 @@ TEST_F(JugglerFixture, NewTweenOfAPropertyReplacesTheRunningOne) {
 
 TEST_F(JugglerFixture, TakeOverLeavesOtherPropertiesOfAMixedTween) {
     auto both = juggler.tween(&node, 2.0, &Transitions::linear);
-    both->animate("x", node.prop(&Node::x), 100).animate("y", node.prop(&Node::y), 100).onComplete(
-        [&] { log.push_back("both"); });
+    both->animate("x", node.prop(&Node::x), 100).animate("y", node.prop(&Node::y), 100).onComplete([&] {
+        log.push_back("both");
+    });
     juggler.advanceTime(0.5);
     tweenX(1.0, -100);
     juggler.advanceTime(0.5);  // both moves to 50, then the new tween takes x from 50
@@ -431,8 +433,7 @@ TEST(JugglerPulse, TweensMoveInTheTweensPhaseAndEndOnTheirFrame) {
     pulse.add(rt::FramePulse::Phase::Frame, [&](double) { seenByFrameHandler.push_back(node.x); });
     int frameOfEnd = 0;
     auto t = juggler.tween(&node, 0.5, &Transitions::linear);
-    t->animate("x", node.prop(&Node::x), 100).onComplete(
-        [&] { frameOfEnd = static_cast<int>(pulse.frameCount()); });
+    t->animate("x", node.prop(&Node::x), 100).onComplete([&] { frameOfEnd = static_cast<int>(pulse.frameCount()); });
     int delayFrame = 0;
     juggler.delayCall([&] { delayFrame = static_cast<int>(pulse.frameCount()); }, 0.25);
     pulse.setFrameRate(60);

@@ -27,17 +27,16 @@ TEST_P(NamedEasing, EndsAtZeroAndOneAndHasItsShape) {
     EXPECT_NEAR(ease(0.5), GetParam().half, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, NamedEasing,
-    ::testing::Values(EasingCase{"linear", 0.5}, EasingCase{"easeIn", 0.25}, EasingCase{"easeOut", 0.75},
-                      EasingCase{"easeInOut", 0.5},
-                      // 0.5³·2.70158 − 0.5²·1.70158
-                      EasingCase{"easeInBack", 0.125 * 2.70158 - 0.25 * 1.70158},
-                      EasingCase{"easeOutBack", 1.0 - 0.125 * 2.70158 + 0.25 * 1.70158},
-                      EasingCase{"easeInSine", 1.0 - std::cos(std::numbers::pi / 4)},
-                      EasingCase{"easeOutSine", std::sin(std::numbers::pi / 4)},
-                      EasingCase{"easeInOutSine", 0.5}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, NamedEasing,
+                         ::testing::Values(EasingCase{"linear", 0.5}, EasingCase{"easeIn", 0.25},
+                                           EasingCase{"easeOut", 0.75}, EasingCase{"easeInOut", 0.5},
+                                           // 0.5³·2.70158 − 0.5²·1.70158
+                                           EasingCase{"easeInBack", 0.125 * 2.70158 - 0.25 * 1.70158},
+                                           EasingCase{"easeOutBack", 1.0 - 0.125 * 2.70158 + 0.25 * 1.70158},
+                                           EasingCase{"easeInSine", 1.0 - std::cos(std::numbers::pi / 4)},
+                                           EasingCase{"easeOutSine", std::sin(std::numbers::pi / 4)},
+                                           EasingCase{"easeInOutSine", 0.5}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(Transitions, BackOutOvershootsByAboutATenthThenSettles) {
     double peak = 0;
@@ -68,8 +67,6 @@ TEST(Transitions, UnknownNameGivesNoEasingAndATraceLine) {
     EXPECT_TRUE(trace.contains("easeOutBounceTwice"));
 }
 
-TEST(Transitions, DefaultIsQuadraticEaseOut) {
-    EXPECT_DOUBLE_EQ(Transitions::defaultEasing()(0.5), 0.75);
-}
+TEST(Transitions, DefaultIsQuadraticEaseOut) { EXPECT_DOUBLE_EQ(Transitions::defaultEasing()(0.5), 0.75); }
 
 }  // namespace

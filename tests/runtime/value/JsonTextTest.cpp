@@ -60,25 +60,120 @@ bool identical(const Value& a, const Value& b) {
 TEST(JsonRead, AgreesWithTheFormerReaderOnValidAndInvalidTexts) {
     const char* texts[] = {
         // numbers
-        "0", "-0", "-0.0", "0.0", "1", "-1", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
-        "4294967296", "9007199254740993", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
-        "-9223372036854775809", "18446744073709551615", "18446744073709551616", "123456789012345678901234567890",
-        "5.0", "5.5", "1e3", "1E3", "1e+3", "1e-3", "2.5e-3", "1.7976931348623157e308", "4.9e-324", "2.2250738585072014e-308",
-        "1e-400", "-1e-400", "0.000000000000000000000000000000000000000000000000001", "1e999", "-1e999", "2e308",
-        "1e99999999999999999999", "1e-99999999999999999999", "0e999", "00", "01", "-01", "1.", ".5", "+1", "-", "1e",
-        "1e+", "0x10", "NaN", "Infinity", "-Infinity", "1.5.5", "--1",
+        "0",
+        "-0",
+        "-0.0",
+        "0.0",
+        "1",
+        "-1",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "4294967295",
+        "4294967296",
+        "9007199254740993",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "123456789012345678901234567890",
+        "5.0",
+        "5.5",
+        "1e3",
+        "1E3",
+        "1e+3",
+        "1e-3",
+        "2.5e-3",
+        "1.7976931348623157e308",
+        "4.9e-324",
+        "2.2250738585072014e-308",
+        "1e-400",
+        "-1e-400",
+        "0.000000000000000000000000000000000000000000000000001",
+        "1e999",
+        "-1e999",
+        "2e308",
+        "1e99999999999999999999",
+        "1e-99999999999999999999",
+        "0e999",
+        "00",
+        "01",
+        "-01",
+        "1.",
+        ".5",
+        "+1",
+        "-",
+        "1e",
+        "1e+",
+        "0x10",
+        "NaN",
+        "Infinity",
+        "-Infinity",
+        "1.5.5",
+        "--1",
         // literals and structure
-        "true", "false", "null", "tru", "nul", "falsey", "[]", "{}", "[1,2,3]", "[1,]", "[,1]", "[1 2]", "{\"a\":1,}",
-        "{,}", "{\"a\"}", "{\"a\":}", "{1:2}", "{\"a\":1 \"b\":2}", " \t\r\n[ 1 , { \"k\" : [ ] } ] \n", "{} {}", "[] x",
-        "", " ", "\xEF\xBB\xBF{}", "\xEF\xBB\xBF", "{\"a\":1,\"a\":2,\"b\":{\"a\":3},\"a\":4}",
+        "true",
+        "false",
+        "null",
+        "tru",
+        "nul",
+        "falsey",
+        "[]",
+        "{}",
+        "[1,2,3]",
+        "[1,]",
+        "[,1]",
+        "[1 2]",
+        "{\"a\":1,}",
+        "{,}",
+        "{\"a\"}",
+        "{\"a\":}",
+        "{1:2}",
+        "{\"a\":1 \"b\":2}",
+        " \t\r\n[ 1 , { \"k\" : [ ] } ] \n",
+        "{} {}",
+        "[] x",
+        "",
+        " ",
+        "\xEF\xBB\xBF{}",
+        "\xEF\xBB\xBF",
+        "{\"a\":1,\"a\":2,\"b\":{\"a\":3},\"a\":4}",
         // strings and escapes
-        "\"\"", "\"plain\"", "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\u0000\"", "\"\\u00e9\\u20AC\"", "\"\\ud83c\\udfb0\"",
-        "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\ud800x\"", "\"\\u12\"", "\"\\u12g4\"", "\"\\x\"", "\"\\",
-        "\"a\nb\"", "\"a\x01\"", "\"a\x7f\"", "\"unterminated",
+        "\"\"",
+        "\"plain\"",
+        "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"",
+        "\"\\u0000\"",
+        "\"\\u00e9\\u20AC\"",
+        "\"\\ud83c\\udfb0\"",
+        "\"\\ud800\"",
+        "\"\\udc00\"",
+        "\"\\ud800\\u0041\"",
+        "\"\\ud800x\"",
+        "\"\\u12\"",
+        "\"\\u12g4\"",
+        "\"\\x\"",
+        "\"\\",
+        "\"a\nb\"",
+        "\"a\x01\"",
+        "\"a\x7f\"",
+        "\"unterminated",
         // UTF-8
-        "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB0\"", "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xE0\x80\x80\"", "\"\xED\xA0\x80\"",
-        "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xE2\x82\"", "\"\x80\"", "\"\xFF\"", "\"\xF0\x9F\x8E\"",
-        "\"\xEF\xBF\xBF\"", "\"\xF4\x8F\xBF\xBF\"",
+        "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB0\"",
+        "\"\xC0\x80\"",
+        "\"\xC1\xBF\"",
+        "\"\xE0\x80\x80\"",
+        "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "\"\xF5\x80\x80\x80\"",
+        "\"\xE2\x82\"",
+        "\"\x80\"",
+        "\"\xFF\"",
+        "\"\xF0\x9F\x8E\"",
+        "\"\xEF\xBF\xBF\"",
+        "\"\xF4\x8F\xBF\xBF\"",
     };
     for (const std::string text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
@@ -131,8 +226,9 @@ TEST(JsonRead, NestingIsCappedAtTheValueDepth) {
     };
     EXPECT_TRUE(Value::fromJsonText(nested(Value::kMaxDepth, "[", "]")));
     EXPECT_TRUE(Value::fromJsonText(nested(Value::kMaxDepth, "{\"k\":", "}")));
-    for (const std::string& deep : {nested(Value::kMaxDepth + 1, "[", "]"), nested(Value::kMaxDepth + 1, "{\"k\":", "}"),
-                                    nested(Value::kMaxDepth / 2 + 1, "[{\"k\":", "}]"), std::string(1000000, '[')}) {
+    for (const std::string& deep :
+         {nested(Value::kMaxDepth + 1, "[", "]"), nested(Value::kMaxDepth + 1, "{\"k\":", "}"),
+          nested(Value::kMaxDepth / 2 + 1, "[{\"k\":", "}]"), std::string(1000000, '[')}) {
         std::string error;
         EXPECT_FALSE(Value::fromJsonText(deep, &error));
         EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
@@ -213,16 +309,34 @@ TEST(JsonWrite, TextsAndRealsAreWrittenAsBefore) {
         EXPECT_EQ(out, nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
             << testing::PrintToString(s);
     }
-    const double reals[] = {0.1,     -0.1,     0.5,     1.5e-7, 1e-4,   1.25e-4, 1e-5,  123.456, 1e15 + 0.5, 1e16,
-                            1e21,    1.5e300,  1e-300,  5e-324, 9007199254740992.0, 9007199254740993.0 * 4,
-                            -1e100,  3.0e10,   2.5e15,  1.7976931348623157e308, 0.3333333333333333, -0.0};
+    const double reals[] = {0.1,
+                            -0.1,
+                            0.5,
+                            1.5e-7,
+                            1e-4,
+                            1.25e-4,
+                            1e-5,
+                            123.456,
+                            1e15 + 0.5,
+                            1e16,
+                            1e21,
+                            1.5e300,
+                            1e-300,
+                            5e-324,
+                            9007199254740992.0,
+                            9007199254740993.0 * 4,
+                            -1e100,
+                            3.0e10,
+                            2.5e15,
+                            1.7976931348623157e308,
+                            0.3333333333333333,
+                            -0.0};
     for (double d : reals) {
         std::string out;
         rt::json::appendNumber(out, d);
-        std::string expected =
-            std::trunc(d) == d && std::fabs(d) < 9007199254740992.0 && !(d == 0.0 && std::signbit(d))
-                ? nlohmann::json(static_cast<int64_t>(d)).dump()
-                : nlohmann::json(d).dump();
+        std::string expected = std::trunc(d) == d && std::fabs(d) < 9007199254740992.0 && !(d == 0.0 && std::signbit(d))
+                                   ? nlohmann::json(static_cast<int64_t>(d)).dump()
+                                   : nlohmann::json(d).dump();
         EXPECT_EQ(out, expected) << d;
     }
     std::string out;

@@ -182,13 +182,14 @@ TEST(ValueTest, JsonWritingOfOtherKinds) {
                               {"bad", std::string("a\xff")}});
     auto text = v.toJsonText();
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, "{\"bad\":\"a\xef\xbf\xbd\",\"bytes\":[0,255],\"frac\":0.5,\"nan\":null,\"typed\":{\"value\":1},"
-                     "\"whole\":3}");
+    EXPECT_EQ(*text,
+              "{\"bad\":\"a\xef\xbf\xbd\",\"bytes\":[0,255],\"frac\":0.5,\"nan\":null,\"typed\":{\"value\":1},"
+              "\"whole\":3}");
 }
 
 TEST(ValueTest, BadJsonIsReportedNotThrown) {
-    const char* texts[] = {"", "{", "{\"a\":}", "[1,2", "tru", "{\"a\" 1}", "\"unterminated", "01", "[1,]",
-                           "{} {}", "\"\xff\""};
+    const char* texts[] = {"",   "{",    "{\"a\":}", "[1,2",    "tru", "{\"a\" 1}", "\"unterminated",
+                           "01", "[1,]", "{} {}",    "\"\xff\""};
     for (const char* t : texts) {
         std::string error;
         EXPECT_FALSE(Value::fromJsonText(t, &error)) << t;

@@ -39,7 +39,8 @@ std::string wav(const std::vector<int16_t>& samples, uint32_t rate = 44100, uint
 }
 
 struct Audio : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tolvane-audio-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tolvane-audio-" + std::to_string(::getpid()));
     std::vector<rt::SoundChannelId> ended;
     std::unique_ptr<rt::SdlAudio> audio;
 
@@ -58,9 +59,9 @@ TEST_F(Audio, OverlappingSoundsAddUpAtTheirVolumesAndEndWhenPlayedOut) {
     audio->start(1, rt::Sound{"quarter", "media/quarter.wav", 0}, 1.0, 1);
     audio->start(2, rt::Sound{"half", "media/half.wav", 0}, 0.5, 1);
     const std::vector<int16_t> out = audio->mix(160);
-    EXPECT_EQ(out[0], 16384);   // 0.25 + 0.5 at half volume
+    EXPECT_EQ(out[0], 16384);  // 0.25 + 0.5 at half volume
     EXPECT_EQ(out[49], 16384);
-    EXPECT_EQ(out[50], 8192);   // the half sound has played out
+    EXPECT_EQ(out[50], 8192);  // the half sound has played out
     EXPECT_EQ(out[99], 8192);
     EXPECT_EQ(out[100], 0);
     EXPECT_EQ(ended, (std::vector<rt::SoundChannelId>{1, 2}));
@@ -70,7 +71,7 @@ TEST_F(Audio, OverlappingSoundsAddUpAtTheirVolumesAndEndWhenPlayedOut) {
 TEST_F(Audio, MuteLoopsAndStopsShapeTheSamples) {
     audio->start(1, rt::Sound{"quarter", "media/quarter.wav", 0}, 1.0, 2);  // twice
     audio->start(2, rt::Sound{"half", "media/half.wav", 0}, 1.0, 0);        // until stopped
-    audio->setVolume(2, 0);                                                // the mute: heard at 0
+    audio->setVolume(2, 0);                                                 // the mute: heard at 0
     std::vector<int16_t> out = audio->mix(250);
     EXPECT_EQ(out[150], 8192);
     EXPECT_EQ(out[199], 8192);
@@ -102,7 +103,8 @@ TEST(AudioDecode, OtherRatesAndStereoBecomeMonoAtTheDevicesRate) {
     ASSERT_TRUE(stereo.has_value());
     EXPECT_EQ(stereo->size(), 2u);
     EXPECT_NEAR((*stereo)[0], 0.25, 1e-6);
-    for (std::string bad : {std::string("RIFF"), std::string("RIFF\xff\xff\xff\x7fWAVEfmt "), wav({1, 2}).substr(0, 30)})
+    for (std::string bad :
+         {std::string("RIFF"), std::string("RIFF\xff\xff\xff\x7fWAVEfmt "), wav({1, 2}).substr(0, 30)})
         EXPECT_FALSE(rt::SdlAudio::decodeWav(bad).has_value());
 }
 

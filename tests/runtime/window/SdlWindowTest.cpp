@@ -25,7 +25,9 @@ namespace {
 
 int channelGap(uint32_t a, uint32_t b) {
     int worst = 0;
-    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    for (int shift : {0, 8, 16})
+        worst =
+            std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return worst;
 }
 
@@ -53,7 +55,8 @@ struct Window : ::testing::Test {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         gpu = std::make_unique<rt::GpuRuntime>(
-            pulse, rt::GpuRuntime::Options{.width = 480, .height = 320, .nativeStage = &stage, .backend = window.get()});
+            pulse,
+            rt::GpuRuntime::Options{.width = 480, .height = 320, .nativeStage = &stage, .backend = window.get()});
         classicLayer = std::make_unique<rt::ClipRenderer>(classic);
         gpu->renderer().addLayer(*classicLayer);
         window->setTargets({&stage, &app, &gpu->touches(), &classic, &gpu->context(), [this] { ++closed; }});
@@ -135,11 +138,13 @@ TEST_F(Window, TheWindowShowsWhatThePngPainterPaintsOfTheSameFrame) {
     // Away from the edges of each shape (where smoothing and sampling may differ), every pixel.
     const struct {
         int x0, y0, x1, y1;
-    } regions[] = {{25, 35, 215, 125}, {305, 45, 390, 130}, {115, 215, 165, 265}, {0, 0, 480, 25}, {230, 150, 290, 310}};
+    } regions[] = {
+        {25, 35, 215, 125}, {305, 45, 390, 130}, {115, 215, 165, 265}, {0, 0, 480, 25}, {230, 150, 290, 310}};
     int worst = 0;
     for (const auto& r : regions)
         for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) worst = std::max(worst, channelGap(shown.pixel(x, y), painted.pixel(x, y)));
+            for (int x = r.x0; x < r.x1; ++x)
+                worst = std::max(worst, channelGap(shown.pixel(x, y), painted.pixel(x, y)));
     EXPECT_LE(worst, 8);
     if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) shown.savePng(std::string(dir) + "/window.png");
 }

@@ -6,9 +6,8 @@
 
 namespace app {
 
-const MachineTraits MainBB::TRAITS = {GAME_WORD, "Bramblo v", true,
-                                       {GameShell::Board::Bramblo, 6, true},
-                                       true, false, IGameShell::GAME};
+const MachineTraits MainBB::TRAITS = {GAME_WORD, "Bramblo v",     true, {GameShell::Board::Bramblo, 6, true}, true,
+                                      false,     IGameShell::GAME};
 
 MainBB::MainBB(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
     : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
@@ -19,8 +18,6 @@ void MainBB::createScreens() {
     setScreen(HELP, std::make_unique<HelpBB>(child("help_game"), this));
 }
 
-std::unique_ptr<IMsgBox> MainBB::createMsgBox(rt::Clip* root) {
-    return std::make_unique<MsgBoxBB>(root);
-}
+std::unique_ptr<IMsgBox> MainBB::createMsgBox(rt::Clip* root) { return std::make_unique<MsgBoxBB>(root); }
 
 }  // namespace app

@@ -6,7 +6,8 @@
 
 namespace app {
 
-// The shell of machine BB (Bramblo): its lines in their own display, the bet in two-cell displays; the frame meter only for a number above 0.
+// The shell of machine BB (Bramblo): its lines in their own display, the bet in two-cell displays; the frame meter only
+// for a number above 0.
 class MainBB : public FamilyShell {
 public:
     static constexpr const char* GAME_WORD = "BRAMBLO";

@@ -20,8 +20,6 @@ void MainOT::createScreens() {
     setScreen(HELP, std::make_unique<myHelpOT>(child("help_game"), this));
 }
 
-std::unique_ptr<IMsgBox> MainOT::createMsgBox(rt::Clip* root) {
-    return std::make_unique<myMsgBoxOT>(root);
-}
+std::unique_ptr<IMsgBox> MainOT::createMsgBox(rt::Clip* root) { return std::make_unique<myMsgBoxOT>(root); }
 
 }  // namespace app

@@ -258,25 +258,20 @@ void myBonusGameOT::update() {
             ++m_step;
             nextPick();
             break;
-        case LOSE:
-            loseUpdate();
-            break;
+        case LOSE: loseUpdate(); break;
         case MOVE_WIN_BEGIN:
             m_step = -1;
             m_main->send("GETW");
             m_counter->reset();
             m_mode = MOVE_WIN;
             break;
-        case MOVE_WIN:
-            moveWinUpdate();
-            break;
+        case MOVE_WIN: moveWinUpdate(); break;
         case FINISH:
             if (--m_delay > 0) break;
             m_mode = -1;
             m_main->setGame(m_superBonus ? IGameShell::SUPER : IGameShell::MAIN);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

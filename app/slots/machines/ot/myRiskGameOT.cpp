@@ -11,13 +11,9 @@ myRiskGameOT::myRiskGameOT(rt::Clip* clip, IGameShell* shell)
     m_manWait = std::make_unique<myAnimation>(RiskGameFamily::clip("man"), shell ? shell->context().random : nullptr);
 }
 
-std::string myRiskGameOT::fuse() const {
-    return m_main && m_main->getFuse() ? "F" : "";
-}
+std::string myRiskGameOT::fuse() const { return m_main && m_main->getFuse() ? "F" : ""; }
 
-void myRiskGameOT::onReset() {
-    m_manWait->setSuffix(fuse()).reset("drive");
-}
+void myRiskGameOT::onReset() { m_manWait->setSuffix(fuse()).reset("drive"); }
 
 void myRiskGameOT::idle() {
     if (!m_manWait->realEnd() || m_manWait->wait()) return;
@@ -33,9 +29,7 @@ void myRiskGameOT::idle() {
     m_manWait->setQuery(list + ",drive,_wait_:60").play();
 }
 
-void myRiskGameOT::afterStep() {
-    m_manWait->update();
-}
+void myRiskGameOT::afterStep() { m_manWait->update(); }
 
 void myRiskGameOT::stepRound() {
     switch (m_mode) {

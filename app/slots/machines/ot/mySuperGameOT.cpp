@@ -259,8 +259,7 @@ void mySuperGameOT::update() {
             m_mode = -1;
             m_main->setGame(IGameShell::MAIN);
             return;
-        default:
-            return;
+        default: return;
     }
     m_manWait->update();
 }

@@ -7,8 +7,6 @@ namespace app {
 ot::ot(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol)
     : Ostravin(context, std::move(symbol)) {}
 
-std::unique_ptr<ot> ot::make(const SlotContext& context) {
-    return makeMachine<ot>(context);
-}
+std::unique_ptr<ot> ot::make(const SlotContext& context) { return makeMachine<ot>(context); }
 
 }  // namespace app

@@ -7,9 +7,8 @@
 
 namespace app {
 
-const MachineTraits MainPD::TRAITS = {GAME_WORD, "Pellidor v", true,
-                                       {GameShell::Board::Pellidor, 6, false},
-                                       true, true, IGameShell::GAME};
+const MachineTraits MainPD::TRAITS = {GAME_WORD, "Pellidor v",    true, {GameShell::Board::Pellidor, 6, false}, true,
+                                      true,      IGameShell::GAME};
 
 MainPD::MainPD(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
     : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
@@ -20,8 +19,6 @@ void MainPD::createScreens() {
     setScreen(HELP, std::make_unique<myHelpPD>(child("help_game"), this));
 }
 
-std::unique_ptr<IMsgBox> MainPD::createMsgBox(rt::Clip* root) {
-    return std::make_unique<myMsgBoxPD>(root);
-}
+std::unique_ptr<IMsgBox> MainPD::createMsgBox(rt::Clip* root) { return std::make_unique<myMsgBoxPD>(root); }
 
 }  // namespace app

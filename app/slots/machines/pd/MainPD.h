@@ -6,7 +6,8 @@
 
 namespace app {
 
-// The shell of machine PD (Pellidor): score board with one blank after the total bet and a small stake; its bet displays on the main screen; SUPER over the main screen.
+// The shell of machine PD (Pellidor): score board with one blank after the total bet and a small stake; its bet
+// displays on the main screen; SUPER over the main screen.
 class MainPD : public FamilyShell {
 public:
     static constexpr const char* GAME_WORD = "PELLIDOR";

@@ -6,9 +6,8 @@
 
 namespace app {
 
-const MachineTraits MainTZ::TRAITS = {GAME_WORD, "Tazzeli v", false,
-                                       {GameShell::Board::Common, 5, false},
-                                       false, false, 3};
+const MachineTraits MainTZ::TRAITS = {GAME_WORD, "Tazzeli v", false, {GameShell::Board::Common, 5, false},
+                                      false,     false,       3};
 
 MainTZ::MainTZ(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
     : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
@@ -19,8 +18,6 @@ void MainTZ::createScreens() {
     setScreen(HELP, std::make_unique<myHelpTZ>(child("help_game"), this));
 }
 
-std::unique_ptr<IMsgBox> MainTZ::createMsgBox(rt::Clip* root) {
-    return std::make_unique<myMsgBoxTZ>(root);
-}
+std::unique_ptr<IMsgBox> MainTZ::createMsgBox(rt::Clip* root) { return std::make_unique<myMsgBoxTZ>(root); }
 
 }  // namespace app

@@ -6,9 +6,8 @@
 
 namespace app {
 
-const MachineTraits MainVC::TRAITS = {GAME_WORD, "Vorrick v", false,
-                                       {GameShell::Board::Common, 6, false},
-                                       true, false, IGameShell::GAME};
+const MachineTraits MainVC::TRAITS = {GAME_WORD, "Vorrick v", false,           {GameShell::Board::Common, 6, false},
+                                      true,      false,       IGameShell::GAME};
 
 MainVC::MainVC(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
     : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
@@ -19,8 +18,6 @@ void MainVC::createScreens() {
     setScreen(HELP, std::make_unique<myHelpVC>(child("help_game"), this));
 }
 
-std::unique_ptr<IMsgBox> MainVC::createMsgBox(rt::Clip* root) {
-    return std::make_unique<myMsgBoxVC>(root);
-}
+std::unique_ptr<IMsgBox> MainVC::createMsgBox(rt::Clip* root) { return std::make_unique<myMsgBoxVC>(root); }
 
 }  // namespace app

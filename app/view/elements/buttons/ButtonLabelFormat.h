@@ -18,8 +18,14 @@ public:
     ButtonLabelFormat(std::string fontName, bool isBold, int32_t fontSize, uint32_t color,
                       std::optional<Filters> filters = std::nullopt, std::string align = "center", double leading = 0,
                       std::optional<rt::Rect> addSize = std::nullopt)
-        : mFontName(std::move(fontName)), mIsBold(isBold), mFontSize(fontSize), mColor(color),
-          mFilters(std::move(filters)), mAlign(std::move(align)), mLeading(leading), mAddSize(addSize) {}
+        : mFontName(std::move(fontName)),
+          mIsBold(isBold),
+          mFontSize(fontSize),
+          mColor(color),
+          mFilters(std::move(filters)),
+          mAlign(std::move(align)),
+          mLeading(leading),
+          mAddSize(addSize) {}
 
     const std::string& getFontName() const { return mFontName; }
     bool getIsBold() const { return mIsBold; }

@@ -14,7 +14,8 @@ std::shared_ptr<rt::Image> ButtonSkinParts::image(const rt::TexturePtr& texture)
     return i;
 }
 
-std::shared_ptr<rt::Scale3Image> ButtonSkinParts::wideState(const rt::TexturePtr& texture, double width, double height) {
+std::shared_ptr<rt::Scale3Image> ButtonSkinParts::wideState(const rt::TexturePtr& texture, double width,
+                                                            double height) {
     auto s = std::make_shared<rt::Scale3Image>(texture, BIG_FIXED, 1);
     s->setName("state");
     s->setSize(width, height);
@@ -23,8 +24,10 @@ std::shared_ptr<rt::Scale3Image> ButtonSkinParts::wideState(const rt::TexturePtr
 
 ButtonLabelFormat ButtonSkinParts::label(int32_t size, uint32_t colour, uint32_t glowColour, double glowBlur,
                                          double glowStrength, std::optional<uint32_t> shadowColour) {
-    ButtonLabelFormat::Filters filters{std::make_shared<rt::GlowFilter>(glowColour, 1, glowBlur, glowBlur, glowStrength)};
-    if (shadowColour) filters.push_back(std::make_shared<rt::DropShadowFilter>(1, std::numbers::pi / 2, *shadowColour, 1, 2, 2, 1));
+    ButtonLabelFormat::Filters filters{
+        std::make_shared<rt::GlowFilter>(glowColour, 1, glowBlur, glowBlur, glowStrength)};
+    if (shadowColour)
+        filters.push_back(std::make_shared<rt::DropShadowFilter>(1, std::numbers::pi / 2, *shadowColour, 1, 2, 2, 1));
     return ButtonLabelFormat(Assets::getInstance().getVectorFontSegoeBoldName(), true, size, colour, filters);
 }
 

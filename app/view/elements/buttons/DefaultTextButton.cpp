@@ -17,7 +17,8 @@ rt::DisplayObjectPtr copyOfLook(const rt::DisplayObject* state) {
     if (!state) return nullptr;
     rt::DisplayObjectPtr copy;
     if (const auto* s3 = dynamic_cast<const rt::Scale3Image*>(state)) {
-        auto c = std::make_shared<rt::Scale3Image>(s3->texture(), s3->firstRegion(), s3->secondRegion(), s3->direction());
+        auto c =
+            std::make_shared<rt::Scale3Image>(s3->texture(), s3->firstRegion(), s3->secondRegion(), s3->direction());
         c->setSize(s3->imageWidth(), s3->imageHeight());
         copy = c;
     } else if (const auto* s9 = dynamic_cast<const rt::Scale9Image*>(state)) {
@@ -50,8 +51,8 @@ DefaultTextButton::DefaultTextButton(rt::DisplayObjectPtr upState, std::optional
       mText(label),
       mFontFormat(std::move(labelFormat)),
       mDisableFontFormat(std::move(disabledLabelFormat)) {
-    mTextBound = textBounds ? *textBounds
-                            : rt::Rect(0, 0, mUpState ? mUpState->width() : 0, mUpState ? mUpState->height() : 0);
+    mTextBound =
+        textBounds ? *textBounds : rt::Rect(0, 0, mUpState ? mUpState->width() : 0, mUpState ? mUpState->height() : 0);
     rt::Button::setLabel(label);
     buildSkins();
 }
@@ -63,7 +64,8 @@ void DefaultTextButton::setLabel(const std::string& label) {
     buildSkins();
 }
 
-int DefaultTextButton::fittedFontSize(const std::string& text, const ButtonLabelFormat& format, const rt::Rect& bounds) {
+int DefaultTextButton::fittedFontSize(const std::string& text, const ButtonLabelFormat& format,
+                                      const rt::Rect& bounds) {
     int size = format.getFontSize();
     if (size <= 4) return size;
     auto field = SimpleStaticTextField::makeTextField(text, format.getFontName(), format.getIsBold(), size,
@@ -83,7 +85,7 @@ bool DefaultTextButton::isState(const rt::DisplayObject* o) const {
 }
 
 std::shared_ptr<rt::Sprite> DefaultTextButton::makeSkin(const rt::DisplayObjectPtr& state,
-                                                         const std::optional<ButtonLabelFormat>& format, double shift) {
+                                                        const std::optional<ButtonLabelFormat>& format, double shift) {
     auto skin = std::make_shared<rt::Sprite>();
     skin->setName("skin");
     if (state) skin->addChild(state);

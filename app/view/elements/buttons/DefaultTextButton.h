@@ -58,8 +58,8 @@ protected:
     std::vector<std::shared_ptr<rt::Sprite>> mSkinsObjects;
 
 private:
-    std::shared_ptr<rt::Sprite> makeSkin(const rt::DisplayObjectPtr& state, const std::optional<ButtonLabelFormat>& format,
-                                         double shift);
+    std::shared_ptr<rt::Sprite> makeSkin(const rt::DisplayObjectPtr& state,
+                                         const std::optional<ButtonLabelFormat>& format, double shift);
     void freeSkins();
     bool isState(const rt::DisplayObject* o) const;
 

@@ -52,8 +52,9 @@ MenuRoundButton::MenuRoundButton(MenuRoundButtonType type, const rt::TexturePtr&
 
 MenuRoundButton::MenuRoundButton(MenuRoundButtonType type, const rt::TexturePtr& icon, const rt::TexturePtr& cell,
                                  const std::string& label)
-    : DefaultTextButton(roundSkin(type, icon, cell), ButtonSkinParts::label(24, 0xDEF4FFu, 0x000066u, 4, 3, std::nullopt),
-                        label, nullptr, textRect(type, w(icon), h(icon), w(cell), h(cell))),
+    : DefaultTextButton(roundSkin(type, icon, cell),
+                        ButtonSkinParts::label(24, 0xDEF4FFu, 0x000066u, 4, 3, std::nullopt), label, nullptr,
+                        textRect(type, w(icon), h(icon), w(cell), h(cell))),
       mW(w(cell) + w(icon) / 2),
       mH(h(icon)) {}
 

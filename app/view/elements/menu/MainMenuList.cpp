@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "app/Assets.h"
-#include "app/view/elements/ViewUtils.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/SlotsPanelController.h"
 #include "app/domain/FlashTournaments.h"
 #include "app/domain/Tournament.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/view/elements/ViewUtils.h"
 #include "app/view/elements/menu/IListEventListener.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "app/view/zantrova/lobby/ExternalSlotImage.h"
@@ -143,7 +143,8 @@ TournamentItem::TournamentItem(IListEventListener* listener, std::shared_ptr<Tou
     corner->setName("corner");
     corner->setPosition(160, 0);
     addChild(corner);
-    mCornerText = text(corner->width(), corner->height(), assets.getBitmapSegoeBoldFontName(), 24, 0xFFFFFF, "extraSlots");
+    mCornerText =
+        text(corner->width(), corner->height(), assets.getBitmapSegoeBoldFontName(), 24, 0xFFFFFF, "extraSlots");
     mCornerText->setHAlign(rt::HAlign::Center);
     mCornerText->setVAlign(rt::VAlign::Center);
     mCornerText->setPosition(corner->x(), corner->y());
@@ -195,8 +196,8 @@ TournamentItem::TournamentItem(IListEventListener* listener, std::shared_ptr<Tou
     });
     mPictureButton->addEventListener(rt::DisplayEvents::TRIGGERED, [this, alive](rt::Event&) {
         if (!alive.lock() || !mOnClickListener || !mTournamentData) return;
-        mOnClickListener->onClickSlot(SlotsPanelController::convertSlotIdToZantrogaSlotId(
-            std::to_string(mTournamentData->getSlots().front())));
+        mOnClickListener->onClickSlot(
+            SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(mTournamentData->getSlots().front())));
     });
     mCornerButton->addEventListener(rt::DisplayEvents::TRIGGERED, [this, alive](rt::Event&) {
         if (alive.lock()) openSlotsList();
@@ -226,8 +227,9 @@ void TournamentItem::applyState() {
     }
     if (s == &TournamentItemState::DISABLE) {
         refreshVisibleRememberButton();
-        for (auto* o : {static_cast<rt::DisplayObject*>(mCoinsImage.get()), static_cast<rt::DisplayObject*>(mCoinsValue.get()),
-                        static_cast<rt::DisplayObject*>(mUsersImage.get()), static_cast<rt::DisplayObject*>(mUsersValue.get())}) {
+        for (auto* o :
+             {static_cast<rt::DisplayObject*>(mCoinsImage.get()), static_cast<rt::DisplayObject*>(mCoinsValue.get()),
+              static_cast<rt::DisplayObject*>(mUsersImage.get()), static_cast<rt::DisplayObject*>(mUsersValue.get())}) {
             if (o) o->setVisible(false);
         }
         return;
@@ -251,8 +253,9 @@ void TournamentItem::applyState() {
         addChildAt(mCoinsValue, at);
         addChildAt(mCoinsImage, at);
     }
-    for (auto* o : {static_cast<rt::DisplayObject*>(mCoinsImage.get()), static_cast<rt::DisplayObject*>(mCoinsValue.get()),
-                    static_cast<rt::DisplayObject*>(mUsersImage.get()), static_cast<rt::DisplayObject*>(mUsersValue.get())}) {
+    for (auto* o :
+         {static_cast<rt::DisplayObject*>(mCoinsImage.get()), static_cast<rt::DisplayObject*>(mCoinsValue.get()),
+          static_cast<rt::DisplayObject*>(mUsersImage.get()), static_cast<rt::DisplayObject*>(mUsersValue.get())}) {
         o->setVisible(true);
     }
     if (mRememberButton) mRememberButton->setVisible(false);
@@ -308,7 +311,8 @@ void TournamentItem::makeCalloutContent() {
         ButtonWithId* raw = button.get();
         button->addEventListener(rt::DisplayEvents::TRIGGERED, [this, alive, raw](rt::Event&) {
             if (!alive.lock() || !mOnClickListener || !mTournamentData) return;
-            mOnClickListener->onClickSlot(SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(raw->getId())));
+            mOnClickListener->onClickSlot(
+                SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(raw->getId())));
             closeSlotsList();
         });
         small.push_back(button);
@@ -334,7 +338,8 @@ void TournamentItem::openSlotsList() {
         auto c = std::make_shared<rt::Callout>();
         auto bg = std::make_shared<rt::Scale9Image>(assets.getSlotListFrameTexture(), rt::Rect(13, 11, 1, 1));
         c->setBackgroundSkin(bg);
-        c->setArrowSkin(rt::Callout::ArrowPosition::Top, std::make_shared<rt::Image>(assets.getSlotListFrameArrowTexture()));
+        c->setArrowSkin(rt::Callout::ArrowPosition::Top,
+                        std::make_shared<rt::Image>(assets.getSlotListFrameArrowTexture()));
         c->setArrowGap(rt::Callout::ArrowPosition::Top, -6.8);
         c->disposeContent = false;
         return c;
@@ -379,7 +384,8 @@ SlotImage::SlotImage(IListEventListener* listener, int32_t id, SlotImagesManager
             pic->setPosition(3, 3);
             mSkin->addChild(pic);
         }
-        auto frame = std::make_shared<rt::Scale9Image>(Assets::getInstance().getSlotFrameTexture(), rt::Rect(6, 6, 1, 1));
+        auto frame =
+            std::make_shared<rt::Scale9Image>(Assets::getInstance().getSlotFrameTexture(), rt::Rect(6, 6, 1, 1));
         frame->setSize(204, 154);
         frame->setName("frame");
         mSkin->addChild(frame);
@@ -442,7 +448,8 @@ void ListItemRenderer::commitData() {
         for (const auto& t : page.getTournaments()) {
             if (!t) continue;
             auto& tile = mTiles->tournamentsItems[t->getId()];
-            if (!tile) tile = std::make_shared<TournamentItem>(mOnClickListener, t, page.getUserId(), mSlotImageManager);
+            if (!tile)
+                tile = std::make_shared<TournamentItem>(mOnClickListener, t, page.getUserId(), mSlotImageManager);
             // The reminder is checked for the player of this build.
             tile->setUserId(page.getUserId());
             tiles.push_back(tile);
@@ -481,7 +488,8 @@ void MenuList::refreshPageIndices() {
     if (verticalScrollPosition() >= maxVerticalScrollPosition()) {
         vPage_ = vcount - 1;
     } else {
-        vPage_ = ph > 0 ? static_cast<int>(std::floor((verticalScrollPosition() - minVerticalScrollPosition()) / ph)) : 0;
+        vPage_ =
+            ph > 0 ? static_cast<int>(std::floor((verticalScrollPosition() - minVerticalScrollPosition()) / ph)) : 0;
     }
     vPage_ = std::clamp(vPage_, 0, std::max(0, vcount - 1));
 }
@@ -508,9 +516,8 @@ MainMenuList::MainMenuList(IListEventListener* listener, rt::DisplayObjectContai
     mList->setHorizontalScrollPolicy(rt::Scroller::ScrollPolicy::On);
     mList->setIsSelectable(false);
     auto cache = mTiles;
-    mList->setItemRendererFactory([cache, listener, manager] {
-        return std::make_shared<ListItemRenderer>(cache, listener, manager);
-    });
+    mList->setItemRendererFactory(
+        [cache, listener, manager] { return std::make_shared<ListItemRenderer>(cache, listener, manager); });
     mList->setDataProvider(std::make_shared<rt::ListCollection>());
 
     mPageIndicator = std::make_shared<rt::PageIndicator>();
@@ -576,9 +583,9 @@ void MainMenuList::setSlotDataData(const std::vector<int32_t>& slots, const Flas
         for (size_t c = 1; c <= records.size(); ++c) {
             if (records[c - 1]) group.insert(group.begin(), records[c - 1]);
             if (c % n == 0 || c == records.size()) {
-                items.insert(items.begin(), entry(std::make_shared<PageRenderData>(
-                                                PageRenderData::PageType::TOURNAMENT_PAGE, w, h,
-                                                std::vector<int32_t>{}, group, userId)));
+                items.insert(items.begin(),
+                             entry(std::make_shared<PageRenderData>(PageRenderData::PageType::TOURNAMENT_PAGE, w, h,
+                                                                    std::vector<int32_t>{}, group, userId)));
                 group.clear();
                 ++T;
             }
@@ -588,8 +595,9 @@ void MainMenuList::setSlotDataData(const std::vector<int32_t>& slots, const Flas
     for (size_t c = 1; c <= slots.size(); ++c) {
         if (slots[c - 1] >= 0) group.push_back(slots[c - 1]);
         if (group.size() == 8 || c == slots.size()) {
-            items.push_back(entry(std::make_shared<PageRenderData>(PageRenderData::PageType::SLOTS_PAGE, w, h, group,
-                                                                   std::vector<std::shared_ptr<Tournament>>{}, userId)));
+            items.push_back(
+                entry(std::make_shared<PageRenderData>(PageRenderData::PageType::SLOTS_PAGE, w, h, group,
+                                                       std::vector<std::shared_ptr<Tournament>>{}, userId)));
             group.clear();
         }
     }

@@ -35,8 +35,12 @@ public:
     enum class PageType { SLOTS_PAGE, TOURNAMENT_PAGE };
     PageRenderData(PageType type, double width, double height, std::vector<int32_t> slots,
                    std::vector<std::shared_ptr<Tournament>> tournaments, std::string userId)
-        : mType(type), mWidth(width), mHeight(height), mSlots(std::move(slots)),
-          mTournaments(std::move(tournaments)), mUserId(std::move(userId)) {}
+        : mType(type),
+          mWidth(width),
+          mHeight(height),
+          mSlots(std::move(slots)),
+          mTournaments(std::move(tournaments)),
+          mUserId(std::move(userId)) {}
     PageType getType() const { return mType; }
     double getWidth() const { return mWidth; }
     double getHeight() const { return mHeight; }
@@ -61,7 +65,9 @@ public:
     const char* kind() const override { return "Page"; }
     double width() const override { return mW; }
     double height() const override { return mH; }
-    rt::Rect getBounds(const rt::DisplayObject* targetSpace) const override { return boundsOf({0, 0, mW, mH}, targetSpace); }
+    rt::Rect getBounds(const rt::DisplayObject* targetSpace) const override {
+        return boundsOf({0, 0, mW, mH}, targetSpace);
+    }
     void releaseKeepingTiles();
 
 protected:
@@ -136,7 +142,6 @@ public:
     // The player the reminder is checked for (the list gives the current one).
     void setUserId(const std::string& userId) { mUserId = userId; }
     const std::string& getUserId() const { return mUserId; }
-
 
     const Tournament* record() const { return mTournamentData.get(); }
     const TournamentItemState* shownState() const { return mCurrentTournamentItemState; }

@@ -24,10 +24,19 @@ const char* InfoWindowType::getBackgroundTexture() const {
 int32_t InfoWindowType::getBackgroundY() const { return this == &GAME_RECONNECT_ERROR_TYPE ? 10 : 0; }
 
 const std::array<const InfoWindowType*, InfoWindowType::COUNT>& InfoWindowType::values() {
-    static const std::array<const InfoWindowType*, COUNT> all{
-        &SOCIAL_EXIT_TYPE, &SOCIAL_WELCOME_TYPE, &SOCIAL_LOGIN_ERROR_TYPE, &GUEST_LOGIN_ERROR_TYPE,
-        &GAME_RECONNECT_ERROR_TYPE, &MAIL_FAIL, &PURCHASE_ERROR_TYPE, &PURCHASE_SUCCESS_TYPE,
-        &GAME_CENTER_FAIL_LOGIN, &OFFER_FAIL, &OFFER_SUCCESS, &FACEBOOK_WARNING, &WHEEL_ERROR};
+    static const std::array<const InfoWindowType*, COUNT> all{&SOCIAL_EXIT_TYPE,
+                                                              &SOCIAL_WELCOME_TYPE,
+                                                              &SOCIAL_LOGIN_ERROR_TYPE,
+                                                              &GUEST_LOGIN_ERROR_TYPE,
+                                                              &GAME_RECONNECT_ERROR_TYPE,
+                                                              &MAIL_FAIL,
+                                                              &PURCHASE_ERROR_TYPE,
+                                                              &PURCHASE_SUCCESS_TYPE,
+                                                              &GAME_CENTER_FAIL_LOGIN,
+                                                              &OFFER_FAIL,
+                                                              &OFFER_SUCCESS,
+                                                              &FACEBOOK_WARNING,
+                                                              &WHEEL_ERROR};
     return all;
 }
 

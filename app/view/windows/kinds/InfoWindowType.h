@@ -67,14 +67,20 @@ private:
 };
 
 inline constexpr InfoWindowType InfoWindowType::SOCIAL_EXIT_TYPE{0, "SOCIAL_EXIT_TYPE", Picture::NetworkLogo, 33, 135};
-inline constexpr InfoWindowType InfoWindowType::SOCIAL_WELCOME_TYPE{1, "SOCIAL_WELCOME_TYPE", Picture::NetworkLogo, 33, 135};
-inline constexpr InfoWindowType InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE{2, "SOCIAL_LOGIN_ERROR_TYPE", Picture::Error, 33, 135};
-inline constexpr InfoWindowType InfoWindowType::GUEST_LOGIN_ERROR_TYPE{3, "GUEST_LOGIN_ERROR_TYPE", Picture::Error, 33, 135};
-inline constexpr InfoWindowType InfoWindowType::GAME_RECONNECT_ERROR_TYPE{4, "GAME_RECONNECT_ERROR_TYPE", Picture::Attention, 32, 250};
+inline constexpr InfoWindowType InfoWindowType::SOCIAL_WELCOME_TYPE{1, "SOCIAL_WELCOME_TYPE", Picture::NetworkLogo, 33,
+                                                                    135};
+inline constexpr InfoWindowType InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE{2, "SOCIAL_LOGIN_ERROR_TYPE", Picture::Error,
+                                                                        33, 135};
+inline constexpr InfoWindowType InfoWindowType::GUEST_LOGIN_ERROR_TYPE{3, "GUEST_LOGIN_ERROR_TYPE", Picture::Error, 33,
+                                                                       135};
+inline constexpr InfoWindowType InfoWindowType::GAME_RECONNECT_ERROR_TYPE{4, "GAME_RECONNECT_ERROR_TYPE",
+                                                                          Picture::Attention, 32, 250};
 inline constexpr InfoWindowType InfoWindowType::MAIL_FAIL{5, "MAIL_FAIL", Picture::Attention, 30, 250};
 inline constexpr InfoWindowType InfoWindowType::PURCHASE_ERROR_TYPE{6, "PURCHASE_ERROR_TYPE", Picture::Error, 35, 135};
-inline constexpr InfoWindowType InfoWindowType::PURCHASE_SUCCESS_TYPE{7, "PURCHASE_SUCCESS_TYPE", Picture::Ribbon, 33, 135};
-inline constexpr InfoWindowType InfoWindowType::GAME_CENTER_FAIL_LOGIN{8, "GAME_CENTER_FAIL_LOGIN", Picture::Attention, 33, 135};
+inline constexpr InfoWindowType InfoWindowType::PURCHASE_SUCCESS_TYPE{7, "PURCHASE_SUCCESS_TYPE", Picture::Ribbon, 33,
+                                                                      135};
+inline constexpr InfoWindowType InfoWindowType::GAME_CENTER_FAIL_LOGIN{8, "GAME_CENTER_FAIL_LOGIN", Picture::Attention,
+                                                                       33, 135};
 inline constexpr InfoWindowType InfoWindowType::OFFER_FAIL{9, "OFFER_FAIL", Picture::Coins, 33, 135};
 inline constexpr InfoWindowType InfoWindowType::OFFER_SUCCESS{10, "OFFER_SUCCESS", Picture::Ribbon, 33, 135};
 inline constexpr InfoWindowType InfoWindowType::FACEBOOK_WARNING{11, "FACEBOOK_WARNING", Picture::Attention, 33, 135};

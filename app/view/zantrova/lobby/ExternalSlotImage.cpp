@@ -6,8 +6,8 @@
 
 namespace app {
 
-ExternalSlotImage::ExternalSlotImage(std::weak_ptr<ExternalSlotImageFactory> factory, int32_t slotId,
-                                     bool downloaded, IOnChangeDownloadSlotImageState* listener)
+ExternalSlotImage::ExternalSlotImage(std::weak_ptr<ExternalSlotImageFactory> factory, int32_t slotId, bool downloaded,
+                                     IOnChangeDownloadSlotImageState* listener)
     : mObjectId("slotImage" + std::to_string(idCounter++)),
       mExternalSlotImageFactory(std::move(factory)),
       mSlotId(slotId),
@@ -36,7 +36,8 @@ void ExternalSlotImage::watchContext() {
     if (!c || mContextListener) return;
     mContext = c;
     mContextAlive = c->lifeToken();
-    mContextListener = c->addEventListener(rt::GpuContext::CONTEXT3D_CREATE, [this](rt::Event&) { onContextCreated(); });
+    mContextListener =
+        c->addEventListener(rt::GpuContext::CONTEXT3D_CREATE, [this](rt::Event&) { onContextCreated(); });
 }
 
 void ExternalSlotImage::unwatchContext() {
@@ -111,8 +112,8 @@ void ExternalSlotImage::onDispose() {
     rt::Sprite::onDispose();
 }
 
-std::shared_ptr<ExternalSlotImage> ExternalSlotImageFactory::createSlotImage(int32_t slotId, bool downloaded,
-                                                                             IOnChangeDownloadSlotImageState* listener) {
+std::shared_ptr<ExternalSlotImage> ExternalSlotImageFactory::createSlotImage(
+    int32_t slotId, bool downloaded, IOnChangeDownloadSlotImageState* listener) {
     auto tile = std::make_shared<ExternalSlotImage>(weak_from_this(), slotId, downloaded, listener);
     mTiles[tile->getId()] = tile;
     return tile;
@@ -130,7 +131,8 @@ void ExternalSlotImageFactory::onDispose(const ExternalSlotImage& tile) { mTiles
 
 size_t ExternalSlotImageFactory::liveCount() const {
     size_t n = 0;
-    for (const auto& [id, weak] : mTiles) if (!weak.expired()) ++n;
+    for (const auto& [id, weak] : mTiles)
+        if (!weak.expired()) ++n;
     return n;
 }
 

@@ -52,17 +52,17 @@ void GameButton::ButtonState::setLabelTextWithColor(const std::string& text, uin
     clearCachedDrawingUpward();
 }
 
-GameButton::GameButton(IZantrovaApi* api, int32_t machineButtonId, const rt::TexturePtr& up,
-                       const rt::TexturePtr& down, const rt::TexturePtr& disabled, const std::string& label,
-                       uint32_t textColor, uint32_t glowColor, uint32_t disabledTextColor, uint32_t disabledGlowColor,
-                       IGameButtonClickListener* listener, bool isCheckBox)
-    : GameButton(api, machineButtonId,
-                 std::make_shared<ButtonState>(up, label, rt::Rect(4, 4, tw(up) - 8, th(up) - 20), textColor, glowColor),
-                 std::make_shared<ButtonState>(down, label, rt::Rect(4, 7, tw(down) - 8, th(down) - 20), textColor,
-                                               glowColor),
-                 std::make_shared<ButtonState>(disabled, label, rt::Rect(4, 7, tw(disabled) - 8, th(disabled) - 20),
-                                               disabledTextColor, disabledGlowColor),
-                 label, listener, isCheckBox) {}
+GameButton::GameButton(IZantrovaApi* api, int32_t machineButtonId, const rt::TexturePtr& up, const rt::TexturePtr& down,
+                       const rt::TexturePtr& disabled, const std::string& label, uint32_t textColor, uint32_t glowColor,
+                       uint32_t disabledTextColor, uint32_t disabledGlowColor, IGameButtonClickListener* listener,
+                       bool isCheckBox)
+    : GameButton(
+          api, machineButtonId,
+          std::make_shared<ButtonState>(up, label, rt::Rect(4, 4, tw(up) - 8, th(up) - 20), textColor, glowColor),
+          std::make_shared<ButtonState>(down, label, rt::Rect(4, 7, tw(down) - 8, th(down) - 20), textColor, glowColor),
+          std::make_shared<ButtonState>(disabled, label, rt::Rect(4, 7, tw(disabled) - 8, th(disabled) - 20),
+                                        disabledTextColor, disabledGlowColor),
+          label, listener, isCheckBox) {}
 
 GameButton::GameButton(IZantrovaApi* api, int32_t machineButtonId, std::shared_ptr<ButtonState> up,
                        std::shared_ptr<ButtonState> down, std::shared_ptr<ButtonState> disabled,
@@ -197,7 +197,7 @@ GameSmallGreenButton::GameSmallGreenButton(IZantrovaApi* api, int32_t id, const 
                                            IGameButtonClickListener* listener)
     : GameButton(api, id, Assets::getInstance().getSmallGreenGameButtonUp(),
                  Assets::getInstance().getSmallGreenGameButtonDown(),
-                 Assets::getInstance().getSmallGreenGameButtonDisabled(), label, 0xFFFFFF, 0x174800, 0x5498A1,
-                 0x335A60, listener, false) {}
+                 Assets::getInstance().getSmallGreenGameButtonDisabled(), label, 0xFFFFFF, 0x174800, 0x5498A1, 0x335A60,
+                 listener, false) {}
 
 }  // namespace app

@@ -117,8 +117,8 @@ private:
 // The column's four skins.
 class GameBlueButton : public GameButton {
 public:
-    GameBlueButton(IZantrovaApi* api, int32_t id, const std::string& label, IGameButtonClickListener* listener = nullptr,
-                   bool isCheckBox = false);
+    GameBlueButton(IZantrovaApi* api, int32_t id, const std::string& label,
+                   IGameButtonClickListener* listener = nullptr, bool isCheckBox = false);
 };
 
 class GamePurpleButton : public GameButton {

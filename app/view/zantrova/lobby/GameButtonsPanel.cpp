@@ -58,28 +58,33 @@ GameButtonsPanel::GameButtonsPanel(rt::DisplayObjectContainer& layer, IZantrovaA
     mInfoButton = std::make_shared<GameBlueButton>(api, idOf(QuibloButtons::BUTTON_ID_HELP), "", self);
     mAutoPlayButton = std::make_shared<GameBlueButton>(api, idOf(QuibloButtons::BUTTON_ID_AUTOPLAY), "", self, true);
     mBetButton = std::make_shared<GameBlueButton>(api, idOf(QuibloButtons::BUTTON_ID_BET), "", self);
-    mLinesButton = std::make_shared<GameBlueButton>(nullptr, -1,
-                                                    texts->replaceZantrovaButtonText("lines", 3).value_or("Lines"));
+    mLinesButton =
+        std::make_shared<GameBlueButton>(nullptr, -1, texts->replaceZantrovaButtonText("lines", 3).value_or("Lines"));
     mMaxBetButton = std::make_shared<GamePurpleButton>(api, idOf(QuibloButtons::BUTTON_ID_MAXBET), "", self);
     mRiskButton = std::make_shared<GamePurpleButton>(api, idOf(QuibloButtons::BUTTON_ID_BET), "", self);
     mStartButton = std::make_shared<GameBigGreenButton>(api, idOf(QuibloButtons::BUTTON_ID_START), "", self);
     mStartSmallButton = std::make_shared<GameSmallGreenButton>(api, idOf(QuibloButtons::BUTTON_ID_START), "", self);
     for (int i = 0; i < 5; ++i) {
-        mActionButtons[static_cast<size_t>(i)] =
-            std::make_shared<GameBlueButton>(api, i, "", self);
+        mActionButtons[static_cast<size_t>(i)] = std::make_shared<GameBlueButton>(api, i, "", self);
     }
-    mBgStart = std::make_shared<rt::Scale9Image>(Assets::getInstance().getButtonsStartBgTexture(), rt::Rect(9, 6, 1, 1));
+    mBgStart =
+        std::make_shared<rt::Scale9Image>(Assets::getInstance().getButtonsStartBgTexture(), rt::Rect(9, 6, 1, 1));
     mBgStart->setSize(START_BG_WIDTH, START_BG_HEIGHT);
     mBgStart->setName("startPlate");
 
-    const std::pair<GameButton*, const char*> names[] = {
-        {mInfoButton.get(), "info"},         {mAutoPlayButton.get(), "autoplay"},
-        {mBetButton.get(), "bet"},           {mLinesButton.get(), "lines"},
-        {mMaxBetButton.get(), "maxBet"},     {mRiskButton.get(), "risk"},
-        {mStartButton.get(), "start"},       {mStartSmallButton.get(), "startSmall"},
-        {mActionButtons[0].get(), "action1"}, {mActionButtons[1].get(), "action2"},
-        {mActionButtons[2].get(), "action3"}, {mActionButtons[3].get(), "action4"},
-        {mActionButtons[4].get(), "action5"}};
+    const std::pair<GameButton*, const char*> names[] = {{mInfoButton.get(), "info"},
+                                                         {mAutoPlayButton.get(), "autoplay"},
+                                                         {mBetButton.get(), "bet"},
+                                                         {mLinesButton.get(), "lines"},
+                                                         {mMaxBetButton.get(), "maxBet"},
+                                                         {mRiskButton.get(), "risk"},
+                                                         {mStartButton.get(), "start"},
+                                                         {mStartSmallButton.get(), "startSmall"},
+                                                         {mActionButtons[0].get(), "action1"},
+                                                         {mActionButtons[1].get(), "action2"},
+                                                         {mActionButtons[2].get(), "action3"},
+                                                         {mActionButtons[3].get(), "action4"},
+                                                         {mActionButtons[4].get(), "action5"}};
     for (const auto& [b, n] : names) b->setName(n);
 
     mLinesButton->setIsLongPressEnabled(true);
@@ -181,8 +186,9 @@ rt::Point GameButtonsPanel::positionOf(const GameButton& button, const ButtonSta
 }
 
 std::vector<GameButton*> GameButtonsPanel::allButtons() const {
-    std::vector<GameButton*> all{mInfoButton.get(), mAutoPlayButton.get(), mBetButton.get(),   mLinesButton.get(),
-                                 mMaxBetButton.get(), mRiskButton.get(),  mStartButton.get(), mStartSmallButton.get()};
+    std::vector<GameButton*> all{mInfoButton.get(),  mAutoPlayButton.get(),  mBetButton.get(),
+                                 mLinesButton.get(), mMaxBetButton.get(),    mRiskButton.get(),
+                                 mStartButton.get(), mStartSmallButton.get()};
     for (const auto& a : mActionButtons) all.push_back(a.get());
     return all;
 }
@@ -363,15 +369,9 @@ void GameButtonsPanel::onChangeText(uint32_t id, const std::optional<std::string
     if (!isMachineReady() || id > QuibloButtons::BUTTON_ID_EXIT || !shownName) return;
     const std::string& name = *shownName;
     switch (id) {
-        case QuibloButtons::BUTTON_ID_HELP:
-            mInfoButton->setLabel(name);
-            break;
-        case QuibloButtons::BUTTON_ID_AUTOPLAY:
-            mAutoPlayButton->setLabel(name);
-            break;
-        case QuibloButtons::BUTTON_ID_MAXBET:
-            mMaxBetButton->setLabel(name);
-            break;
+        case QuibloButtons::BUTTON_ID_HELP: mInfoButton->setLabel(name); break;
+        case QuibloButtons::BUTTON_ID_AUTOPLAY: mAutoPlayButton->setLabel(name); break;
+        case QuibloButtons::BUTTON_ID_MAXBET: mMaxBetButton->setLabel(name); break;
         case QuibloButtons::BUTTON_ID_BET: {
             if (mCurrentState == &BS::INFO || mNextState == &BS::INFO) break;
             std::string raw = rawName.value_or("");
@@ -418,12 +418,8 @@ void GameButtonsPanel::onChangeEnabled(uint32_t id, bool enabled) {
             }
             mInfoButton->setIsEnabled(enabled && !mZantrovaApi->isAutoPlay());
             break;
-        case QuibloButtons::BUTTON_ID_AUTOPLAY:
-            mAutoPlayButton->setIsEnabled(enabled && money);
-            break;
-        case QuibloButtons::BUTTON_ID_MAXBET:
-            mMaxBetButton->setIsEnabled(enabled);
-            break;
+        case QuibloButtons::BUTTON_ID_AUTOPLAY: mAutoPlayButton->setIsEnabled(enabled && money); break;
+        case QuibloButtons::BUTTON_ID_MAXBET: mMaxBetButton->setIsEnabled(enabled); break;
         case QuibloButtons::BUTTON_ID_BET:
             mBetButton->setIsEnabled(enabled);
             mRiskButton->setIsEnabled(enabled);

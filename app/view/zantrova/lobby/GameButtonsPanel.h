@@ -20,7 +20,7 @@
 namespace rt {
 class Juggler;
 class EventLoop;
-}
+}  // namespace rt
 
 namespace app {
 

@@ -10,7 +10,9 @@ SlotImagesManager::SlotImagesManager(IZantrovaApi* api, SlotsUrl slotsUrl)
       mExternalSlotImageFactory(std::make_shared<ExternalSlotImageFactory>()),
       mSlotsUrl(std::move(slotsUrl)) {}
 
-bool SlotImagesManager::isValidGameId(int32_t slotId) const { return mZantrovaApi && mZantrovaApi->isValidGameId(slotId); }
+bool SlotImagesManager::isValidGameId(int32_t slotId) const {
+    return mZantrovaApi && mZantrovaApi->isValidGameId(slotId);
+}
 
 rt::DisplayObjectPtr SlotImagesManager::createSlotImage(int32_t slotId, IOnChangeDownloadSlotImageState* listener) {
     if (!isValidGameId(slotId)) return nullptr;
