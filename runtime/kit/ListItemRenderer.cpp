@@ -46,8 +46,11 @@ void ListItemRenderer::onTouch(Event& e) {
 }
 
 DisplayObject* ListItemRenderer::hitTestSelf(const Point& local) {
+    // Buttons inside an entry (a page of tiles) take their own touches, which still bubble here.
+    DisplayObject* hit = Control::hitTestSelf(local);
+    if (hit && hit != this && hit->touchable()) return hit;
     if (Rect(0, 0, actualWidth(), actualHeight()).contains(local)) return this;
-    return Control::hitTestSelf(local) ? this : nullptr;
+    return hit ? this : nullptr;
 }
 
 }  // namespace rt

@@ -145,6 +145,21 @@ TEST_F(DisplayAutomationTest, ASnapshotWritesThePictureOfBothLayersAndTheClassic
     EXPECT_TRUE(classic["tree"]["children"].is_array());
 }
 
+TEST_F(DisplayAutomationTest, ATapOnAMachinesTileInTheMenuStartsIt) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    frames(60);
+    for (size_t i = 0, n = shownWindows().size(); i < n; ++i) command({{"cmd", "back"}});
+    frames(5);
+    const json a = command(
+        {{"cmd", "tap"}, {"path", "MainPanelView/mainSprite/menuList/viewPort/content/menuPage/slotPage/slot12"}});
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_TRUE(pump([&] {
+        frames(1);
+        return state()["current_slot"] == 12;
+    }));
+}
+
 TEST_F(DisplayAutomationTest, ATapOnTheColumnsStartSpinsTheRunningMachine) {
     startClient();
     ASSERT_TRUE(loggedIn());
