@@ -15,14 +15,8 @@ constexpr int kInvalidId = 1;
 constexpr int kInvalidOperation = 2;
 constexpr int kInvalidGame = 3;
 constexpr int kInvalidArgument = 6;
-constexpr int kNotImplemented = 7;
 
 // Commands whose answers are slot outcomes that no model serves yet.
-const std::vector<std::string>& outcomeCommands() {
-    static const std::vector<std::string> c = {"GETK", "BNSL", "BNSO"};
-    return c;
-}
-
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
     size_t i = 0;
@@ -233,8 +227,6 @@ void MathServer::answer(Peer& p, const std::string& command, const std::string& 
         const auto line = SlotMath(SlotDesign::forGame(s.game)).answer(s, command, text, random_);
         if (line) reply(p, *line);
         if (s.credit != before && creditSink_) creditSink_(s.clientId, s.credit);
-    } else if (std::find(outcomeCommands().begin(), outcomeCommands().end(), command) != outcomeCommands().end()) {
-        error(kNotImplemented);
     } else {
         error(kInvalidOperation);
     }

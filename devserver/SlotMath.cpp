@@ -1,19 +1,15 @@
 #include "devserver/SlotMath.h"
 
+#include "devserver/MachineDesigns.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
 
 namespace devserver {
 
-namespace {
+namespace math {
 
-constexpr int kInvalidOperation = 2;
-constexpr int kInvalidValue = 5;
-constexpr int kInvalidArgument = 6;
-constexpr int kCreditLimit = 8;
-
-// A whole number of at most 18 digits, nothing else.
 std::optional<int64_t> whole(const std::string& s) {
     if (s.empty() || s.size() > 18) return std::nullopt;
     int64_t v = 0;
@@ -28,9 +24,19 @@ int64_t mulClamped(int64_t a, int64_t b) {
     return r;
 }
 
+std::string errorLine(const std::string& command, int code) { return "ERRO " + command + " " + std::to_string(code); }
+
+}  // namespace math
+
+namespace {
+
+using namespace math;
+
+}  // namespace
+
 // Three scatters per reel never share a window: one per 32-symbol strip. The pays put the
 // return near 95 %: about 74 % from the lines and 21 % from the bonus.
-SlotDesign ostravin() {
+SlotDesign ostravinDesign() {
     SlotDesign d;
     d.strips = {{
         {7, 2, 4, 2, 7, 1, 2, 5, 0, 3, 2, 3, 5, 5, 5, 3, 6, 6, 1, 3, 6, 4, 2, 1, 4, 1, 1, 8, 3, 1, 8, 4},
@@ -50,6 +56,8 @@ SlotDesign ostravin() {
                {135, 450, 1800}}};
     return d;
 }
+
+namespace {
 
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
@@ -80,21 +88,19 @@ const std::array<std::array<int, SlotDesign::REELS>, SlotDesign::LINES>& SlotDes
     return l;
 }
 
-// Another machine's reels: OT's symbols in an order of its own. The counts per reel, and with
-// them the return, stay those of OT's design until a machine gets a pay table of its own.
-SlotDesign reordered(uint64_t seed) {
-    SlotDesign d = ostravin();
+SlotDesign reorderedOstravin(uint64_t seed) {
+    SlotDesign d = ostravinDesign();
     std::mt19937_64 order(seed);
     for (auto& strip : d.strips) std::shuffle(strip.begin(), strip.end(), order);
     return d;
 }
 
 const SlotDesign& SlotDesign::forGame(const std::string& game) {
-    static const SlotDesign ot = ostravin();
-    static const std::map<std::string, SlotDesign> others = {{"PELLIDOR", reordered(11)},
-                                                             {"BRAMBLO", reordered(12)},
-                                                             {"VORRICK", reordered(13)},
-                                                             {"TAZZELI", reordered(14)}};
+    static const SlotDesign ot = ostravinDesign();
+    static const std::map<std::string, SlotDesign> others = {{"PELLIDOR", pellidorDesign()},
+                                                             {"BRAMBLO", brambloDesign()},
+                                                             {"VORRICK", vorrickDesign()},
+                                                             {"TAZZELI", tazzeliDesign()}};
     const auto it = others.find(game);
     return it == others.end() ? ot : it->second;
 }
@@ -109,8 +115,9 @@ std::string SlotDesign::helpText() const {
 }
 
 bool SlotMath::handles(const std::string& command) {
-    static const std::vector<std::string> c = {"ROTA", "GALL", "SETL", "NBET", "GETB", "SETB", "SMXB", "TAKE", "GETC",
-                                               "GETL", "FING", "RISK", "OPCA", "ENDR", "GETW", "BONS", "SBNS"};
+    static const std::vector<std::string> c = {"ROTA", "GALL", "SETL", "NBET", "GETB", "SETB", "SMXB",
+                                               "TAKE", "GETC", "GETL", "FING", "RISK", "OPCA", "ENDR",
+                                               "GETW", "BONS", "SBNS", "GETK", "BNSL", "BNSO"};
     return std::find(c.begin(), c.end(), command) != c.end();
 }
 
@@ -254,8 +261,14 @@ SlotSpin SlotMath::evaluate(const std::array<std::array<int, SlotDesign::ROWS>, 
 
 std::optional<std::string> SlotMath::answer(SlotAccount& a, const std::string& command, const std::string& text,
                                             Random& random) const {
-    auto error = [&](int code) { return "ERRO " + command + " " + std::to_string(code); };
     const auto w = words(text);
+    if (design_.rules && design_.rules->handles(command)) return design_.rules->answer(*this, a, command, w, random);
+    return sharedAnswer(a, command, w, random);
+}
+
+std::optional<std::string> SlotMath::sharedAnswer(SlotAccount& a, const std::string& command,
+                                                  const std::vector<std::string>& w, Random& random) const {
+    auto error = [&](int code) { return errorLine(command, code); };
     const bool idle = a.state == 0 && a.win == 0 && !a.bonusPending && !a.superPending;
     const int64_t total = mulClamped(a.bet, a.lines);
     if (command == "GALL") {
@@ -271,7 +284,8 @@ std::optional<std::string> SlotMath::answer(SlotAccount& a, const std::string& c
         if (!idle) return error(kInvalidOperation);
         if (a.credit < total) return error(kCreditLimit);
         a.credit -= total;
-        const SlotSpin s = spin(a.bet, a.lines, random);
+        SlotSpin s = spin(a.bet, a.lines, random);
+        if (design_.rules) design_.rules->afterSpin(*this, a, s, random);
         a.window = s.window;
         a.win = s.lineWin;
         a.bonusPending = s.bonus;
@@ -377,6 +391,8 @@ std::optional<std::string> SlotMath::answer(SlotAccount& a, const std::string& c
         a.state = 0;
         return std::string("ENDR");
     }
+    // The exchanges of one machine's own games, asked of a machine that has none.
+    if (command == "GETK" || command == "BNSL" || command == "BNSO") return error(kInvalidOperation);
     return std::nullopt;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace devserver {
+
+class MachineRules;
 
 // The slot mathematics of one machine: five reel strips, nine pay lines, a pay table, the bet
 // limits and the bonus draw. Symbol 0 is the scatter: three or more anywhere in the window win
@@ -36,6 +40,9 @@ struct SlotDesign {
     int superLosePercent = 40;
     int64_t superPrizeMin = 5;
     int64_t superPrizeMax = 25;
+    // What the machine plays beyond the shared model (its own bonus exchanges, spin items); none
+    // for a machine that plays the shared model only.
+    std::shared_ptr<const MachineRules> rules;
 
     // The rows, counted from the top, of each line's cell on reels 1 to 5.
     static const std::array<std::array<int, REELS>, LINES>& payLines();
@@ -59,6 +66,10 @@ struct SlotAccount {
     int dealer = 0;    // the risk game's open card, 0 to 51
     // The window of the last spin, [reel][row from the top].
     std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS> window{};
+    // A machine's own state between exchanges (keys, lives, a drawn game), by names its rules
+    // choose; the shared model never reads it.
+    std::map<std::string, int64_t> counters;
+    std::vector<int64_t> drawn;
 };
 
 // One spin's outcome.
@@ -82,6 +93,9 @@ public:
     static bool handles(const std::string& command);
     std::optional<std::string> answer(SlotAccount& account, const std::string& command, const std::string& text,
                                       Random& random) const;
+    // The shared model's answer, without the machine's own rules.
+    std::optional<std::string> sharedAnswer(SlotAccount& account, const std::string& command,
+                                            const std::vector<std::string>& words, Random& random) const;
 
     // The outcome of one spin at the given bet and lines, and the window it leaves.
     SlotSpin spin(int64_t bet, int64_t lines, Random& random) const;
@@ -117,5 +131,33 @@ public:
 private:
     const SlotDesign& design_;
 };
+
+// One machine's rules beyond the shared model. A machine's rules answer the commands they
+// handle in place of the shared model and may change a spin's outcome before it is played.
+class MachineRules {
+public:
+    virtual ~MachineRules() = default;
+    virtual bool handles(const std::string& command) const = 0;
+    // The reply line, or none for a command that is not answered.
+    virtual std::optional<std::string> answer(const SlotMath& math, SlotAccount& account, const std::string& command,
+                                              const std::vector<std::string>& words,
+                                              SlotMath::Random& random) const = 0;
+    // Called with each spin's outcome before the account takes it: may add items, change the
+    // win or the bonus flag.
+    virtual void afterSpin(const SlotMath& /*math*/, SlotAccount& /*account*/, SlotSpin& /*spin*/,
+                           SlotMath::Random& /*random*/) const {}
+};
+
+// Numbers and limits the machines' rules share with the shared model.
+namespace math {
+constexpr int kInvalidOperation = 2;
+constexpr int kInvalidValue = 5;
+constexpr int kInvalidArgument = 6;
+constexpr int kCreditLimit = 8;
+// A whole number of at most 18 digits, nothing else.
+std::optional<int64_t> whole(const std::string& s);
+int64_t mulClamped(int64_t a, int64_t b);
+std::string errorLine(const std::string& command, int code);
+}  // namespace math
 
 }  // namespace devserver

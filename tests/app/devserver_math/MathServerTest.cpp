@@ -122,7 +122,7 @@ TEST_F(MathSide, RefusesWhatIsNoLineOfTheSession) {
         {nullptr, "OPEN OSTRAVIN 2.11 gp|u x1", "ERRO OPEN 1"},
         {nullptr, "OPEN OSTRAVIN 2.11", "ERRO OPEN 6"},
         {"OPEN OSTRAVIN 2.11 gp|u 1", "CONF 1A 2B", "ERRO CONF 6"},
-        {"OPEN OSTRAVIN 2.11 gp|u 1", "GETK", "ERRO GETK 7"},
+        {"OPEN OSTRAVIN 2.11 gp|u 1", "GETK", "ERRO GETK 2"},  // a machine without a key meter
         {"OPEN OSTRAVIN 2.11 gp|u 1", "SBNS", "ERRO SBNS 2"},  // no super game pending
         {"OPEN OSTRAVIN 2.11 gp|u 1", "WHAT 1", "ERRO WHAT 2"},
     };

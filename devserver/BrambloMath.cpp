@@ -1,0 +1,7 @@
+#include "devserver/MachineDesigns.h"
+
+namespace devserver {
+
+SlotDesign brambloDesign() { return reorderedOstravin(12); }
+
+}  // namespace devserver
