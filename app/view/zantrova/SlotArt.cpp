@@ -1,5 +1,7 @@
 #include "app/view/zantrova/SlotArt.h"
 
+#include <algorithm>
+
 #include "runtime/clip/ClipLibrary.h"
 #include "runtime/core/Trace.h"
 #include "runtime/display/TextureAtlas.h"
@@ -8,12 +10,20 @@
 namespace app {
 
 const std::vector<std::string>& SlotArt::files() {
-    // Each machine's screens file comes before its own, whose root uses them.
-    static const std::vector<std::string> f = {"slots_common.json", "quiblo_buttons.json", "ostravin_bonus.json",
-                                               "ostravin.json",     "screens_pd.json",     "pellidor.json",
-                                               "screens_bb.json",   "bramblo.json",        "screens_vc.json",
-                                               "vorrick.json",      "screens_tz.json",     "tazzeli.json"};
+    // Each machine's screens and bonus files come before its own, whose root uses them.
+    static const std::vector<std::string> f = {
+        "slots_common.json",  "quiblo_buttons.json", "ostravin_bonus.json", "ostravin.json",
+        "screens_pd.json",    "pellidor_bonus.json", "pellidor.json",       "screens_bb.json",
+        "bramblo_bonus.json", "bramblo.json",        "screens_vc.json",     "vorrick_bonus.json",
+        "vorrick.json",       "screens_tz.json",     "tazzeli_bonus.json",  "tazzeli.json"};
     return f;
+}
+
+bool SlotArt::optional(const std::string& file) {
+    // A machine whose games have no art of their own yet draws plain screens from its own file.
+    static const std::vector<std::string> f = {"pellidor_bonus.json", "bramblo_bonus.json", "vorrick_bonus.json",
+                                               "tazzeli_bonus.json"};
+    return std::find(f.begin(), f.end(), file) != f.end();
 }
 
 bool SlotArt::load(rt::ClipLibrary& library, const std::filesystem::path& directory, std::vector<std::string>* errors,
@@ -29,6 +39,8 @@ bool SlotArt::load(rt::ClipLibrary& library, const std::filesystem::path& direct
         if (errors) errors->push_back("image atlas: " + atlasError);
     }
     for (const std::string& name : files()) {
+        std::error_code absent;
+        if (optional(name) && !std::filesystem::exists(directory / name, absent)) continue;
         const auto r = library.loadFile(directory / name);
         if (!r.ok) {
             ok = false;

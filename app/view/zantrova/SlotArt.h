@@ -17,6 +17,8 @@ public:
     static constexpr const char* ATLAS = "media/graphics/slots0";
 
     static const std::vector<std::string>& files();
+    // A file that may be absent: a machine's bonus art, which its own file falls back from.
+    static bool optional(const std::string& file);
     // The atlas from the resource directory (the build's own when none is given) and every file
     // from the directory; false (with every fault traced) when one is refused.
     static bool load(rt::ClipLibrary& library, const std::filesystem::path& directory,

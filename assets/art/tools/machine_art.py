@@ -55,6 +55,50 @@ def symbol(art, name):
     return next(s for s in art["symbols"] if s["name"] == name)
 
 
+# The symbols each machine's root shows as its bonus_game and super_game. A machine's
+# <root>_bonus.json (loaded before its own file) holds them once its games have art; until then
+# this file draws a plain screen of that name.
+BONUS_SCREENS = {
+    "PD": {"bonus_game": "BonusGamePD", "super_game": "SuperGamePD"},
+    "BB": {"bonus_game": "BonusGameBB", "super_game": "SuperGameBB"},
+    "VC": {"bonus_game": "BonusGameVC", "super_game": "SuperGameVC"},
+    "TZ": {"bonus_game": "BonusGameTZ"},
+}
+
+
+def bonus_symbols(root):
+    """The symbol names of the machine's own bonus file, empty while it has none."""
+    path = os.path.join(HERE, "..", root.lower() + "_bonus.json")
+    if not os.path.exists(path):
+        return set()
+    with open(path) as f:
+        return {s["name"] for s in json.load(f)["symbols"]}
+
+
+def screens(art, top, code, root, word, degrees):
+    """Points the root's bonus_game and super_game at the machine's own symbols, drawing a plain
+    screen for each that its bonus file does not hold yet."""
+    own = bonus_symbols(root)
+    for clip, name in BONUS_SCREENS[code].items():
+        for c in top["children"]:
+            if c["name"] == clip:
+                c["symbol"] = name
+        if name in own:
+            continue
+        what = "BONUS GAME" if clip == "bonus_game" else "SUPER GAME"
+        # PD's super screen stands over its main screen: a banner, not a whole screen.
+        full = not (code == "PD" and clip == "super_game")
+        art["symbols"].insert(len(art["symbols"]) - 1, {
+            "name": name, "frames": 1, "stops": "all",
+            "comment": "Machine %s's %s until it has art of its own: %s, 1 frame (stops)."
+                       % (code, what.lower(), "640 x 480" if full else "a banner 640 x 40 over the main screen"),
+            "shape": {"width": 640, "height": 480 if full else 40, "color": turn("#402010", degrees),
+                      "alpha": 1 if full else 0.8},
+            "children": [{"name": "caption", "text": "%s %s" % (word, what), "x": 0, "y": 200 if full else 8,
+                          "width": 640, "height": 30, "size": 22, "align": "center", "bold": True,
+                          "color": "#FFFFFF"}]})
+
+
 def build(ot, code, root, word, degrees, radius, faces):
     names = {s["name"]: re.sub(r"OT(\d*)$", code + r"\1", s["name"]) for s in ot["symbols"]}
     names["Ostravin"] = root
@@ -80,15 +124,8 @@ def build(ot, code, root, word, degrees, radius, faces):
         for c in face["children"]:
             if c["name"] == "name":
                 c["text"] = label
-    # Until the machine's bonus and super games have art of their own, their screens are plain.
-    have = {s["name"] for s in art["symbols"]}
-    for screen in ("BonusGame", "SuperGame"):
-        if screen + code not in have and not (code == "TZ" and screen == "SuperGame"):
-            art["symbols"].insert(len(art["symbols"]) - 1, {
-                "name": screen + code, "frames": 1, "stops": "all",
-                "comment": "The %s screen's background, 640 x 480: 1 frame (stops)." % screen[:-4].lower(),
-                "shape": {"width": 640, "height": 480, "color": turn("#402010", degrees)}})
     top = symbol(art, root)
+    screens(art, top, code, root, word, degrees)
     board = symbol(art, "Tablo" + code)
     kids = board["children"]
     if code == "BB":
@@ -107,7 +144,6 @@ def build(ot, code, root, word, degrees, radius, faces):
                 c["x"] = 550
         board["comment"] += " TZ: totalBetText has 5 cells."
         top["children"] = [c for c in top["children"] if c["name"] != "super_game"]
-        art["symbols"] = [s for s in art["symbols"] if s["name"] != "SuperGameTZ"]
     if code == "PD":
         # The bet-per-line displays stand on the main screen, under the board's row of digits.
         bets = [c for c in kids if c["name"].startswith("bpl")]
