@@ -49,11 +49,33 @@ void BonusPicks::listen(const std::vector<rt::Clip*>& clips, std::function<void(
     }
 }
 
-void BonusPicks::remove() {
-    for (auto& l : m_listened) {
+void BonusPicks::listenHover(const std::vector<rt::Clip*>& clips, std::function<void(int, bool)> onHover) {
+    removeHover();
+    for (size_t i = 0; i < clips.size(); ++i) {
+        rt::Clip* c = clips[i];
+        if (!c) continue;
+        const int index = static_cast<int>(i);
+        m_hovered.push_back(
+            {c, c->lifeToken(),
+             c->addEventListener(rt::ClipNode::MOUSE_OVER, [onHover, index](rt::Event&) { onHover(index, true); })});
+        m_hovered.push_back(
+            {c, c->lifeToken(),
+             c->addEventListener(rt::ClipNode::MOUSE_OUT, [onHover, index](rt::Event&) { onHover(index, false); })});
+    }
+}
+
+void BonusPicks::removeHover() { drop(m_hovered); }
+
+void BonusPicks::drop(std::vector<Listened>& list) {
+    for (auto& l : list) {
         if (!l.life.expired()) l.clip->removeEventListener(l.id);
     }
-    m_listened.clear();
+    list.clear();
+}
+
+void BonusPicks::remove() {
+    drop(m_listened);
+    drop(m_hovered);
 }
 
 }  // namespace app

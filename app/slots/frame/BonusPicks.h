@@ -41,6 +41,10 @@ public:
 
     // Listens for clicks on each clip; a click calls onClick with the clip's index.
     void listen(const std::vector<rt::Clip*>& clips, std::function<void(int)> onClick);
+    // Listens for the pointer moving over (true) and out (false) of each clip, until removeHover.
+    void listenHover(const std::vector<rt::Clip*>& clips, std::function<void(int, bool)> onHover);
+    void removeHover();
+    bool hovering() const { return !m_hovered.empty(); }
     void remove();
 
 private:
@@ -49,7 +53,9 @@ private:
         std::weak_ptr<bool> life;
         rt::ListenerId id;
     };
+    static void drop(std::vector<Listened>& list);
     std::vector<Listened> m_listened;
+    std::vector<Listened> m_hovered;
 };
 
 }  // namespace app

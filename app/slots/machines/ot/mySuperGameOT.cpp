@@ -1,12 +1,8 @@
 #include "app/slots/machines/ot/mySuperGameOT.h"
 
-#include <algorithm>
-
 #include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/myAnimation.h"
-#include "app/slots/frame/myCounter.h"
 #include "app/slots/frame/myText.h"
-#include "app/view/zantrova/QuibloButtons.h"
 #include "app/view/zantrova/SlotContext.h"
 #include "runtime/clip/Clip.h"
 #include "runtime/core/Random.h"
@@ -15,56 +11,23 @@ namespace app {
 
 namespace {
 
-using B = QuibloButtons;
-
 constexpr double DOOR_TOP = 144;
 
 }  // namespace
 
-mySuperGameOT::mySuperGameOT(rt::Clip* clip, IGameShell* shell) : m_super(clip), m_main(shell) {
-    if (m_super) m_life = m_super->lifeToken();
-    m_counter = std::make_unique<myCounter>(shell);
-    m_counter->setSounds("move_num_bonus");
-    m_counter->setAccelerate(true);
+mySuperGameOT::mySuperGameOT(rt::Clip* clip, IGameShell* shell) : TwoSidedSuperGame(clip, shell, {"door", 5}) {
     m_manWait = std::make_unique<myAnimation>(child("manWait"), shell ? shell->context().random : nullptr);
-    for (int s = 0; s < 2; ++s) m_prizes.push_back(std::make_unique<myText>(indexed("prize", s), 5, myText::CENTER));
-    m_clicks.listen({indexed("door", 0), indexed("door", 1)}, [this](int s) { choose(s, true); });
 }
 
-mySuperGameOT::~mySuperGameOT() { remove(); }
+mySuperGameOT::~mySuperGameOT() { onRemove(); }
 
-void mySuperGameOT::remove() {
-    m_clicks.remove();
-    for (auto& p : m_prizes) p->remove();
-    m_prizes.clear();
+void mySuperGameOT::onRemove() {
     if (m_manWait) m_manWait->remove();
-    if (m_counter) m_counter->remove();
-    m_super = nullptr;
-    m_life.reset();
-    m_main = nullptr;
-    m_mode = -1;
 }
 
-bool mySuperGameOT::alive() const { return m_super && !m_life.expired() && m_main; }
-
-rt::Clip* mySuperGameOT::child(const std::string& name) const {
-    return m_super && !m_life.expired() ? m_super->childClip(name) : nullptr;
-}
-
-void mySuperGameOT::reset() {
-    if (!alive()) return;
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-        b->disableAll();
-        b->resetAllNames();
-        b->setName(B::LINE3, "LEFT");
-        b->setName(B::LINE7, "RIGHT");
-    }
+void mySuperGameOT::onReset() {
     rt::Random* r = m_main->context().random;
-    m_delay = 0;
-    m_select = -1;
-    m_mathReady = false;
     m_won = false;
-    m_win = 0;
     m_prevGlare = r ? static_cast<int>(r->nextInt(0, 1)) : 0;
     m_glareDelay = 0;
     for (int s = 0; s < 2; ++s) {
@@ -72,35 +35,12 @@ void mySuperGameOT::reset() {
         if (rt::Clip* c = indexed("glare", s)) c->gotoAndStop("glare");
         if (rt::Clip* c = indexed("door", s)) c->setY(DOOR_TOP);
         if (rt::Clip* c = indexed("item", s)) c->gotoAndStop("lose");
-        m_prizes[static_cast<size_t>(s)]->setText("");
         if (rt::Clip* c = indexed("back", s)) c->gotoAndStop("hide");
     }
     if (rt::Clip* c = child("hearts")) c->gotoAndStop("hide");
-    m_counter->setMultiplier(static_cast<uint32_t>(std::clamp<int64_t>(m_main->getTotalBet(), 0, UINT32_MAX)));
-    m_counter->reset();
-    m_main->send("SBNS");
-    m_mode = WAIT;
     if (rt::Clip* c = child("man")) c->gotoAndStop("hide");
     m_manWait->reset(m_main->getFuse() ? "driveF" : "drive");
     if (rt::Clip* c = child("shadow")) c->gotoAndStop("on");
-}
-
-void mySuperGameOT::onMath(const std::string& command, const std::string& text) {
-    if (!alive() || command != "SBNS" || m_mode != WAIT || m_mathReady) return;
-    auto values = BonusPicks::readValues(text);
-    if (!values || values->size() != 1) {
-        m_mode = -1;
-        m_main->error("SBNS");
-        return;
-    }
-    m_win = values->front();
-    m_mathReady = true;
-    if (!m_main->autoPlay()) {
-        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-            b->enable(B::LINE3);
-            b->enable(B::LINE7);
-        }
-    }
 }
 
 void mySuperGameOT::idle() {
@@ -118,9 +58,7 @@ void mySuperGameOT::idle() {
     }
 }
 
-void mySuperGameOT::choose(int side, bool byClick) {
-    if (!alive() || !m_mathReady || m_mode != WAIT || m_select >= 0 || side < 0 || side > 1) return;
-    m_select = side;
+void mySuperGameOT::onChoose(int side, bool byClick) {
     if (rt::Clip* c = child("shadow")) c->gotoAndStop("off");
     m_manWait->reset("hide");
     if (rt::Clip* man = child("man")) {
@@ -133,7 +71,6 @@ void mySuperGameOT::choose(int side, bool byClick) {
     m_main->playSound("sbns_open");
     if (m_win > 0)
         if (rt::Clip* it = indexed("item", side)) it->gotoAndStop("catStart");
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) b->disableAll();
     m_delay = 0;
     m_mode = OPEN;
 }
@@ -158,17 +95,7 @@ void mySuperGameOT::update() {
     switch (m_mode) {
         case WAIT:
             idle();
-            if (m_mathReady) {
-                QuibloButtons* b = BonusPicks::panel(m_main);
-                if (m_main->autoPlay()) {
-                    rt::Random* r = m_main->context().random;
-                    choose(r ? static_cast<int>(r->nextInt(0, 1)) : 0, false);
-                } else if (b && b->clicked(B::LINE3)) {
-                    choose(0, false);
-                } else if (b && b->clicked(B::LINE7)) {
-                    choose(1, false);
-                }
-            }
+            waitForPick();
             break;
         case OPEN: {
             rt::Clip* man = child("man");
@@ -210,7 +137,7 @@ void mySuperGameOT::update() {
                 if (rt::Clip* back = indexed("back", s))
                     back->gotoAndStop(m_win > 999 ? "back5" : m_win > 9 ? "back3" : "back1");
                 m_main->playSound("sbns_win");
-                m_prizes[static_cast<size_t>(s)]->setText(std::to_string(m_win));
+                prizeText(s).setText(std::to_string(m_win));
                 m_delay = 0;
                 m_delay2 = 0;
                 m_mode = SHOW_WIN;
@@ -222,26 +149,27 @@ void mySuperGameOT::update() {
             ++m_delay;
             ++m_delay2;
             if (m_delay2 % 13 == 0) {
-                myText& p = *m_prizes[static_cast<size_t>(s)];
+                myText& p = prizeText(s);
                 if (p.shown().find_first_not_of(' ') == std::string::npos) p.show();
                 else p.hide();
             }
             if (m_delay > 96) {
-                m_prizes[static_cast<size_t>(s)]->show();
+                prizeText(s).show();
                 m_delay = 130;
                 m_mode = MOVE_WIN_BEGIN;
             }
             break;
         case MOVE_WIN_BEGIN:
             hearts();
-            m_main->send("GETW");
-            m_counter->reset();
-            m_counter->set(m_win, m_main->getWin());
+            beginCount();
             m_mode = MOVE_WIN;
             break;
         case MOVE_WIN:
             hearts();
-            moveWinUpdate();
+            if (countWin()) {
+                m_delay = 90;
+                m_mode = FINISH;
+            }
             break;
         case LOSE: {
             rt::Clip* it = indexed("item", s);
@@ -255,35 +183,17 @@ void mySuperGameOT::update() {
         }
         case FINISH:
             if (m_won) hearts();
-            if (--m_delay > 0) return;
-            m_mode = -1;
-            m_main->setGame(IGameShell::MAIN);
+            finish();
             return;
         default: return;
     }
     m_manWait->update();
 }
 
-void mySuperGameOT::moveWinUpdate() {
-    if (m_delay > 0) {
-        --m_delay;
-        return;
-    }
-    if (m_counter->update()) {
-        const int64_t left = m_counter->src();
-        myText& p = *m_prizes[static_cast<size_t>(m_select)];
-        if (left > 0) {
-            p.setText(std::to_string(left));
-        } else {
-            p.setText("");
-            if (rt::Clip* back = indexed("back", m_select)) back->gotoAndStop("hide");
-        }
-        m_main->setWin(m_counter->dst());
-    }
-    if (m_counter->src() <= 0) {
-        m_delay = 90;
-        m_mode = FINISH;
-    }
+void mySuperGameOT::showLeft(int64_t left) {
+    TwoSidedSuperGame::showLeft(left);
+    if (left <= 0)
+        if (rt::Clip* back = indexed("back", m_select)) back->gotoAndStop("hide");
 }
 
 }  // namespace app
