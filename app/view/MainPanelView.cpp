@@ -10,6 +10,7 @@
 #include "app/controller/SlotsPanelController.h"
 #include "app/domain/AddCoinsData.h"
 #include "app/domain/Errors.h"
+#include "app/domain/FlashTournaments.h"
 #include "app/domain/ResponseValues.h"
 #include "app/domain/StartWindowsArray.h"
 #include "app/domain/UserAuth.h"
@@ -480,8 +481,13 @@ void MainPanelView::setClientId(int32_t terminalId, const std::string& userId) {
                               mGameController->getMathServerPort());
     if (isActivate) {
         isActivate = false;
-        const rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_CURRENT_GAME_ID);
-        const int32_t id = stored.isNull() ? -1 : ResponseValues::toInt(stored);
+        // A stored file is outside input: anything but a machine's id means the list.
+        const std::optional<int64_t> stored =
+            ResponseValues::readWholeNumber(LocalDataManager::load(LocalDataManager::KEY_CURRENT_GAME_ID));
+        const int32_t id = stored && *stored == static_cast<int32_t>(*stored) &&
+                                   mZantrovaApi->isValidGameId(static_cast<int32_t>(*stored))
+                               ? static_cast<int32_t>(*stored)
+                               : IZantrovaApi::CHOOSE;
         if (id != IZantrovaApi::CHOOSE) mZantrovaApi->setGameWithId(id, mGameController->getSlotsUrl(id));
     }
 }
@@ -695,7 +701,50 @@ void MainPanelView::goToFirstTournamentMenuPage() {
     if (mMenuPanel) mMenuPanel->goToFirstTournamentMenuPage();
 }
 
-void MainPanelView::showTournamentWindows(FlashTournaments&) {}
+void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
+    if (!isRemoverLoad || !mWindowsManager || !mGameController) return;
+    const int32_t running = getSlotId();
+    // The results, once per tournament data: a place among the first three, or a tournament
+    // of the machine now running.
+    if (!tournaments.getIsAlreadyViewFinishWindow()) {
+        tournaments.setIsAlreadyViewFinishWindow(true);
+        for (const FinishTournamentWindowData& finish : tournaments.getFinishWindows()) {
+            bool ofRunning = false;
+            const rt::Value& slots = finish.getSlots();
+            for (size_t i = 0; slots.isList() && i < slots.size() && !ofRunning; ++i)
+                ofRunning = running != IZantrovaApi::CHOOSE && SlotsPanelController::convertSlotIdToZantrogaSlotId(
+                                                                   ResponseValues::toText(slots.at(i))) == running;
+            if (finish.getRank() <= 3 || ofRunning) mWindowsManager->createFinishTournamentWindow(finish);
+        }
+    }
+    // The start reminders the player asked for: a running tournament of another machine opens
+    // its start window; one of the machine now running needs none; an unknown id waits.
+    const rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT);
+    rt::Value map = stored.isMap() ? stored.clone() : rt::Value::makeMap();
+    const std::string userId = mGameController->getUserId();
+    const rt::Value& ids = map.get(userId);
+    rt::Value left = rt::Value::makeList();
+    for (size_t i = 0; ids.isList() && i < ids.size(); ++i) {
+        const std::string id = ResponseValues::toText(ids.at(i));
+        const Tournament* found = nullptr;
+        for (const auto& t : tournaments.getTournaments())
+            if (t && t->getId() == id && t->getTimeToFinish() > 0 && !t->getSlots().empty()) found = t.get();
+        if (!found) {
+            left.push(ids.at(i).clone());
+            continue;
+        }
+        bool ofRunning = false;
+        for (const int32_t slot : found->getSlots())
+            ofRunning =
+                ofRunning || (running != IZantrovaApi::CHOOSE &&
+                              SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(slot)) == running);
+        if (!ofRunning)
+            mWindowsManager->createTournamentStartWindows(
+                SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(found->getSlots().front())));
+    }
+    map.set(userId, left);
+    LocalDataManager::save(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, map);
+}
 
 void MainPanelView::rateApp(bool force, bool rateNow) {
     rt::traceInfo(kChannel, std::string("rateApp ") + (force ? "true" : "false") + (rateNow ? " true" : " false"));

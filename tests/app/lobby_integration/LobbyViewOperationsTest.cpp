@@ -1,0 +1,260 @@
+// The root view's operations that carry an algorithm of their own, on the running client against
+// the dev server: the client id after an activation, the error window, the start windows and
+// the tournament windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LocalDataManager.h"
+#include "app/domain/FlashTournaments.h"
+#include "app/domain/StartWindowsArray.h"
+#include "app/view/MenuPanel.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "app/view/windows/kinds/SynchronizationWindowType.h"
+#include "tests/app/lobby_integration/LobbyClientWorld.h"
+
+namespace lobbyclient {
+namespace {
+
+class LobbyViewOperationsTest : public LobbyClientTest {
+protected:
+    void SetUp() override {
+        LobbyClientTest::SetUp();
+        startClient();
+        ASSERT_TRUE(loggedIn());
+        closeWindows();
+    }
+    void closeWindows() {
+        for (int i = 0; i < 30 && windows().isViewWindows(); ++i) {
+            windows().doBackButtonRules();
+            loop.advance(100);
+        }
+        ASSERT_FALSE(windows().isViewWindows());
+    }
+    void frame() {
+        loop.advance(1000.0 / 60.0);
+        pulse.tick();
+    }
+    std::vector<std::string> openWindows() {
+        std::vector<std::string> out;
+        for (const app::AbstractWindow* w : windows().windows()) out.emplace_back(w->getClassName());
+        return out;
+    }
+    static rt::Value json(const char* text) {
+        auto v = rt::Value::fromJsonText(text);
+        EXPECT_TRUE(v.has_value()) << text;
+        return v ? *v : rt::Value();
+    }
+    static rt::Value stored(const app::DataLocalSaveKey& key) { return app::LocalDataManager::load(key); }
+};
+
+TEST_F(LobbyViewOperationsTest, TheFirstClientIdAfterAnActivationReopensTheStoredSlotAndOnlyThatOne) {
+    struct Case {
+        const char* what;
+        rt::Value stored;
+        bool activated;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"no activation", rt::Value(12), false, -1},
+        {"slot 12 stored", rt::Value(12), true, 12},
+        {"the list stored", rt::Value(-1), true, -1},
+        {"slot 0 as text", rt::Value("0"), true, 0},
+        // Stored data is outside input: nothing but a machine's id opens one.
+        {"not a number", rt::Value("slot"), true, -1},
+        {"out of the list", rt::Value(16), true, -1},
+        {"beyond 32 bits", rt::Value(4294967308.0), true, -1},
+        {"a list", json("[12]"), true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host()->setGameWithId(app::IZantrovaApi::CHOOSE);
+        app::LocalDataManager::save(app::LocalDataManager::KEY_CURRENT_GAME_ID, c.stored);
+        if (c.activated) view().onActivate();
+        view().setClientId(4242, controller().getUserId());
+        // The start parameters are taken whatever happens.
+        EXPECT_EQ(host()->params().at("terminal"), "4242");
+        EXPECT_EQ(host()->params().at("client-id"), "gp|" + controller().getUserId());
+        EXPECT_EQ(host()->getCurrentGameId(), c.expected);
+        frame();
+        EXPECT_EQ(view().menuPanel()->getVisible(), c.expected == -1);
+        // The next client id only takes the parameters and returns the host to the list.
+        view().setClientId(4243, controller().getUserId());
+        EXPECT_EQ(host()->params().at("terminal"), "4243");
+        EXPECT_EQ(host()->getCurrentGameId(), -1);
+        frame();
+    }
+}
+
+TEST_F(LobbyViewOperationsTest, TheErrorWindowLeavesTheSlotClosesTheInfoWindowsAndComesOnce) {
+    struct Case {
+        const char* what;
+        bool serverError;
+        bool syncOpen;
+        // The synchronization window is still open afterwards.
+        bool syncLeft;
+    };
+    const Case cases[] = {
+        {"no connection, a sync window open", false, true, false},
+        {"server error, a sync window open", true, true, true},
+        {"server error, nothing open", true, false, false},
+        {"no connection, nothing open", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host()->setGameWithId(12);
+        ASSERT_EQ(host()->getCurrentGameId(), 12);
+        app::LocalDataManager::save(app::LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(12));
+        windows().createInfoWindow(app::InfoWindowType::MAIL_FAIL, view());
+        if (c.syncOpen) windows().createSynchronizationWindow(app::SynchronizationWindowType::AUTHORIZATION);
+        ASSERT_TRUE(isOpen("InfoWindow"));
+        ASSERT_EQ(isOpen("SynchronizationWindow"), c.syncOpen);
+
+        view().showErrorWindow(c.serverError);
+        EXPECT_EQ(host()->getCurrentGameId(), -1) << "back to the list";
+        EXPECT_EQ(stored(app::LocalDataManager::KEY_CURRENT_GAME_ID).asInt(), -1);
+        loop.advance(100);
+        EXPECT_FALSE(isOpen("InfoWindow"));
+        EXPECT_EQ(isOpen("SynchronizationWindow"), c.syncLeft);
+        // Over a synchronization window a server error waits 5 s for it.
+        if (c.serverError && c.syncOpen) {
+            EXPECT_FALSE(isOpen("ErrorWindow"));
+            loop.advance(5000);
+        }
+        EXPECT_EQ(count("ErrorWindow"), 1u);
+        EXPECT_TRUE(view().isViewErrorWindow());
+
+        // While it is open a second report does nothing, not even leaving a slot.
+        host()->setGameWithId(12);
+        view().showErrorWindow(false);
+        view().showErrorWindow(true);
+        loop.advance(5100);
+        EXPECT_EQ(count("ErrorWindow"), 1u);
+        EXPECT_EQ(host()->getCurrentGameId(), 12);
+        EXPECT_EQ(isOpen("SynchronizationWindow"), c.syncLeft);
+        // The error window ignores the back key; the test takes it away itself.
+        for (app::AbstractWindow* w : windows().windows()) w->closeWindow();
+        loop.advance(100);
+        ASSERT_FALSE(windows().isViewWindows());
+    }
+}
+
+TEST_F(LobbyViewOperationsTest, TheStartWindowsOpenInTheirOrderAndTheListEmpties) {
+    ASSERT_TRUE(controller().hasWheel());
+    struct Case {
+        const char* list;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {R"([{"id":"wheel"},{"id":"shop"}])", {"WheelWindow", "ShopWindow"}},
+        {R"([{"id":"shop"},{"id":"wheel"}])", {"ShopWindow", "WheelWindow"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        app::StartWindowsArray start(json(c.list));
+        ASSERT_EQ(start.getLength(), 2u);
+        view().showStartWindow(start);
+        EXPECT_EQ(openWindows(), c.opened);
+        EXPECT_EQ(start.getLength(), 0u);
+        // The emptied list opens nothing more.
+        view().showStartWindow(start);
+        EXPECT_EQ(openWindows().size(), 2u);
+        closeWindows();
+    }
+}
+
+class TournamentWindowsTest : public LobbyViewOperationsTest {
+protected:
+    // Tournament data as the server sends it, with ids of these tests' own (the dev server's
+    // tournaments reach the same operation with theirs).
+    static app::FlashTournaments tournaments(const char* windowsJson) {
+        const std::string text = std::string(R"({"data":[
+            {"id":"rt-ostravin","name":"A","time_start":0,"time_left":300,"duration":600,"slots":[14]},
+            {"id":"rt-bramblo","name":"B","time_start":0,"time_left":300,"duration":600,"slots":[1,14]},
+            {"id":"rt-ended","name":"C","time_start":0,"time_left":0,"duration":600,"slots":[1]}],
+            "windows":)") + windowsJson +
+                                 "}";
+        return app::FlashTournaments(json(text.c_str()));
+    }
+};
+
+TEST_F(TournamentWindowsTest, FinishWindowsOpenForThePlacesUpToThreeOrTheRunningSlotAndOncePerData) {
+    const char* finish = R"([
+        {"id":"tournament_flash_finish","params":{"rank":3,"coins":50,"slots":["1"]}},
+        {"id":"tournament_flash_finish","params":{"rank":4,"coins":5,"slots":["6","14"]}},
+        {"id":"tournament_flash_finish","params":{"rank":9,"coins":1,"slots":"14"}},
+        {"id":"other","params":{"rank":1,"coins":1,"slots":["1"]}}])";
+    struct Case {
+        const char* what;
+        int32_t running;
+        size_t windows;
+    };
+    // Place 3 always; place 4 of slot "14" (Ostravin) only while Ostravin runs; a record
+    // whose slots are no list never matches a slot.
+    const Case cases[] = {{"on the list", -1, 1}, {"in Ostravin", 12, 2}, {"in Bramblo", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host()->setGameWithId(c.running);
+        app::FlashTournaments data = tournaments(finish);
+        ASSERT_FALSE(data.getIsAlreadyViewFinishWindow());
+        view().showTournamentWindows(data);
+        EXPECT_EQ(count("TournamentFinishWindow"), c.windows);
+        EXPECT_TRUE(data.getIsAlreadyViewFinishWindow());
+        view().showTournamentWindows(data);
+        EXPECT_EQ(count("TournamentFinishWindow"), c.windows) << "once per data";
+        closeWindows();
+    }
+}
+
+TEST_F(TournamentWindowsTest, RemindersOpenTheStartWindowOfAnotherSlotsTournamentAndWaitForUnknownOnes) {
+    const std::string user = controller().getUserId();
+    app::LocalDataManager::save(
+        app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
+        json(("{\"" + user + R"(":["rt-ostravin","rt-bramblo","rt-ended","rt-unknown"],"someone":["rt-bramblo"]})")
+                 .c_str()));
+    host()->setGameWithId(12);
+    app::FlashTournaments data = tournaments("[]");
+    view().showTournamentWindows(data);
+    // Ostravin's own tournament runs in Ostravin: no window; Bramblo's tournament also lists
+    // Ostravin, which runs: no window either.
+    EXPECT_EQ(count("TournamentStartWindow"), 0u);
+    const rt::Value after = stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT);
+    EXPECT_EQ(after.get(user).toJsonText(), R"(["rt-ended","rt-unknown"])");
+    EXPECT_EQ(after.get("someone").toJsonText(), R"(["rt-bramblo"])") << "other players' reminders stay";
+
+    // On the list, a found reminder opens its tournament's start window.
+    closeWindows();
+    host()->setGameWithId(app::IZantrovaApi::CHOOSE);
+    app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
+                                json(("{\"" + user + R"(":["rt-bramblo","rt-unknown"]})").c_str()));
+    view().showTournamentWindows(data);
+    EXPECT_EQ(count("TournamentStartWindow"), 1u);
+    EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).get(user).toJsonText(), R"(["rt-unknown"])");
+    view().showTournamentWindows(data);
+    EXPECT_EQ(count("TournamentStartWindow"), 1u) << "a shown reminder is gone";
+    closeWindows();
+
+    // A stored value that is no map is replaced by one.
+    app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, rt::Value("garbage"));
+    view().showTournamentWindows(data);
+    EXPECT_EQ(count("TournamentStartWindow"), 0u);
+    EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).toJsonText(), "{\"" + user + "\":[]}");
+}
+
+}  // namespace
+
+// Before the loading screen goes, tournament data opens nothing and keeps its windows due.
+TEST_F(LobbyClientTest, TournamentWindowsWaitForTheLoadingScreenToGo) {
+    startClient();
+    ASSERT_FALSE(view().isLoadRemoved());
+    auto data = rt::Value::fromJsonText(
+        R"({"data":[],"windows":[{"id":"tournament_flash_finish","params":{"rank":1,"coins":5,"slots":["1"]}}]})");
+    ASSERT_TRUE(data);
+    app::FlashTournaments tournaments(*data);
+    view().showTournamentWindows(tournaments);
+    EXPECT_FALSE(tournaments.getIsAlreadyViewFinishWindow());
+    EXPECT_EQ(count("TournamentFinishWindow"), 0u);
+}
+
+}  // namespace lobbyclient
