@@ -13,20 +13,20 @@ import json
 import os
 import re
 
+import machine_faces
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "ostravin.json")
 
-# code, root symbol, game word, hue turn (degrees), plate corner radius, symbol names 0..8
+# code, root symbol, game word, hue turn (degrees) of the parts that keep OT's drawing
 MACHINES = [
-    ("PD", "Pellidor", "PELLIDOR", 200, 46,
-     ["BONUS", "PEARL", "SHELL", "CORAL", "FISH", "CRAB", "ANCHOR", "SHIP", "TRIDENT"]),
-    ("BB", "Bramblo", "BRAMBLO", 60, 28,
-     ["BONUS", "ACORN", "BERRY", "LEAF", "MUSHROOM", "OWL", "FOX", "BEAR", "OAK"]),
-    ("VC", "Vorrick", "VORRICK", 270, 0,
-     ["BONUS", "KEY", "LOCK", "COIN", "RING", "CHEST", "GEM", "SKULL", "DRAGON"]),
-    ("TZ", "Tazzeli", "TAZZELI", 140, 20,
-     ["BONUS", "DRUM", "MASK", "FEATHER", "PALM", "PARROT", "SUN", "IDOL", "TEMPLE"]),
+    ("PD", "Pellidor", "PELLIDOR", 200),
+    ("BB", "Bramblo", "BRAMBLO", 60),
+    ("VC", "Vorrick", "VORRICK", 270),
+    ("TZ", "Tazzeli", "TAZZELI", 140),
 ]
+# Symbols with a win animation besides symbol 0's play1: VC's bonus symbol 1, PD's symbol 2.
+ANIMATED = {"PD": [2], "BB": [], "VC": [1], "TZ": []}
 COLOR = re.compile(r"^#[0-9A-Fa-f]{6}$")
 
 
@@ -99,7 +99,70 @@ def screens(art, top, code, root, word, degrees):
                           "color": "#FFFFFF"}]})
 
 
-def build(ot, code, root, word, degrees, radius, faces):
+def faces(art, code):
+    """The machine's own symbols on its own plates, the reels' streaks in their colours, and the
+    machine's colours on its screen, reels, lamps and score board."""
+    m = machine_faces.MACHINES[code]
+    look = m["look"]
+    for i, (label, (light, dark), ink, figure) in enumerate(m["symbols"]):
+        face = symbol(art, "SymbolFace%s%d" % (code, i))
+        face["comment"] = "Symbol %d (%s) standing still: 1 frame." % (i, label)
+        face["shapes"] = [{"type": "rect", "x": 1, "y": 1, "width": 94, "height": 94, "radius": look["radius"],
+                           "fill": {"gradient": [{"at": 0, "color": light}, {"at": 1, "color": dark}], "angle": 90},
+                           "stroke": {"color": look["edge"], "width": 3}}] + figure
+        x, y, w, h = machine_faces.NAME_BOX
+        face["children"] = [{"name": "name", "text": label, "x": x, "y": y, "width": w, "height": h,
+                             "size": machine_faces.name_size(label), "align": "center", "color": ink, "bold": True}]
+        symbol(art, "ReelStreak%s%d" % (code, i))["shapes"][0]["fill"] = {"color": dark, "alpha": 0.8}
+    for name, key in (("MainGame", "background"), ("ReelBack", "reelBack"), ("LampLight", "lamp"),
+                      ("LampLightRight", "lampRight"), ("Tablo", "board")):
+        sym = symbol(art, name + code)
+        if "shape" in sym:
+            sym["shape"]["color"] = look[key]
+    for c in symbol(art, "Tablo" + code)["children"]:
+        if "text" in c:
+            c["color"] = look["ink"]
+    cell = symbol(art, "Symbol" + code)
+    for s in ANIMATED[code]:
+        # play(s + 1): 8 frames of symbol s blinking under the glow, then stop(s + 1), resting.
+        first = cell["frames"] + 1
+        cell["frames"] += 9
+        cell["labels"]["play%d" % (s + 1)] = first
+        cell["labels"]["stop%d" % (s + 1)] = first + 8
+        cell["stops"].append(first + 8)
+        cell["children"].append({"name": "face", "symbol": "SymbolFace%s%d" % (code, s), "frames": [first, first + 8]})
+        cell["children"].append({"name": "glow", "symbol": "SymbolGlow" + code, "frames": [first, first + 7],
+                                 "keys": {str(f): {"visible": (f - first) % 2 == 0} for f in range(first, first + 8)}})
+        cell["comment"] += (" play%d: frames %d to %d (8 frames), symbol %d blinking, then stop%d (%d, stops), where "
+                            "it rests as symbol %d." % (s + 1, first, first + 7, s, s + 1, first + 8, s))
+
+
+def captions(art, code):
+    """Names over the score board's numbers, so that the credit, the bets and the total bet are
+    told apart; PD's bets stand on its main screen and are named there."""
+    ink = machine_faces.MACHINES[code]["look"]["ink"]
+    board = symbol(art, "Tablo" + code)
+    shown = {c["name"]: c for c in board["children"]}
+    # display, caption, the middle of the cells the number takes (6 of the credit's 8)
+    names = [("creditText", "CREDIT", 70), ("bplLText", "BET", 14), ("bplRText", "BET", 14),
+             ("totalBetText", "TOTAL BET", 42 if code != "TZ" else 35)]
+    for display, label, middle in names:
+        if display not in shown:
+            continue
+        c = shown[display]
+        x = c["x"] + middle - 50
+        board["children"].append({"name": display[:-4] + "Caption", "text": label, "frames": [1, 4], "x": x,
+                                  "y": 22, "width": 100, "height": 16, "size": 11, "align": "center",
+                                  "color": ink})
+    if code == "PD":
+        main = symbol(art, "MainGamePD")
+        for display, x in (("bplLText", 150), ("bplRText", 480)):
+            main["children"].append({"name": display[:-4] + "Caption", "text": "BET", "x": x - 44, "y": 6,
+                                     "width": 40, "height": 18, "size": 11, "align": "right", "color": ink})
+    board["comment"] += " Captions over the credit, the bets and the total bet on frames 1 to 4."
+
+
+def build(ot, code, root, word, degrees):
     names = {s["name"]: re.sub(r"OT(\d*)$", code + r"\1", s["name"]) for s in ot["symbols"]}
     names["Ostravin"] = root
     art = rewrite(copy.deepcopy(ot), names, code, degrees)
@@ -116,14 +179,7 @@ def build(ot, code, root, word, degrees, radius, faces):
                 c["text"] = code
             if isinstance(c.get("text"), str):
                 c["text"] = c["text"].replace("OSTRAVIN", word).replace("Ostravin", root)
-    # The symbols: the machine's names, and its plate shape.
-    for i, label in enumerate(faces):
-        face = symbol(art, "SymbolFace%s%d" % (code, i))
-        face["comment"] = "Symbol %d (%s) standing still: 1 frame." % (i, label)
-        face["shapes"][0]["radius"] = radius
-        for c in face["children"]:
-            if c["name"] == "name":
-                c["text"] = label
+    faces(art, code)
     top = symbol(art, root)
     screens(art, top, code, root, word, degrees)
     board = symbol(art, "Tablo" + code)
@@ -155,6 +211,7 @@ def build(ot, code, root, word, degrees, radius, faces):
             c["y"] = 4
             main["children"].append(c)
         board["comment"] += " PD: the bet-per-line displays are on the main screen (y 4, above the reels)."
+    captions(art, code)
     top["comment"] = ("Machine %s's root: 1 frame (stops). Screens 640 x 480; the strip (40 high) at y 360 and "
                       "the score board (80 high) at y 400; the frame meter top right and the info text over the "
                       "message screen.%s" % (code, " No super screen." if code == "TZ" else ""))
@@ -164,8 +221,8 @@ def build(ot, code, root, word, degrees, radius, faces):
 def main():
     with open(SOURCE) as f:
         ot = json.load(f)
-    for code, root, word, degrees, radius, faces in MACHINES:
-        art = build(ot, code, root, word, degrees, radius, faces)
+    for code, root, word, degrees in MACHINES:
+        art = build(ot, code, root, word, degrees)
         with open(os.path.join(HERE, "..", root.lower() + ".json"), "w") as f:
             json.dump(art, f, indent=2)
             f.write("\n")

@@ -49,7 +49,7 @@ def cards(m):
         labels["s" + code] = f
         suit, sign, ink = SUITS[int(code[0], 16)]
         rank = RANKS[int(code[1], 16)]
-        kids.append(text("rank", rank, 4, 4, 30, 24, 20, ink, "left", [f, f], True))
+        kids.append(text("rank", rank, 4, 4, 40, 24, 20, ink, "left", [f, f], True))
         kids.append(text("sign", sign, 0, 30, CARD_W, 50, 40, ink, "center", [f, f]))
         kids.append(text("suit", suit, 0, 88, CARD_W, 16, 10, ink, "center", [f, f]))
     back = {"name": "back", "symbol": "RiskCardBack" + m, "frames": [1, 1]}
@@ -99,7 +99,7 @@ def mascot(m):
             kids.append({"name": "body", "symbol": "RiskManBody" + m, "frames": [first, last],
                          "keys": {str(k): {"y": [0, -4, -8, -4, 0][(k - first) % 5], "alpha": 1.0 if not look
                                            else 0.9} for k in range(first, last + 1)}})
-            kids.append(text("caption", (name + (" (FUSE)" if look else "")).upper(), -20, 84, 120, 16, 12,
+            kids.append(text("caption", (name + (" (FUSE)" if look else "")).upper(), -30, 84, 140, 16, 12,
                              body, "center", [first, last], True))
             f = last + 1
     return [
@@ -165,7 +165,7 @@ def strip(m, title):
     if pd:
         # One row for every message; the word doubleTo on every frame; the icons of a line win.
         kids += [text("colon", ":", 0, 0, 12, 20, 15, INK, "center", [f["win"]] * 2),
-                 text("equals", "=", 0, 0, 16, 20, 15, INK, "center", [f["win"]] * 2),
+                 text("equals", "=", 0, 0, 20, 20, 15, INK, "center", [f["win"]] * 2),
                  text("doubleTo", "DOUBLE TO", 0, 0, 110, 20, 15, INK, "center")]
         for i in range(1, 6):
             kids.append({"name": "el%d" % i, "symbol": "MsgIcon" + m, "x": 0, "y": 0})

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "app/view/zantrova/SlotArt.h"
+#include "runtime/clip/ArtSymbol.h"
 #include "runtime/clip/ClipLibrary.h"
+#include "runtime/clip/ClipRenderer.h"
+#include "runtime/render/ResourceDefaults.h"
+#include "runtime/render/VectorTextField.h"
 #include "runtime/sound/SoundMixer.h"
 
 namespace {
@@ -60,6 +64,33 @@ TEST_F(SlotArtFiles, AMachinesBonusFileIsLoadedWhenPresentAndItsFaultsRefuseTheA
     fs::remove(dir / "bramblo.json");
     rt::ClipLibrary library{&mixer};
     EXPECT_FALSE(app::SlotArt::load(library, dir));
+}
+
+// A person reads every word of the machines' art whole: no text runs out of its field, where the
+// classic layer would cut it off.
+TEST_F(SlotArtFiles, EveryTextOfTheSlotArtFitsItsField) {
+    rt::ClipLibrary library{&mixer};
+    std::vector<std::string> errors;
+    ASSERT_TRUE(app::SlotArt::load(library, dir, &errors)) << (errors.empty() ? "" : errors.front());
+    int texts = 0;
+    for (const std::string& name : library.names()) {
+        for (const rt::ArtChild& c : library.symbol(name)->children) {
+            if (!c.text || c.text->text.empty()) continue;
+            ++texts;
+            rt::VectorTextFormat format;
+            format.font = rt::ClipRenderer::outlineFontFor(c.text->font, rt::ResourceDefaults::outlineFontDir());
+            format.size = c.text->size;
+            format.bold = c.text->bold;
+            rt::VectorTextField field;
+            field.setDefaultTextFormat(format);
+            field.setMultiline(c.text->multiline);
+            field.setText(c.text->text);
+            ASSERT_TRUE(field.hasFont());
+            EXPECT_LE(field.textWidth() + 2 * rt::VectorTextField::GUTTER, c.text->width + 0.5)
+                << name << "/" << c.name << " \"" << c.text->text << "\" at " << c.text->size;
+        }
+    }
+    EXPECT_GT(texts, 1000);
 }
 
 }  // namespace
