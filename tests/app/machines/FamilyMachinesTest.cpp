@@ -6,80 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/slots/machines/bb/bb.h"
-#include "app/slots/machines/ot/ot.h"
-#include "app/slots/machines/pd/pd.h"
-#include "app/slots/machines/tz/tz.h"
-#include "app/slots/machines/vc/vc.h"
-#include "app/view/zantrova/AndroidZantrovaApi.h"
-#include "runtime/clip/Clip.h"
-#include "runtime/clip/ClipRenderer.h"
 #include "runtime/display/DrawListRasterizer.h"
-#include "tests/app/slots_frame/SlotWorld.h"
+#include "tests/app/machines/FamilyWorld.h"
 
 namespace {
 
 using app::GameShell;
-
-struct Machine {
-    const char* name;
-    int id;
-    std::unique_ptr<app::IZantrovaGame> (*make)(const app::SlotContext&);
-    const char* open;     // the opening line as the server reads it
-    const char* version;  // version()
-    bool fuse;            // asks for "GETF"
-};
-
-template <class M>
-std::unique_ptr<app::IZantrovaGame> make(const app::SlotContext& c) {
-    return M::make(c);
-}
-
-// PD is built in, but the host fetches its own id as a module: here it stands in a built-in
-// machine's place, as for a host that lists PD among its built-in machines.
-const Machine kMachines[] = {
-    {"BB", app::QuibloInterface::Bramblo, &make<app::bb>, "OPEN BRAMBLO 2.13 gp|user1 5", "Bramblo v2.13", true},
-    {"TZ", app::QuibloInterface::Tazzeli, &make<app::tz>, "OPEN TAZZELI 2.18 gp|user1 5", "Tazzeli v2.18", false},
-    {"VC", app::QuibloInterface::Vorrick, &make<app::vc>, "OPEN VORRICK 2.13 gp|user1 5", "Vorrick v2.13", false},
-    {"PD", app::QuibloInterface::Bramblo, &make<app::pd>, "OPEN PELLIDOR 2.12 gp|user1 5", "Pellidor v2.12", true},
-    {"OT", app::QuibloInterface::Ostravin, &make<app::ot>, "OPEN OSTRAVIN 2.11 gp|user1 5", "Ostravin v2.11", true},
-};
-
-// One machine of the family started by the host by its id, against the dev server's math side.
-struct FamilyMachine : slottest::SlotWorld, ::testing::WithParamInterface<Machine> {
-    app::AndroidZantrovaApi* host = nullptr;
-    rt::ClipRenderer renderer{stage};
-
-    void SetUp() override {
-        SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
-            context(), [] {}, socket.get()));
-        host->registerGame(GetParam().id, GetParam().make);
-        host->addedToStage();
-        host->setClientId(5, "user1", "127.0.0.1", math.port());
-    }
-    void TearDown() override { stage.root().removeChild(host); }
-
-    GameShell* machine() const { return dynamic_cast<GameShell*>(host->game()); }
-    std::string shown(const char* display) const { return machine()->display(display)->shown(); }
-    void start() {
-        host->setGameWithId(GetParam().id);
-        ASSERT_NE(machine(), nullptr);
-        ASSERT_TRUE(pump([&] { return machine()->subgame() == GameShell::MAIN; }));
-        frames(1);
-        ASSERT_TRUE(pump([&] { return receivedCommand(1, "CKHC") && machine()->getCredit() > 0; }));
-    }
-    std::vector<std::string> after(const std::string& command) const {
-        const auto all = math.commandsOf(1);
-        std::vector<std::string> tail;
-        bool seen = false;
-        for (const auto& c : all) {
-            if (seen) tail.push_back(c);
-            if (c == command) seen = true;
-        }
-        return tail;
-    }
-};
+using slottest::FamilyMachine;
+using slottest::Machine;
 
 TEST_P(FamilyMachine, OpensWithItsWordAndVersionAndAsksForTheFuseOnlyWhereItKeepsOne) {
     start();
@@ -189,7 +123,6 @@ TEST_P(FamilyMachine, ASpinAsksForTheGameStateFirstOnlyOnTazzeli) {
     EXPECT_EQ(machine()->getCredit(), 10000 - 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, FamilyMachine, ::testing::ValuesIn(kMachines),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Built, FamilyMachine, ::testing::ValuesIn(slottest::kMachines), slottest::machineName);
 
 }  // namespace
