@@ -14,6 +14,7 @@ import os
 import re
 
 import machine_faces
+import slot_screens
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "ostravin.json")
@@ -162,6 +163,76 @@ def captions(art, code):
     board["comment"] += " Captions over the credit, the bets and the total bet on frames 1 to 4."
 
 
+# The characters and machine clips each main screen holds in place of OT's man, steam and fire:
+# instance name, runs (label, frames), colour, x, y, scale, looping labels. Every run stops on its
+# last frame unless it loops.
+def _fused(runs):
+    return runs + [(label + "F", n) for label, n in runs]
+
+
+MASCOTS = {
+    "PD": [("pellidor", [("init", 10), ("take", 20), ("bam", 16), ("wipe", 20), ("chSm1", 20), ("chSm2", 20),
+                         ("smile", 24), ("yawn", 30), ("blink", 8), ("check", 20)], "#C08040", 596, 0, 0.5, ()),
+           ("mouse", [("up", 12), ("down", 12), ("umbrellaU", 24), ("blink", 8), ("scratch", 16), ("upU", 12),
+                      ("blinkU", 8), ("scratchU", 16)], "#A0A0A0", 0, 0, 0.3, ()),
+           ("gear", [("play", 8)], "#808080", 560, 0, 0.22, ("play",)),
+           ("carbon", [("loop", 12), ("play", 8)], "#404040", 536, 0, 0.22, ())],
+    "BB": [("tamrik", _fused([("breath", 40), ("play", 30), ("look", 20), ("win", 30), ("dance", 40)]), "#40C040",
+            596, 0, 0.5, ()),
+           ("eye", _fused([("blink", 8), ("rotateL", 16), ("rotateR", 16)]), "#F0F0F0", 0, 0, 0.3, ())],
+    "VC": [("man", [("Smoke", 30), ("Lead", 20), ("Blink", 8), ("Drink", 30), ("Jam", 20), ("Asleep", 30),
+                    ("Sleep", 40), ("Awake", 20), ("manToastUp", 16), ("manToastDown", 16)], "#8060C0", 596, 0, 0.5,
+            ())],
+    "TZ": [("strawberry", [("lineWin", 20), ("closeEyes", 16), ("rollEyes_cw", 24), ("rollEyes_ccw", 24)],
+            "#E03040", 596, 0, 0.5, ())],
+}
+KEY_LEVELS = [str(n) for n in range(10)] + ["+"]
+
+
+def key_meter(code):
+    """VC's key meter: hide (1, nothing shown), then "key" + each level 0 to 9 and "+", 20
+    frames each, the level's name in a plate, stopping on its last frame."""
+    labels, kids, stops = {"hide": 1}, [], [1]
+    for i, level in enumerate(KEY_LEVELS):
+        first = 2 + i * 20
+        labels["key" + level] = first
+        stops.append(first + 19)
+        kids.append({"name": "plate", "symbol": "KeyPlate" + code, "frames": [first, first + 19],
+                     "keys": {str(f): {"alpha": 1.0 if (f - first) % 10 < 7 else 0.7} for f in range(first, first + 20)}})
+        kids.append({"name": "level", "text": "SUPER KEY FULL" if level == "+" else "KEY LEVEL " + level,
+                     "frames": [first, first + 19], "x": 0, "y": 14, "width": 240, "height": 30, "size": 22,
+                     "align": "center", "color": "#FFE040", "bold": True})
+    return [{"name": "KeyPlate" + code, "frames": 1, "stops": "all",
+             "shapes": [{"type": "rect", "width": 240, "height": 60, "radius": 12, "fill": {"color": "#000000",
+                                                                                            "alpha": 0.8},
+                         "stroke": {"color": "#FFE040", "width": 3}}]},
+            {"name": "KeyMeter" + code, "frames": 1 + 20 * len(KEY_LEVELS), "labels": labels, "stops": stops,
+             "comment": "The key meter, 240 x 60: hide (1, nothing shown), then key0 to key9 and key+ (the super "
+                        "key), 20 frames each from frame 2 (key0 2-21, ..., key+ 202-221), each stops on its last "
+                        "frame.",
+             "children": kids}]
+
+
+def mascots(art, code):
+    """The machine's own characters on its main screen, instead of OT's man, steam and fire."""
+    main = symbol(art, "MainGame" + code)
+    gone = {"man", "steam", "fire"}
+    main["children"] = [c for c in main["children"] if c["name"] not in gone]
+    art["symbols"] = [s for s in art["symbols"]
+                      if not re.match(r"^(Man|ManBody|ManHead|ManArm|Steam|SteamPuff|Fire|FireFlame)%s$" % code,
+                                      s["name"])]
+    made = []
+    for name, runs, color, x, y, scale, loop in MASCOTS[code]:
+        sym = "Main%s%s" % (name[0].upper() + name[1:], code)
+        made += slot_screens.runs_symbol(sym, runs, color, "The main screen's " + name, loop=loop)
+        main["children"].append({"name": name, "symbol": sym, "x": x, "y": y, "scaleX": scale, "scaleY": scale})
+    if code == "VC":
+        made += key_meter(code)
+        main["children"].append({"name": "msgKey", "symbol": "KeyMeter" + code, "x": 200, "y": 160})
+    index = art["symbols"].index(main)
+    art["symbols"][index:index] = made
+
+
 def build(ot, code, root, word, degrees):
     names = {s["name"]: re.sub(r"OT(\d*)$", code + r"\1", s["name"]) for s in ot["symbols"]}
     names["Ostravin"] = root
@@ -212,6 +283,7 @@ def build(ot, code, root, word, degrees):
             main["children"].append(c)
         board["comment"] += " PD: the bet-per-line displays are on the main screen (y 4, above the reels)."
     captions(art, code)
+    mascots(art, code)
     top["comment"] = ("Machine %s's root: 1 frame (stops). Screens 640 x 480; the strip (40 high) at y 360 and "
                       "the score board (80 high) at y 400; the frame meter top right and the info text over the "
                       "message screen.%s" % (code, " No super screen." if code == "TZ" else ""))
