@@ -104,6 +104,7 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
     services.serverAddress = settings.getString("server.rest_base_url");
     services.application = &mBackend.application;
     services.notificationProjectId = settings.getString("push.project_id");
+    services.makeOffersManager = options.makeOffersManager;
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);

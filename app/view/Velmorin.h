@@ -28,13 +28,16 @@ class Settings;
 class Stage;
 class HttpClient;
 class UrlOpener;
+class Value;
 }  // namespace rt
 
 namespace app {
 
 class AndroidPurchaseApi;
+class IDataChangedView;
 class IOnRuntimeApp;
 class MainPanelView;
+class OffersManager;
 class Preloader;
 
 // The application object and the one place where the application is put together: it
@@ -72,6 +75,10 @@ public:
         std::shared_ptr<rt::Clipboard> clipboard;
         // Opens web and mail addresses; none: the desktop's opener.
         std::shared_ptr<rt::UrlOpener> urlOpener;
+        // The rewarded-video networks; none: the lobby offers no videos.
+        std::function<std::unique_ptr<OffersManager>(const std::string& userId, const rt::Value& offers,
+                                                     IDataChangedView& view, const std::string& version)>
+            makeOffersManager;
     };
 
     // The settings key of the site address the terms row falls back to (ends with "/").
