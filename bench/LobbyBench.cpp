@@ -3,13 +3,17 @@
 // panel, the menu list, a window open) without rasterising.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "InitReplyFixture.h"
 #include "app/LocalDataManager.h"
+#include "app/controller/GameController.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/Velmorin.h"
 #include "app/view/windows/WindowsManager.h"
@@ -26,6 +30,16 @@
 #include "runtime/services/AnalyticsService.h"
 #include "runtime/services/BillingService.h"
 #include "runtime/services/Clipboard.h"
+#include "runtime/value/Value.h"
+
+namespace bench {
+
+// Reaches the reply handler of the lobby controller, as an arriving reply does.
+struct InitReplyAccess {
+    static void apply(app::GameController& controller, const rt::Value& reply) { controller.onRefreshReply(reply); }
+};
+
+}  // namespace bench
 
 namespace {
 
@@ -155,5 +169,41 @@ void BM_LobbyFrameStep(benchmark::State& state) {
     state.counters["windows_open"] = windows && windows->isViewWindows() ? 1 : 0;
 }
 BENCHMARK(BM_LobbyFrameStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Decoding and applying the 300 KB init reply in the running lobby: the text into the lobby's
+// records and everything the view does with them (the menu list, the top panel, the windows
+// that follow the records). Two versions of the reply take turns, their slot lists in opposite
+// orders, so that every application changes the lobby as a new reply does; the start windows
+// are left out, as nothing opens them between the applications.
+void BM_InitReplyDecodeAndApply(benchmark::State& state) {
+    World world;
+    if (!world.ok() || !world.start()) {
+        state.SkipWithError("the lobby does not start");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) world.frame();
+    std::string texts[2];
+    for (int v = 0; v < 2; ++v) {
+        auto reply = nlohmann::json::parse(bench::initReplyFixture());
+        reply.erase("windows");
+        if (v == 1) std::reverse(reply["slots"].begin(), reply["slots"].end());
+        texts[v] = reply.dump();
+    }
+    app::GameController& controller = world.client->rootView().controller();
+    size_t turn = 0;
+    for (auto _ : state) {
+        const std::string& text = texts[turn++ % 2];
+        auto value = rt::Value::fromJsonText(text);
+        if (!value) {
+            state.SkipWithError("the fixture does not parse");
+            return;
+        }
+        bench::InitReplyAccess::apply(controller, *value);
+        benchmark::DoNotOptimize(value);
+    }
+    state.counters["bytes"] = static_cast<double>(texts[0].size());
+    state.counters["slots"] = static_cast<double>(world.client->rootView().slotCount());
+}
+BENCHMARK(BM_InitReplyDecodeAndApply)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,10 @@
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/value/Value.h"
 
+namespace bench {
+struct InitReplyAccess;
+}  // namespace bench
+
 namespace app {
 
 class HelpText;
@@ -194,6 +198,9 @@ public:
     bool hasFriends() const override;
 
 private:
+    // The benchmark of applying the init reply hands its replies to the handler.
+    friend struct bench::InitReplyAccess;
+
     void buildDeviceInfo();
     void startSession(bool isSocialLogin = false);
     void cbLogin(const std::optional<UserAuth>& userAuth);
