@@ -12,6 +12,8 @@ import json
 import os
 import sys
 
+import machine_faces
+
 SUITS = [("SPADES", "\u2660", "#101010"), ("HEARTS", "\u2665", "#C01010"), ("DIAMONDS", "\u2666", "#C01010"),
          ("CLUBS", "\u2663", "#101010")]
 RANKS = {2: "2", 3: "3", 4: "4", 5: "5", 6: "6", 7: "7", 8: "8", 9: "9", 10: "10", 11: "J", 12: "Q", 13: "K", 14: "A"}
@@ -142,6 +144,8 @@ STRIP_TEXT = {"wait": "OSTRAVIN", "move": "GOOD LUCK", "move2": "REELS SPINNING"
               "take_or_risk2": "PRESS RISK TO DOUBLE", "take": "TAKING THE WIN", "take2": "INTO THE CREDIT"}
 
 
+# The strip's second row: 18, so that its glyphs stay clear of the strip's foot.
+ROW2 = 18
 STRIP_PD = STRIP[:9] + ["take3", "double_to", "barrel", "chest"]
 ICON_COLORS = ["#FF5050", "#D01020", "#FFE820", "#5010A0", "#FFC020", "#808080", "#FFFF60", "#E01010", "#FFD700"]
 
@@ -159,7 +163,7 @@ def strip(m, title):
         kids.append(text("message", title if name == "wait" else t, 0, 8, 640, 24, 18, INK, "center", [f[name]] * 2))
     kids += [text("play2", "PLAY", 0, 0, 56, 20, 15, INK, "left", [f["play"]] * 2),
              text("to", "TO", 0, 0 if not pd else 0, 30, 20, 15, INK, "right", [f["play"]] * 2),
-             text("credits", "CREDITS", 0, 0 if pd else 20, 84, 20, 15, INK, "right", [f["play"]] * 2),
+             text("credits", "CREDITS", 0, 0 if pd else ROW2, 84, 20, 15, INK, "right", [f["play"]] * 2),
              text("line", "LINE", 0, 0, 56, 20, 15, INK, "left", [f["win"]] * 2)]
     extra = []
     if pd:
@@ -190,7 +194,7 @@ def strip(m, title):
         extra.append({"name": "MsgMarker" + m, "frames": 1, "stops": "all",
                       "comment": "Draws nothing: its x (3) is how many showings the doubled amount gets, its x "
                                  "plus y (5) the length of the DOUBLE_TO cycle."})
-    row2 = 0 if pd else 20
+    row2 = 0 if pd else ROW2
     for name, digits, y in (("textMsgPlay1", 3, 0), ("textMsgPlay11", 3, 0), ("textMsgPlay2", 3, row2),
                             ("textMsgPlay21", 3, row2), ("textMsgWin1", 3, 0), ("textMsgWin2", 6, row2),
                             ("textMsgDoubleTo", 8, row2)):
@@ -205,7 +209,7 @@ def strip(m, title):
     ]
 
 
-def help_pages(m, title, win_up_to=True, pages=5):
+def help_pages(m, title, win_up_to=True, pages=5, pay_names=PAY_NAMES):
     page_titles = ["BETS", "PAYS 1", "PAYS 2", "LINES", "RISK AND BONUS", "EXTRA"][:pages]
     page_kids = []
     for p, t in enumerate(page_titles):
@@ -237,7 +241,7 @@ def help_pages(m, title, win_up_to=True, pages=5):
     for g in range(4):
         x, y = 40 + (g % 2) * 300, 60 + (g // 2) * 100
         for page in (2, 3):
-            screen.append(text("name%d" % g, PAY_NAMES[g + 4 * (page - 2)], x, y, 160, 20, 15, INK, "left",
+            screen.append(text("name%d" % g, pay_names[g + 4 * (page - 2)], x, y, 160, 20, 15, INK, "left",
                                [page, page], True))
         for row, (label, n) in enumerate((("5 IN A ROW", 1), ("4 IN A ROW", 2), ("3 IN A ROW", 4))):
             screen.append(text("rowLabel%d_%d" % (g, row), label, x, y + 22 + row * 22, 110, 20, 13, "#FFFFFF",
@@ -285,10 +289,12 @@ def runs_symbol(name, runs, color, comment_what, w=80, h=100, loop=()):
         labels[label] = first
         if label not in loop:
             stops.append(last)
+        f = last + 1
+        if label == "hide":
+            continue
         kids.append({"name": "figure", "symbol": name + "Figure", "frames": [first, last],
                      "keys": {str(k): {"y": [0, -3, -6, -3][(k - first) % 4]} for k in range(first, last + 1)}})
         kids.append(text("caption", label.upper(), -20, h - 16, w + 40, 16, 11, color, "center", [first, last], True))
-        f = last + 1
     figure = {"name": name + "Figure", "frames": 1, "stops": "all",
               "shapes": [{"type": "ellipse", "x": 8, "y": 20, "width": w - 16, "height": h - 44, "fill": color,
                           "stroke": {"color": "#FFFFFF", "width": 2}},
@@ -297,7 +303,7 @@ def runs_symbol(name, runs, color, comment_what, w=80, h=100, loop=()):
     sym = {"name": name, "frames": f - 1, "labels": labels, "stops": stops, "bounds": {"width": w, "height": h},
            "comment": comment_what + ": " + ", ".join("%s %d-%d" % (l, labels[l], labels[l] + n - 1) for l, n in runs)
                       + "; each stops on its last frame" + ("" if not loop else " but " + ", ".join(loop) + " (looping)")
-                      + ".",
+                      + ("; hide shows nothing." if "hide" in labels else "."),
            "children": kids}
     return [figure, sym]
 
@@ -328,6 +334,9 @@ VARIANTS = {
 }
 
 
+CLIPS_Y = 254
+
+
 def variant_risk(m):
     v = VARIANTS[m]
     made = []
@@ -338,11 +347,14 @@ def variant_risk(m):
             {"name": v["round"][0], "symbol": "SlotDigits%d" % v["round"][1], "x": 346, "y": 60}]
     for i in range(5):
         kids.append({"name": "card%d" % (i + 1), "symbol": "RiskCard" + m, "x": CARD_X[i], "y": CARD_Y})
+        if i:
+            kids.append(text("cardCaption%d" % i, "CARD %d" % i, CARD_X[i], CARD_Y + CARD_H + 6, CARD_W, 18, 13))
     kids.append({"name": "pick", "symbol": "RiskPick" + m})
     for name, runs, color, x, y, loop in v["clips"]:
         sym = "Risk%s%s" % (name[0].upper() + name[1:], m)
         made += runs_symbol(sym, runs, color, "The risk screen's " + name, loop=loop)
-        kids.append({"name": name, "symbol": sym, "x": x, "y": y})
+        # Above the strip, which covers the screen from y 360.
+        kids.append({"name": name, "symbol": sym, "x": x, "y": min(y, CLIPS_Y)})
     made.append({"name": "RiskGame" + m, "frames": 1, "stops": "all",
                  "comment": "The risk screen, 640 x 480 (1 frame): card1 (the dealer's) to card5, pick, the round "
                             "display %s (%d places) and %s." % (v["round"][0], v["round"][1],
@@ -351,19 +363,33 @@ def variant_risk(m):
     return made
 
 
+def recolour(made, look):
+    """The machine's own ink on its words and its own backgrounds behind its risk and help screens."""
+    for s in made:
+        if s["name"].startswith(("RiskGame", "HelpGame")) and "shape" in s:
+            s["shape"]["color"] = look["risk" if s["name"].startswith("Risk") else "help"]
+        for c in s.get("children", []):
+            if c.get("color") == INK:
+                c["color"] = look["ink"]
+
+
 def write_variant(m, path):
     """A machine's risk screen, strip and help pages as a file of their own, for its shell's art."""
     v = VARIANTS[m]
     pages = 6 if m == "VC" else 5
+    faces = machine_faces.MACHINES[m]
+    pays = [name for name, _, _, _ in faces["symbols"] if name != "BONUS"]
     made = cards(m) + pick(m) + variant_risk(m) + strip(m, v["title"]) + \
-        help_pages(m, v["title"], m not in ("BB", "TZ"), pages)
+        help_pages(m, v["title"], m not in ("BB", "TZ"), pages, pays)
+    recolour(made, faces["look"])
     if m == "BB":
         for s in made:
             if s["name"] == "HelpGameBB":
-                for name, x in (("hameleon", 480), ("butterfly", 560)):
+                # In the top corners, clear of the pay tables.
+                for name, x in (("hameleon", 4), ("butterfly", 586)):
                     sym = "Help%s%s" % (name[0].upper() + name[1:], m)
                     made_extra = runs_symbol(sym, [("idle", 1), ("play", 12)], "#60C060", "The help's " + name, 50, 60)
-                    s["children"].append({"name": name, "symbol": sym, "x": x, "y": 250})
+                    s["children"].append({"name": name, "symbol": sym, "x": x, "y": 2})
                     made = made_extra + made
                 break
     art = {"format": 1, "comment": "Machine %s's risk screen, message strip and help pages (slot_screens.py). "
