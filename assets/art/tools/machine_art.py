@@ -100,6 +100,23 @@ def screens(art, top, code, root, word, degrees):
                           "color": "#FFFFFF"}]})
 
 
+def bonus_sounds(art, code, root):
+    """The machine's sound channel also plays the sounds its bonus file registers."""
+    path = os.path.join(HERE, "..", root.lower() + "_bonus.json")
+    if not os.path.exists(path):
+        return
+    with open(path) as f:
+        names = [s["name"] for s in json.load(f).get("sounds", [])]
+    channel = symbol(art, "SoundChannel" + code)
+    for name in names:
+        if name in channel["labels"]:
+            continue
+        channel["frames"] += 1
+        channel["labels"][name] = channel["frames"]
+        channel["sounds"][str(channel["frames"])] = name
+        channel["comment"] = channel["comment"][:-1] + ", %s (%d)." % (name, channel["frames"])
+
+
 def faces(art, code):
     """The machine's own symbols on its own plates, the reels' streaks in their colours, and the
     machine's colours on its screen, reels, lamps and score board."""
@@ -253,6 +270,7 @@ def build(ot, code, root, word, degrees):
     faces(art, code)
     top = symbol(art, root)
     screens(art, top, code, root, word, degrees)
+    bonus_sounds(art, code, root)
     board = symbol(art, "Tablo" + code)
     kids = board["children"]
     if code == "BB":
@@ -282,6 +300,17 @@ def build(ot, code, root, word, degrees):
             c["y"] = 4
             main["children"].append(c)
         board["comment"] += " PD: the bet-per-line displays are on the main screen (y 4, above the reels)."
+        # The super screen stands over the main screen with the board on a frame of its own.
+        board["frames"] = 6
+        board["labels"]["super"] = 6
+        for c in board["children"]:
+            if c["name"] == "caption" and c["frames"] == 4:
+                board["children"].append(dict(c, text="SUPER", frames=6))
+                break
+        for c in board["children"]:
+            if "keys" in c:
+                c["keys"]["6"] = {"visible": True}
+        board["comment"] += " PD: super (6), the digits shown again, caption SUPER."
     captions(art, code)
     mascots(art, code)
     top["comment"] = ("Machine %s's root: 1 frame (stops). Screens 640 x 480; the strip (40 high) at y 360 and "

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,19 @@ protected:
 };
 
 TEST_F(SlotArtFiles, AMachinesBonusFileIsLoadedWhenPresentAndItsFaultsRefuseTheArt) {
-    for (const char* f : {"pellidor_bonus.json", "bramblo_bonus.json", "vorrick_bonus.json", "tazzeli_bonus.json"}) {
-        EXPECT_TRUE(app::SlotArt::optional(f)) << f;
-        fs::remove(dir / f);
+    // A machine whose own file still draws a plain bonus screen loads without its bonus file; one
+    // whose root takes the bonus file's screens needs it.
+    const struct {
+        const char *bonus, *machine, *screen;
+    } files[] = {{"pellidor_bonus.json", "pellidor.json", "BonusGamePD"},
+                 {"bramblo_bonus.json", "bramblo.json", "BonusGameBB"},
+                 {"vorrick_bonus.json", "vorrick.json", "BonusGameVC"},
+                 {"tazzeli_bonus.json", "tazzeli.json", "BonusGameTZ"}};
+    for (const auto& f : files) {
+        EXPECT_TRUE(app::SlotArt::optional(f.bonus)) << f.bonus;
+        std::ifstream in(dir / f.machine);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find(std::string("\"name\": \"") + f.screen + "\"") != std::string::npos) fs::remove(dir / f.bonus);
     }
     EXPECT_FALSE(app::SlotArt::optional("bramblo.json"));
     {
