@@ -265,6 +265,7 @@ void MainGameFamily::startRails(const std::string& text) {
     disableButtons();
     scene(IMsgBox::MOVE);
     m_main->setCredit(m_main->getCredit() - m_main->getTotalBet());
+    spinStarted();
 }
 
 void MainGameFamily::onAllRailStop() {
@@ -315,6 +316,7 @@ void MainGameFamily::waitUpdate() {
     QuibloButtons* b = panel();
     const bool start = b && b->clicked(B::START);
     if (m_canPlay && (start || m_needPlay || m_main->autoPlay())) {
+        wakeUp();
         event("spinBeginEvent");
         if (!alive()) return;
         disableButtons();
@@ -346,7 +348,10 @@ void MainGameFamily::waitUpdate() {
                 m_main->send("SETL " + std::to_string(n));
                 m_main->setLines(n);
             }
-            if (b->read(uid)) sound("main_line_" + std::to_string(n));
+            if (b->read(uid)) {
+                wakeUp();
+                sound("main_line_" + std::to_string(n));
+            }
             showLines();
             return;
         }
@@ -363,6 +368,7 @@ void MainGameFamily::waitUpdate() {
         if (m_delayBet > 0) {
             --m_delayBet;
         } else {
+            wakeUp();
             m_main->send("NBET");
             if (!m_betRepeated) {
                 sound("main_bet");
@@ -463,6 +469,7 @@ void MainGameFamily::checkButtons() {
 }
 
 void MainGameFamily::showWinUpdate() {
+    if (presentationUpdate()) return;
     if (m_delay > 0) {
         --m_delay;
         return;
@@ -511,6 +518,7 @@ void MainGameFamily::showWinUpdate() {
     }
     mascotItemsShown();
     m_main->setSecondBonus(false);
+    if (itemsShown()) return;
     if (!m_bonusWait.empty()) {
         m_wait = values().bonusAnnouncement;
         for (auto& r : m_rails) {

@@ -93,6 +93,21 @@ protected:
     virtual void mascotItemsShown() {}
     // The fuse changed (the shell has stored it).
     virtual void onFuse() {}
+    // A spin's reply was taken and the reels turn.
+    virtual void spinStarted() {}
+    // The player acted: a spin starts, a line button sounds, BET asks for the next bet.
+    virtual void wakeUp() {}
+    // A member's own presentation once a spin's items are shown, before the bonus announcement
+    // and the offer: itemsShown returns true when the member starts one; presentationUpdate
+    // then steps it first in each frame and returns true while it runs. When it has ended (and
+    // any delay it set has run), the items-shown point is reached again.
+    virtual bool itemsShown() { return false; }
+    virtual bool presentationUpdate() { return false; }
+
+    // The strips and items of the last spin reply taken, and the types of its bonus items.
+    const std::vector<std::vector<std::string>>& elements() const { return m_elements; }
+    const std::vector<std::string>& bonusWait() const { return m_bonusWait; }
+    void setDelay(uint32_t frames) { m_delay = frames; }
 
     rt::Clip* clip(const char* name) const;
     IGameShell* shell() const { return m_main; }

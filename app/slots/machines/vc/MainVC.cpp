@@ -2,7 +2,9 @@
 
 #include "app/slots/frame/RiskGameVariants.h"
 #include "app/slots/frame/ScreenVariants.h"
+#include "app/slots/machines/vc/myBonusGameVC.h"
 #include "app/slots/machines/vc/myMainGameVC.h"
+#include "app/slots/machines/vc/mySuperGameVC.h"
 
 namespace app {
 
@@ -15,6 +17,8 @@ MainVC::MainVC(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 void MainVC::createScreens() {
     setScreen(MAIN, std::make_unique<myMainGameVC>(child("main_game"), this));
     setScreen(RISK, std::make_unique<myRiskGameVC>(child("risk_game"), this));
+    setScreen(BONUS, std::make_unique<myBonusGameVC>(child("bonus_game"), this));
+    setScreen(SUPER, std::make_unique<mySuperGameVC>(child("super_game"), this));
     setScreen(HELP, std::make_unique<myHelpVC>(child("help_game"), this));
 }
 

@@ -1,0 +1,388 @@
+#include "app/slots/machines/vc/myBonusGameVC.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "app/slots/frame/IGameShell.h"
+#include "app/slots/frame/MathLine.h"
+#include "app/slots/frame/myCounter.h"
+#include "app/slots/frame/myText.h"
+#include "app/slots/machines/vc/myManVC.h"
+#include "app/view/zantrova/QuibloButtons.h"
+#include "app/view/zantrova/SlotContext.h"
+#include "runtime/clip/Clip.h"
+
+namespace app {
+
+namespace {
+
+using B = QuibloButtons;
+
+// Digits only, at most `digits` of them.
+bool isDigits(const std::string& s, size_t digits) {
+    return !s.empty() && s.size() <= digits &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct Indicator {
+    int64_t level = 0;
+    int64_t total = 0;
+    std::string shown;
+};
+
+// "level:total": a level the server sends (below full) and a total of at most nine digits.
+std::optional<Indicator> readIndicator(const std::string& field) {
+    const size_t colon = field.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const std::string level = field.substr(0, colon);
+    const std::string total = field.substr(colon + 1);
+    if (!isDigits(level, 2) || !isDigits(total, 9)) return std::nullopt;
+    Indicator out{MathLine::toWhole(level), MathLine::toWhole(total), total};
+    if (out.level >= myBonusGameVC::FULL) return std::nullopt;
+    return out;
+}
+
+uint32_t multiplier(int64_t totalBet) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(totalBet, 0, std::numeric_limits<uint32_t>::max()));
+}
+
+}  // namespace
+
+const char* myBonusGameVC::itemLabel(int64_t value) {
+    switch (value) {
+        case 1: return "blowTong";
+        case 2: return "blowSledge";
+        case 3: return "blowSaw";
+        case 5: return "blowClock";
+        case 10: return "blowHammer";
+        case 15: return "blowJack";
+        case 20: return "blowLamp";
+        case 25: return "blowWheel";
+        default: return "";
+    }
+}
+
+int64_t myBonusGameVC::toolBets(int64_t value) { return value >= 1 && value <= 3 ? value + 1 : 0; }
+
+myBonusGameVC::myBonusGameVC(rt::Clip* clip, IGameShell* shell) : m_bonus(clip), m_main(shell) {
+    if (m_bonus) m_life = m_bonus->lifeToken();
+    m_counter = std::make_unique<myCounter>(shell);
+    m_counter->setSounds("move_num_bonus");
+    m_man = std::make_unique<myManVC>(child("man"), shell ? shell->context().random : nullptr);
+    for (int i = 1; i <= MAX_PRIZE; ++i) {
+        const std::string n = std::to_string(i);
+        m_boxes.push_back(child("box" + n));
+        m_backs.push_back(child("back" + n));
+        m_prizes.push_back(std::make_unique<myText>(child("prize" + n), 2, myText::CENTER));
+    }
+    for (int i = 1; i <= INDICATORS; ++i) {
+        m_inds.push_back(child("ind" + std::to_string(i)));
+        m_indPrizes.push_back(std::make_unique<myText>(child("indPrize" + std::to_string(i)), 5, myText::CENTER));
+    }
+    m_positions.assign(MAX_PRIZE, false);
+    m_clicks.listen(m_boxes, [this](int i) { pick(i, true); });
+}
+
+myBonusGameVC::~myBonusGameVC() { remove(); }
+
+void myBonusGameVC::remove() {
+    m_clicks.remove();
+    for (auto& p : m_prizes) p->remove();
+    for (auto& p : m_indPrizes) p->remove();
+    m_prizes.clear();
+    m_indPrizes.clear();
+    if (m_man) m_man->remove();
+    if (m_counter) m_counter->remove();
+    m_boxes.clear();
+    m_backs.clear();
+    m_inds.clear();
+    m_bonus = nullptr;
+    m_life.reset();
+    m_main = nullptr;
+    m_mode = -1;
+}
+
+bool myBonusGameVC::alive() const { return m_bonus && !m_life.expired() && m_main && !m_prizes.empty(); }
+
+rt::Clip* myBonusGameVC::child(const std::string& name) const {
+    return m_bonus && !m_life.expired() ? m_bonus->childClip(name) : nullptr;
+}
+
+bool myBonusGameVC::waited() {
+    if (m_delay == 0) return true;
+    --m_delay;
+    return false;
+}
+
+void myBonusGameVC::reset() {
+    if (!alive()) return;
+    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
+        b->disableAll();
+        b->resetAllNames();
+        const uint32_t ids[] = {B::LINE1, B::LINE3, B::LINE5, B::LINE7, B::LINE9};
+        for (uint32_t i = 0; i < MAX_PRIZE; ++i) b->setName(ids[i], "BOX", std::to_string(i + 1));
+    }
+    m_main->setWin(m_main->getWin());
+    m_man->reset();
+    for (int i = 0; i < MAX_PRIZE; ++i) {
+        if (rt::Clip* c = box(i)) {
+            const std::string play = "play" + std::to_string(i + 1);
+            c->gotoAndStop(play);
+            // The five idle runs go 6 frames apart.
+            if (c->currentLabel() == play) c->gotoAndPlay(c->currentFrame() + 6 * i);
+        }
+        if (rt::Clip* c = back(i)) c->gotoAndStop("hide");
+        m_prizes[static_cast<size_t>(i)]->setText("");
+        m_positions[static_cast<size_t>(i)] = true;
+    }
+    for (int i = 0; i < INDICATORS; ++i) {
+        if (rt::Clip* c = ind(i)) c->gotoAndStop(1);
+        m_indPrizes[static_cast<size_t>(i)]->setText("");
+        m_indLvl[static_cast<size_t>(i)] = 0;
+        m_indTotals[static_cast<size_t>(i)] = 0;
+    }
+    m_order.clear();
+    m_wins.clear();
+    m_step = 0;
+    m_delay = 0;
+    m_counted = -1;
+    m_mathReady = false;
+    m_counter->reset();
+    m_main->send("BONS");
+    m_mode = INIT;
+}
+
+void myBonusGameVC::onMath(const std::string& command, const std::string& text) {
+    if (!alive() || command != "BONS" || m_mode != INIT || m_mathReady) return;
+    const auto fields = MathLine::fields(text);
+    std::array<Indicator, INDICATORS> inds;
+    std::vector<int64_t> wins;
+    bool ok = fields.size() >= 4;
+    for (size_t i = 0; ok && i < INDICATORS; ++i) {
+        const auto read = readIndicator(fields[i]);
+        ok = read.has_value();
+        if (ok) inds[i] = *read;
+    }
+    for (size_t i = INDICATORS; ok && i < fields.size(); ++i) {
+        const std::string& f = fields[i];
+        // A sign and nine digits at most: whatever is not above 0 loses.
+        ok = MathLine::isDecimalInteger(f) && f.size() <= (f[0] == '-' ? 10u : 9u);
+        if (ok) wins.push_back(MathLine::toWhole(f));
+    }
+    if (!ok) {
+        m_mode = -1;
+        m_main->error(BONS_ERROR);
+        return;
+    }
+    for (int i = 0; i < INDICATORS; ++i) {
+        const Indicator& d = inds[static_cast<size_t>(i)];
+        m_indLvl[static_cast<size_t>(i)] = d.level;
+        m_indTotals[static_cast<size_t>(i)] = d.total;
+        if (rt::Clip* c = ind(i)) c->gotoAndStop(static_cast<int>(1 + d.level));
+        m_indPrizes[static_cast<size_t>(i)]->setText(d.shown);
+    }
+    m_wins = std::move(wins);
+    m_mathReady = true;
+}
+
+int64_t myBonusGameVC::value() const { return BonusPicks::valueAt(m_wins, m_step); }
+
+void myBonusGameVC::offer() {
+    if (!m_main->autoPlay()) {
+        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
+            for (int i = 0; i < MAX_PRIZE; ++i)
+                if (m_positions[static_cast<size_t>(i)]) b->enable(static_cast<uint32_t>(i));
+        }
+    }
+    m_mode = WAIT;
+    m_delay = 0;
+}
+
+void myBonusGameVC::pick(int i, bool byClick) {
+    if (!alive() || !m_mathReady || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)])
+        return;
+    if (byClick) m_main->playSound("button_click", 0.2);
+    m_positions[static_cast<size_t>(i)] = false;
+    if (QuibloButtons* b = BonusPicks::panel(m_main)) b->disableAll();
+    m_man->wakeUp();
+    m_select = m_box = i;
+    m_mode = OPEN;
+}
+
+void myBonusGameVC::openUpdate() {
+    m_value = value();
+    rt::Clip* c = box(m_box);
+    if (m_value > 0) {
+        if (c) c->gotoAndPlay("blowStart");
+        m_main->playSound("bonus_open");
+        m_mode = END_OPEN;
+    } else {
+        if (c) c->gotoAndPlay("lose");
+        m_main->playSound("bonus_lose");
+        m_mode = LOSE;
+    }
+}
+
+void myBonusGameVC::winUpdate() {
+    m_prizes[static_cast<size_t>(m_box)]->setText(std::to_string(m_value));
+    if (rt::Clip* c = back(m_box)) c->gotoAndStop("show");
+    m_main->playSound("bonus_win");
+    ++m_step;
+    m_order.push_back(m_box);
+    if (toolBets(m_value) > 0) {
+        m_select = static_cast<int>(m_value - 1);
+        m_delay = 60;
+        m_mode = PRIZE;
+        return;
+    }
+    afterPick(30);
+}
+
+// The next pick after a pause, or the counting once every box is open.
+void myBonusGameVC::afterPick(uint32_t delay) {
+    m_delay = delay;
+    m_mode = m_step >= MAX_PRIZE ? MOVE_WIN_BEGIN : SHOW_WIN;
+}
+
+void myBonusGameVC::prizeUpdate() {
+    const auto s = static_cast<size_t>(m_select);
+    ++m_indLvl[s];
+    if (rt::Clip* c = ind(m_select)) c->gotoAndStop(static_cast<int>(1 + m_indLvl[s]));
+    m_indPrizes[s]->setText(std::to_string(m_indTotals[s]));
+    m_main->playSound("bonus_ind");
+    if (m_indLvl[s] >= FULL) {
+        m_main->playSound("bonus_full");
+        m_delay = 90;
+        m_mode = MOVE_IND_WIN_BEGIN;
+        return;
+    }
+    afterPick(30);
+}
+
+void myBonusGameVC::moveIndWinUpdate() {
+    if (!waited()) return;
+    const auto s = static_cast<size_t>(m_select);
+    if (m_counter->update()) {
+        m_indPrizes[s]->setText(std::to_string(m_counter->src()));
+        m_main->setWin(m_counter->dst());
+    }
+    if (m_counter->src() > 0) return;
+    m_indLvl[s] = 0;
+    m_indTotals[s] = 0;
+    if (rt::Clip* c = ind(m_select)) c->gotoAndStop(1);
+    m_mode = m_step >= MAX_PRIZE ? MOVE_WIN_BEGIN : INIT;
+}
+
+void myBonusGameVC::moveWinUpdate() {
+    if (!waited()) return;
+    if (m_counter->src() > 0) {
+        if (m_counter->update()) {
+            const int64_t left = m_counter->src();
+            m_main->setWin(m_counter->dst());
+            if (left > 0) {
+                m_prizes[static_cast<size_t>(m_counted)]->setText(std::to_string(left));
+            } else {
+                m_prizes[static_cast<size_t>(m_counted)]->setText("");
+                m_delay = 12;
+            }
+        }
+        return;
+    }
+    if (m_counted >= 0) {
+        if (rt::Clip* c = back(m_counted)) c->gotoAndStop("hide");
+        if (rt::Clip* c = box(m_counted)) c->gotoAndStop("hide");
+        m_counted = -1;
+    }
+    if (m_order.empty()) {
+        m_delay = 60;
+        m_mode = FINISH;
+        return;
+    }
+    m_counted = m_order.front();
+    m_order.erase(m_order.begin());
+    do {
+        ++m_step;
+    } while (m_step < static_cast<int>(m_wins.size()) && m_wins[static_cast<size_t>(m_step)] <= 0);
+    m_counter->set(value(), m_main->getWin());
+}
+
+void myBonusGameVC::update() {
+    if (!alive()) return;
+    switch (m_mode) {
+        case INIT:
+            if (m_mathReady) offer();
+            break;
+        case WAIT: {
+            QuibloButtons* b = BonusPicks::panel(m_main);
+            for (int i = 0; i < MAX_PRIZE; ++i) {
+                if (!m_positions[static_cast<size_t>(i)]) continue;
+                const auto id = static_cast<uint32_t>(i);
+                if (m_main->autoPlay() || (b && b->clicked(id) && b->isEnabled(id))) {
+                    pick(i, false);
+                    break;
+                }
+            }
+            break;
+        }
+        case OPEN: openUpdate(); break;
+        case END_OPEN: {
+            rt::Clip* c = box(m_box);
+            if (c && c->currentLabel() != "stop") break;
+            const int64_t bets = toolBets(m_value);
+            if (bets > 0) {
+                int64_t& t = m_indTotals[static_cast<size_t>(m_value - 1)];
+                const int64_t add = bets * std::max<int64_t>(m_main->getTotalBet(), 0);
+                t = t > std::numeric_limits<int64_t>::max() - add ? std::numeric_limits<int64_t>::max() : t + add;
+            }
+            const char* label = itemLabel(m_value);
+            if (c && *label) c->gotoAndPlay(label);
+            m_delay = 40;
+            m_mode = WIN;
+            break;
+        }
+        case WIN:
+            if (waited()) winUpdate();
+            break;
+        case PRIZE:
+            if (waited()) prizeUpdate();
+            break;
+        case SHOW_WIN:
+            if (waited()) m_mode = INIT;
+            break;
+        case LOSE:
+            if (rt::Clip* c = box(m_box); !c || c->currentLabel() == "loseEnd") {
+                m_delay = 0;
+                m_mode = MOVE_WIN_BEGIN;
+            }
+            break;
+        case MOVE_IND_WIN_BEGIN:
+            m_main->send("GETW");
+            m_counter->reset();
+            m_counter->setMultiplier(1);
+            m_counter->setAccelerate(true);
+            m_counter->set(m_indTotals[static_cast<size_t>(m_select)], m_main->getWin());
+            m_mode = MOVE_IND_WIN;
+            break;
+        case MOVE_IND_WIN: moveIndWinUpdate(); break;
+        case MOVE_WIN_BEGIN:
+            m_step = -1;
+            m_counted = -1;
+            m_main->send("GETW");
+            m_counter->reset();
+            m_counter->setMultiplier(multiplier(m_main->getTotalBet()));
+            m_counter->setAccelerate(false);
+            m_mode = MOVE_WIN;
+            break;
+        case MOVE_WIN: moveWinUpdate(); break;
+        case FINISH:
+            if (!waited()) return;
+            m_mode = -1;
+            m_main->setGame(m_main->secondBonus() ? IGameShell::SUPER : IGameShell::MAIN);
+            return;
+        default: return;
+    }
+    if (alive()) m_man->step();
+}
+
+}  // namespace app
