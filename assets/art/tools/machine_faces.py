@@ -55,7 +55,7 @@ MACHINES = {
     "PD": {
         "look": {"background": "#06264A", "reelBack": "#021426", "lamp": "#40E0FF", "lampRight": "#FF8040",
                  "board": "#0A1A30", "ink": "#A0E8FF", "edge": "#002040", "risk": "#08304A", "help": "#041C34",
-                 "radius": 30},
+                 "button": "#1060A0", "radius": 30},
         "symbols": [
             ("BONUS", ("#FF7070", "#900010"), "#FFFFFF",
              [P(star(48, 36, 32, 13), "#FF9020", "#702000"), E(42, 30, 12, 12, "#FFE080")]),
@@ -91,7 +91,7 @@ MACHINES = {
     "BB": {
         "look": {"background": "#1E3A12", "reelBack": "#0E1A08", "lamp": "#FFD040", "lampRight": "#FF6020",
                  "board": "#2A1A0A", "ink": "#FFE0A0", "edge": "#3A2410", "risk": "#2A2A0A", "help": "#102A10",
-                 "radius": 28},
+                 "button": "#6A4A18", "radius": 28},
         "symbols": [
             ("BONUS", ("#FF6050", "#A01000"), "#FFFFFF",
              [E(14, 6, 30, 30, "#FFF060"), E(52, 6, 30, 30, "#FFF060"), E(14, 36, 30, 30, "#FFF060"),
@@ -128,7 +128,7 @@ MACHINES = {
     "VC": {
         "look": {"background": "#2A0E36", "reelBack": "#12061A", "lamp": "#FF3030", "lampRight": "#FFA000",
                  "board": "#1A1020", "ink": "#E0C0FF", "edge": "#C0A040", "risk": "#300A20", "help": "#1A0A2A",
-                 "radius": 0},
+                 "button": "#7A3090", "radius": 0},
         "symbols": [
             ("LOCK", ("#FFF0A0", "#B08000"), "#301800",
              [L(arc(48, 30, 18, 22, 180, 360), "#606060", 7), R(24, 28, 48, 38, "#D0A000", "#604000", 6),
@@ -165,7 +165,7 @@ MACHINES = {
     "TZ": {
         "look": {"background": "#5A2A06", "reelBack": "#2A1404", "lamp": "#60FF60", "lampRight": "#FF40A0",
                  "board": "#0E3A2A", "ink": "#FFF080", "edge": "#1A5020", "risk": "#402008", "help": "#0A3020",
-                 "radius": 20},
+                 "button": "#208040", "radius": 20},
         "symbols": [
             ("BONUS", ("#FFE0F0", "#D02060"), "#FFFFFF",
              [P([[48, 68], [18, 38], [20, 20], [48, 14], [76, 20], [78, 38]], "#F01030", "#700010"),

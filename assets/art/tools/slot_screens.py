@@ -162,7 +162,7 @@ def strip(m, title):
     for name, t in texts.items():
         kids.append(text("message", title if name == "wait" else t, 0, 8, 640, 24, 18, INK, "center", [f[name]] * 2))
     kids += [text("play2", "PLAY", 0, 0, 56, 20, 15, INK, "left", [f["play"]] * 2),
-             text("to", "TO", 0, 0 if not pd else 0, 30, 20, 15, INK, "right", [f["play"]] * 2),
+             text("to", "TO", 0, 0, 36, 20, 15, INK, "center", [f["play"]] * 2),
              text("credits", "CREDITS", 0, 0 if pd else ROW2, 84, 20, 15, INK, "right", [f["play"]] * 2),
              text("line", "LINE", 0, 0, 56, 20, 15, INK, "left", [f["win"]] * 2)]
     extra = []
@@ -368,6 +368,9 @@ def recolour(made, look):
     for s in made:
         if s["name"].startswith(("RiskGame", "HelpGame")) and "shape" in s:
             s["shape"]["color"] = look["risk" if s["name"].startswith("Risk") else "help"]
+        if s["name"].startswith("HelpButton"):
+            s["shapes"][0]["fill"] = look["button"]
+            s["shapes"][0]["radius"] = min(look["radius"], 14)
         for c in s.get("children", []):
             if c.get("color") == INK:
                 c["color"] = look["ink"]
