@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,110 @@ TEST_F(SlotArtFiles, EveryTextOfTheSlotArtFitsItsField) {
         }
     }
     EXPECT_GT(texts, 1000);
+}
+
+// The drawing of a symbol's figure (its shapes after the plate), as geometry only.
+std::string figureOf(const rt::ArtSymbol& face) {
+    std::ostringstream out;
+    for (size_t i = 1; i < face.shapes.size(); ++i) {
+        const rt::ArtShape& s = face.shapes[i];
+        out << static_cast<int>(s.type) << ":" << s.rect.x << "," << s.rect.y << "," << s.rect.width << ","
+            << s.rect.height;
+        for (const auto& p : s.points) out << ";" << p.x << "," << p.y;
+        out << "|";
+    }
+    return out.str();
+}
+
+std::string nameOf(const rt::ArtSymbol& face) {
+    for (const auto& c : face.children)
+        if (c.text && c.name == "name") return c.text->text;
+    return "";
+}
+
+// Every reel symbol of PD, BB, VC and TZ is drawn for that machine, not OT's figure recoloured,
+// and within a machine no two symbols share a figure, a plate or a name.
+TEST_F(SlotArtFiles, EachMachineDrawsItsOwnSymbolsAndTellsThemApart) {
+    rt::ClipLibrary library{&mixer};
+    ASSERT_TRUE(app::SlotArt::load(library, dir));
+    for (const std::string code : {"PD", "BB", "VC", "TZ"}) {
+        std::set<std::string> figures, plates, names;
+        for (int s = 0; s < 9; ++s) {
+            const auto face = library.symbol("SymbolFace" + code + std::to_string(s));
+            const auto ot = library.symbol("SymbolFaceOT" + std::to_string(s));
+            ASSERT_TRUE(face && ot) << code << s;
+            ASSERT_GT(face->shapes.size(), 1u) << code << s;
+            EXPECT_NE(figureOf(*face), figureOf(*ot)) << code << s;
+            figures.insert(figureOf(*face));
+            const auto& plate = face->shapes.front().fill;
+            ASSERT_TRUE(plate && plate->isGradient()) << code << s;
+            plates.insert(std::to_string(plate->gradient.front().color) + "/" +
+                          std::to_string(plate->gradient.back().color));
+            names.insert(nameOf(*face));
+        }
+        EXPECT_EQ(figures.size(), 9u) << code;
+        EXPECT_EQ(plates.size(), 9u) << code;
+        EXPECT_EQ(names.size(), 9u) << code;
+    }
+    // The symbols the machines' games name: VC's lock is symbol 0, its bonus symbol 1.
+    EXPECT_EQ(nameOf(*library.symbol("SymbolFaceVC0")), "LOCK");
+    EXPECT_EQ(nameOf(*library.symbol("SymbolFaceVC1")), "BONUS");
+    for (const char* code : {"PD", "BB", "TZ"})
+        EXPECT_EQ(nameOf(*library.symbol(std::string("SymbolFace") + code + "0")), "BONUS");
+}
+
+// The frames the machines' main games count on: each animated symbol's run, each character's labels.
+TEST_F(SlotArtFiles, TheMachinesMainScreensCarryTheLabelsTheirGamesPlay) {
+    rt::ClipLibrary library{&mixer};
+    ASSERT_TRUE(app::SlotArt::load(library, dir));
+    struct Run {
+        const char* symbol;
+        const char* label;
+        int first;
+        int last;  // the run's stop
+    };
+    const Run runs[] = {
+        {"SymbolBB", "play1", 10, 18},
+        {"SymbolTZ", "play1", 10, 18},
+        {"SymbolVC", "play1", 10, 18},
+        {"SymbolVC", "play2", 19, 27},
+        {"SymbolPD", "play1", 10, 18},
+        {"SymbolPD", "play3", 19, 27},
+        {"MainTamrikBB", "breath", 1, 40},
+        {"MainTamrikBB", "danceF", 281, 320},
+        {"MainEyeBB", "rotateRF", 65, 80},
+        {"MainStrawberryTZ", "lineWin", 1, 20},
+        {"MainStrawberryTZ", "rollEyes_ccw", 61, 84},
+        {"MainManVC", "Smoke", 1, 30},
+        {"MainManVC", "manToastDown", 215, 230},
+        {"KeyMeterVC", "key0", 2, 21},
+        {"KeyMeterVC", "key9", 182, 201},
+        {"KeyMeterVC", "key+", 202, 221},
+        {"MainPellidorPD", "check", 169, 188},
+        {"MainMousePD", "scratchU", 93, 108},
+        {"MainCarbonPD", "play", 13, 20},
+    };
+    for (const Run& r : runs) {
+        const auto s = library.symbol(r.symbol);
+        ASSERT_NE(s, nullptr) << r.symbol;
+        EXPECT_EQ(s->frameOfLabel(r.label), r.first) << r.symbol << " " << r.label;
+        ASSERT_LT(r.last, static_cast<int>(s->stops.size())) << r.symbol;
+        for (int f = r.first; f < r.last; ++f) EXPECT_FALSE(s->stops[static_cast<size_t>(f)]) << r.symbol << f;
+        EXPECT_TRUE(s->stops[static_cast<size_t>(r.last)]) << r.symbol << " " << r.label;
+    }
+    // Where each machine's main screen holds them.
+    const std::pair<const char*, std::vector<std::string>> screens[] = {
+        {"MainGamePD", {"pellidor", "mouse", "gear", "carbon"}},
+        {"MainGameBB", {"tamrik", "eye"}},
+        {"MainGameVC", {"man", "msgKey"}},
+        {"MainGameTZ", {"strawberry"}},
+    };
+    for (const auto& [screen, clips] : screens) {
+        std::set<std::string> kids;
+        for (const auto& c : library.symbol(screen)->children) kids.insert(c.name);
+        for (const auto& c : clips) EXPECT_TRUE(kids.count(c)) << screen << " " << c;
+        EXPECT_EQ(kids.count("steam") + kids.count("fire"), 0u) << screen;
+    }
 }
 
 }  // namespace
