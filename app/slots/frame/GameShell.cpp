@@ -148,7 +148,7 @@ void GameShell::readParams(const GameParams& params) {
         else if (key == "fast-win") m_fastWin = MathLine::toWhole(value);
         else if (key == "fast-play") m_fastPlay = MathLine::toWhole(value);
     }
-    if (m_mainGame) m_mainGame->setRailsMotionBlur(motionBlur);
+    setMotionBlur(motionBlur);
 }
 
 void GameShell::buildDisplays() {

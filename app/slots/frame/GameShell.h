@@ -183,6 +183,10 @@ protected:
     virtual std::unique_ptr<IMsgBox> createMsgBox(rt::Clip* root) = 0;
     // Whether the machine asks for the fuse ("GETF") and keeps it.
     virtual bool keepsFuse() const { return true; }
+    // The start parameter "motion-blur", for the reels that take it.
+    virtual void setMotionBlur(bool on) {
+        if (m_mainGame) m_mainGame->setRailsMotionBlur(on);
+    }
 
     void setBoardRules(const BoardRules& rules) { m_boardRules = rules; }
 

@@ -475,9 +475,11 @@ void MainGameFamily::showWinUpdate() {
         return;
     }
     if (m_bonus) {
-        updateAnimation();
-        for (auto& r : m_rails) {
-            if (r) r->animateElement(0);
+        if (!values().announceOnce) {
+            updateAnimation();
+            for (auto& r : m_rails) {
+                if (r) r->animateElement(0);
+            }
         }
         if (m_wait > 0) {
             --m_wait;

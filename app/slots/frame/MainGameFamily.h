@@ -56,6 +56,9 @@ public:
         // Each spin asks for the whole game state ("GALL") right before "ROTA", whose reply
         // then shows the lines; the post-win cleanup leaves the board to it.
         bool stateBeforeSpin = false;
+        // The bonus announcement starts the bonus symbol's animation once and then only waits:
+        // no restart, no mascot step.
+        bool announceOnce = false;
     };
 
     MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values& memberValues);

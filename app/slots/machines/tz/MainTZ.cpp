@@ -2,6 +2,7 @@
 
 #include "app/slots/frame/RiskGameVariants.h"
 #include "app/slots/frame/ScreenVariants.h"
+#include "app/slots/machines/tz/myBonusGameTZ.h"
 #include "app/slots/machines/tz/myMainGameTZ.h"
 
 namespace app {
@@ -15,7 +16,13 @@ MainTZ::MainTZ(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 void MainTZ::createScreens() {
     setScreen(MAIN, std::make_unique<myMainGameTZ>(child("main_game"), this));
     setScreen(RISK, std::make_unique<myRiskGameTZ>(child("risk_game"), this));
+    m_bonusGame = setScreen(BONUS, std::make_unique<myBonusGameTZ>(child("bonus_game"), this));
     setScreen(HELP, std::make_unique<myHelpTZ>(child("help_game"), this));
+}
+
+void MainTZ::setMotionBlur(bool on) {
+    FamilyShell::setMotionBlur(on);
+    if (m_bonusGame) m_bonusGame->setRailsMotionBlur(on);
 }
 
 std::unique_ptr<IMsgBox> MainTZ::createMsgBox(rt::Clip* root) { return std::make_unique<myMsgBoxTZ>(root); }

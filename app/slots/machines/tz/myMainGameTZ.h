@@ -3,7 +3,8 @@
 
 namespace app {
 
-// Machine TZ's main game on the family's design; each spin asks for the game state first.
+// Machine TZ's main game on the family's design; each spin asks for the game state first, and a
+// won bonus is announced for 534 frames.
 class myMainGameTZ : public MainGameFamily {
 public:
     myMainGameTZ(rt::Clip* clip, IGameShell* shell) : MainGameFamily(clip, shell, values()) {}
@@ -12,6 +13,8 @@ private:
     static Values values() {
         Values v;
         v.stateBeforeSpin = true;
+        v.bonusAnnouncement = 534;
+        v.announceOnce = true;
         return v;
     }
 };
