@@ -15,6 +15,7 @@
 #include "app/LocalDataManager.h"
 #include "app/controller/GameController.h"
 #include "app/view/MainPanelView.h"
+#include "app/view/Preloader.h"
 #include "app/view/Velmorin.h"
 #include "app/view/windows/WindowsManager.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
@@ -67,7 +68,8 @@ struct World {
     rt::Stage stage{pulse};
     std::unique_ptr<devserver::DevServer> server;
     std::filesystem::path storage;
-    std::unique_ptr<app::Velmorin> client;
+    std::unique_ptr<app::Preloader> loading;
+    app::Velmorin* client = nullptr;
 
     World() {
         rt::setTraceSink([](rt::TraceLevel, std::string_view, std::string_view) {});
@@ -80,7 +82,7 @@ struct World {
         if (!server->start(nullptr)) server.reset();
     }
     ~World() {
-        client.reset();
+        loading.reset();
         server.reset();
         rt::ProcessState::resetForTests();
         std::error_code ec;
@@ -102,8 +104,12 @@ struct World {
         o.analytics = std::make_shared<NullAnalytics>();
         o.billing = std::make_shared<rt::DesktopBillingService>(&loop);
         o.clipboard = std::make_shared<NullClipboard>();
-        client = std::make_unique<app::Velmorin>(app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0}, s,
-                                                 std::move(o));
+        loading = std::make_unique<app::Preloader>(app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0},
+                                                   s, std::move(o));
+        // The first frame makes the application object.
+        pulse.tick();
+        client = loading->application();
+        if (!client) return false;
         return loop.runUntil([&] { return client->rootView().credit().has_value(); }, std::chrono::seconds(10));
     }
 

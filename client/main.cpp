@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/view/Preloader.h"
 #include "app/view/Velmorin.h"
 #include "client/DesktopFrontEnd.h"
 #include "client/LobbyAutomation.h"
@@ -86,14 +87,8 @@ int main(int argc, char** argv) {
         if (ec) return;
         rt::traceInfo("client", std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
         app.exit();
-        loop.stop();
     });
-    if (opts.runForMs > 0) {
-        loop.callLater(opts.runForMs, [&] {
-            app.exit();
-            loop.stop();
-        });
-    }
+    if (opts.runForMs > 0) loop.callLater(opts.runForMs, [&] { app.exit(); });
 
     uint64_t lastReported = 0;
     loop.callEvery(5000, [&] {
@@ -116,37 +111,45 @@ int main(int argc, char** argv) {
         backend.render = &desktop->window();
         backend.capture = [&desktop] { return desktop->window().capture(); };
     }
-    app::Velmorin application(backend, settings);
-    if (desktop) {
-        desktop->attach(application, settings, [&] {
-            rt::traceInfo("client", "stopping: the window was closed");
-            app.exit();
-            loop.post([&loop] { loop.stop(); });
-        });
-    }
-    rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
-                                "; language " + application.device().language());
+    // Every way out (a quit request, the window's close, a signal, the background while loading)
+    // goes through the platform's exiting.
+    app.addEventListener(rt::Application::EXITING, [&loop](rt::Event&) { loop.post([&loop] { loop.stop(); }); });
 
     rt::AutomationChannel channel(loop);
-    client::LobbyAutomation automation(application, [&] {
-        rt::traceInfo("client", "stopping on a quit request");
-        app.exit();
-        loop.post([&loop] { loop.stop(); });
-    });
-    if (!opts.control.empty()) {
-        automation.registerCommands(channel);
+    int exitCode = 0;
+    // The loading object first; it makes the application object at the first frame that finds
+    // the content loaded, and the window and the automation channel attach to that.
+    app::Preloader loading(backend, settings);
+    std::unique_ptr<client::LobbyAutomation> automation;
+    loading.onApplication([&](app::Velmorin& application) {
+        if (desktop) {
+            desktop->attach(application, settings, [&] {
+                rt::traceInfo("client", "stopping: the window was closed");
+                app.exit();
+            });
+        }
+        rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
+                                    "; language " + application.device().language());
+        automation = std::make_unique<client::LobbyAutomation>(application, [&] {
+            rt::traceInfo("client", "stopping on a quit request");
+            app.exit();
+        });
+        if (opts.control.empty()) return;
+        automation->registerCommands(channel);
         std::string error;
         if (!channel.listen(opts.control, &error)) {
             std::fprintf(stderr, "tolvane: --control %s: %s\n", opts.control.c_str(), error.c_str());
-            return 2;
+            exitCode = 2;
+            app.exit();
+            return;
         }
         rt::traceInfo("client", "automation channel on 127.0.0.1:" + std::to_string(channel.port()));
-    }
+    });
 
     rt::traceInfo("client", std::string("started") + (desktop ? " in a window" : " headless") + " at " +
                                 std::to_string(static_cast<int>(stage.frameRate())) + " fps");
     loop.run();
     rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");
     channel.close();
-    return 0;
+    return exitCode;
 }

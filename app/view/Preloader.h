@@ -1,51 +1,105 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/view/Velmorin.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipStage.h"
 #include "runtime/clip/ClipText.h"
+#include "runtime/core/ClassRegistry.h"
+#include "runtime/core/FramePulse.h"
+#include "runtime/device/DeviceInfo.h"
+#include "runtime/device/Settings.h"
 
 namespace app {
 
-// The loading screen on the classic layer: a black picture container over the whole screen
-// and one centred line of loading text near the bottom, standing above the slot clip and the
-// GPU layer until it is removed.
+// The loading object: the first object the starter makes. It sets the stage up, shows the
+// loading screen on the classic layer (a black picture container over the whole screen and one
+// centred line of loading text near the bottom) in the device's language, quits when sent to
+// the background before loading has finished, and once the application's content has loaded
+// makes the application object by its registered name. It owns the classic layer and, once
+// made, the application object, which stands inside it as its topmost child.
 class Preloader {
 public:
     static constexpr double TEXT_SIZE = 30;
     static constexpr double BOTTOM_MARGIN = 30;
     static constexpr uint32_t TEXT_COLOR = 0xFFFFFF;
     static constexpr uint32_t BACKGROUND_COLOR = 0x000000;
+    static constexpr uint32_t STAGE_COLOR = 0x0074AF;
     static constexpr const char* NAME = "preloader";
+    // The registered name of the application object's class.
+    static constexpr const char* APPLICATION_CLASS = "Velmorin";
+    using Registry = rt::ClassRegistry<Velmorin, Preloader&>;
 
-    // Puts the loading object on the layer, laid out for a screen of width by height pixels.
-    Preloader(rt::Clip& layer, double width, double height);
+    Preloader(Velmorin::Backend backend, rt::Settings settings, Velmorin::Options options = {});
     ~Preloader();
     Preloader(const Preloader&) = delete;
     Preloader& operator=(const Preloader&) = delete;
 
-    // Follows the screen size: the background never ends short of it.
-    void layout(double width, double height);
+    // Hears the application object as soon as it is made (main attaches its window and its
+    // automation channel to it).
+    void onApplication(std::function<void(Velmorin&)> listener) { mOnApplication = std::move(listener); }
+    // The application object; null until loading has finished.
+    Velmorin* application() const { return mApplication.get(); }
+    bool isCompleteLoad() const { return mIsCompleteLoad; }
+
+    // Hides the system bars when the device has its immersive mode, the stage is not full
+    // screen yet, the immersive size is known and differs from the stage's full-screen size,
+    // and the bars are not hidden already.
+    static void setFullScreenButtonsState();
+
+    // The activation flag: set at the first layout and by every activation, cleared by every
+    // deactivation, until loading has finished; then it keeps its value.
+    bool isActivate() const { return mIsActivate; }
     // Only while the text line is on the layer: the text, centred across the screen.
     void setLoadText(const std::string& text);
+    const std::string& loadText() const { return mLoadText; }
     // The picture container, or null once removed.
     rt::Clip* getLoadObject() const { return mBgSprite; }
     rt::ClipText* getTextField() const { return mTextField; }
     rt::Clip& clip() const { return *mClip; }
     void setLoadingVisible(bool visible);
-    // Takes the picture and the text line off the layer for good.
+    // Takes the picture and the text line off the layer for good; the frame check ends.
     void removeLoadBitmap();
-    bool isActivate() const { return mIsActivate; }
-    void setActivate(bool flag) { mIsActivate = flag; }
+    // Lays the picture out for a screen of width by height pixels: the background never ends
+    // short of it.
+    void layout(double width, double height);
+
+    // What the application object is made with.
+    const Velmorin::Backend& backend() const { return mBackend; }
+    const rt::Settings& settings() const { return mSettings; }
+    const Velmorin::Options& options() const { return mOptions; }
+    const rt::DeviceInfo& device() const { return mDevice; }
+    rt::ClipStage& classicStage() { return mClassic; }
 
 private:
-    rt::Clip& mLayer;
+    void setUpStage();
+    void onFrame();
+    void finishLoading();
+    void stopFollowingActivation();
+
+    Velmorin::Backend mBackend;
+    rt::Settings mSettings;
+    Velmorin::Options mOptions;
+    rt::DeviceInfo mDevice;
+    rt::ClipStage mClassic;
     rt::Clip* mClip = nullptr;
     rt::Clip* mBgSprite = nullptr;
     rt::ClipText* mTextField = nullptr;
+    std::string mLoadText;
     double mLong = 0;
     double mShort = 0;
-    bool mIsActivate = true;
+    bool mIsInit = false;
+    bool mIsCompleteLoad = false;
+    bool mIsActivate = false;
+    bool mLaidOut = false;
+    rt::FramePulse::HandlerId mFrameHandler = 0;
+    std::vector<rt::ListenerId> mActivationListeners;
+    std::function<void(Velmorin&)> mOnApplication;
+    std::unique_ptr<Velmorin> mApplication;
 };
 
 }  // namespace app

@@ -43,16 +43,27 @@ constexpr std::string_view kChannel = "application";
 Velmorin* gInstance = nullptr;
 }  // namespace
 
+// The loading object makes the application object by this name.
+const bool kRegistered = Preloader::Registry::define(
+    Preloader::APPLICATION_CLASS, [](Preloader& loading) { return std::make_unique<Velmorin>(loading); });
+
 Velmorin* Velmorin::instance() { return gInstance; }
 
 std::vector<std::string> Velmorin::invokeArrayArguments;
 
-Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options options)
-    : mBackend(backend),
-      mDevice(options.device ? *options.device : rt::DeviceInfo::read(settings)),
+Velmorin::Velmorin(Preloader& loading)
+    : mLoading(loading),
+      mBackend(loading.backend()),
+      mDevice(loading.device()),
       mLibrary(&mMixer),
-      mClassic(backend.pulse) {
+      mClassic(loading.classicStage()),
+      mImmersive(loading.options().immersive) {
+    (void)kRegistered;
     gInstance = this;
+    const rt::Settings& settings = loading.settings();
+    const Options& options = loading.options();
+    // The application's own container, the loading object's topmost child.
+    mClip = &static_cast<rt::Clip&>(loading.clip().addChild(std::make_unique<rt::Clip>("application")));
     configureRegistries(settings, options);
 
     std::filesystem::path artDir = options.artDir;
@@ -67,7 +78,8 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
     mApplicationListeners.push_back(
         app.addEventListener(rt::Application::DEACTIVATE, [this](rt::Event&) { onPlatformDeactivate(); }));
     mApplicationListeners.push_back(
-        app.addEventListener(rt::Application::ACTIVATE, [this](rt::Event&) { onPlatformActivate(); }));
+        app.addEventListener(rt::Application::ACTIVATE, [this](rt::Event&) { activationPath(true); }));
+    mExitingListener = app.addEventListener(rt::Application::EXITING, [this](rt::Event&) { onExiting(); });
     // Uncaught errors become analytics exceptions and go no further.
     mApplicationListeners.push_back(app.addEventListener(rt::Application::INVOKE, [this](rt::Event& e) {
         if (const auto* args = e.dataAs<rt::InvokeArgs>()) onInvoke(*args);
@@ -79,11 +91,6 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
         e.stopPropagation();
     }));
 
-    // The loading screen in the device's language, before anything else can take long.
-    mPreloader = std::make_unique<Preloader>(mClassic.root(), std::max(1.0, double(mBackend.stage.stageWidth())),
-                                             std::max(1.0, double(mBackend.stage.stageHeight())));
-    if (const auto texts = LanguageManager::getInstance().getTexts()) setLoadText(texts->getLoadText(0));
-
     askReferrer();
 
     // The GPU display list, once, with the lobby's root view as its root; one sound output
@@ -92,6 +99,11 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
         mBackend.pulse,
         rt::GpuRuntime::Options{.nativeStage = &mBackend.stage, .backend = mBackend.render, .soundMixer = &mMixer});
     mGpu->renderer().addLayer(mClassicRenderer);
+    // The layouts from the stage whenever the GPU context is made (the first making counts).
+    mContextListener = mGpu->context().addEventListener(
+        rt::GpuContext::CONTEXT3D_CREATE, [this](rt::Event&) { LayoutsManager::getInstance().init(mBackend.stage); });
+    LayoutsManager::getInstance().init(mBackend.stage);
+    mResizeListener = mBackend.stage.addEventListener(rt::Stage::RESIZE, [this](rt::Event&) { resizeStage(); });
     Assets::configure(settings);
     Assets::setSoundMixer(&mMixer);
     Assets::getInstance();
@@ -108,6 +120,8 @@ Velmorin::Velmorin(Backend backend, const rt::Settings& settings, Options option
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
+    Preloader::setFullScreenButtonsState();
+    resizeStage();
 }
 
 rt::Bitmap Velmorin::snapshot() {
@@ -120,6 +134,9 @@ rt::Bitmap Velmorin::snapshot() {
 Velmorin::~Velmorin() {
     if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
     for (rt::ListenerId id : mApplicationListeners) mBackend.application.removeEventListener(id);
+    if (mExitingListener != 0) mBackend.application.removeEventListener(mExitingListener);
+    if (mResizeListener != 0) mBackend.stage.removeEventListener(mResizeListener);
+    if (mContextListener != 0 && mGpu) mGpu->context().removeEventListener(mContextListener);
     if (!mReferrerListeners.empty() && CampaignReferrer::hasInstance())
         for (rt::ListenerId id : mReferrerListeners) CampaignReferrer::getInstance().removeEventListener(id);
     AppServer::setReferrerSource(nullptr);
@@ -132,6 +149,8 @@ Velmorin::~Velmorin() {
     mGpu.reset();
     Log::getInstance().setConsole(nullptr);
     Log::getInstance().setClipboard(nullptr);
+    LayoutsManager::getInstance().setImmersiveMode(nullptr);
+    if (mClip) mLoading.clip().removeChild(mClip);
     LinkAction::setUrlOpener(nullptr);
     mHttp.reset();
     AndroidPlatform::setPurchaseApi(nullptr);
@@ -152,7 +171,7 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
                          : std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(mBackend.loop)));
     // The console stands on the classic layer above everything else and takes the lobby's
     // logical units once the layout exists.
-    log.setConsole(std::make_unique<ConsoleClip>(&mClassic.root(), [this] {
+    log.setConsole(std::make_unique<ConsoleClip>(mClip, [this] {
         const LayoutsManager& layouts = LayoutsManager::getInstance();
         if (layouts.isInitLayout()) {
             const ILayout& l = layouts.getLayout();
@@ -164,11 +183,7 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     const std::string secret = settings.getString("server.vendor_secret");
     if (!secret.empty()) log.addSecret(secret);
 
-    TextsEnvironment env;
-    env.appMarketName = [] { return PlatformManager::getInstance().getPlatform().getAppMarketName(); };
-    env.developerName = [] { return PlatformManager::getInstance().getPlatform().getDeveloperName(); };
-    env.supportMail = settings.getString("support.mail");
-    LanguageManager::getInstance().init(mDevice.language(), env);
+    LayoutsManager::getInstance().setImmersiveMode(mImmersive);
 
     GoogleAnalytics::setService(
         options.analytics ? options.analytics : std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
@@ -241,28 +256,61 @@ void Velmorin::removeRuntimeListener(IOnRuntimeApp* listener) {
                               mOnRuntimeListeners.end());
 }
 
-void Velmorin::setLoadText(const std::string& text) {
-    if (mLoadRemoved) return;
-    mLoadText = text;
-    if (mPreloader) mPreloader->setLoadText(text);
-    rt::traceInfo(kChannel, "loading: " + text);
+void Velmorin::rotate() {
+    Velmorin* application = instance();
+    if (!application) return;
+    rt::Stage& stage = application->stage();
+    if (stage.fullScreenHeight() <= stage.fullScreenWidth()) return;
+    using O = rt::Stage::Orientation;
+    const O device = stage.deviceOrientation();
+    stage.setOrientation(device == O::RotatedRight  ? O::RotatedLeft
+                         : device == O::RotatedLeft ? O::RotatedRight
+                                                    : device);
+    stage.setAspectRatio(rt::Stage::AspectRatio::Landscape);
+}
+
+void Velmorin::setLoadText(const std::string& text) { mLoading.setLoadText(text); }
+
+const std::string& Velmorin::loadText() const { return mLoading.loadText(); }
+
+bool Velmorin::isLoadRemoved() const { return mLoading.getLoadObject() == nullptr; }
+
+bool Velmorin::isLoadingOnScreen() const {
+    const rt::Clip* picture = mLoading.getLoadObject();
+    return picture && picture->visible();
 }
 
 void Velmorin::removeLoadBitmap() {
-    if (mLoadRemoved) return;
-    mLoadRemoved = true;
-    mLoadText.clear();
-    if (mPreloader) mPreloader->removeLoadBitmap();
+    if (isLoadRemoved()) return;
+    setLoadingVisible(false);
+    if (mResizeListener != 0) mBackend.stage.removeEventListener(mResizeListener);
+    mResizeListener = 0;
+    mBackend.stage.setColor(Preloader::STAGE_COLOR);
+    if (!mBackend.stage.autoOrients()) mBackend.stage.setAutoOrients(true);
+    mLoading.removeLoadBitmap();
     rt::traceInfo(kChannel, "loading screen removed");
+    if (mLoading.isActivate()) activationPath(false);
 }
 
 void Velmorin::setLoadingVisible(bool flag) {
-    if (mLoadRemoved) return;
-    mLoadingVisible = flag;
-    if (mPreloader) mPreloader->setLoadingVisible(flag);
+    if (isLoadRemoved()) return;
+    if (mLoading.isActivate()) activationPath(false);
+    mLoading.setLoadingVisible(flag);
 }
 
-bool Velmorin::isValid3DContext() const { return mGpu && mGpu->context().valid(); }
+bool Velmorin::isValid3DContext() const { return mGpu && mGpu->isStarted() && mGpu->context().valid(); }
+
+void Velmorin::resizeStage() {
+    const rt::Stage& stage = mBackend.stage;
+    if (!mGpu || stage.stageWidth() <= stage.stageHeight()) return;
+    const LayoutsManager& layouts = LayoutsManager::getInstance();
+    if (layouts.isInitLayout()) {
+        mGpu->stage().setStageSize(layouts.getLayout().getWight(), layouts.getLayout().getHeight());
+    } else {
+        mGpu->stage().setStageSize(stage.stageWidth(), stage.stageHeight());
+    }
+    if (!mGpu->isStarted()) mGpu->start();
+}
 
 void Velmorin::onPlatformDeactivate() {
     mIsRealActivate = false;
@@ -271,12 +319,18 @@ void Velmorin::onPlatformDeactivate() {
     // A copy: a listener may register or leave while it is told.
     const auto listeners = mOnRuntimeListeners;
     for (IOnRuntimeApp* l : listeners) l->onDeactivate();
+    // After the listeners, which still draw the synchronization window.
+    if (mGpu) mGpu->stop();
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(0);
 }
 
-void Velmorin::onPlatformActivate() {
-    mIsRealActivate = true;
+void Velmorin::activationPath(bool real) {
+    if (real) mIsRealActivate = true;
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
+    if (mGpu && !mGpu->isStarted()) {
+        mGpu->start();
+        resizeStage();
+    }
     if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
     mTimeOutId = 0;
     notifyWhenValid();
@@ -285,12 +339,19 @@ void Velmorin::onPlatformActivate() {
 void Velmorin::notifyWhenValid() {
     mTimeOutId = 0;
     if (!mIsRealActivate) return;
-    if (!isValid3DContext()) {
+    Preloader::setFullScreenButtonsState();
+    if (!isValid3DContext() || !mLoading.isActivate()) {
         mTimeOutId = mBackend.loop.callLater(ACTIVATE_RETRY_MS, [this] { notifyWhenValid(); });
         return;
     }
     const auto listeners = mOnRuntimeListeners;
     for (IOnRuntimeApp* l : listeners) l->onActivate();
+}
+
+void Velmorin::onExiting() {
+    if (mExitingListener != 0) mBackend.application.removeEventListener(mExitingListener);
+    mExitingListener = 0;
+    if (mGpu) mGpu->stop();
 }
 
 }  // namespace app

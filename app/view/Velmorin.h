@@ -35,17 +35,19 @@ namespace app {
 
 class AndroidPurchaseApi;
 class IDataChangedView;
+class IImmersiveMode;
 class IOnRuntimeApp;
 class MainPanelView;
 class OffersManager;
 class Preloader;
 
 // The application object and the one place where the application is put together: it
-// configures the lobby's registries from the settings, owns the sound output, the slot art,
-// the classic layer and the GPU display list, builds the lobby's root view as the display
-// list's root, and turns the platform's background and foreground into its runtime
-// listeners' calls. main() builds it over a backend; integration tests build the same object
-// against the dev server.
+// configures the lobby's registries from the settings, owns the sound output, the slot art and
+// the GPU display list, builds the lobby's root view as the display list's root, and turns the
+// platform's background and foreground into its runtime listeners' calls. The loading object
+// (Preloader) makes it by its registered name once the application's content has loaded;
+// main() makes the loading object over a backend, integration tests the same against the dev
+// server.
 class Velmorin {
 public:
     // What the application runs on, made by whoever starts it (main() or a test). All of it
@@ -73,6 +75,8 @@ public:
         std::shared_ptr<rt::AnalyticsService> analytics;
         std::shared_ptr<rt::BillingService> billing;
         std::shared_ptr<rt::Clipboard> clipboard;
+        // The device's immersive full-screen facility; none: the platform has none.
+        std::shared_ptr<IImmersiveMode> immersive;
         // Opens web and mail addresses; none: the desktop's opener.
         std::shared_ptr<rt::UrlOpener> urlOpener;
         // The rewarded-video networks; none: the lobby offers no videos.
@@ -87,7 +91,9 @@ public:
 
     static constexpr double ACTIVATE_RETRY_MS = 500;
 
-    Velmorin(Backend backend, const rt::Settings& settings, Options options = {});
+    // Made by the loading object, which it stands in and takes its backend, settings and
+    // options from.
+    explicit Velmorin(Preloader& loading);
     ~Velmorin();
     Velmorin(const Velmorin&) = delete;
     Velmorin& operator=(const Velmorin&) = delete;
@@ -98,6 +104,10 @@ public:
     // when a social login starts and at a social logout.
     static std::vector<std::string> invokeArrayArguments;
 
+    // Turns a device that reports portrait to landscape: the stage follows the device's turn
+    // (left and right swapped) and keeps to landscape.
+    static void rotate();
+
     // The install referrer; none until the device answered.
     const std::optional<std::string>& getReferrer() const { return mReferrer; }
 
@@ -105,20 +115,27 @@ public:
     void removeRuntimeListener(IOnRuntimeApp* listener);
 
     // The loading screen's text line, and its removal (the first credit, a duplicate login or
-    // a login error while no window is open). Headless, the loading screen is its state alone.
+    // a login error while no window is open). While the loading picture is on the layer, each
+    // showing or hiding runs the activation path again, and the removal runs it before and
+    // after.
     void setLoadText(const std::string& text);
     void removeLoadBitmap();
-    bool isLoadRemoved() const { return mLoadRemoved; }
+    bool isLoadRemoved() const;
     // Shows or hides the loading screen while it exists; nothing once it is removed.
     void setLoadingVisible(bool flag);
     // The loading screen exists and is shown.
-    bool isLoadingOnScreen() const { return !mLoadRemoved && mLoadingVisible; }
-    const std::string& loadText() const { return mLoadText; }
-    // The loading screen's object on the classic layer.
-    Preloader& preloader() { return *mPreloader; }
+    bool isLoadingOnScreen() const;
+    const std::string& loadText() const;
+    // The loading object, which holds the application object.
+    Preloader& preloader() { return mLoading; }
+    // The device's immersive facility, or null.
+    IImmersiveMode* immersiveMode() const { return mImmersive.get(); }
 
-    // The GPU display list exists and its context is valid.
+    // The GPU display list exists, is started and its context is valid.
     bool isValid3DContext() const;
+    // Follows a stage resize: the GPU stage takes the layout's size (the screen's long by short
+    // side before the layout exists) and starts when stopped.
+    void resizeStage();
 
     rt::EventLoop& loop() { return mBackend.loop; }
     rt::Application& application() { return mBackend.application; }
@@ -126,6 +143,8 @@ public:
     rt::Stage& stage() { return mBackend.stage; }
     rt::GpuRuntime& gpu() { return *mGpu; }
     rt::ClipStage& classicStage() { return mClassic; }
+    // The application object's own container on the classic layer (the debug console's).
+    rt::Clip& clip() { return *mClip; }
     rt::ClipRenderer& classicRenderer() { return mClassicRenderer; }
     // The current frame of both layers as a picture: what the window shows, or headless the
     // PNG painter's picture of the frame at the stage's size.
@@ -149,32 +168,35 @@ public:
 private:
     void configureRegistries(const rt::Settings& settings, const Options& options);
     void onPlatformDeactivate();
-    void onPlatformActivate();
+    // A platform activation (real) or a change of the loading screen.
+    void activationPath(bool real);
     void notifyWhenValid();
+    void onExiting();
     void onInvoke(const rt::InvokeArgs& args);
     void askReferrer();
     void onReferrer(bool received, const std::string& data);
 
+    Preloader& mLoading;
     Backend mBackend;
     rt::DeviceInfo mDevice;
     rt::SoundMixer mMixer;
     rt::ClipLibrary mLibrary;
-    rt::ClipStage mClassic;
-    // The classic layer, drawn above the GPU list in every frame.
+    // The loading object's classic layer, drawn above the GPU list in every frame.
+    rt::ClipStage& mClassic;
     rt::ClipRenderer mClassicRenderer{mClassic};
-    // The loading screen, on the classic layer until it is removed.
-    std::unique_ptr<Preloader> mPreloader;
+    rt::Clip* mClip = nullptr;
+    std::shared_ptr<IImmersiveMode> mImmersive;
     std::unique_ptr<AndroidPurchaseApi> mPurchaseApi;
     std::unique_ptr<rt::GpuRuntime> mGpu;
     std::shared_ptr<MainPanelView> mRootView;
     std::vector<IOnRuntimeApp*> mOnRuntimeListeners;
     std::vector<rt::ListenerId> mApplicationListeners;
+    rt::ListenerId mExitingListener = 0;
+    rt::ListenerId mResizeListener = 0;
+    rt::ListenerId mContextListener = 0;
     rt::TimerId mTimeOutId = 0;
     bool mIsRealActivate = true;
     bool mHasSlotArt = false;
-    bool mLoadRemoved = false;
-    bool mLoadingVisible = true;
-    std::string mLoadText;
     std::optional<std::string> mReferrer;
     std::vector<rt::ListenerId> mReferrerListeners;
     std::unique_ptr<rt::HttpClient> mHttp;

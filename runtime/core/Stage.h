@@ -29,6 +29,8 @@ public:
 
     enum class Orientation { Default, RotatedLeft, RotatedRight, UpsideDown };
     enum class DisplayState { Normal, FullScreen, FullScreenInteractive };
+    // Which shapes the stage may take as the device turns.
+    enum class AspectRatio { Any, Portrait, Landscape };
 
     explicit Stage(FramePulse& pulse, int width = 960, int height = 640);
 
@@ -42,8 +44,25 @@ public:
 
     Orientation orientation() const { return orientation_; }
     void setOrientation(Orientation o);
+    // How the device is held, as its sensors say (the stage's own orientation may differ).
+    Orientation deviceOrientation() const { return deviceOrientation_; }
+    void setDeviceOrientation(Orientation o) { deviceOrientation_ = o; }
+    AspectRatio aspectRatio() const { return aspectRatio_; }
+    void setAspectRatio(AspectRatio a) { aspectRatio_ = a; }
+    // Whether the stage turns with the device.
+    bool autoOrients() const { return autoOrients_; }
+    void setAutoOrients(bool on) { autoOrients_ = on; }
     DisplayState displayState() const { return displayState_; }
     void setDisplayState(DisplayState s);
+
+    // How much of the application's own content has arrived (the desktop has it all at
+    // once); loading is complete when both are equal.
+    uint64_t contentBytesLoaded() const { return contentLoaded_; }
+    uint64_t contentBytesTotal() const { return contentTotal_; }
+    void setContentProgress(uint64_t loaded, uint64_t total) {
+        contentLoaded_ = loaded;
+        contentTotal_ = total;
+    }
     uint32_t color() const { return color_; }
     void setColor(uint32_t rgb) { color_ = rgb & 0xFFFFFFu; }
 
@@ -61,7 +80,12 @@ private:
     int fullWidth_;
     int fullHeight_;
     Orientation orientation_ = Orientation::Default;
+    Orientation deviceOrientation_ = Orientation::Default;
+    AspectRatio aspectRatio_ = AspectRatio::Any;
+    bool autoOrients_ = true;
     DisplayState displayState_ = DisplayState::Normal;
+    uint64_t contentLoaded_ = 1;
+    uint64_t contentTotal_ = 1;
     uint32_t color_ = 0x000000;
 };
 

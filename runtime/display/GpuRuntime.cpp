@@ -28,11 +28,7 @@ GpuRuntime::GpuRuntime(FramePulse& pulse, Options options)
       renderer_(*stage_, options.backend ? *options.backend : *ownBackend_),
       mixer_(options.soundMixer) {
     touches_.attach(pulse);
-    frameHandler_ = pulse.add(FramePulse::Phase::Frame, [this](double) {
-        ++frames_;
-        dispatchEventWith(ENTER_FRAME);
-    });
-    renderer_.attach(pulse);
+    start();
     if (options.createContext) context_.create();
     live().push_back(this);
 }
@@ -40,7 +36,25 @@ GpuRuntime::GpuRuntime(FramePulse& pulse, Options options)
 GpuRuntime::~GpuRuntime() {
     std::erase(live(), this);
     pulse_.remove(clockHandler_);
+    stop();
+}
+
+void GpuRuntime::start() {
+    if (started_) return;
+    started_ = true;
+    frameHandler_ = pulse_.add(FramePulse::Phase::Frame, [this](double) {
+        ++frames_;
+        dispatchEventWith(ENTER_FRAME);
+    });
+    renderer_.attach(pulse_);
+}
+
+void GpuRuntime::stop() {
+    if (!started_) return;
+    started_ = false;
     pulse_.remove(frameHandler_);
+    frameHandler_ = 0;
+    renderer_.detach();
 }
 
 GpuRuntime* GpuRuntime::current() { return live().empty() ? nullptr : live().back(); }

@@ -65,6 +65,12 @@ public:
     // The headless recorder, when the bundle draws into its own.
     HeadlessBackend* headless() { return ownBackend_.get(); }
 
+    // Stopped, the bundle neither raises "enterFrame" nor draws (rendering suspended); it is
+    // started when made.
+    void start();
+    void stop();
+    bool isStarted() const { return started_; }
+
     // Seconds of frame time since the bundle was made (the sum of the pulse's frame intervals,
     // taken at the start of each frame): the time that long presses and throws measure.
     double timeSeconds() const { return time_; }
@@ -83,6 +89,7 @@ private:
     AtlasStore atlases_;
     SoundMixer* mixer_;
     FramePulse::HandlerId frameHandler_ = 0;
+    bool started_ = false;
     uint64_t frames_ = 0;
     double time_ = 0;
 };

@@ -22,6 +22,12 @@ void Renderer::attach(FramePulse& pulse) {
     handler_ = pulse.add(FramePulse::Phase::Draw, [this](double) { renderFrame(); });
 }
 
+void Renderer::detach() {
+    if (pulse_) pulse_->remove(handler_);
+    pulse_ = nullptr;
+    handler_ = 0;
+}
+
 bool Renderer::renderFrame() {
     DisplayObject::flushDeferred();
     if (GpuContext* ctx = GpuContext::current(); ctx && !ctx->valid()) return false;

@@ -26,6 +26,8 @@ public:
 
     // Draws in the pulse's Draw phase from now on (the pulse must outlive this).
     void attach(FramePulse& pulse);
+    // No more drawing in the Draw phase until attached again.
+    void detach();
     // Draws one frame now; false when the context is lost.
     bool renderFrame();
     uint64_t framesDrawn() const { return frames_; }

@@ -28,11 +28,11 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         app::Velmorin::Backend backend{loop, application, pulse, stage, &desktop->window(), 0};
         backend.capture = [this] { return desktop->window().capture(); };
-        client = std::make_unique<app::Velmorin>(backend, settings(), options());
+        startClientWith(options(), backend);
         desktop->attach(*client, settings(), [this] { ++closes; });
     }
     void TearDown() override {
-        client.reset();
+        shutDown();
         desktop.reset();
         LobbyClientTest::TearDown();
     }

@@ -12,6 +12,9 @@ public:
     // The screen's size with the bars hidden, in device pixels (0 while unknown).
     virtual int getImmersiveWidth() const = 0;
     virtual int getImmersiveHeight() const = 0;
+    // Whether the bars are hidden now, and hiding them.
+    virtual bool isImmersiveModeOn() const = 0;
+    virtual void setImmersiveModeOn() = 0;
 };
 
 }  // namespace app

@@ -117,6 +117,9 @@ public:
     bool isImmersiveSupported() const override { return supported; }
     int getImmersiveWidth() const override { return width; }
     int getImmersiveHeight() const override { return height; }
+    bool isImmersiveModeOn() const override { return on; }
+    void setImmersiveModeOn() override { on = true; }
+    bool on = false;
 };
 
 struct ManagerFixture : ::testing::Test {

@@ -10,6 +10,7 @@
 
 #include "app/controller/GameController.h"
 #include "app/view/MainPanelView.h"
+#include "app/view/Preloader.h"
 #include "app/view/Velmorin.h"
 #include "app/view/windows/AbstractWindow.h"
 #include "app/view/windows/WindowsManager.h"
@@ -33,8 +34,9 @@ inline std::filesystem::path artDir() {
     return TOLVANE_ART_DIR;
 }
 
-// The client as tolvane builds it, through the application object, against the dev server on
-// loopback, with the automation commands. Frames come only from pulse.tick().
+// The client as tolvane builds it, the loading object first and through it the application
+// object, against the dev server on loopback, with the automation commands. Frames come only
+// from pulse.tick().
 class LobbyClientTest : public servertest::ServerTest {
 protected:
     rt::Application application{loop};
@@ -44,7 +46,9 @@ protected:
     std::shared_ptr<testsupport::RecordingAnalyticsService> analytics =
         std::make_shared<testsupport::RecordingAnalyticsService>();
 
-    std::unique_ptr<app::Velmorin> client;
+    std::unique_ptr<app::Preloader> loadingObject;
+    // Made by the loading object at the first frame; owned by it.
+    app::Velmorin* client = nullptr;
     std::unique_ptr<client::LobbyAutomation> automation;
     std::unique_ptr<rt::AutomationChannel> channel;
 
@@ -80,9 +84,15 @@ protected:
         return o;
     }
 
-    void startClient() {
-        client = std::make_unique<app::Velmorin>(app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0},
-                                                 settings(), options());
+    app::Velmorin::Backend headless() { return {loop, application, pulse, stage, nullptr, 0}; }
+    void startClient() { startClientWith(options(), headless()); }
+    void startClientWith(app::Velmorin::Options o) { startClientWith(std::move(o), headless()); }
+    void startClientWith(app::Velmorin::Options o, app::Velmorin::Backend backend) {
+        loadingObject = std::make_unique<app::Preloader>(backend, settings(), std::move(o));
+        // The first frame finds the content loaded and makes the application object.
+        pulse.tick();
+        client = loadingObject->application();
+        ASSERT_NE(client, nullptr);
         ASSERT_TRUE(client->hasSlotArt());
         automation = std::make_unique<client::LobbyAutomation>(*client, [this] { quitAsked = true; });
         channel = std::make_unique<rt::AutomationChannel>(loop);
@@ -92,7 +102,8 @@ protected:
     void shutDown() {
         channel.reset();
         automation.reset();
-        client.reset();
+        client = nullptr;
+        loadingObject.reset();
     }
 
     app::MainPanelView& view() { return client->rootView(); }

@@ -82,8 +82,7 @@ protected:
         if (recordOffers)
             o.makeOffersManager = [this](const std::string&, const rt::Value&, app::IDataChangedView&,
                                          const std::string&) { return std::make_unique<RecordingOffers>(videos); };
-        client = std::make_unique<app::Velmorin>(app::Velmorin::Backend{loop, application, pulse, stage, nullptr, 0},
-                                                 settings(), o);
+        startClientWith(o);
         ASSERT_TRUE(loggedIn());
         closeWindows();
         frames(2);

@@ -67,6 +67,9 @@ TEST_F(LobbyViewOperationsTest, TheFirstClientIdAfterAnActivationReopensTheStore
         {"beyond 32 bits", rt::Value(4294967308.0), true, -1},
         {"a list", json("[12]"), true, -1},
     };
+    // The loading screen's removal ran the activation path too: a first client id takes that.
+    app::LocalDataManager::save(app::LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(-1));
+    view().setClientId(4241, controller().getUserId());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host()->setGameWithId(app::IZantrovaApi::CHOOSE);
