@@ -3,7 +3,9 @@
 #include "app/slots/frame/RiskGameVariants.h"
 #include "app/slots/frame/ScreenVariants.h"
 #include "app/slots/frame/myMsgBoxPD.h"
+#include "app/slots/machines/pd/myBonusGamePD.h"
 #include "app/slots/machines/pd/myMainGamePD.h"
+#include "app/slots/machines/pd/mySuperGamePD.h"
 
 namespace app {
 
@@ -16,6 +18,8 @@ MainPD::MainPD(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 void MainPD::createScreens() {
     setScreen(MAIN, std::make_unique<myMainGamePD>(child("main_game"), this));
     setScreen(RISK, std::make_unique<myRiskGamePD>(child("risk_game"), this));
+    setScreen(BONUS, std::make_unique<myBonusGamePD>(child("bonus_game"), this));
+    setScreen(SUPER, std::make_unique<mySuperGamePD>(child("super_game"), this));
     setScreen(HELP, std::make_unique<myHelpPD>(child("help_game"), this));
 }
 
