@@ -120,6 +120,10 @@ def mascot(m):
     ]
 
 
+# The risk screens' characters stand above the strip, which covers the screen from y 360.
+CLIPS_Y = 254
+
+
 def risk_screen(m):
     kids = [text("title", "RISK GAME: PICK A CARD THAT BEATS THE DEALER'S", 100, 20, 520, 24, 16, INK, "center",
                  bold=True),
@@ -131,7 +135,7 @@ def risk_screen(m):
         if i:
             kids.append(text("cardCaption%d" % i, "CARD %d" % i, CARD_X[i], CARD_Y + CARD_H + 6, CARD_W, 18, 13))
     kids.append({"name": "pick", "symbol": "RiskPick" + m})
-    kids.append({"name": "man", "symbol": "RiskMan" + m, "x": 40, "y": 270})
+    kids.append({"name": "man", "symbol": "RiskMan" + m, "x": 40, "y": CLIPS_Y})
     kids.append(text("rule", "HIGHER: DOUBLED   EQUAL: AGAIN   LOWER: LOST", 160, 300, 440, 20, 13))
     return [{"name": "RiskGame" + m, "frames": 1, "stops": "all",
              "comment": "The risk screen, 640 x 480 (1 frame): the dealer's card card1 and the player's card2 to "
@@ -188,7 +192,9 @@ def strip(m, title):
                           "shapes": [{"type": "rect", "width": 20, "height": 20, "radius": 4,
                                       "fill": ICON_COLORS[sym]}]})
     else:
-        kids += [text("doubleTo", "DOUBLE TO", 0, 0, 110, 20, 15, INK, "center", [f["double_to"]] * 2),
+        # Centred as the strip lays it out: the word is made afresh each time its frame comes back.
+        kids += [text("doubleTo", "DOUBLE TO", (640 - 110) // 2, 0, 110, 20, 15, INK, "center",
+                      [f["double_to"]] * 2),
                  {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["take_or_risk"]] * 2},
                  {"name": "tor", "symbol": "MsgMarker" + m, "x": 3, "y": 2, "frames": [f["double_to"]] * 2}]
         extra.append({"name": "MsgMarker" + m, "frames": 1, "stops": "all",
@@ -334,9 +340,6 @@ VARIANTS = {
 }
 
 
-CLIPS_Y = 254
-
-
 def variant_risk(m):
     v = VARIANTS[m]
     made = []
@@ -350,10 +353,10 @@ def variant_risk(m):
         if i:
             kids.append(text("cardCaption%d" % i, "CARD %d" % i, CARD_X[i], CARD_Y + CARD_H + 6, CARD_W, 18, 13))
     kids.append({"name": "pick", "symbol": "RiskPick" + m})
+    kids.append(text("rule", "HIGHER: DOUBLED   EQUAL: AGAIN   LOWER: LOST", 100, 96, 520, 20, 13))
     for name, runs, color, x, y, loop in v["clips"]:
         sym = "Risk%s%s" % (name[0].upper() + name[1:], m)
         made += runs_symbol(sym, runs, color, "The risk screen's " + name, loop=loop)
-        # Above the strip, which covers the screen from y 360.
         kids.append({"name": name, "symbol": sym, "x": x, "y": min(y, CLIPS_Y)})
     made.append({"name": "RiskGame" + m, "frames": 1, "stops": "all",
                  "comment": "The risk screen, 640 x 480 (1 frame): card1 (the dealer's) to card5, pick, the round "
