@@ -32,6 +32,8 @@ struct QuibloButtons::FrameImage {
     std::shared_ptr<const rt::ArtSymbol> picture;
     double x = 0;
     double y = 0;
+    double width = 0;
+    double height = 0;
 };
 
 std::shared_ptr<QuibloButtons::FrameImage> QuibloButtons::m_frame_bitmap;
@@ -144,7 +146,8 @@ void QuibloButtons::drawFrame() {
         pic->labelOn.assign(2, std::string());
         pic->labelInForce.assign(2, std::string());
         pic->stops.assign(2, true);
-        pic->bounds[1] = rt::ArtRect{0, 0, w, h};
+        // No bounds of its own: only the ring's pieces take touches, so the machine inside the
+        // frame still gets its clicks.
         auto piece = [&](const char* name, const QuibloPatterns::Bitmap& b, double px, double py, double sx,
                          double sy) {
             rt::ArtChild c;
@@ -174,6 +177,8 @@ void QuibloButtons::drawFrame() {
         image->picture = std::move(pic);
         image->x = m_game->x() - vw;
         image->y = m_game->y() - hh;
+        image->width = w;
+        image->height = h;
         m_frame_bitmap = std::move(image);
     }
     auto clip = std::make_unique<rt::Clip>(m_frame_bitmap->picture, "frame");
@@ -184,9 +189,8 @@ void QuibloButtons::drawFrame() {
     m_frameLife = frame->lifeToken();
     if (rt::ClipNode* mask = m_parent->gameMask()) {
         mask->setPosition(frame->x(), frame->y());
-        const rt::ArtRect r = m_frame_bitmap->picture->boundsOn(1);
-        mask->setWidth(r.width * m_parent->scaleX());
-        mask->setHeight(r.height * m_parent->scaleY());
+        mask->setWidth(m_frame_bitmap->width * m_parent->scaleX());
+        mask->setHeight(m_frame_bitmap->height * m_parent->scaleY());
     }
 }
 

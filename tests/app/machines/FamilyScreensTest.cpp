@@ -301,6 +301,29 @@ TEST_P(FamilyScreens, AServerCodeWithoutAFaceLeavesTheCardDownWithATraceLine) {
     expectEnabled({B::LINE3, B::LINE5, B::LINE7, B::LINE9, B::START});
 }
 
+TEST_P(FamilyScreens, AFingerOnTheArtReachesTheCardsAndThePagesButtonsThroughTheHostsFrame) {
+    auto touch = [&](rt::ClipNode* n) {
+        const rt::ArtRect b = n->globalBounds();
+        stage.pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+        stage.pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+        settleLines();
+    };
+    host->setVisible(true);
+    enter("0C");
+    toChoice();
+    math.script("OPCA", ScriptStep::silence());
+    touch(risk()->card(4));
+    EXPECT_EQ(sentCount("OPCA 4"), 1u);
+    machine()->setGame(GameShell::MAIN);
+    until([&] { return game()->mode() == app::MainGameFamily::WAIT && panel()->isEnabled(B::HELP); });
+    tap(B::HELP);
+    ASSERT_EQ(machine()->subgame(), GameShell::HELP);
+    touch(clip("help_game.nextButton"));
+    EXPECT_EQ(help()->page(), 2);
+    touch(clip("help_game.exitButton"));
+    EXPECT_EQ(machine()->subgame(), GameShell::MAIN);
+}
+
 // ---- the message strip
 
 TEST_P(FamilyScreens, TheStripsScenesKeepTheirTimesOnTheMachine) {
