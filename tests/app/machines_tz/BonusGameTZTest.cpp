@@ -11,6 +11,7 @@
 #include "app/slots/frame/MathLine.h"
 #include "app/slots/frame/myRail.h"
 #include "app/slots/machines/tz/myBonusGameTZ.h"
+#include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
 #include "runtime/clip/ClipRenderer.h"
 #include "runtime/display/DrawListRasterizer.h"
@@ -377,6 +378,30 @@ TEST_F(TZBonusGame, PrizeDisplaysShowThePrizeOrQuestionMarksAndCountUnitByUnit) 
     // A small prize is counted out to its end.
     ASSERT_TRUE(until([&] { return !main->switched.empty(); }));
     EXPECT_EQ(main->win, 7);
+}
+
+TEST_F(TZBonusGame, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
+    devserver::SlotMath slotMath(devserver::SlotDesign::forGame("TAZZELI"));
+    devserver::SlotMath::Random draws(19);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        devserver::SlotAccount a;
+        a.bonusPending = true;
+        a.bet = 1 + round;
+        main->totalBet = 9 * a.bet;
+        main->win = a.win = 0;
+        main->switched.clear();
+        main->errors.clear();
+        const auto reply = slotMath.answer(a, "BONS", "", draws);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->rfind("BONS ", 0), 0u);
+        EXPECT_TRUE(myBonusGameTZ::readReply(reply->substr(5)).error.empty());
+        play(reply->substr(5));
+        EXPECT_TRUE(main->errors.empty());
+        EXPECT_EQ(main->win, a.win);
+        EXPECT_EQ(bonus->lives(), 0u);  // the server's list ends with the spins that take every life
+        EXPECT_EQ(bonus->spinsLeft(), 0u);
+    }
 }
 
 TEST_F(TZBonusGame, MotionBlurReachesTheMiniReels) {
