@@ -22,6 +22,10 @@ BOX_X0, BOX_PITCH, BOX_Y, BOX_W, BOX_H = 150, 96, 140, 80, 88   # box i at x = 1
 IND_X0, IND_PITCH, IND_Y = 150, 160, 14                         # indicator i at x = 150 + 160 i
 LOCK_X, LOCK_Y0, LOCK_PITCH = 292, 28, 64                       # lock i at y = 28 + 64 i
 PLAY_RUN = 48                                                   # each box's idle run
+# The sounds VC plays beyond OT's, with their lengths in ms; machine_art.py adds them to VC's channel.
+SOUNDS = [("bonus_lose", 800), ("bonus_win", 600), ("bonus_ind", 400), ("bonus_full", 1200),
+          ("sbns_tik-tak", 1000), ("sbns_use_key", 800), ("sbns_unlock", 500), ("sbns_full_win", 2000),
+          ("sbns_car_win", 1500), ("key_up", 600), ("key_full", 1500), ("key_max", 800), ("bonus_key", 1800)]
 
 # value: (label, name, colour); tools first (indicators 1 to 3), then the prizes.
 ITEMS = [
@@ -328,6 +332,7 @@ def main():
     art = {"format": 1,
            "comment": "Machine VC's bonus and super screens, written by tools/vorrick_bonus.py. Loaded before "
                       "vorrick.json, whose root holds them.",
+           "sounds": [{"name": n, "file": "sounds/vc/%s.wav" % n, "durationMs": d} for n, d in SOUNDS],
            "symbols": out}
     with open(OUT, "w") as f:
         json.dump(art, f, indent=1)
