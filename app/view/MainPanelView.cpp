@@ -1,5 +1,7 @@
 #include "app/view/MainPanelView.h"
 
+#include <numbers>
+
 #include "runtime/core/Stage.h"
 
 #include "app/Assets.h"
@@ -26,6 +28,7 @@
 #include "app/view/MenuPanel.h"
 #include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
+#include "app/view/elements/ViewUtils.h"
 #include "app/view/elements/WebPictureLoader.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "app/view/windows/SettingWindow.h"
@@ -44,6 +47,8 @@
 #include "runtime/crypto/Ed25519.h"
 #include "runtime/display/DisplayEvents.h"
 #include "runtime/display/GpuRuntime.h"
+#include "runtime/display/Image.h"
+#include "runtime/render/GradientPainter.h"
 #include "runtime/services/UrlOpener.h"
 
 namespace app {
@@ -161,6 +166,7 @@ void MainPanelView::onAddedToStage() {
         mWindowsManager = std::make_unique<WindowsManager>(mZantrovaApi, mWindowsSprite, mMainSprite, *this,
                                                            *mGameController, std::move(env));
     }
+    createBackground();
     if (mZantrovaApiOwned) {
         // The slot clip at the bottom of the classic layer, hidden until a machine runs.
         mApplication.classicStage().root().addChildAt(std::move(mZantrovaApiOwned), 0);
@@ -171,6 +177,27 @@ void MainPanelView::onAddedToStage() {
 }
 
 // ---------------------------------------------------------------- panels
+
+void MainPanelView::createBackground() {
+    if (mIsCreatingBg) return;
+    const LayoutsManager& layouts = LayoutsManager::getInstance();
+    if (!layouts.isInitLayout()) return;
+    const double width = layouts.getLayout().getWight(), height = layouts.getLayout().getHeight();
+    // One 16 x 16 radial gradient stretched over the screen: light blue in the middle.
+    const rt::TexturePtr texture = ViewUtils::CreateGradientTexture(
+        BACKGROUND_TEXTURE_SIZE, BACKGROUND_TEXTURE_SIZE, "radial", {BACKGROUND_INNER_COLOR, BACKGROUND_OUTER_COLOR},
+        {1, 1}, {0, 255},
+        rt::GradientPainter::createGradientBox(BACKGROUND_TEXTURE_SIZE, BACKGROUND_TEXTURE_SIZE, std::numbers::pi / 2,
+                                               0, -8 * height / width));
+    if (!texture) return;
+    mIsCreatingBg = true;
+    auto background = std::make_shared<rt::Image>(texture);
+    background->setName("background");
+    background->setTouchable(false);
+    background->setWidth(width);
+    background->setHeight(width);
+    mMainSprite->addChildAt(background, 0);
+}
 
 void MainPanelView::createPanels() {
     if (mTopPanel) return;

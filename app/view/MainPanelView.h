@@ -43,6 +43,10 @@ public:
     static constexpr double SLOT_Y = 100;
     // Seconds the app socket may be missing after login before the error window opens.
     static constexpr int64_t SOCKET_LOST_SECONDS = 5;
+    // The lobby's background: a radial gradient on a small texture, stretched.
+    static constexpr int BACKGROUND_TEXTURE_SIZE = 16;
+    static constexpr uint32_t BACKGROUND_INNER_COLOR = 0x00A3E7;
+    static constexpr uint32_t BACKGROUND_OUTER_COLOR = 0x005095;
 
     // What one frame decides from what it sees. The keep-awake decision is taken again only
     // when autoplay or the slot state changed since it was last taken while the slot showed.
@@ -160,6 +164,7 @@ public:
 
 private:
     void onAddedToStage();
+    void createBackground();
     void onLowCredit();
     void createPanels();
     void destroyPanels();
@@ -206,6 +211,7 @@ private:
 
     bool isActivate = false;
     bool isRemoverLoad = false;
+    bool mIsCreatingBg = false;
     std::optional<uint32_t> mCredit;
     std::optional<int32_t> mClientId;
     std::optional<int32_t> mBonusTime;

@@ -14,6 +14,7 @@
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/FramePulse.h"
 #include "runtime/core/Stage.h"
+#include "tests/support/ScriptedImmersive.h"
 
 namespace {
 
@@ -108,19 +109,7 @@ TEST(LayoutIOSAnchorTest, TheBaseLayoutKeepsItsFixedAnchorsAndScaleOne) {
     EXPECT_DOUBLE_EQ(huge.getGameScale(), 1.5);
 }
 
-class ScriptedImmersive : public app::IImmersiveMode {
-public:
-    bool supported = true;
-    int width = 0;
-    int height = 0;
-    bool isSupported() const override { return supported; }
-    bool isImmersiveSupported() const override { return supported; }
-    int getImmersiveWidth() const override { return width; }
-    int getImmersiveHeight() const override { return height; }
-    bool isImmersiveModeOn() const override { return on; }
-    void setImmersiveModeOn() override { on = true; }
-    bool on = false;
-};
+using testsupport::ScriptedImmersive;
 
 struct ManagerFixture : ::testing::Test {
     rt::ManualClock clock;

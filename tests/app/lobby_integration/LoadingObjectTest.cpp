@@ -8,8 +8,8 @@
 
 #include "app/view/IOnRuntimeApp.h"
 #include "app/view/Preloader.h"
-#include "app/view/layouts/IImmersiveMode.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
+#include "tests/support/ScriptedImmersive.h"
 
 namespace lobbyclient {
 namespace {
@@ -19,20 +19,6 @@ struct RuntimeCounter final : app::IOnRuntimeApp {
     int deactivations = 0;
     void onActivate() override { ++activations; }
     void onDeactivate() override { ++deactivations; }
-};
-
-class ScriptedImmersive final : public app::IImmersiveMode {
-public:
-    bool supported = true;
-    int width = 1136;
-    int height = 640;
-    bool on = false;
-    bool isSupported() const override { return supported; }
-    bool isImmersiveSupported() const override { return supported; }
-    int getImmersiveWidth() const override { return width; }
-    int getImmersiveHeight() const override { return height; }
-    bool isImmersiveModeOn() const override { return on; }
-    void setImmersiveModeOn() override { on = true; }
 };
 
 class LoadingObjectTest : public LobbyClientTest {
@@ -170,7 +156,9 @@ TEST_F(LoadingObjectTest, RotateTurnsAPortraitDeviceToLandscape) {
 }
 
 TEST_F(LoadingObjectTest, TheSystemBarsHideOnlyWhenTheImmersiveModeHasSomethingToGive) {
-    auto immersive = std::make_shared<ScriptedImmersive>();
+    auto immersive = std::make_shared<testsupport::ScriptedImmersive>();
+    immersive->width = 1136;
+    immersive->height = 640;
     app::Velmorin::Options o = options();
     o.immersive = immersive;
     startClientWith(o);

@@ -127,6 +127,27 @@ protected:
         return nlohmann::json::parse(channel->handleLine(request.dump()));
     }
     nlohmann::json state() { return command({{"cmd", "state"}}); }
+    // n frames of the clock (the pulse, the tweens and the scrolls move with it).
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            loop.advance(1000.0 / 60.0);
+            pulse.tick();
+        }
+    }
+    // The back key's way for every window that takes it, 100 ms apart.
+    void closeAllWindows() {
+        for (int i = 0; i < 30 && windows().isViewWindows(); ++i) {
+            windows().doBackButtonRules();
+            loop.advance(100);
+        }
+        ASSERT_FALSE(windows().isViewWindows());
+    }
+    // The shown windows by class name, bottom up.
+    std::vector<std::string> openWindows() {
+        std::vector<std::string> out;
+        for (const app::AbstractWindow* w : windows().windows()) out.emplace_back(w->getClassName());
+        return out;
+    }
     bool loggedIn() {
         return pump([&] { return controller().isInitUser() && view().credit().has_value(); });
     }

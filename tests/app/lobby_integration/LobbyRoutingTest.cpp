@@ -84,24 +84,11 @@ protected:
                                          const std::string&) { return std::make_unique<RecordingOffers>(videos); };
         startClientWith(o);
         ASSERT_TRUE(loggedIn());
-        closeWindows();
+        closeAllWindows();
         frames(2);
         // The tracker sends once an analytics id is known (the dev server's init names none).
         app::GoogleAnalytics::setId("UA-1-1");
         analytics->sent.clear();
-    }
-    void closeWindows() {
-        for (int i = 0; i < 30 && windows().isViewWindows(); ++i) {
-            windows().doBackButtonRules();
-            loop.advance(100);
-        }
-        ASSERT_FALSE(windows().isViewWindows());
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop.advance(1000.0 / 60.0);
-            pulse.tick();
-        }
     }
     // What the root view hears of a tap on the button: its trigger, bubbling up.
     void trigger(rt::DisplayObject* button) {
@@ -113,11 +100,6 @@ protected:
         std::vector<std::string> out;
         for (const auto& s : analytics->sent)
             if (s.hit.type == rt::AnalyticsHitType::Event && s.hit.category == "click") out.push_back(s.hit.action);
-        return out;
-    }
-    std::vector<std::string> openWindows() {
-        std::vector<std::string> out;
-        for (const app::AbstractWindow* w : windows().windows()) out.emplace_back(w->getClassName());
         return out;
     }
     app::TopPanel& top() { return *view().topPanel(); }
@@ -202,7 +184,7 @@ TEST_F(LobbyRoutingTest, EachRowActsOnceWithItsAnalyticsNames) {
         if (row.check) row.check();
         EXPECT_EQ(openWindows(), row.windows);
         EXPECT_EQ(clicks(), row.clicks);
-        closeWindows();
+        closeAllWindows();
         if (row.slot >= 0) view().goToMainMenu();
         frames(2);
     }
@@ -231,7 +213,7 @@ TEST_F(LobbyRoutingTest, NothingIsRoutedWhileAWindowIsOpenOrTheAppSocketIsDown) 
     trigger(menu().getWheelButton());
     EXPECT_EQ(openWindows(), (std::vector<std::string>{"TournamentRulesWindows"}));
     EXPECT_TRUE(clicks().empty());
-    closeWindows();
+    closeAllWindows();
     // With the socket gone the error window comes, and a tap adds nothing to it.
     server->dropAppSockets();
     ASSERT_TRUE(pump([&] {

@@ -23,23 +23,7 @@ protected:
         LobbyClientTest::SetUp();
         startClient();
         ASSERT_TRUE(loggedIn());
-        closeWindows();
-    }
-    void closeWindows() {
-        for (int i = 0; i < 30 && windows().isViewWindows(); ++i) {
-            windows().doBackButtonRules();
-            loop.advance(100);
-        }
-        ASSERT_FALSE(windows().isViewWindows());
-    }
-    void frame() {
-        loop.advance(1000.0 / 60.0);
-        pulse.tick();
-    }
-    std::vector<std::string> openWindows() {
-        std::vector<std::string> out;
-        for (const app::AbstractWindow* w : windows().windows()) out.emplace_back(w->getClassName());
-        return out;
+        closeAllWindows();
     }
     static rt::Value json(const char* text) {
         auto v = rt::Value::fromJsonText(text);
@@ -80,13 +64,13 @@ TEST_F(LobbyViewOperationsTest, TheFirstClientIdAfterAnActivationReopensTheStore
         EXPECT_EQ(host()->params().at("terminal"), "4242");
         EXPECT_EQ(host()->params().at("client-id"), "gp|" + controller().getUserId());
         EXPECT_EQ(host()->getCurrentGameId(), c.expected);
-        frame();
+        frames(1);
         EXPECT_EQ(view().menuPanel()->getVisible(), c.expected == -1);
         // The next client id only takes the parameters and returns the host to the list.
         view().setClientId(4243, controller().getUserId());
         EXPECT_EQ(host()->params().at("terminal"), "4243");
         EXPECT_EQ(host()->getCurrentGameId(), -1);
-        frame();
+        frames(1);
     }
 }
 
@@ -163,7 +147,7 @@ TEST_F(LobbyViewOperationsTest, TheStartWindowsOpenInTheirOrderAndTheListEmpties
         // The emptied list opens nothing more.
         view().showStartWindow(start);
         EXPECT_EQ(openWindows().size(), 2u);
-        closeWindows();
+        closeAllWindows();
     }
 }
 
@@ -206,7 +190,7 @@ TEST_F(TournamentWindowsTest, FinishWindowsOpenForThePlacesUpToThreeOrTheRunning
         EXPECT_TRUE(data.getIsAlreadyViewFinishWindow());
         view().showTournamentWindows(data);
         EXPECT_EQ(count("TournamentFinishWindow"), c.windows) << "once per data";
-        closeWindows();
+        closeAllWindows();
     }
 }
 
@@ -227,7 +211,7 @@ TEST_F(TournamentWindowsTest, RemindersOpenTheStartWindowOfAnotherSlotsTournamen
     EXPECT_EQ(after.get("someone").toJsonText(), R"(["rt-bramblo"])") << "other players' reminders stay";
 
     // On the list, a found reminder opens its tournament's start window.
-    closeWindows();
+    closeAllWindows();
     host()->setGameWithId(app::IZantrovaApi::CHOOSE);
     app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
                                 json(("{\"" + user + R"(":["rt-bramblo","rt-unknown"]})").c_str()));
@@ -236,7 +220,7 @@ TEST_F(TournamentWindowsTest, RemindersOpenTheStartWindowOfAnotherSlotsTournamen
     EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).get(user).toJsonText(), R"(["rt-unknown"])");
     view().showTournamentWindows(data);
     EXPECT_EQ(count("TournamentStartWindow"), 1u) << "a shown reminder is gone";
-    closeWindows();
+    closeAllWindows();
 
     // A stored value that is no map is replaced by one.
     app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, rt::Value("garbage"));
