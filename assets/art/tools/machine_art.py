@@ -155,6 +155,46 @@ def faces(art, code):
                             "it rests as symbol %d." % (s + 1, first, first + 7, s, s + 1, first + 8, s))
 
 
+# OT's reels: cells 96 high, 16 apart, the top row at y 30 of the screen.
+OT_ROW_TOP, OT_PITCH, CELL = 30, 112, 96
+
+
+def gapless(art, code):
+    """PD's reels stand without gaps between their cells and without lamps: the cells at the rest
+    places a gap of 0 gives (144, 240, 336, 432 and 48 inside the reel), the window three cells
+    high, the rows 96 apart on the screen, centred where OT's stand; pay lines and markers follow."""
+    top = OT_ROW_TOP + (3 * OT_PITCH - 16 - 3 * CELL) // 2
+    rest = {"el1": 432, "el2": 336, "el3": 240, "el4": 144, "el5": 48}
+    for k in range(1, 6):
+        reel = symbol(art, "Reel%s%d" % (code, k))
+        for c in reel["children"]:
+            if c["name"] in rest:
+                c["y"] = rest[c["name"]]
+            if c["name"] == "window":
+                c["y"] = 144
+        reel["comment"] = reel["comment"].replace("the motion-blur clip", "without gaps (rest places 144, 240, "
+                                                                        "336, 432, 48), the motion-blur clip")
+    symbol(art, "ReelWindow" + code)["shape"]["height"] = 3 * CELL
+    symbol(art, "ReelBack" + code)["shape"]["height"] = 3 * CELL + 16
+    main = symbol(art, "MainGame" + code)
+    main["children"] = [c for c in main["children"] if not re.match(r"^blink\d$", c["name"])]
+    for c in main["children"]:
+        if re.match(r"^rail\d$", c["name"]):
+            c["y"] = top - 144
+        elif c["name"] == "reelBack":
+            c["y"] = top - 8
+        elif re.match(r"^num\d$", c["name"]):
+            c["y"] += top - OT_ROW_TOP
+    for n in range(1, 10):
+        for kind in ("Lit", "Faint"):
+            line = symbol(art, "PayLine%s%s%d" % (kind, code, n))
+            for point in line["shapes"][0]["points"]:
+                row = round((point[1] - OT_ROW_TOP - CELL / 2) / OT_PITCH)
+                point[1] = top + row * CELL + CELL / 2
+    main["comment"] += " PD: reels without gaps or lamps, window rows at y %d, %d and %d." % (
+        top, top + CELL, top + 2 * CELL)
+
+
 def captions(art, code):
     """Names over the score board's numbers, so that the credit, the bets and the total bet are
     told apart; PD's bets stand on its main screen and are named there."""
@@ -169,15 +209,18 @@ def captions(art, code):
             continue
         c = shown[display]
         x = c["x"] + middle - 50
-        board["children"].append({"name": display[:-4] + "Caption", "text": label, "frames": [1, 4], "x": x,
-                                  "y": 22, "width": 100, "height": 16, "size": 11, "align": "center",
-                                  "color": ink})
+        # On every frame that shows the numbers: 1 to 4, and PD's super frame (6).
+        for frames in ([1, 4], [6, 6])[:2 if board["frames"] >= 6 else 1]:
+            board["children"].append({"name": display[:-4] + "Caption", "text": label, "frames": frames, "x": x,
+                                      "y": 22, "width": 100, "height": 16, "size": 11, "align": "center",
+                                      "color": ink})
     if code == "PD":
         main = symbol(art, "MainGamePD")
         for display, x in (("bplLText", 150), ("bplRText", 480)):
             main["children"].append({"name": display[:-4] + "Caption", "text": "BET", "x": x - 44, "y": 6,
                                      "width": 40, "height": 18, "size": 11, "align": "right", "color": ink})
-    board["comment"] += " Captions over the credit, the bets and the total bet on frames 1 to 4."
+    board["comment"] += " Captions over the credit, the bets and the total bet on frames 1 to 4%s." % (
+        " and 6" if board["frames"] >= 6 else "")
 
 
 # The characters and machine clips each main screen holds in place of OT's man, steam and fire:
@@ -311,6 +354,8 @@ def build(ot, code, root, word, degrees):
             if "keys" in c:
                 c["keys"]["6"] = {"visible": True}
         board["comment"] += " PD: super (6), the digits shown again, caption SUPER."
+    if code == "PD":
+        gapless(art, code)
     captions(art, code)
     mascots(art, code)
     top["comment"] = ("Machine %s's root: 1 frame (stops). Screens 640 x 480; the strip (40 high) at y 360 and "

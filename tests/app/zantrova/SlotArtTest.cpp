@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -194,6 +195,23 @@ TEST_F(SlotArtFiles, TheMachinesMainScreensCarryTheLabelsTheirGamesPlay) {
         ASSERT_LT(r.last, static_cast<int>(s->stops.size())) << r.symbol;
         for (int f = r.first; f < r.last; ++f) EXPECT_FALSE(s->stops[static_cast<size_t>(f)]) << r.symbol << f;
         EXPECT_TRUE(s->stops[static_cast<size_t>(r.last)]) << r.symbol << " " << r.label;
+    }
+    // The reels' rest layout is the one their game's gap gives (PD's cells stand without gaps),
+    // and the window shows three rows.
+    for (const auto& [code, gap] : {std::pair{"PD", 0.0}, std::pair{"BB", 16.0}, std::pair{"VC", 16.0}}) {
+        const std::string c = code;
+        for (int k = 1; k <= 5; ++k) {
+            std::map<std::string, double> y;
+            for (const auto& child : library.symbol("Reel" + c + std::to_string(k))->children)
+                y[child.name] = child.placement.y;
+            EXPECT_EQ(y["el4"], 144 + gap) << c << k;
+            EXPECT_EQ(y["el3"], 144 + 2 * gap + 96) << c << k;
+            EXPECT_EQ(y["el2"], 144 + 3 * gap + 192) << c << k;
+            EXPECT_EQ(y["el1"], 144 + 4 * gap + 288) << c << k;
+            EXPECT_EQ(y["el5"], 48) << c << k;
+            EXPECT_EQ(y["window"], 144 + gap) << c << k;
+        }
+        EXPECT_EQ(library.symbol("ReelWindow" + c)->shapes.front().rect.height, 288 + 2 * gap) << c;
     }
     // Where each machine's main screen holds them.
     const std::pair<const char*, std::vector<std::string>> screens[] = {
