@@ -7,6 +7,7 @@
 #include "app/slots/frame/MainGameFamily.h"
 #include "app/slots/machines/tz/MainTZ.h"
 #include "app/slots/machines/tz/myBonusGameTZ.h"
+#include "app/slots/machines/tz/myMainGameTZ.h"
 #include "app/slots/machines/tz/tz.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/QuibloButtons.h"
@@ -33,7 +34,7 @@ struct TZWorld : SlotWorld {
     static std::unique_ptr<app::IZantrovaGame> make(const app::SlotContext& c) { return app::tz::make(c); }
 
     app::MainTZ* machine() const { return dynamic_cast<app::MainTZ*>(host->game()); }
-    app::MainGameFamily* game() const { return dynamic_cast<app::MainGameFamily*>(machine()->mainGame()); }
+    app::myMainGameTZ* game() const { return dynamic_cast<app::myMainGameTZ*>(machine()->mainGame()); }
     app::myBonusGameTZ* bonus() const { return machine()->bonusGame(); }
     app::QuibloButtons* panel() const { return host->getButtons(); }
     rt::Clip* clip(const std::string& path) const { return machine()->findClip(path); }
