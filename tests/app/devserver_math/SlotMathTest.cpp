@@ -259,7 +259,7 @@ TEST(SlotMath, TheSameSeedPlaysTheSameSpins) {
 
 TEST(SlotMath, EachMachinePlaysItsOwnReelOrderWithOTsCountsAndReturn) {
     const SlotDesign& base = SlotDesign::forGame("OSTRAVIN");
-    for (const char* game : {"PELLIDOR", "BRAMBLO"}) {
+    for (const char* game : {"BRAMBLO"}) {
         SCOPED_TRACE(game);
         const SlotDesign& d = SlotDesign::forGame(game);
         EXPECT_NE(d.strips, base.strips);

@@ -11,6 +11,7 @@
 #include "app/slots/frame/myAnimation.h"
 #include "app/slots/machines/pd/myBonusGamePD.h"
 #include "app/slots/machines/pd/mySuperGamePD.h"
+#include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
 #include "tests/app/slots_frame/BonusShellDouble.h"
 
@@ -181,6 +182,27 @@ TEST_F(PDBonusGames, ValuesShowInReplyOrderWhicheverTrolleyIsPickedAndCountInPic
         EXPECT_EQ(main->win, 15 * 9);
         // Counted one value after the other, in pick order: the win passes 9, 27, 54, 90.
         for (int64_t r : {9, 27, 54, 90, 135}) EXPECT_NE(std::find(wins.begin(), wins.end(), r), wins.end()) << r;
+    }
+}
+
+TEST_F(PDBonusGames, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
+    devserver::SlotMath slotMath(devserver::SlotDesign::forGame("PELLIDOR"));
+    devserver::SlotMath::Random draws(17);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        devserver::SlotAccount a;
+        a.bonusPending = true;
+        a.fuse = round % 2;
+        a.bet = 3;
+        main->totalBet = 27;
+        main->fuse = static_cast<uint64_t>(a.fuse);
+        main->win = a.win = 0;
+        clear();
+        const auto reply = slotMath.answer(a, "BONS", "", draws);
+        ASSERT_TRUE(reply);
+        playBonus(reply->substr(5), {});
+        EXPECT_EQ(main->win, a.win);
+        EXPECT_EQ(main->switched.back() == IGameShell::SUPER, a.superPending);
     }
 }
 
