@@ -129,7 +129,7 @@ def build_bonus(out):
     out.append({"name": "BoxPlateVC", "frames": 2, "stops": "all", "labels": {"hide": 1, "show": 2},
                 "children": [{"name": "plate", "symbol": "PlateShapeVC", "frames": [2, 2]}],
                 "comment": "The plate behind a box's value, 48 x 28: hide (1, nothing), show (2). 2 frames, both stop."})
-    out.insert(len(out) - 1, pose("PlateShapeVC", [rect(0, 0, 48, 28, "#F0E8C0", "#403010", 6)]))
+    out.insert(len(out) - 1, pose("PlateShapeVC", [rect(0, 0, 48, 28, "#302418", "#F0C060", 6)]))
     # ---- the indicators -------------------------------------------------------------------
     for i, (value, label, word, color) in enumerate(ITEMS[:3]):
         for level in range(6):
@@ -278,7 +278,7 @@ def build_super(out):
     out.append({"name": "SuperKeyVC", "frames": 2, "stops": "all", "labels": {"hide": 1, "show": 2},
                 "children": [{"name": "shape", "symbol": "SuperKeyShapeVC", "frames": [2, 2]}],
                 "comment": "The super key, 80 x 52: hide (1), show (2). Its y follows the key spring. 2 frames, both stop."})
-    out.append(pose("LockPlatePrizeVC", [rect(0, 0, 48, 28, "#F0E8C0", "#403010", 6)]))
+    out.append(pose("LockPlatePrizeVC", [rect(0, 0, 48, 28, "#302418", "#F0C060", 6)]))
     out.append(pose("LockPlateKeyVC", [rect(0, 0, 48, 28, "#FFD700", "#604000", 6), ellipse(6, 6, 16, 16, "#604000"),
                                        rect(20, 12, 22, 4, "#604000")]))
     out.append({"name": "LockPlateVC", "frames": 3, "stops": "all", "labels": {"hide": 1, "show": 2, "key": 3},
@@ -293,21 +293,21 @@ def build_super(out):
                                                          ellipse(16, 52, 32, 32, "#202020"),
                                                          ellipse(110, 52, 32, 32, "#202020")],
                         [label_text("word", word.upper() + " CAR", 20, 28, 120, 12, "#202020")]))
-    out.append({"name": "CarsVC", "frames": 2, "stops": "all", "labels": {"red": 1, "yellow": 2},
-                "children": [{"name": "car", "symbol": "CarRedVC", "frames": [1, 1]},
-                             {"name": "car", "symbol": "CarYellowVC", "frames": [2, 2]}],
-                "comment": "The prize car behind the gate, 160 x 84: red (1), yellow (2). 2 frames, both stop."})
-    out.append({"name": "BannerVC", "frames": 3, "stops": "all", "labels": {"win": 2, "finish": 3},
-                "children": [label_text("text", "SUPER PRIZE!", 0, 0, 300, 22, "#FFE040") | {"frames": [2, 2]},
+    out.append({"name": "CarsVC", "frames": 3, "stops": "all", "labels": {"hide": 1, "red": 2, "yellow": 3},
+                "children": [{"name": "car", "symbol": "CarRedVC", "frames": [2, 2]},
+                             {"name": "car", "symbol": "CarYellowVC", "frames": [3, 3]}],
+                "comment": "The prize car, 160 x 84, shown once the gate opens: hide (1), red (2), yellow (3). "
+                           "3 frames, all stop."})
+    out.append(pose("BannerPlateVC", [rect(0, -8, 300, 96, {"color": "#101018", "alpha": 0.92}, "#FFE040", 10)]))
+    out.append({"name": "BannerVC", "frames": 3, "stops": "all", "labels": {"hide": 1, "win": 2, "finish": 3},
+                "children": [{"name": "plate", "symbol": "BannerPlateVC", "frames": [2, 3]},
+                             label_text("text", "SUPER PRIZE!", 0, 0, 300, 22, "#FFE040") | {"frames": [2, 2]},
                              label_text("text", "CONGRATULATIONS!", 0, 0, 300, 22, "#60FF60") | {"frames": [3, 3]}],
-                "comment": "The banner behind the gate, 300 x 28: nothing (1), win (2), finish (3). 3 frames, all stop."})
+                "comment": "The banner on its plate (300 x 96, under the super prize): hide (1), win (2), finish (3). 3 frames, all stop."})
     # ---- the screen -----------------------------------------------------------------------
     out.append(pose("SuperBackVC", [rect(0, 0, 640, 360, grad("#1A1A2A", "#08080F")),
                                     rect(130, 0, 380, 350, grad("#30304A", "#181826"), "#505070", 8)]))
     children = [{"name": "background", "symbol": "SuperBackVC"},
-                {"name": "cars", "symbol": "CarsVC", "x": 240, "y": 220},
-                {"name": "congratilations", "symbol": "BannerVC", "x": 170, "y": 40},
-                {"name": "superPrizeText", "symbol": "SlotDigits5", "x": 285, "y": 110},
                 {"name": "gate", "symbol": "GateVC", "x": 140, "y": 6}]
     for i in range(5):
         y = LOCK_Y0 + LOCK_PITCH * i
@@ -315,13 +315,17 @@ def build_super(out):
         children.append({"name": "back%d" % (i + 1), "symbol": "LockPlateVC", "x": 520, "y": y + 18})
         children.append({"name": "prize%d" % (i + 1), "symbol": "SlotDigits2", "x": 530, "y": y + 22})
     children.append({"name": "picks", "symbol": "PicksVC"})
+    # The prize parts over the open gate.
+    children += [{"name": "congratilations", "symbol": "BannerVC", "x": 170, "y": 44},
+                 {"name": "superPrizeText", "symbol": "SlotDigits5", "x": 285, "y": 100},
+                 {"name": "cars", "symbol": "CarsVC", "x": 240, "y": 200}]
     children.append({"name": "superKey", "symbol": "SuperKeyVC", "x": 556, "y": 0})
     children.append({"name": "man", "symbol": "WorkerVC", "x": 20, "y": 200})
     out.append({"name": "SuperGameVC", "frames": 1, "stops": "all", "children": children,
-                "comment": "Machine VC's super screen, 640 x 360 over the strip: under the gate (x 140, y 6) the car, "
-                           "the banner and the five-place super prize; over it the locks lock1 to lock5 (x 292, y 28 + "
+                "comment": "Machine VC's super screen, 640 x 360 over the strip: on the gate (x 140, y 6) the locks lock1 to lock5 (x 292, y 28 + "
                            "64 i) with their plates back1 to back5 and two-place prizes prize1 to prize5 at x 520, the "
-                           "picks at the current lock, the super key (x 556; its y is the key spring's) and the man. "
+                           "picks at the current lock, then the banner, the five-place super prize and the car (hidden until the "
+                           "gate opens), the super key (x 556; its y is the key spring's) and the man. "
                            "1 frame."})
 
 

@@ -111,7 +111,10 @@ void mySuperGameVC::reset() {
         if (rt::Clip* c = back(i)) c->gotoAndStop("hide");
         m_prizes[static_cast<size_t>(i)]->setText("");
     }
+    // The car and the banner show only once the gate has opened.
     m_superPrizeText->setText("");
+    show("cars", "hide");
+    show("congratilations", "hide");
     m_man->reset();
     m_keyPos = 0;
     for (int side : {LEFT, RIGHT})
