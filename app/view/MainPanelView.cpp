@@ -14,6 +14,7 @@
 #include "app/domain/Errors.h"
 #include "app/domain/FlashTournaments.h"
 #include "app/domain/ResponseValues.h"
+#include "app/domain/SocialUser.h"
 #include "app/domain/StartWindowsArray.h"
 #include "app/domain/UserAuth.h"
 #include "app/domain/WinSpin.h"
@@ -708,7 +709,11 @@ void MainPanelView::setZantrovaMute(bool mute) {
     if (mZantrovaApi) mZantrovaApi->setMute(mute);
 }
 
-void MainPanelView::setSlotsVisible(bool) {}
+void MainPanelView::setSlotsVisible(bool listVisible) {
+    // Until the next frame, which decides both again.
+    if (mMenuPanel) mMenuPanel->setVisible(listVisible);
+    if (mZantrovaApi) mZantrovaApi->setVisible(!listVisible);
+}
 
 bool MainPanelView::isActiveGame(int32_t slotId, const std::string& version) {
     if (!mZantrovaApi) return false;
@@ -785,9 +790,32 @@ void MainPanelView::showGeneralGameCenter() { rt::traceInfo(kChannel, "showGener
 
 void MainPanelView::setUserAvatar(const std::string& url) {
     rt::traceInfo(kChannel, "setUserAvatar " + url);
-    if (mTopPanel) mTopPanel->setUserAvatar(url);
+    if (!mGameController) return;
+    // The server decides: only a reply that set the icon changes the pictures.
+    mGameController->setUserAvatar(url.empty() ? std::nullopt : std::optional<std::string>(url),
+                                   [this](const rt::Value& reply) {
+                                       const rt::Value& set = reply.get("icon_set");
+                                       if (!set.isString() || set.asString() != "true" || !reply.has("icon_id")) return;
+                                       mGameController->setCustomAvatarId(ResponseValues::toInt(reply.get("icon_id")));
+                                       showAvatar();
+                                   });
+}
+
+void MainPanelView::showAvatar() {
+    // The custom avatar; without one the social photos (small on the panel, big in the
+    // settings); else none.
+    std::optional<std::string> small = mGameController->getUserCustomAvatarUrl();
+    std::optional<std::string> big = small;
+    if (!small) {
+        const SocialUser* social = mGameController->getSocialUser();
+        if (social && SocialUser::isURLValid(social->photoSmallUrl)) {
+            small = social->photoSmallUrl;
+            big = social->photoBigUrl;
+        }
+    }
+    if (mTopPanel) mTopPanel->setUserAvatar(small);
     if (mWindowsManager)
-        if (SettingWindow* w = mWindowsManager->getCurrentSettingWindow()) w->setUserAvatar(url);
+        if (SettingWindow* w = mWindowsManager->getCurrentSettingWindow()) w->setUserAvatar(big.value_or(""));
 }
 
 void MainPanelView::incrementalAchievement(const Achievement* achievement, int32_t count) {

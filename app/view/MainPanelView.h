@@ -165,6 +165,8 @@ public:
 private:
     void onAddedToStage();
     void createBackground();
+    // The top panel's and an open settings window's pictures of the player.
+    void showAvatar();
     void onLowCredit();
     void createPanels();
     void destroyPanels();

@@ -3,6 +3,7 @@
 // the tournament windows.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,64 @@ TEST_F(LobbyViewOperationsTest, TheStartWindowsOpenInTheirOrderAndTheListEmpties
         EXPECT_EQ(openWindows().size(), 2u);
         closeAllWindows();
     }
+}
+
+TEST_F(LobbyViewOperationsTest, TheChosenAvatarIsTheServersAnswerNotTheChoice) {
+    const auto& avatars = controller().getCustomAvatars();
+    ASSERT_TRUE(avatars && avatars->size() >= 2);
+    const std::string user = controller().getUserId();
+    struct Case {
+        const char* what;
+        std::string url;
+        // The custom avatar afterwards.
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a listed avatar", (*avatars)[1].url, (*avatars)[1].url},
+        {"another one", (*avatars)[0].url, (*avatars)[0].url},
+        // Not in the list: the request names no icon, which the server takes as none.
+        {"an unknown address", "https://elsewhere.example/me.png", std::nullopt},
+        {"a listed one again", (*avatars)[1].url, (*avatars)[1].url},
+        {"none", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = server->count("user_icon_set");
+        view().setUserAvatar(c.url);
+        ASSERT_TRUE(pump([&] { return server->count("user_icon_set") == before + 1; }));
+        settle();
+        EXPECT_EQ(controller().getUserCustomAvatarUrl(), c.expected);
+    }
+    EXPECT_EQ(server->user(user)->iconId, 0);
+    // A reply that did not set the icon, or names none, changes nothing.
+    for (const char* reply :
+         {R"({"complete":true,"icon_set":"false","icon_id":2})", R"({"complete":true,"icon_set":true,"icon_id":2})",
+          R"({"complete":true,"icon_set":"true"})"}) {
+        SCOPED_TRACE(reply);
+        server->script("user_icon_set", devserver::ScriptStep::reply(reply));
+        const size_t before = server->count("user_icon_set");
+        view().setUserAvatar((*avatars)[1].url);
+        ASSERT_TRUE(pump([&] { return server->count("user_icon_set") == before + 1; }));
+        settle();
+        EXPECT_EQ(controller().getUserCustomAvatarUrl(), std::nullopt);
+    }
+}
+
+TEST_F(LobbyViewOperationsTest, SetSlotsVisibleSwapsTheListAndTheSlotUntilTheNextFrame) {
+    host()->setGameWithId(12);
+    frames(1);
+    ASSERT_TRUE(host()->getDisplayObject().visible());
+    view().setSlotsVisible(true);
+    EXPECT_TRUE(view().menuPanel()->getVisible());
+    EXPECT_FALSE(host()->getDisplayObject().visible());
+    frames(1);
+    EXPECT_FALSE(view().menuPanel()->getVisible()) << "the frame decides again";
+    EXPECT_TRUE(host()->getDisplayObject().visible());
+    view().goToMainMenu();
+    frames(1);
+    view().setSlotsVisible(false);
+    EXPECT_FALSE(view().menuPanel()->getVisible());
+    EXPECT_TRUE(host()->getDisplayObject().visible());
 }
 
 class TournamentWindowsTest : public LobbyViewOperationsTest {
