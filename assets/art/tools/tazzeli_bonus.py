@@ -11,6 +11,8 @@ sound channel. Run it after changing the layout here."""
 import json
 import os
 
+from ostravin_bonus import ellipse, poly, label_text as text
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tazzeli_bonus.json")
 
@@ -46,25 +48,6 @@ def rect(x, y, w, h, fill, stroke=None, radius=0, width=2):
     if stroke:
         r["stroke"] = {"color": stroke, "width": width}
     return r
-
-
-def ellipse(x, y, w, h, fill, stroke=None):
-    e = {"type": "ellipse", "x": x, "y": y, "width": w, "height": h, "fill": fill}
-    if stroke:
-        e["stroke"] = {"color": stroke, "width": 2}
-    return e
-
-
-def poly(points, fill, stroke=None):
-    p = {"type": "polygon", "points": points, "fill": fill}
-    if stroke:
-        p["stroke"] = {"color": stroke, "width": 2}
-    return p
-
-
-def text(name, t, x, y, w, size, color):
-    return {"name": name, "text": t, "x": x, "y": y, "width": w, "height": size + 6, "size": size,
-            "align": "center", "color": color, "bold": True}
 
 
 def still(name, shapes, children=None, comment=None, bounds=None):
