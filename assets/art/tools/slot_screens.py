@@ -215,8 +215,25 @@ def strip(m, title):
     ]
 
 
+def line_diagrams(m):
+    """Page 4's children and the symbols they use: each line on a small grid of the window."""
+    from ostravin_main import LINES, LINE_COLORS
+    kids, symbols = [], []
+    for n, rows in enumerate(LINES, start=1):
+        x0, y0 = 44 + ((n - 1) % 5) * 116, 130 + ((n - 1) // 5) * 80
+        cells = [{"type": "rect", "x": x0 + r * 16, "y": y0 + row * 16, "width": 14, "height": 14,
+                  "fill": {"color": "#FFFFFF", "alpha": 0.15}} for r in range(5) for row in range(3)]
+        line = {"type": "polyline", "points": [[x0 + r * 16 + 7, y0 + row * 16 + 7] for r, row in enumerate(rows)],
+                "stroke": {"color": LINE_COLORS[n - 1], "width": 3}}
+        kids.append({"name": "lineGrid%d" % n, "symbol": "HelpLine%s%d" % (m, n), "frames": [4, 4]})
+        kids.append(text("lineNumber%d" % n, str(n), x0 + 82, y0 + 14, 24, 20, 15, LINE_COLORS[n - 1], "left",
+                         [4, 4], True))
+        symbols.append({"name": "HelpLine%s%d" % (m, n), "frames": 1, "stops": "all", "shapes": cells + [line]})
+    return kids, symbols
+
+
 def help_pages(m, title, win_up_to=True, pages=5, pay_names=PAY_NAMES):
-    page_titles = ["BETS", "PAYS 1", "PAYS 2", "LINES", "RISK AND BONUS", "EXTRA"][:pages]
+    page_titles = ["BETS", "PAYS 1", "PAYS 2", "LINES", "RISK AND BONUS", "THE KEY"][:pages]
     page_kids = []
     for p, t in enumerate(page_titles):
         page_kids.append(text("title", "%s HELP  %d/%d  %s" % (title, p + 1, pages, t), 0, 10, 640, 26, 18, INK,
@@ -225,12 +242,16 @@ def help_pages(m, title, win_up_to=True, pages=5, pay_names=PAY_NAMES):
                 "EQUAL SYMBOLS IN A ROW FROM THE LEFT REEL."],
             5: ["THREE BONUS SYMBOLS ANYWHERE START THE BONUS GAME.",
                 "AFTER A WIN PRESS RISK: A CARD HIGHER THAN THE DEALER'S DOUBLES", "THE WIN, AN EQUAL ONE PLAYS AGAIN, A LOWER ONE LOSES IT."],
-            6: ["EXTRA PAGE."]}
+            6: ["TWO LOCK SYMBOLS IN THE WINDOW RAISE THE KEY METER.",
+                "A FULL SUPER KEY OPENS THE SUPER GAME'S GATE OF FIVE LOCKS."]}
     for p, rows in body.items():
         if p > pages:
             continue
         for r, t in enumerate(rows):
             page_kids.append(text("row%d" % r, t, 20, 80 + r * 26, 600, 22, 14, "#FFFFFF", "center", [p, p]))
+    # Page 4: the nine lines, each a small grid of the window with its line drawn across it.
+    grids, lines = line_diagrams(m)
+    page_kids += grids
     words = [("w1", "PLAY FROM", 40, 90, 104), ("w2", "UP TO", 200, 90, 56), ("w3", "CREDITS", 314, 90, 90),
              ("w4", "ON", 40, 130, 30), ("w5", "LINES,", 122, 130, 60), ("w6", "PER LINE AT MOST", 240, 130, 200)]
     screen = [text(n, t, x, y, w, 22, 15, "#FFFFFF", "left", [1, 1]) for n, t, x, y, w in words]
@@ -266,7 +287,7 @@ def help_pages(m, title, win_up_to=True, pages=5, pay_names=PAY_NAMES):
     for name, label, x in (("prevButton", "< BACK", 40), ("exitButton", "EXIT", 270), ("nextButton", "NEXT >", 500)):
         buttons.append({"name": name, "symbol": "HelpButton" + m, "x": x, "y": 320})
         buttons.append(text(name + "Label", label, x, 324, 100, 20, 14, "#FFFFFF", "center"))
-    return [
+    return lines + [
         {"name": "HelpButton" + m, "frames": 1, "stops": "all", "bounds": {"width": 100, "height": 28},
          "shapes": [{"type": "rect", "width": 100, "height": 28, "radius": 6, "fill": "#3050A0",
                      "stroke": {"color": "#FFFFFF", "width": 1}}]},
