@@ -225,6 +225,18 @@ void RiskGameFamily::showOthers(int frames, int next) {
     setMode(next);
 }
 
+bool RiskGameFamily::stepOthersAndPrize(int prizeFrames) {
+    switch (m_mode) {
+        case SHOW_CARD:
+            if (counted()) showOthers(prizeFrames, WAIT_PRIZE);
+            return true;
+        case WAIT_PRIZE:
+            if (counted()) endRound();
+            return true;
+        default: return false;
+    }
+}
+
 void RiskGameFamily::endRound() {
     if (m_main->getWin() > 0 && m_opcaCards.size() == 6) {
         if (m_winChanged) ++m_step;

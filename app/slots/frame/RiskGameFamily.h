@@ -104,6 +104,9 @@ protected:
     void showOthers(int frames, int next);
     // The round's end: the next round with code [5], or back to MAIN.
     void endRound();
+    // The tail most members share: after SHOW_CARD's wait the other three cards, then
+    // WAIT_PRIZE for the frames given, then the round's end. False in any other mode.
+    bool stepOthersAndPrize(int prizeFrames);
     void sound(const char* label);
 
     IGameShell* m_main;

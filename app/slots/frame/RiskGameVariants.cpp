@@ -99,13 +99,7 @@ void myRiskGamePD::stepRound() {
             setMode(SHOW_CARD);
             break;
         }
-        case SHOW_CARD:
-            if (counted()) showOthers(PRIZE_DELAY, WAIT_PRIZE);
-            break;
-        case WAIT_PRIZE:
-            if (counted()) endRound();
-            break;
-        default: break;
+        default: stepOthersAndPrize(PRIZE_DELAY); break;
     }
 }
 
@@ -208,10 +202,7 @@ void RiskGameBB::stepRound() {
             wait(PRIZE_DELAY);
             setMode(WAIT_PRIZE);
             break;
-        case WAIT_PRIZE:
-            if (counted()) endRound();
-            break;
-        default: break;
+        default: stepOthersAndPrize(PRIZE_DELAY); break;
     }
 }
 
@@ -270,13 +261,7 @@ void myRiskGameVC::stepRound() {
             wait(CARDS_DELAY);
             setMode(SHOW_CARD);
             break;
-        case SHOW_CARD:
-            if (counted()) showOthers(PRIZE_DELAY, WAIT_PRIZE);
-            break;
-        case WAIT_PRIZE:
-            if (counted()) endRound();
-            break;
-        default: break;
+        default: stepOthersAndPrize(PRIZE_DELAY); break;
     }
 }
 

@@ -1,44 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <set>
 #include <string>
 
-#include "app/slots/machines/ot/MainOT.h"
-#include "app/slots/machines/ot/myMainGameOT.h"
-#include "app/slots/machines/ot/ot.h"
-#include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "runtime/clip/Clip.h"
-#include "runtime/clip/ClipRenderer.h"
-#include "runtime/display/DrawListRasterizer.h"
-#include "tests/app/slots_frame/SlotWorld.h"
+#include "tests/app/machines_ot/OTWorld.h"
 
 namespace {
 
 // Machine OT on the classic stage, drawn as the client draws it, in the middle of a spin.
-struct MachineDrawing : slottest::SlotWorld {
-    app::AndroidZantrovaApi* host = nullptr;
-    rt::ClipRenderer renderer{stage};
-
-    void SetUp() override {
-        SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
-            context(), [] {}, socket.get()));
-        host->registerGame(app::QuibloInterface::Ostravin, &app::ot::make);
-        host->addedToStage();
-        host->setClientId(5, "user1", "127.0.0.1", math.port());
-    }
-    void TearDown() override { stage.root().removeChild(host); }
-    app::MainOT* machine() const { return dynamic_cast<app::MainOT*>(host->game()); }
-    app::myMainGameOT* game() const { return dynamic_cast<app::myMainGameOT*>(machine()->mainGame()); }
-    rt::Bitmap draw() {
-        rt::DrawList list;
-        renderer.drawInto(list);
-        return rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
-    }
-};
+struct MachineDrawing : slottest::OTDrawing {};
 
 TEST_F(MachineDrawing, TheSpinningReelsShowTheirSymbolsOnlyInsideTheWindow) {
     host->setGameWithId(12);
@@ -59,8 +31,7 @@ TEST_F(MachineDrawing, TheSpinningReelsShowTheirSymbolsOnlyInsideTheWindow) {
     host->getButtons()->release(app::QuibloButtons::START);
     ASSERT_TRUE(pump([&] { return !game()->rail(4)->stopped(); }));
     frames(20);
-    const rt::Bitmap b = draw();
-    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/ot_spinning.png");
+    const rt::Bitmap b = draw("ot_spinning");
     const rt::Clip* reel = machine()->childClip("main_game")->childClip("rail3");
     const rt::ArtRect window = reel->childClip("window")->globalBounds();
     // Inside the window: the symbols' colours, many of them.
@@ -81,8 +52,7 @@ TEST_F(MachineDrawing, TheSpinningReelsShowTheirSymbolsOnlyInsideTheWindow) {
     ASSERT_TRUE(pump([&] { return !game()->rail(4)->stopped(); }));
     frames(10);
     EXPECT_TRUE(reel->childClip("motion")->visible());
-    const rt::Bitmap blurred = draw();
-    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) blurred.savePng(std::string(dir) + "/ot_blur.png");
+    draw("ot_blur");
 }
 
 }  // namespace

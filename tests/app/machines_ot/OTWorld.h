@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipRenderer.h"
+#include "runtime/display/DrawListRasterizer.h"
 #include "tests/app/slots_frame/SlotWorld.h"
 
 namespace slottest {
@@ -87,6 +90,21 @@ struct OTWorld : SlotWorld {
         math.holdWin(1, win);
         for (int n = 0; n < 400 && game()->mode() != app::myMainGameOT::TAKE_OR_RISK; ++n) frame();
         ASSERT_EQ(game()->mode(), app::myMainGameOT::TAKE_OR_RISK);
+    }
+};
+
+// The same on the classic stage, drawn as the client draws it; TOLVANE_SNAPSHOT_DIR keeps the
+// pictures.
+struct OTDrawing : OTWorld {
+    rt::ClipRenderer renderer{stage};
+    bool onStage() const override { return true; }
+
+    rt::Bitmap draw(const std::string& name) {
+        rt::DrawList list;
+        renderer.drawInto(list);
+        rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
+        if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/" + name + ".png");
+        return b;
     }
 };
 

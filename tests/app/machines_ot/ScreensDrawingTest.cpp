@@ -5,8 +5,6 @@
 
 #include "app/slots/frame/HelpFamily.h"
 #include "app/slots/machines/ot/myRiskGameOT.h"
-#include "runtime/clip/ClipRenderer.h"
-#include "runtime/display/DrawListRasterizer.h"
 #include "tests/app/machines_ot/OTWorld.h"
 
 namespace {
@@ -14,19 +12,8 @@ namespace {
 using app::GameShell;
 using B = app::QuibloButtons;
 
-// OT's risk screen and help pages drawn as the client draws them; TOLVANE_SNAPSHOT_DIR keeps
-// the pictures.
-struct ScreensDrawing : slottest::OTWorld {
-    rt::ClipRenderer renderer{stage};
-    bool onStage() const override { return true; }
-
-    rt::Bitmap draw(const char* name) {
-        rt::DrawList list;
-        renderer.drawInto(list);
-        rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
-        if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/" + name + ".png");
-        return b;
-    }
+// OT's risk screen and help pages drawn as the client draws them.
+struct ScreensDrawing : slottest::OTDrawing {
     // The colour at the middle of a clip, as drawn.
     static uint32_t middle(const rt::Bitmap& b, const rt::Clip* c, double dy = 0) {
         const rt::ArtRect r = c->globalBounds();

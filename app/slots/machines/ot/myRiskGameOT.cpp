@@ -58,13 +58,7 @@ void myRiskGameOT::stepRound() {
             wait(SHOW_DELAY);
             setMode(SHOW_CARD);
             break;
-        case SHOW_CARD:
-            if (counted()) showOthers(PRIZE_DELAY, WAIT_PRIZE);
-            break;
-        case WAIT_PRIZE:
-            if (counted()) endRound();
-            break;
-        default: break;
+        default: stepOthersAndPrize(PRIZE_DELAY); break;
     }
 }
 
