@@ -26,10 +26,10 @@ SOUNDS = [("bonus_pull", 500), ("bonus_win", 600), ("bonus_hit", 300), ("bonus_l
           ("bonus_lose_fuse", 800), ("sbns_lose", 900), ("sbns_show_win", 600), ("main_mouse", 400)]
 
 
-def with_umbrella(shapes, dx):
+def with_umbrella(shapes, dx, dy):
     """The fuse: an umbrella held over the mascot's head."""
-    return shapes + [poly([[dx + 4, 2], [dx + 32, -26], [dx + 60, 2]], "#E03070", "#600020"),
-                     rect(dx + 31, 2, 3, 26, "#402010")]
+    return shapes + [poly([[dx + 4, dy - 8], [dx + 32, dy - 36], [dx + 60, dy - 8]], "#E03070", "#600020"),
+                     rect(dx + 50, dy - 8, 3, 40, "#402010")]
 
 
 def mascot_poses(prefix, body, out):
@@ -47,7 +47,7 @@ def mascot_poses(prefix, body, out):
         for u in ("", "U"):
             drawn = ob.offset(shapes, 64, 208)
             if u:
-                drawn = with_umbrella(drawn, 64)
+                drawn = with_umbrella(drawn, 64, 208)
             name = "%s%s%sPD" % (prefix, key, u)
             out.append(pose(name, drawn))
             names[key + u] = name
@@ -77,11 +77,11 @@ def bonus(out):
     out.append(pose("TrolleyOpenPD", wheels + body + [rect(0, 24, 96, 14, "#101010")]))
     out.append(pose("TrolleyGoldPD", wheels + body +
                     [poly([[6, 30], [24, 4], [48, -8], [72, 4], [90, 30]], "#FFC800", "#806000")],
-                    [label_text("word", "GOLD", 0, 62, 96, 12, "#FFF0A0")]))
+                    [label_text("word", "GOLD", 0, 58, 96, 12, "#FFF0A0")]))
     out.append(pose("TrolleyMudPD", wheels + body +
                     [poly([[4, 30], [20, 12], [40, 18], [60, 6], [80, 16], [92, 30]], "#5A3A10", "#2A1A05"),
                      ellipse(30, 40, 16, 10, "#5A3A10"), ellipse(60, 50, 12, 18, "#5A3A10")],
-                    [label_text("word", "MUD", 0, 62, 96, 12, "#E0C090")]))
+                    [label_text("word", "MUD", 0, 58, 96, 12, "#E0C090")]))
     out.append(pose("TrolleyLidPD", [rect(-4, 14, 104, 14, "#5C4024", "#2A1A0A", 3)]))
     out.append(pose("TrolleyGlintPD", [poly([[0, 24], [14, 24], [4, 84], [-10, 84]], {"color": "#FFFFFF", "alpha": 0.6})]))
     runs_symbol("TrolleyPD", [
@@ -154,7 +154,7 @@ def bonus(out):
         children.append({"name": "lever%d" % (i + 1), "symbol": "LeverPD", "x": x + TROLLEY_W + 2, "y": TROLLEY_Y + 20})
         children.append({"name": "item%d" % (i + 1), "symbol": "TrolleyPD", "x": x, "y": TROLLEY_Y})
         children.append({"name": "paid%d" % (i + 1), "symbol": "PaidPD", "x": x, "y": TROLLEY_Y - 40})
-        children.append({"name": "prize%d" % (i + 1), "symbol": "SlotDigits6", "x": x + 6, "y": TROLLEY_Y + 48})
+        children.append({"name": "prize%d" % (i + 1), "symbol": "SlotDigits6", "x": x + 6, "y": TROLLEY_Y + 32})
     children.append({"name": "pellidor", "symbol": "BonusPellidorPD", "x": TROLLEY_X0 + 2 * TROLLEY_PITCH + MASCOT_DX})
     out.append({"name": "BonusGamePD", "frames": 1, "stops": "all", "children": children,
                 "comment": "Machine PD's bonus screen, 640 x 360 over the strip: trolleys item1 to item5 (x 32 + 120 i, "
@@ -233,7 +233,7 @@ def super_game(out):
                 "comment": "The mascot's place: wait (1, between the crates), left (2, beside the left crate), right "
                            "(3, beside the right crate); all stop. The mascot pellidor stays the same clip on all three.",
                 "children": [{"name": "pellidor", "symbol": "SuperPellidorPD", "x": 224, "y": -60,
-                              "keys": {"2": {"x": CRATE_X[0] + CRATE_W - 96}, "3": {"x": CRATE_X[1] - 96}}}]})
+                              "keys": {"2": {"x": CRATE_X[0] + CRATE_W - 56}, "3": {"x": CRATE_X[1] - 136}}}]})
     out.append(pose("SuperBackPD", [rect(0, 40, 640, 280, {"color": "#101820", "alpha": 0.6}, radius=16)],
                     [label_text("title", "LEFT OR RIGHT?", 0, 48, 640, 22, "#A0E0FF")]))
     children = [{"name": "back", "symbol": "SuperBackPD"},

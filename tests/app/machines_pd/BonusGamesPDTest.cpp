@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -13,6 +14,8 @@
 #include "app/slots/machines/pd/mySuperGamePD.h"
 #include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipRenderer.h"
+#include "runtime/display/DrawListRasterizer.h"
 #include "tests/app/slots_frame/BonusShellDouble.h"
 
 namespace {
@@ -450,3 +453,61 @@ TEST_F(PDBonusGames, UnderAutoplayTheSuperGameWaitsForItsReplyThenPicksARandomSi
 }
 
 }  // namespace
+
+namespace drawing {
+
+using app::myBonusGamePD;
+using app::mySuperGamePD;
+
+// The screens drawn as the client draws them: a closed trolley, one with gold and one full of
+// mud are told apart, and so are a closed crate and the one opened on its prize.
+class PDBonusDrawing : public PDBonusGames {
+protected:
+    rt::Bitmap draw() {
+        rt::ClipRenderer renderer{stage};
+        rt::DrawList list;
+        renderer.drawInto(list);
+        return rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
+    }
+    // The colours inside a rectangle of the picture, sampled.
+    static std::set<uint32_t> colours(const rt::Bitmap& b, const rt::Clip* c, double w, double h) {
+        std::set<uint32_t> out;
+        const auto g = c->localToGlobal({0, 0});
+        const auto e = c->localToGlobal({w, h});
+        for (double y = g.y + 4; y < e.y - 4; y += 5)
+            for (double x = g.x + 4; x < e.x - 4; x += 5) out.insert(b.pixel(static_cast<int>(x), static_cast<int>(y)));
+        return out;
+    }
+};
+
+TEST_F(PDBonusDrawing, GoldMudAndAClosedTrolleyLookUnlikeEachOtherAndSoDoTheCrates) {
+    for (int i = 0; i < 2; ++i) stage.root().getChildAt(0)->setVisible(false);  // the panel screen
+    superClip->setVisible(false);
+    main->fuse = 1;
+    main->autoPlayOn = true;
+    bonus->reset();
+    bonus->onMath("BONS", "30 0 5 5 5");
+    ASSERT_TRUE(until(*bonus, [&] { return trolley(2)->currentLabel() == "open"; }));
+    const rt::Bitmap b = draw();
+    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/pd_bonus.png");
+    EXPECT_EQ(trolley(0)->currentLabel(), "get");
+    EXPECT_EQ(trolley(1)->currentLabel(), "mud");
+    const auto gold = colours(b, trolley(0), 96, 80), mud = colours(b, trolley(1), 96, 80),
+               closed = colours(b, trolley(4), 96, 80);
+    EXPECT_NE(gold, mud);
+    EXPECT_NE(gold, closed);
+    EXPECT_NE(mud, closed);
+
+    bonusClip->setVisible(false);
+    superClip->setVisible(true);
+    main->autoPlayOn = false;
+    super->reset();
+    super->onMath("SBNS", "25");
+    ASSERT_TRUE(stage.tap("super/item1"));
+    ASSERT_TRUE(until(*super, [&] { return super->mode() == mySuperGamePD::MOVE_WIN; }));
+    const rt::Bitmap s = draw();
+    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) s.savePng(std::string(dir) + "/pd_super.png");
+    EXPECT_NE(colours(s, superClip->childClip("item1"), 128, 128), colours(s, superClip->childClip("item2"), 128, 128));
+}
+
+}  // namespace drawing
