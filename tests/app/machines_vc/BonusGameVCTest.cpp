@@ -45,6 +45,15 @@ protected:
             }
         }
     }
+    // Played until the game is in the mode, picking whenever it waits for a pick.
+    void playUntil(int mode) {
+        ASSERT_GE(until(*bonus,
+                        [&] {
+                            if (bonus->mode() == myBonusGameVC::WAIT && mode != myBonusGameVC::WAIT) pickFirstClosed();
+                            return bonus->mode() == mode;
+                        }),
+                  0);
+    }
     // Played to the switch, picking whenever the game waits for a pick.
     void playOut() {
         ASSERT_GE(until(*bonus,
@@ -149,12 +158,7 @@ TEST_F(VCBonusGame, AnEmptyFirstBoxCountsNothingAndLeavesSixtyFramesAfterTheCoun
         main->second = second;
         main->win = 0;
         start("0:0 0:0 0:0 0");
-        ASSERT_GE(until(*bonus,
-                        [&] {
-                            if (bonus->mode() == myBonusGameVC::WAIT) pickFirstClosed();
-                            return bonus->mode() == myBonusGameVC::MOVE_WIN_BEGIN;
-                        }),
-                  0);
+        playUntil(myBonusGameVC::MOVE_WIN_BEGIN);
         EXPECT_EQ(part("box1")->currentLabel(), "loseEnd");
         EXPECT_NE(std::find(main->log.begin(), main->log.end(), "sound bonus_lose"), main->log.end());
         frame(*bonus);  // the counting begins: GETW
@@ -170,12 +174,7 @@ TEST_F(VCBonusGame, AnEmptyFirstBoxCountsNothingAndLeavesSixtyFramesAfterTheCoun
 TEST_F(VCBonusGame, AToolBelowFullChangesOnlyItsIndicatorWhenItRises) {
     main->totalBet = 9;
     start("1:50 2:10 0:0 2 0");
-    ASSERT_GE(until(*bonus,
-                    [&] {
-                        if (bonus->mode() == myBonusGameVC::WAIT) pickFirstClosed();
-                        return bonus->mode() == myBonusGameVC::PRIZE;
-                    }),
-              0);
+    playUntil(myBonusGameVC::PRIZE);
     EXPECT_EQ(part("ind2")->currentFrame(), 3);
     EXPECT_EQ(total(2), "   10");
     ASSERT_GE(until(*bonus, [&] { return bonus->mode() != myBonusGameVC::PRIZE; }), 0);
@@ -192,12 +191,7 @@ TEST_F(VCBonusGame, ValuesWiderThanTheirCellsShowQuestionMarksButCountInFull) {
     main->win = 0;
     start("0:123456 0:0 0:0 100 0");
     EXPECT_EQ(total(1), "?????");
-    ASSERT_GE(until(*bonus,
-                    [&] {
-                        if (bonus->mode() == myBonusGameVC::WAIT) pickFirstClosed();
-                        return bonus->mode() == myBonusGameVC::SHOW_WIN;
-                    }),
-              0);
+    playUntil(myBonusGameVC::SHOW_WIN);
     EXPECT_EQ(prize(1), "??");
     EXPECT_EQ(part("box1")->currentLabel(), "stop");  // no item of its own
     playOut();
