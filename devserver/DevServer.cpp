@@ -78,7 +78,8 @@ bool DevServer::start(std::string* error) {
     modules_.clear();
     if (!options_.modulesPrivateKey.empty()) {
         auto key = rt::Ed25519::keyFromHex(options_.modulesPrivateKey);
-        auto built = key ? DevSlotModules::build(*key) : std::nullopt;
+        const std::string artDir = options_.artDir.empty() ? TOLVANE_DEVSERVER_ART_DIR : options_.artDir;
+        auto built = key ? DevSlotModules::build(*key, artDir) : std::nullopt;
         if (built) modules_ = std::move(*built);
         else rt::traceWarning("devserver", "modules.private_key is not a usable Ed25519 key; no modules served");
     }

@@ -29,6 +29,7 @@ struct DevServerOptions {
     std::string vendorSecret;       // required
     std::string modulesPrivateKey;  // hex; without it /slots/ answers 404
     std::string dataDir;            // fixture files that take the place of the built-in ones
+    std::string artDir;             // the machines' art the modules are made of; empty: the source tree's
     std::string platform = "gp";
     std::string product = "tolvane";
     bool developer = true;
@@ -118,6 +119,9 @@ public:
         return appSocket_.acknowledgements();
     }
     void clearArrivals();
+
+    // ---- the signed module files served under /slots/, by file name (a test may alter one)
+    std::map<std::string, std::string>& modules() { return modules_; }
 
     // ---- accounts
     ApplicationServer& application() { return app_; }

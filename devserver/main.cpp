@@ -22,7 +22,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: tolvane-devserver [--http PORT] [--app-socket PORT] [--math PORT] [--data DIR] "
-                 "[--config FILE] [--seed N]\n"
+                 "[--art DIR] [--config FILE] [--seed N]\n"
                  "  defaults: --http 18080 --app-socket 18081 --math 18082 --config %s\n",
                  TOLVANE_DEVSERVER_DEFAULT_CONFIG);
 }
@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
             ok = parsePort(v, options.mathPort);
         } else if (a == "--data") {
             options.dataDir = v;
+        } else if (a == "--art") {
+            // The machines' art that the served modules are made of.
+            options.artDir = v;
         } else if (a == "--config") {
             configPath = v;
         } else if (a == "--seed") {

@@ -21,12 +21,9 @@
 #include "app/localisation/LanguageManager.h"
 #include "app/localisation/LinkAction.h"
 #include "app/log/Log.h"
-#include "app/slots/machines/bb/bb.h"
-#include "app/slots/machines/ot/ot.h"
-#include "app/slots/machines/tz/tz.h"
-#include "app/slots/machines/vc/vc.h"
 #include "app/view/GameControllerPanelSources.h"
 #include "app/view/MenuPanel.h"
+#include "app/view/SlotMachines.h"
 #include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
 #include "app/view/elements/ViewUtils.h"
@@ -75,24 +72,13 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
                         &application.application(), nullptr},
             [] {}, &mGameController->getMathSocket(), this);
         mZantrovaApi = mZantrovaApiOwned.get();
-        // The built-in machines. Pellidor is built in too, but this host fetches it as a module.
-        mZantrovaApi->registerGame(QuibloInterface::Bramblo, &bb::make);
-        mZantrovaApi->registerGame(QuibloInterface::Tazzeli, &tz::make);
-        mZantrovaApi->registerGame(QuibloInterface::Vorrick, &vc::make);
-        mZantrovaApi->registerGame(QuibloInterface::Ostravin, &ot::make);
-        // Downloaded titles run on the built-in families; only OT's code exists so far, so every
-        // family a module may name starts OT's machine (the module's art is checked, not drawn).
+        SlotMachines::registerBuiltIn(*mZantrovaApiOwned);
+        // Downloaded titles: data-only modules played by the built-in families' code.
         if (auto key = rt::Ed25519::keyFromHex(application.modulesPublicKey())) {
-            const rt::ClipLibrary& library = application.library();
-            SlotModule::Known known;
-            known.symbol = [&library](std::string_view n) { return library.symbol(n); };
             mZantrovaApiOwned->setModuleSupport(
-                &application.http(), std::make_shared<SlotModuleStore>(application.modulesDir(), *key, known));
-            for (const std::string& family : SlotModule::families())
-                mZantrovaApiOwned->registerFamily(
-                    family, [](const SlotContext& c, const SlotModule&) -> std::unique_ptr<IZantrovaGame> {
-                        return ot::make(c);
-                    });
+                &application.http(), std::make_shared<SlotModuleStore>(application.modulesDir(), *key,
+                                                                       SlotMachines::known(application.library())));
+            SlotMachines::registerFamilies(*mZantrovaApiOwned);
         } else {
             rt::traceWarning(kChannel, "no usable modules.public_key: downloaded machines cannot start");
         }

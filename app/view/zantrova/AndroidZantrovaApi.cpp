@@ -88,7 +88,7 @@ bool AndroidZantrovaApi::setLoadedGame(int id, std::shared_ptr<const SlotModule>
     mGameClasses.erase(id);
     // Unloaded only now: the old machine's clip was taken off and torn down by the start.
     if (previous && previous != mCurrentLoadTask) previous->dispose(true);
-    return true;
+    return mGame != nullptr;
 }
 
 void AndroidZantrovaApi::clearOldGameData(int newId) {

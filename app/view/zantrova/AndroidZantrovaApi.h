@@ -35,7 +35,8 @@ public:
     bool isLoadedGameToDevice(int id, const std::string& url) override;
     bool isInternalGame(int id) const override { return inInternalList(id); }
 
-    // Starts a machine from its checked module; false when its family cannot be made.
+    // Starts a machine from its checked module; false when its family's machine cannot be made
+    // of it (no machine runs then).
     bool setLoadedGame(int id, std::shared_ptr<const SlotModule> module);
 
     rt::HttpClient* httpClient() const { return mHttp; }

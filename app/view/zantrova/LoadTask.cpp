@@ -70,8 +70,13 @@ void LoadTask::loadStored() {
     }
     mModule = r.module;
     const int noted = mApi.getCurrentGameId();
-    if (mApi.setLoadedGame(mLoadGameId, mModule) && mSetGameListeners)
-        mSetGameListeners->onStartGame(noted, mLoadGameId);
+    if (mApi.setLoadedGame(mLoadGameId, mModule)) {
+        if (mSetGameListeners) mSetGameListeners->onStartGame(noted, mLoadGameId);
+    } else if (mSetGameListeners) {
+        // A module this build cannot play is shown as a failure, not passed over in silence.
+        mSetGameListeners->onStartLoad(mLoadGameId);
+        mSetGameListeners->onLoad(0, 0);
+    }
     mIsComplete = true;
 }
 

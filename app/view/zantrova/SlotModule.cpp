@@ -1,6 +1,8 @@
 #include "app/view/zantrova/SlotModule.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "runtime/crypto/SignedArchive.h"
 
@@ -14,7 +16,37 @@ bool printableName(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
 
+using Checked = std::set<std::pair<const rt::ArtSymbol*, const rt::ArtSymbol*>>;
+
+std::string fitsAt(const rt::ArtSymbol& own, const rt::ArtSymbol& family, const std::string& path, Checked& checked) {
+    if (&own == &family || !checked.insert({&own, &family}).second) return {};
+    if (own.frames != family.frames)
+        return path + ": " + std::to_string(own.frames) + " frames, not " + std::to_string(family.frames);
+    if (own.labels != family.labels) return path + ": other labels";
+    if (own.stops != family.stops) return path + ": other stop marks";
+    for (const rt::ArtChild& want : family.children) {
+        if (want.name.empty()) continue;
+        const std::string at = path + "/" + want.name;
+        auto it = std::find_if(own.children.begin(), own.children.end(), [&](const rt::ArtChild& c) {
+            return c.name == want.name && c.first == want.first && c.last == want.last;
+        });
+        if (it == own.children.end()) return at + ": missing";
+        if (want.text.has_value() != it->text.has_value() || (want.symbol == nullptr) != (it->symbol == nullptr))
+            return at + ": of another kind";
+        if (want.symbol) {
+            std::string why = fitsAt(*it->symbol, *want.symbol, at, checked);
+            if (!why.empty()) return why;
+        }
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string SlotModule::fits(const rt::ArtSymbol& machine, const rt::ArtSymbol& familyMachine) {
+    Checked checked;
+    return fitsAt(machine, familyMachine, kGameSymbol, checked);
+}
 
 const std::vector<std::string>& SlotModule::families() {
     static const std::vector<std::string> names{"BB", "TZ", "VC", "OT", "PD"};
@@ -66,11 +98,19 @@ SlotModule::Result SlotModule::read(std::span<const uint8_t> bytes, const rt::Ed
     if (parsed.symbols.empty()) return fail("art holds no symbol");
 
     auto m = std::make_shared<SlotModule>();
+    m->symbols = std::move(parsed.symbols);
+    const auto machine = m->game();
+    if (!machine) return fail("art has no symbol " + std::string(kGameSymbol));
+    if (known.familyMachine) {
+        const auto builtIn = known.familyMachine(family);
+        if (!builtIn) return fail("family " + family + " has no machine art");
+        std::string why = fits(*machine, *builtIn);
+        if (!why.empty()) return fail("art does not fit family " + family + ": " + why);
+    }
     m->id = static_cast<int>(id);
     m->name = d["name"].get<std::string>();
     m->family = std::move(family);
     if (d.contains("params")) m->params = d["params"];
-    m->symbols = std::move(parsed.symbols);
     return {std::move(m), {}};
 }
 

@@ -90,17 +90,22 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
         ASSERT_TRUE(app::LocalDataManager::setStorageDirectory(root / "storage"));
-        store = std::make_shared<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret));
+        // The modules' art may use the built-in art's symbols and sounds.
+        SlotModule::Known known;
+        known.symbol = [this](std::string_view n) { return library.symbol(n); };
+        known.sound = [this](std::string_view n) { return mixer.sounds().has(n); };
+        store = std::make_shared<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret), known);
         host = std::make_unique<AndroidZantrovaApi>(
             context(), [] {}, socket.get(), &states);
         host->setModuleSupport(&http, store);
-        host->registerFamily("OT", [this](const app::SlotContext& c, const SlotModule& m) {
-            auto g = std::make_unique<FamilyGame>(c.library.symbol("Ostravin"), log, m.name);
-            std::weak_ptr<const SlotModule> own = host->startedLoadTask()->module();
-            modules.push_back(own);
-            g->moduleLoaded = [own] { return !own.expired(); };
-            return g;
-        });
+        for (const std::string& family : SlotModule::families())
+            host->registerFamily(family, [this](const app::SlotContext& c, const SlotModule& m) {
+                auto g = std::make_unique<FamilyGame>(c.library.symbol("Ostravin"), log, m.name);
+                std::weak_ptr<const SlotModule> own = host->startedLoadTask()->module();
+                modules.push_back(own);
+                g->moduleLoaded = [own] { return !own.expired(); };
+                return g;
+            });
         server.setHandler([this](const HttpRecord& r) { return reply(r); });
     }
     void TearDown() override {
