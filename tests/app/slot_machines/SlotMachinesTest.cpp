@@ -107,6 +107,12 @@ TEST_F(SlotMachinesTest, ArtThatDoesNotFitItsFamilyIsRefused) {
             if (c["name"] == name) return c;
         throw std::runtime_error("no child " + name);
     };
+    // The module's own symbol that the machine's child at the path is made of.
+    auto symbolAt = [&](json& art, std::initializer_list<const char*> path) -> json& {
+        json* s = &symbolOf(art, "game");
+        for (const char* name : path) s = &symbolOf(art, childOf(*s, name)["symbol"].get<std::string>());
+        return *s;
+    };
     struct Case {
         const char* what;
         std::function<void(json&)> change;
@@ -119,14 +125,15 @@ TEST_F(SlotMachinesTest, ArtThatDoesNotFitItsFamilyIsRefused) {
                  if (children[i]["name"] == "risk_game") children.erase(i);
          },
          "game/risk_game: missing"},
-        {"a reel renamed", [&](json& a) { childOf(symbolOf(a, "Doruvel_MainGamePD"), "rail3")["name"] = "reel3"; },
+        {"a reel renamed", [&](json& a) { childOf(symbolAt(a, {"main_game"}), "rail3")["name"] = "reel3"; },
          "game/main_game/rail3: missing"},
-        {"another frame count", [&](json& a) { symbolOf(a, "Doruvel_ManPD")["frames"] = 61; }, "61 frames, not 60"},
-        {"a label moved",
+        {"another frame count",
          [&](json& a) {
-             auto& s = symbolOf(a, "Doruvel_TabloPD");
-             s["labels"] = json::object();
+             auto& s = symbolAt(a, {"main_game", "msgLimit"});
+             s["frames"] = s["frames"].get<int>() + 1;
          },
+         "game/main_game/msgLimit: "},
+        {"the labels gone", [&](json& a) { symbolAt(a, {"tablo"})["labels"] = json::object(); },
          "game/tablo: other labels"},
         {"a text field for a clip",
          [&](json& a) {
@@ -139,7 +146,7 @@ TEST_F(SlotMachinesTest, ArtThatDoesNotFitItsFamilyIsRefused) {
     };
     for (const auto& c : cases) {
         json art = good;
-        c.change(art);
+        ASSERT_NO_THROW(c.change(art)) << c.what;
         auto r = read(t, moduleOf(t, art.dump()));
         EXPECT_FALSE(r.module) << c.what;
         EXPECT_NE(r.error.find(c.where), std::string::npos) << c.what << ": " << r.error;
