@@ -23,6 +23,7 @@
 #include "app/log/Log.h"
 #include "app/view/GameControllerPanelSources.h"
 #include "app/view/MenuPanel.h"
+#include "app/view/SetGameListener.h"
 #include "app/view/SlotMachines.h"
 #include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
@@ -666,7 +667,13 @@ void MainPanelView::goToSlot(int32_t hostSlotId) {
         hostSlotId == mZantrovaApi->getCurrentGameId())
         return;
     rt::traceInfo(kChannel, "goToSlot " + std::to_string(hostSlotId));
-    mZantrovaApi->setGameWithId(hostSlotId, mGameController->getSlotsUrl(hostSlotId));
+    // A downloaded title opens the download window through its listener.
+    mSetGameListeners.push_back(std::make_unique<SetGameListener>(
+        [this](int, int) {
+            if (mMenuPanel) mMenuPanel->cleanHelpPanel();
+        },
+        mWindowsManager.get()));
+    mZantrovaApi->setGameWithId(hostSlotId, mGameController->getSlotsUrl(hostSlotId), mSetGameListeners.back().get());
     GoogleAnalytics::sendScreenView(std::string(GoogleAnalytics::SLOT) +
                                     std::string(SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(hostSlotId)]));
     GoogleAnalytics::sendEvent("click", GoogleAnalytics::START_SLOT);

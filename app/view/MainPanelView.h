@@ -21,6 +21,7 @@ class GameControllerPanelSources;
 class IZantrovaApi;
 class IMailManager;
 class MenuPanel;
+class SetGameListener;
 class SlotImagesManager;
 class SlotState;
 class WebPictureLoader;
@@ -206,6 +207,9 @@ private:
     rt::ListenerId mTapListener = 0;
     rt::ListenerId mChangeSlotListener = 0;
     int32_t mShownSlot = -1;
+    // One per start request; a download may report to its listener after its task has ended,
+    // so they stay until the slot host, and its downloads, are gone.
+    std::vector<std::unique_ptr<SetGameListener>> mSetGameListeners;
     bool mIsAutoPlay = false;
     const SlotState* mSlotState = nullptr;
     // Whole seconds when the app socket was last seen (or login not complete); 0: disarmed.

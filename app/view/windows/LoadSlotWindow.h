@@ -36,6 +36,8 @@ public:
     bool isErrorLoad() const { return mIsErrorLoad; }
     bool isCompleteLoad() const { return mIsCompleteLoad; }
     int32_t getSlotId() const { return mZantrovaSlotId; }
+    // Expires when the window is freed, so that whoever feeds it can tell.
+    std::weak_ptr<bool> lifeToken() const { return aliveToken(); }
 
 private:
     void onTap(rt::DisplayObject* target);

@@ -34,6 +34,9 @@ AndroidZantrovaApi::~AndroidZantrovaApi() {
     // The machine's clip goes before the module it was made from.
     if (mGame) IOSZantrovaApi::clearOldGameData(Choose);
     mCurrentLoadTask.reset();
+    // A download that runs on would call back into a host and listeners that are gone.
+    for (const auto& weak : mTasks)
+        if (auto task = weak.lock()) task->abandon();
 }
 
 void AndroidZantrovaApi::setModuleSupport(rt::HttpClient* http, std::shared_ptr<SlotModuleStore> store) {
@@ -50,6 +53,8 @@ void AndroidZantrovaApi::setGameWithId(int id, const std::string& url, ISetGameL
     if (mStartedLoadTask && !mStartedLoadTask->isComplete()) return;
     mStartedLoadTask.reset();
     mStartedLoadTask = LoadTask::create(*this, id, url, listener, mCompleteLoadListener.get());
+    std::erase_if(mTasks, [](const std::weak_ptr<LoadTask>& t) { return t.expired(); });
+    mTasks.push_back(mStartedLoadTask);
     mStartedLoadTask->begin();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/view/zantrova/IOSZantrovaApi.h"
 #include "app/view/zantrova/SlotModule.h"
@@ -55,6 +56,8 @@ private:
     std::map<std::string, bool> mSlotsDownloadState;
     std::shared_ptr<LoadTask> mStartedLoadTask;
     std::shared_ptr<LoadTask> mCurrentLoadTask;
+    // Every task made, for the downloads that outlive their task's place here.
+    std::vector<std::weak_ptr<LoadTask>> mTasks;
     bool mStartingLoaded = false;
 
     class CompleteLoadListener;

@@ -148,6 +148,16 @@ void LoadTask::fail(const std::string& why) {
     dispose(true);
 }
 
+void LoadTask::abandon() {
+    mSetGameListeners = nullptr;
+    mSlotDownloadStateChange = nullptr;
+    mMaxSleepLoadTimeTimer.stop();
+    if (mRequest != 0 && mApi.httpClient()) mApi.httpClient()->cancel(mRequest);
+    mRequest = 0;
+    dispose(true);
+    mSelf.reset();
+}
+
 void LoadTask::dispose(bool unload) {
     mIsComplete = true;
     if (unload) mModule.reset();

@@ -27,6 +27,8 @@ public:
     void begin();
 
     void dispose(bool unload);
+    // The host goes: a running download is cancelled and nobody hears of the task again.
+    void abandon();
     bool isComplete() const { return mIsComplete; }
     int gameId() const { return mLoadGameId; }
     // The running machine's module, while the task holds it.

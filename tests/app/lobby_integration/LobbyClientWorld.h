@@ -46,6 +46,8 @@ protected:
     std::shared_ptr<testsupport::RecordingAnalyticsService> analytics =
         std::make_shared<testsupport::RecordingAnalyticsService>();
 
+    // Settings a test adds to those of settings(), before startClient().
+    std::vector<std::pair<std::string, std::string>> extraSettings;
     std::unique_ptr<app::Preloader> loadingObject;
     // Made by the loading object at the first frame; owned by it.
     app::Velmorin* client = nullptr;
@@ -64,6 +66,7 @@ protected:
         s.set("server.vendor_secret", servertest::kSecret);
         s.set("storage_dir", storage.string());
         s.set("device.device_id", servertest::kVendor);
+        for (const auto& [key, value] : extraSettings) s.set(key, value);
         return s;
     }
 

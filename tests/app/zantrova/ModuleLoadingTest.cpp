@@ -267,6 +267,21 @@ TEST_F(ModuleLoadingTest, StallGuardEndsADownloadAfter30sWithoutProgress) {
     EXPECT_FALSE(fs::exists(root / "modules" / "Quasmo.tsm"));
 }
 
+TEST_F(ModuleLoadingTest, DownloadsEndWithTheHostAndTellNobody) {
+    holdDownloads();
+    Listener l(log);
+    host->setGameWithId(6, url("/slots/quasmo.zip"), &l);
+    ASSERT_TRUE(pump([&] { return server.requests().size() == 1; }));
+    // The task's place is taken by a built-in start; its download runs on.
+    host->setGameWithId(12);
+    host.reset();
+    server.releaseHeld();
+    loop.advance(60000);
+    for (int i = 0; i < 20; ++i) loop.poll();
+    EXPECT_EQ(log, (Log{"startLoad 6"}));
+    EXPECT_FALSE(fs::exists(root / "modules" / "Quasmo.tsm"));
+}
+
 TEST_F(ModuleLoadingTest, ClipIsTornDownBeforeItsModuleIsDropped) {
     download(6, url("/slots/quasmo.zip"));
     download(8, url("/slots/doruvel.zip"));

@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "app/view/zantrova/ISetGameListeners.h"
+
+namespace app {
+
+class IWindowsManager;
+class LoadSlotWindow;
+
+// The lobby's listener of one start request: a download opens the slot-download window, which
+// then follows its progress; a machine that runs is announced to the start callback.
+class SetGameListener : public ISetGameListeners {
+public:
+    using StartFunction = std::function<void(int oldId, int newId)>;
+
+    SetGameListener(StartFunction onStart, IWindowsManager* windowsManager);
+
+    void onStartGame(int oldId, int newId) override;
+    void onStartLoad(int id) override;
+    void onLoad(uint64_t loaded, uint64_t total) override;
+
+    // The window it feeds, while it is open.
+    LoadSlotWindow* window() const;
+
+private:
+    StartFunction mOnStartFunction;
+    IWindowsManager* mWindowsManager;
+    LoadSlotWindow* mWindows = nullptr;
+    std::weak_ptr<bool> mWindowAlive;
+};
+
+}  // namespace app
