@@ -236,7 +236,8 @@ TEST_P(MachineScreensClient, APlayerRisksAWinCardByCardTakesItReadsTheHelpAndSee
     EXPECT_EQ(sent("RISK"), 1u);
     ASSERT_TRUE(framesUntil([&] { return columnEnabled("action4"); }));
     EXPECT_EQ(label("risk_game/card1").substr(0, 1), "s");
-    EXPECT_EQ(label("msgbox"), "double_to");
+    // PD's strip blinks between the doubling and the take-or-risk scene.
+    EXPECT_TRUE(framesUntil([&] { return label("msgbox") == "double_to"; }));
     snapshot("risk");
     // Card 3 every round until the win is lost, the game ends or three rounds have gone.
     int rounds = 0;
