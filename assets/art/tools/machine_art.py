@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the art of machines PD, BB, VC and TZ (../pellidor.json, ../bramblo.json, ../vorrick.json,
 ../tazzeli.json) from machine OT's layout: the same parts and frame counts, each machine with its
-own colours, its own symbol names and plate shapes, its own score board and its own names.
+own reel symbols, plates and colours (machine_faces.py), its own score board, characters and
+names, and its own bonus and super screens where its <root>_bonus.json holds them.
 
     machine_art.py
 
