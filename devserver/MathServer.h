@@ -25,8 +25,8 @@ namespace devserver {
 // "RESE" from its own per-connection state, pushes "addc", "CHID", "TERM", "ERRO" and "PING" on
 // demand, and records every line in both directions. The slot outcomes (spins, risk, bonus)
 // come from the slot math of the session's machine (SlotMath): "ROTA", "SETL", "NBET", "SETB",
-// "SMXB", "TAKE", the bonus draw and the risk game's opening; "OPCA", "SBNS" and the Vorrick
-// commands are answered "ERRO <command> 7".
+// "SMXB", "TAKE", the bonus and super draws and the risk game ("RISK", "OPCA", "GETW", "ENDR"),
+// with a machine's own exchanges from its rules.
 //
 // Tests script it: the next line of a command can get a given reply, silence, a close or
 // garbage instead of the answer, after a real delay.

@@ -10,6 +10,7 @@
 #include "app/slots/frame/HelpFamily.h"
 #include "app/slots/frame/IMsgBox.h"
 #include "app/slots/frame/RiskGameFamily.h"
+#include "app/slots/machines/pd/MainPD.h"
 #include "runtime/core/Trace.h"
 #include "runtime/sound/SoundRecorder.h"
 #include "tests/app/machines/FamilyWorld.h"
@@ -363,6 +364,26 @@ TEST_P(FamilyScreens, TheStripsScenesKeepTheirTimesOnTheMachine) {
     machine()->setMsgBox(IMsgBox::MOVE);
     EXPECT_EQ(first, "move");
     EXPECT_EQ(strip(), is("BB") || is("TZ") ? "move" : "move2");
+}
+
+TEST_P(FamilyScreens, PdsShellHandsTheStripTheWinningSymbolAndItsCount) {
+    if (!is("PD")) GTEST_SKIP() << "PD's strip alone shows the symbols";
+    startToWait();
+    auto* pd = dynamic_cast<app::MainPD*>(machine());
+    ASSERT_NE(pd, nullptr);
+    pd->setMsgBox(IMsgBox::WIN, 2, 40, 6, 3);
+    EXPECT_EQ(strip(), "win");
+    EXPECT_EQ(glyphs("msgbox.textMsgWin2", 6), "    40");
+    for (int i = 1; i <= 5; ++i) {
+        rt::Clip* icon = clip("msgbox.el" + std::to_string(i));
+        if (i <= 3) {
+            EXPECT_EQ(icon->currentFrame(), 7) << i;
+        } else {
+            EXPECT_EQ(icon->currentLabel(), "hide") << i;
+        }
+    }
+    pd->setMsgBox(IMsgBox::TAKE);
+    EXPECT_EQ(clip("msgbox.el1")->currentLabel(), "hide");
 }
 
 TEST_P(FamilyScreens, TheDoubledAmountFitsTheServersRangeAndAnOverflowShowsNoOtherNumber) {

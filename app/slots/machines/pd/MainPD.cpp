@@ -15,6 +15,10 @@ const MachineTraits MainPD::TRAITS = {GAME_WORD, "Pellidor v",    true, {GameShe
 MainPD::MainPD(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name)
     : FamilyShell(context, std::move(symbol), std::move(name), TRAITS) {}
 
+void MainPD::setMsgBox(uint32_t scene, uint32_t a, uint32_t b, uint32_t symbol, uint32_t count) {
+    if (auto* strip = dynamic_cast<myMsgBoxPD*>(m_msgbox.get())) strip->setScene(scene, a, b, symbol, count);
+}
+
 void MainPD::createScreens() {
     setScreen(MAIN, std::make_unique<myMainGamePD>(child("main_game"), this));
     setScreen(RISK, std::make_unique<myRiskGamePD>(child("risk_game"), this));

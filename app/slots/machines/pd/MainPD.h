@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@ public:
     static const MachineTraits TRAITS;
 
     MainPD(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol, std::string name);
+
+    using FamilyShell::setMsgBox;
+    // A strip scene with two more numbers: a line win's symbol and how many of its cells hold it.
+    void setMsgBox(uint32_t scene, uint32_t a, uint32_t b, uint32_t symbol, uint32_t count);
 
 protected:
     void createScreens() override;
