@@ -2,7 +2,9 @@
 
 #include "app/slots/frame/RiskGameVariants.h"
 #include "app/slots/frame/ScreenVariants.h"
+#include "app/slots/machines/bb/BonusGameBB.h"
 #include "app/slots/machines/bb/MainGameBB.h"
+#include "app/slots/machines/bb/SuperGameBB.h"
 
 namespace app {
 
@@ -15,6 +17,8 @@ MainBB::MainBB(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> 
 void MainBB::createScreens() {
     setScreen(MAIN, std::make_unique<MainGameBB>(child("main_game"), this));
     setScreen(RISK, std::make_unique<RiskGameBB>(child("risk_game"), this));
+    setScreen(BONUS, std::make_unique<BonusGameBB>(child("bonus_game"), this));
+    setScreen(SUPER, std::make_unique<SuperGameBB>(child("super_game"), this));
     setScreen(HELP, std::make_unique<HelpBB>(child("help_game"), this));
 }
 
