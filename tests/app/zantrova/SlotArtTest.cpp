@@ -55,19 +55,33 @@ TEST_F(SlotArtFiles, AMachinesBonusFileIsLoadedWhenPresentAndItsFaultsRefuseTheA
         if (text.find(std::string("\"name\": \"") + f.screen + "\"") != std::string::npos) fs::remove(dir / f.bonus);
     }
     EXPECT_FALSE(app::SlotArt::optional("bramblo.json"));
+    // The bonus files not made yet, and those taken away above, are passed over.
     {
         rt::ClipLibrary library{&mixer};
         std::vector<std::string> errors;
         EXPECT_TRUE(app::SlotArt::load(library, dir, &errors)) << (errors.empty() ? "" : errors.front());
         EXPECT_NE(library.symbol("Bramblo"), nullptr);
     }
-    write("bramblo_bonus.json", R"({"format": 1, "symbols": [{"name": "BonusMarkBB", "frames": 2}]})");
+    // BB's file holds its screens, which its root uses: one symbol more is loaded with them, one
+    // without its frames refuses the art.
+    std::string bonus;
+    {
+        std::ifstream in(dir / "bramblo_bonus.json");
+        bonus.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t last = bonus.rfind(']');
+    ASSERT_NE(last, std::string::npos);
+    auto withSymbol = [&](const std::string& symbol) {
+        return bonus.substr(0, last) + ", " + symbol + bonus.substr(last);
+    };
+    write("bramblo_bonus.json", withSymbol(R"({"name": "BonusMarkBB", "frames": 2})"));
     {
         rt::ClipLibrary library{&mixer};
         EXPECT_TRUE(app::SlotArt::load(library, dir));
         ASSERT_NE(library.symbol("BonusMarkBB"), nullptr);
+        EXPECT_NE(library.symbol("Bramblo"), nullptr);
     }
-    write("bramblo_bonus.json", R"({"format": 1, "symbols": [{"name": "BonusMarkBB"}]})");
+    write("bramblo_bonus.json", withSymbol(R"({"name": "BonusMarkBB"})"));
     {
         rt::ClipLibrary library{&mixer};
         std::vector<std::string> errors;
@@ -75,6 +89,7 @@ TEST_F(SlotArtFiles, AMachinesBonusFileIsLoadedWhenPresentAndItsFaultsRefuseTheA
         EXPECT_FALSE(errors.empty());
     }
     // A main file missing is a fault, never skipped.
+    write("bramblo_bonus.json", bonus);
     fs::remove(dir / "bramblo.json");
     rt::ClipLibrary library{&mixer};
     EXPECT_FALSE(app::SlotArt::load(library, dir));
