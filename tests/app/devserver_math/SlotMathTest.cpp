@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/MachineDesigns.h"
 #include "devserver/SlotMath.h"
 
 namespace {
@@ -257,11 +258,11 @@ TEST(SlotMath, TheSameSeedPlaysTheSameSpins) {
     EXPECT_NE(play(9), play(10));
 }
 
-TEST(SlotMath, EachMachinePlaysItsOwnReelOrderWithOTsCountsAndReturn) {
+TEST(SlotMath, OTsReelsReorderedKeepTheirCountsAndPays) {
     const SlotDesign& base = SlotDesign::forGame("OSTRAVIN");
-    for (const char* game : {"BRAMBLO"}) {
-        SCOPED_TRACE(game);
-        const SlotDesign& d = SlotDesign::forGame(game);
+    for (const uint64_t seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        const SlotDesign d = devserver::reorderedOstravin(seed);
         EXPECT_NE(d.strips, base.strips);
         for (size_t r = 0; r < 5; ++r) {
             auto a = d.strips[r];

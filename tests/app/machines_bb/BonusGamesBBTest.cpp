@@ -8,6 +8,8 @@
 #include "app/slots/frame/MathLine.h"
 #include "app/slots/machines/bb/BonusGameBB.h"
 #include "app/slots/machines/bb/SuperGameBB.h"
+#include "devserver/BrambloMath.h"
+#include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
 #include "tests/app/slots_frame/WidgetShell.h"
 
@@ -170,7 +172,47 @@ TEST_F(BBBonusGames, HelmetZerosAndTheNumberOfValuesDecideThePicksTheCountAndThe
         EXPECT_EQ(main->count("sound sbns_music"), c.next == IGameShell::SUPER ? 1u : 0u);
         EXPECT_EQ(main->sent, (Lines{"BONS", "GETW"}));
         EXPECT_EQ(main->winAtSend[1], 0);  // GETW before any counting
+        // The dev server counts the same.
+        std::vector<int64_t> values;
+        for (const auto& f : app::MathLine::fields(c.reply)) values.push_back(std::stoll(f));
+        const auto o = devserver::BrambloRules::outcome(values, c.fuse > 0);
+        EXPECT_EQ(o.counted, c.counted);
+        EXPECT_EQ(o.super, c.next == IGameShell::SUPER);
     }
+}
+
+TEST_F(BBBonusGames, WithTheDevServersDrawsTheWinGrowsByWhatTheServerHoldsAndSuperFollowsItsRule) {
+    const devserver::SlotMath slotMath(devserver::SlotDesign::forGame("BRAMBLO"));
+    devserver::SlotMath::Random draws(5);
+    main->autoPlayOn = true;
+    int supers = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        devserver::SlotAccount a;
+        a.bonusPending = true;
+        a.state = 2;
+        a.fuse = round % 2;
+        a.bet = 3;
+        main->totalBet = 27;
+        main->fuse = static_cast<uint64_t>(a.fuse);
+        main->win = a.win = 54;
+        clear();
+        const auto reply = slotMath.answer(a, "BONS", "", draws);
+        ASSERT_TRUE(reply);
+        playBonus(reply->substr(5));
+        EXPECT_EQ(main->win, a.win);
+        EXPECT_EQ(main->switched.back() == IGameShell::SUPER, a.superPending);
+        if (!a.superPending) continue;
+        ++supers;
+        clear();
+        super->reset();
+        const auto prize = slotMath.answer(a, "SBNS", "", draws);
+        ASSERT_TRUE(prize);
+        super->onMath("SBNS", prize->substr(5));
+        ASSERT_TRUE(until(*super, [&] { return !main->switched.empty(); }));
+        EXPECT_EQ(main->win, a.win);
+    }
+    EXPECT_GT(supers, 0);
 }
 
 TEST_F(BBBonusGames, PicksRevealTheValuesInReplyOrderWhicheverRopeIsChosenAndCountThemInThatOrder) {
