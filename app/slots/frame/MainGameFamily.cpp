@@ -179,7 +179,7 @@ void MainGameFamily::reset() {
         if (m_dance) sound("big_win_music");
     }
     if (win > 0) {
-        m_main->setWin(win);
+        showWin(win);
         if (QuibloButtons* b = panel()) b->setName(B::START, "TAKE");
     }
     resetMascot();
@@ -320,6 +320,7 @@ void MainGameFamily::waitUpdate() {
         event("spinBeginEvent");
         if (!alive()) return;
         disableButtons();
+        if (values().clearNoticeOnSpin) notice("none", false);
         if (values().stateBeforeSpin) m_main->send("GALL");
         else m_main->setLines(m_main->getLines());
         m_main->send("ROTA");
@@ -577,6 +578,7 @@ void MainGameFamily::takeOrRiskUpdate() {
 }
 
 void MainGameFamily::startTake() {
+    if (values().stopSoundsOnBigTake && m_dance) m_main->stopAllSounds();
     m_counter->set(m_main->getWin(), m_main->getCredit());
     m_mode = MOVE_WIN;
     disableButtons();
@@ -604,7 +606,7 @@ void MainGameFamily::moveWinUpdate() {
 
 void MainGameFamily::finish() {
     m_mode = FINISH;
-    m_delay = values().finishPause;
+    m_delay = finishPause();
     if (m_win) scene(IMsgBox::NONE);
 }
 
@@ -634,6 +636,7 @@ void MainGameFamily::creditLimit() {
     disableButtons();
     hideLines();
     m_sleep = 0;
+    if (values().creditLimitShowsFirst) m_show = true;
     m_mode = CREDIT_LIMIT;
 }
 
@@ -697,8 +700,10 @@ void MainGameFamily::animateNums() {
 }
 
 void MainGameFamily::setWin(int64_t value) {
-    if (value != 0) m_main->setWin(value);
+    if (value != 0) showWin(value);
 }
+
+void MainGameFamily::showWin(int64_t value) { m_main->setWin(value); }
 
 void MainGameFamily::setLines(int64_t n) {
     if (!m_win) m_main->setLines(n);

@@ -59,6 +59,12 @@ public:
         // The bonus announcement starts the bonus symbol's animation once and then only waits:
         // no restart, no mascot step.
         bool announceOnce = false;
+        // The credit-limit notice blinks from its shown half at once.
+        bool creditLimitShowsFirst = false;
+        // A spin start takes down a notice still shown (change bet or lines, add credit).
+        bool clearNoticeOnSpin = false;
+        // The take of a big win stops its music first, also when it comes back from the risk game.
+        bool stopSoundsOnBigTake = false;
     };
 
     MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values& memberValues);
@@ -106,6 +112,13 @@ protected:
     // any delay it set has run), the items-shown point is reached again.
     virtual bool itemsShown() { return false; }
     virtual bool presentationUpdate() { return false; }
+    // A win the game shows on the score board (never 0).
+    virtual void showWin(int64_t value);
+    // The pause of FINISH, in frames.
+    virtual uint32_t finishPause() const { return values().finishPause; }
+    // The bonus announcement runs; a big win is on offer.
+    bool announcing() const { return m_bonus != 0; }
+    bool bigWin() const { return m_dance; }
 
     // The strips and items of the last spin reply taken, and the types of its bonus items.
     const std::vector<std::vector<std::string>>& elements() const { return m_elements; }

@@ -299,7 +299,7 @@ def build():
                                        rect(520, 60, 112, 150, {"color": "#000000", "alpha": 0.35}, "#A0C080", 6),
                                        poly([[540, 100], [556, 96], [572, 100], [568, 106], [544, 106]], "#FFE040"),
                                        rect(544, 150, 24, 12, "#B03A20")],
-                       [text("title", "PULL A ROPE", 0, 18, 520, 24, "#FFF0A0"),
+                       [text("title", "PULL A ROPE", 520, 68, 112, 14, "#FFF0A0"),
                         text("win", "BANANA = WIN", 520, 110, 112, 11, "#FFE040"),
                         text("hit", "HARD = HIT", 520, 170, 112, 11, "#F08050"),
                         text("helm", "HAT SAVES 1", 520, 186, 112, 11, "#F0F0F0")]))
@@ -324,7 +324,8 @@ def build():
                                      rect(12, 12, BOARD_W - 24, BOARD_H - 24, {"color": "#FFFFFF", "alpha": 0.1},
                                           "#A0C0FF", 8)],
                     [text("mark", "?", 0, 50, BOARD_W, 72, "#FFFFFF")]))
-    out.append(pose("BoardWinBB", [rect(0, 0, BOARD_W, BOARD_H, grad("#FFE070", "#C08010"), "#603000", 10)],
+    out.append(pose("BoardWinBB", [rect(0, 0, BOARD_W, BOARD_H, grad("#FFE070", "#C08010"), "#603000", 10),
+                                   rect(18, 72, BOARD_W - 36, 56, "#3A2008", "#603000", 8)],
                     [text("word", "WIN", 0, 24, BOARD_W, 26, "#603000"),
                      text("times", "x BET", 0, 150, BOARD_W, 18, "#603000")]))
     out.append(pose("BoardLoseBB", [rect(0, 0, BOARD_W, BOARD_H, grad("#707070", "#303030"), "#101010", 10),

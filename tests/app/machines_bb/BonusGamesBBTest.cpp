@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "devserver/BrambloMath.h"
 #include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/clip/ClipRenderer.h"
+#include "runtime/display/DrawListRasterizer.h"
 #include "tests/app/slots_frame/WidgetShell.h"
 
 namespace {
@@ -516,3 +520,75 @@ TEST_F(BBBonusGames, TheMascotsLabelsFollowTheFuseAndTheSideAndItPointsInTurnEve
 }
 
 }  // namespace
+
+namespace drawing {
+
+// The bonus and super screens drawn as the client draws them.
+class BBBonusDrawing : public BBBonusGames {
+protected:
+    rt::Bitmap draw(const char* name) {
+        rt::ClipRenderer renderer{stage};
+        rt::DrawList list;
+        renderer.drawInto(list);
+        rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
+        if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/" + name);
+        return b;
+    }
+    static bool yellowIn(const rt::Bitmap& b, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = b.pixel(x, y);
+                const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+                if (r > 200 && g > 200 && bl < 140) return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(BBBonusDrawing, AWonNumberAFallingObjectAndThePulledRopeAreToldApart) {
+    stage.root().getChildAt(0)->setVisible(false);  // the panel screen
+    superClip->setVisible(false);
+    main->autoPlayOn = true;
+    bonus->reset();
+    bonus->onMath("BONS", "7 0 12");
+    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == BonusGameBB::SHOW_WIN; }));
+    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == BonusGameBB::PRIZE; }));
+    for (int i = 0; i < 24; ++i) frame(*bonus);  // the hard object in the middle of its fall
+    const rt::Bitmap b = draw("bb_bonus.png");
+    // Rope 1's number 7 stands in yellow at rest: the pixels it changes are its own yellow.
+    bonusClip->childClip("prize1")->setVisible(false);
+    const rt::Bitmap without = draw("bb_bonus_without_number.png");
+    bonusClip->childClip("prize1")->setVisible(true);
+    int changed = 0, yellow = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            if (b.pixel(x, y) == without.pixel(x, y)) continue;
+            ++changed;
+            yellow += yellowIn(b, x, y, x + 1, y + 1);
+        }
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(yellow, changed / 2);
+    // Rope 2 is gone; rope 3 still hangs.
+    EXPECT_FALSE(bonusClip->childClip("rope2")->visible());
+    EXPECT_TRUE(bonusClip->childClip("rope3")->visible());
+    EXPECT_NE(bonus->object(), "banan");
+}
+
+TEST_F(BBBonusDrawing, TheChosenBoardShowsItsPrizeAndTheOtherStaysClosed) {
+    stage.root().getChildAt(0)->setVisible(false);
+    bonusClip->setVisible(false);
+    super->reset();
+    super->onMath("SBNS", "20");
+    ASSERT_TRUE(stage.tap("super/tablo2"));
+    ASSERT_TRUE(until(*super, [&] { return super->mode() == SuperGameBB::WIN; }));
+    const rt::Bitmap b = draw("bb_super.png");
+    std::set<uint32_t> left, right;
+    for (int y = 0; y < b.height(); y += 4) {
+        for (int x = 0; x < b.width() / 2; x += 4) left.insert(b.pixel(x, y));
+        for (int x = b.width() / 2; x < b.width(); x += 4) right.insert(b.pixel(x, y));
+    }
+    EXPECT_NE(left, right);
+    EXPECT_EQ(glyphs(superClip->childClip("prize2"), 3), " 20");
+}
+
+}  // namespace drawing
