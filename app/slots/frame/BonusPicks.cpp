@@ -1,5 +1,7 @@
 #include "app/slots/frame/BonusPicks.h"
 
+#include <algorithm>
+
 #include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/MathLine.h"
 #include "app/view/zantrova/QuibloButtons.h"
@@ -26,6 +28,34 @@ int64_t BonusPicks::valueAt(const std::vector<int64_t>& values, int step) {
 QuibloButtons* BonusPicks::panel(IGameShell* shell) {
     QuibloButtons* b = shell ? shell->buttons() : nullptr;
     return b && b->buttonCount() > QuibloButtons::START ? b : nullptr;
+}
+
+void BonusPicks::namePicks(IGameShell* shell, const char* word) {
+    QuibloButtons* b = panel(shell);
+    if (!b) return;
+    b->disableAll();
+    b->resetAllNames();
+    const uint32_t ids[] = {QuibloButtons::LINE1, QuibloButtons::LINE3, QuibloButtons::LINE5, QuibloButtons::LINE7,
+                            QuibloButtons::LINE9};
+    for (uint32_t i = 0; i < 5; ++i) b->setName(ids[i], word, std::to_string(i + 1));
+}
+
+void BonusPicks::offerClosed(IGameShell* shell, const std::vector<bool>& closed) {
+    QuibloButtons* b = panel(shell);
+    if (!b || shell->autoPlay()) return;
+    for (size_t i = 0; i < closed.size(); ++i)
+        if (closed[i]) b->enable(static_cast<uint32_t>(i));
+}
+
+uint32_t BonusPicks::totalBet(IGameShell* shell) {
+    return shell ? static_cast<uint32_t>(std::clamp<int64_t>(shell->getTotalBet(), 0, UINT32_MAX)) : 1;
+}
+
+int BonusPicks::nextWon(const std::vector<int64_t>& values, int step) {
+    do {
+        ++step;
+    } while (step < static_cast<int>(values.size()) && values[static_cast<size_t>(step)] == 0);
+    return step;
 }
 
 std::string BonusPicks::idleQueue(IGameShell* shell, const std::string& drive, const std::string& scratch) {

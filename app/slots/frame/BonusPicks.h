@@ -17,6 +17,21 @@ namespace app {
 class IGameShell;
 class QuibloButtons;
 
+// The modes of the pick-based bonus games: the same names and numbers in each.
+struct BonusModes {
+    static constexpr int INIT = 0;
+    static constexpr int WAIT = 1;
+    static constexpr int OPEN = 2;
+    static constexpr int END_OPEN = 3;
+    static constexpr int PRIZE = 4;
+    static constexpr int WIN = 5;
+    static constexpr int LOSE = 6;
+    static constexpr int SHOW_WIN = 7;
+    static constexpr int MOVE_WIN_BEGIN = 8;
+    static constexpr int MOVE_WIN = 9;
+    static constexpr int FINISH = 10;
+};
+
 // What the pick-based bonus games share: the result reply read as a list of values, and the
 // pickable objects' clips with their click listeners.
 class BonusPicks {
@@ -30,6 +45,15 @@ public:
 
     // The shell's panel when it has the buttons the games use, else null.
     static QuibloButtons* panel(IGameShell* shell);
+    // The start of a pick game's panel: buttons 0 to 8 off, their labels restored, and LINE1 to
+    // LINE9 named with the object word and the numbers "1" to "5".
+    static void namePicks(IGameShell* shell, const char* word);
+    // Unless autoplay picks, the pick button of every object still closed is enabled.
+    static void offerClosed(IGameShell* shell, const std::vector<bool>& closed);
+    // The shell's total bet as the counter's multiplier.
+    static uint32_t totalBet(IGameShell* shell);
+    // The index of the next value above 0 after `step`; the list's size when none is left.
+    static int nextWon(const std::vector<int64_t>& values, int step);
     // The waiting figure's next idle run, drawn at even chance: the drive label and a pause of
     // 120, or one to three scratches, the drive label and a pause of 60.
     static std::string idleQueue(IGameShell* shell, const std::string& drive, const std::string& scratch);

@@ -11,6 +11,8 @@ import json
 import math
 import os
 
+from ostravin_bonus import ellipse, grad, poly, pose, rect
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "bramblo_bonus.json")
 
@@ -25,51 +27,13 @@ BOARD_X = (80, 400)
 BOARD_Y, BOARD_W, BOARD_H = 96, 160, 200
 
 
-def rect(x, y, w, h, fill, stroke=None, radius=0, alpha=None):
-    r = {"type": "rect", "x": x, "y": y, "width": w, "height": h, "fill": fill}
-    if radius:
-        r["radius"] = radius
-    if stroke:
-        r["stroke"] = {"color": stroke, "width": 2}
-    if alpha is not None:
-        r["alpha"] = alpha
-    return r
-
-
-def ellipse(x, y, w, h, fill, stroke=None):
-    e = {"type": "ellipse", "x": x, "y": y, "width": w, "height": h, "fill": fill}
-    if stroke:
-        e["stroke"] = {"color": stroke, "width": 2}
-    return e
-
-
-def poly(points, fill, stroke=None):
-    p = {"type": "polygon", "points": points, "fill": fill}
-    if stroke:
-        p["stroke"] = {"color": stroke, "width": 2}
-    return p
-
-
 def line(points, color, width):
     return {"type": "polyline", "points": points, "stroke": {"color": color, "width": width}}
-
-
-def grad(a, b, angle=90):
-    return {"gradient": [{"at": 0, "color": a}, {"at": 1, "color": b}], "angle": angle}
 
 
 def text(name, t, x, y, w, size, color, align="center"):
     return {"name": name, "text": t, "x": x, "y": y, "width": w, "height": size + 6, "size": size,
             "align": align, "color": color, "bold": True}
-
-
-def pose(name, shapes, children=None, comment=None):
-    s = {"name": name, "frames": 1, "stops": "all", "shapes": shapes}
-    if children:
-        s["children"] = children
-    if comment:
-        s["comment"] = comment
-    return s
 
 
 def runs_symbol(name, runs, comment, out, bounds=None):

@@ -15,7 +15,7 @@
 #include "runtime/clip/Clip.h"
 #include "runtime/clip/ClipRenderer.h"
 #include "runtime/display/DrawListRasterizer.h"
-#include "tests/app/slots_frame/WidgetShell.h"
+#include "tests/app/slots_frame/BonusShellDouble.h"
 
 namespace {
 
@@ -25,41 +25,8 @@ using app::QuibloButtons;
 using app::SuperGameBB;
 using Lines = std::vector<std::string>;
 
-// What a digit display's glyphs show, leftmost place first.
-std::string glyphs(const rt::Clip* display, int places) {
-    std::string out;
-    for (int p = places; p >= 1; --p) {
-        const int f = display->childClip("num" + std::to_string(p))->currentFrame();
-        out += f <= 10 ? static_cast<char>('0' + f - 1) : f == 11 ? ' ' : '?';
-    }
-    return out;
-}
-
-// A shell that keeps the win, the fuse and the total bet, and records what the game sends,
-// where it switches to and whether it called the error recovery.
-struct GameShellDouble : slottest::WidgetShell {
-    using WidgetShell::WidgetShell;
-    Lines sent;
-    std::vector<int> switched;
-    std::vector<std::string> errors;
-    int64_t win = 0;
-    int64_t totalBet = 9;
-    uint64_t fuse = 0;
-    std::vector<int64_t> winAtSend;
-
-    void send(const std::string& line) override {
-        sent.push_back(line);
-        winAtSend.push_back(win);
-        log.push_back("send " + line);
-    }
-    void setGame(int screen) override { switched.push_back(screen); }
-    int64_t getWin() const override { return win; }
-    void setWin(int64_t v) override { win = v; }
-    void setWin(const std::string& v) override { win = app::MathLine::toWhole(v); }
-    int64_t getTotalBet() const override { return totalBet; }
-    uint64_t getFuse() const override { return fuse; }
-    void error(const std::string& text) override { errors.push_back(text); }
-};
+using slottest::glyphs;
+using slottest::GameShellDouble;
 
 class BBBonusGames : public slottest::WidgetWorld {
 protected:
@@ -369,8 +336,6 @@ TEST_F(BBBonusGames, CountingPausesThirtyFramesBeforeEachValueAndLeavesSixtyFram
     main->autoPlayOn = true;
     playBonus("1 1 1 1 1");
     // GETW, then 30 frames of pause and the counter's first step on its 20th update.
-    size_t getw = 0;
-    while (main->log[getw] != "send GETW") ++getw;
     std::vector<size_t> steps;
     for (size_t i = 1; i < wins.size(); ++i)
         if (wins[i] != wins[i - 1]) steps.push_back(i);

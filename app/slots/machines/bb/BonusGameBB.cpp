@@ -16,8 +16,6 @@ namespace app {
 
 namespace {
 
-using B = QuibloButtons;
-
 constexpr std::array<int, BonusGameBB::MAX_PRIZE> SWING_OFFSET{0, 18, 36, 72, 54};
 constexpr const char* HARD[] = {"anvil", "brick", "coconut"};
 
@@ -98,13 +96,8 @@ int64_t BonusGameBB::value() const { return BonusPicks::valueAt(m_wins, m_step);
 
 void BonusGameBB::reset() {
     if (!alive()) return;
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-        b->disableAll();
-        b->resetAllNames();
-        const uint32_t ids[] = {B::LINE1, B::LINE3, B::LINE5, B::LINE7, B::LINE9};
-        for (uint32_t i = 0; i < MAX_PRIZE; ++i) b->setName(ids[i], "ROPE", std::to_string(i + 1));
-    }
-    m_counter->setMultiplier(static_cast<uint32_t>(std::clamp<int64_t>(m_main->getTotalBet(), 0, UINT32_MAX)));
+    BonusPicks::namePicks(m_main, "ROPE");
+    m_counter->setMultiplier(BonusPicks::totalBet(m_main));
     m_counter->reset();
     m_main->setWin(m_main->getWin());
     for (int i = 0; i < MAX_PRIZE; ++i) {
@@ -158,12 +151,7 @@ void BonusGameBB::onMath(const std::string& command, const std::string& text) {
 }
 
 void BonusGameBB::offer() {
-    if (!m_main->autoPlay()) {
-        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-            for (int i = 0; i < MAX_PRIZE; ++i)
-                if (m_positions[static_cast<size_t>(i)]) b->enable(static_cast<uint32_t>(i));
-        }
-    }
+    BonusPicks::offerClosed(m_main, m_positions);
     m_mode = WAIT;
     m_delay = 0;
 }
@@ -351,9 +339,7 @@ void BonusGameBB::moveWinUpdate() {
     }
     m_select = m_order.front();
     m_order.erase(m_order.begin());
-    do {
-        ++m_step;
-    } while (m_step < static_cast<int>(m_wins.size()) && m_wins[static_cast<size_t>(m_step)] == 0);
+    m_step = BonusPicks::nextWon(m_wins, m_step);
     m_counter->set(value(), m_main->getWin());
     m_delay = 30;
 }

@@ -24,19 +24,8 @@ class myText;
 // gives every pick's value before the first pick; the rope chosen only decides where it shows.
 // The won values are counted into the win in pick order; five values with no more zeros than the
 // helmet could take lead to the super game.
-class BonusGameBB : public ISlotScreen {
+class BonusGameBB : public ISlotScreen, public BonusModes {
 public:
-    static constexpr int INIT = 0;
-    static constexpr int WAIT = 1;
-    static constexpr int OPEN = 2;
-    static constexpr int END_OPEN = 3;
-    static constexpr int PRIZE = 4;
-    static constexpr int WIN = 5;
-    static constexpr int LOSE = 6;
-    static constexpr int SHOW_WIN = 7;
-    static constexpr int MOVE_WIN_BEGIN = 8;
-    static constexpr int MOVE_WIN = 9;
-    static constexpr int FINISH = 10;
     static constexpr int MAX_PRIZE = 5;
 
     // The rope's state while it follows the pull.

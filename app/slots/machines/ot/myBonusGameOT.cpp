@@ -83,13 +83,8 @@ std::string myBonusGameOT::withFuse(const char* label) const { return std::strin
 
 void myBonusGameOT::reset() {
     if (!alive()) return;
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-        b->disableAll();
-        b->resetAllNames();
-        const uint32_t ids[] = {B::LINE1, B::LINE3, B::LINE5, B::LINE7, B::LINE9};
-        for (uint32_t i = 0; i < 5; ++i) b->setName(ids[i], "SAFE", std::to_string(i + 1));
-    }
-    m_counter->setMultiplier(static_cast<uint32_t>(std::clamp<int64_t>(m_main->getTotalBet(), 0, UINT32_MAX)));
+    BonusPicks::namePicks(m_main, "SAFE");
+    m_counter->setMultiplier(BonusPicks::totalBet(m_main));
     m_counter->reset();
     m_main->setWin(m_main->getWin());
     m_fuse = m_main->getFuse() > 0;
@@ -130,11 +125,8 @@ void myBonusGameOT::onMath(const std::string& command, const std::string& text) 
 int64_t myBonusGameOT::value() const { return BonusPicks::valueAt(m_wins, m_step); }
 
 void myBonusGameOT::offer() {
+    BonusPicks::offerClosed(m_main, m_positions);
     if (!m_main->autoPlay()) {
-        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-            for (int i = 0; i < MAX_PRIZE; ++i)
-                if (m_positions[static_cast<size_t>(i)]) b->enable(static_cast<uint32_t>(i));
-        }
         m_manWait->reset(withFuse("drive2"));
         go(child("shadow"), "on", false);
         go(child("man"), "hide", false);
@@ -332,9 +324,7 @@ void myBonusGameOT::moveWinUpdate() {
     }
     m_select = m_order.front();
     m_order.erase(m_order.begin());
-    do {
-        ++m_step;
-    } while (m_step < static_cast<int>(m_wins.size()) && m_wins[static_cast<size_t>(m_step)] == 0);
+    m_step = BonusPicks::nextWon(m_wins, m_step);
     m_counter->set(value(), m_main->getWin());
     m_delay = 30;
 }

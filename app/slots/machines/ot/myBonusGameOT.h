@@ -22,19 +22,8 @@ class myText;
 // (in total bets, 0 = dynamite) before the first pick; the player only chooses where each
 // value shows. The fuse puts out one dynamite; an unsaved one ends the picking. The won values
 // are counted into the win in pick order, then the super game follows when enough safes won.
-class myBonusGameOT : public ISlotScreen {
+class myBonusGameOT : public ISlotScreen, public BonusModes {
 public:
-    static constexpr int INIT = 0;
-    static constexpr int WAIT = 1;
-    static constexpr int OPEN = 2;
-    static constexpr int END_OPEN = 3;
-    static constexpr int PRIZE = 4;
-    static constexpr int WIN = 5;
-    static constexpr int LOSE = 6;
-    static constexpr int SHOW_WIN = 7;
-    static constexpr int MOVE_WIN_BEGIN = 8;
-    static constexpr int MOVE_WIN = 9;
-    static constexpr int FINISH = 10;
     static constexpr int MAX_PRIZE = 4;
 
     myBonusGameOT(rt::Clip* clip, IGameShell* shell);
