@@ -356,7 +356,10 @@ def build():
 
 
 def main():
+    # The bonus and super games' own sounds; tools/machine_art.py puts them on BB's sound channel.
+    sounds = [("bonus_hit", 400), ("bonus_eat", 500), ("sbns_music", 1500), ("sbns_lose", 900)]
     art = {"format": 1,
+           "sounds": [{"name": n, "file": "sounds/bb/%s.wav" % n, "durationMs": d} for n, d in sounds],
            "comment": "Machine BB's bonus and super screens, written by tools/bramblo_bonus.py. The bonus values "
                       "fit two places (the dev server draws at most 99 total bets), the super prize three (at most "
                       "999); a wider number shows \"?\" in every place.",

@@ -25,8 +25,8 @@ using app::QuibloButtons;
 using app::SuperGameBB;
 using Lines = std::vector<std::string>;
 
-using slottest::glyphs;
 using slottest::GameShellDouble;
+using slottest::glyphs;
 
 class BBBonusGames : public slottest::WidgetWorld {
 protected:
@@ -239,6 +239,42 @@ TEST_F(BBBonusGames, ThePanelNamesTheRopesAndOffersOnlyTheClosedOnesOnceTheReply
     EXPECT_EQ(bonus->select(), 1);
     panel->release(3);
     panel->release(1);
+}
+
+TEST_F(BBBonusGames, AClosedRopeAndABoardLookDifferentUnderThePointerWhileThePickIsOpen) {
+    auto over = [&](const char* path) {
+        const rt::ArtRect b = stage.find(path)->globalBounds();
+        stage.pointerMove(b.x + b.width / 2, b.y + b.height / 2);
+    };
+    rt::Clip* rope3 = bonusClip->childClip("rope3");
+    superClip->setVisible(false);  // above the bonus screen
+    bonus->reset();
+    over("bonus/rope3");
+    EXPECT_EQ(rope3->scaleX(), 1);  // no reply yet: no pick, no look
+    stage.pointerMove(-100, -100);
+    bonus->onMath("BONS", "5 5");
+    frame(*bonus);
+    over("bonus/rope3");
+
+    EXPECT_GT(rope3->scaleX(), 1);
+    stage.pointerMove(-100, -100);
+    EXPECT_EQ(rope3->scaleX(), 1);
+    over("bonus/rope3");
+    ASSERT_TRUE(stage.tap("bonus/rope3"));
+    EXPECT_EQ(rope3->scaleX(), 1);  // picked: the look goes with the pick
+    superClip->setVisible(true);
+    bonusClip->setVisible(false);
+    rt::Clip* board = superClip->childClip("tablo1");
+    const double top = board->y();
+    super->reset();
+    super->onMath("SBNS", "5");
+    over("super/tablo1");
+    EXPECT_LT(board->y(), top);
+    stage.pointerMove(-100, -100);
+    EXPECT_EQ(board->y(), top);
+    over("super/tablo1");
+    ASSERT_TRUE(stage.tap("super/tablo1"));
+    EXPECT_EQ(board->y(), top);
 }
 
 TEST_F(BBBonusGames, TheRopeFollowsThePullAndTheObjectFallsCatchesAndRisesOnItsFrames) {

@@ -64,6 +64,10 @@ TEST_F(BBOnTheMachine, ABonusSpinAnnouncesFor180FramesThenPlaysRopesAndBoardsAnd
     for (n = 0; n < 8000 && machine()->getCredit() < credit + prize; ++n) frame();
     EXPECT_EQ(machine()->getCredit(), credit + prize);
     EXPECT_EQ(rounds(), (Lines{"BONS", "GETW", "SBNS", "GETW", "TAKE"}));
+    // The games' sounds reach the machine's sound channel.
+    for (const char* s : {"bonus_eat", "bonus_raise", "move_num_bonus", "sbns_music", "sbns_open", "sbns_win"})
+        EXPECT_GT(sounds->playCount(s), 0u) << s;
+    EXPECT_EQ(sounds->playCount("bonus_hit"), 0u);
 }
 
 TEST_F(BBOnTheMachine, SixValuesNeverLeadToTheSuperGameAndAnEmptySuperReplyEndsInTheRecovery) {
@@ -77,6 +81,7 @@ TEST_F(BBOnTheMachine, SixValuesNeverLeadToTheSuperGameAndAnEmptySuperReplyEndsI
     const Lines sent = rounds();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "SBNS"), 0);
     EXPECT_EQ(machine()->getWin(), 25 * 9);
+    EXPECT_EQ(sounds->playCount("sbns_music"), 0u);
     // A super game whose reply is empty: the machine resets the session and comes back to MAIN.
     math.holdWin(1, 25 * 9);
     for (int n = 0; n < 4000 && machine()->getWin() > 0; ++n) frame();

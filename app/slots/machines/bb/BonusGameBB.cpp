@@ -100,9 +100,11 @@ void BonusGameBB::reset() {
     m_counter->setMultiplier(BonusPicks::totalBet(m_main));
     m_counter->reset();
     m_main->setWin(m_main->getWin());
+    m_clicks.removeHover();
     for (int i = 0; i < MAX_PRIZE; ++i) {
         rt::Clip* r = rope(i);
         if (!r) continue;
+        r->setScaleX(1);
         r->gotoAndPlay("swing");
         if (SWING_OFFSET[static_cast<size_t>(i)] > 0)
             r->gotoAndPlay(r->currentFrame() + SWING_OFFSET[static_cast<size_t>(i)]);
@@ -152,8 +154,14 @@ void BonusGameBB::onMath(const std::string& command, const std::string& text) {
 
 void BonusGameBB::offer() {
     BonusPicks::offerClosed(m_main, m_positions);
+    if (!m_main->autoPlay()) m_clicks.listenHover(m_ropes, [this](int i, bool over) { hover(i, over); });
     m_mode = WAIT;
     m_delay = 0;
+}
+
+void BonusGameBB::hover(int i, bool over) {
+    if (!alive() || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)]) return;
+    if (rt::Clip* r = rope(i)) r->setScaleX(over ? 1.6 : 1);
 }
 
 void BonusGameBB::pick(int i, bool byClick) {
@@ -164,6 +172,9 @@ void BonusGameBB::pick(int i, bool byClick) {
     m_positions[static_cast<size_t>(i)] = false;
     m_select = i;
     if (QuibloButtons* b = BonusPicks::panel(m_main)) b->disableAll();
+    m_clicks.removeHover();
+    for (rt::Clip* r : m_ropes)
+        if (r) r->setScaleX(1);
     if (m_pos) m_pos->gotoAndStop(i + 1);
     mascot("pull", true, true);
     if (m_body) m_body->gotoAndStop("hide");

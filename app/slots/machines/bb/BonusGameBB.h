@@ -63,6 +63,8 @@ private:
     bool mascotStopped();
     void pick(int i, bool byClick);
     void offer();
+    // The hover look of a closed rope while the pick is open: drawn thicker.
+    void hover(int i, bool over);
     void pickUpdate();
     void openUpdate();
     void endOpen();

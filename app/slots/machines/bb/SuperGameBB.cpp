@@ -13,7 +13,15 @@ const TwoSidedSuperGame::Settings SETTINGS{"tablo", 3, false, false, SuperGameBB
 
 }  // namespace
 
-SuperGameBB::SuperGameBB(rt::Clip* clip, IGameShell* shell) : TwoSidedSuperGame(clip, shell, SETTINGS) {}
+SuperGameBB::SuperGameBB(rt::Clip* clip, IGameShell* shell) : TwoSidedSuperGame(clip, shell, SETTINGS) {
+    for (int s = 0; s < 2; ++s)
+        if (rt::Clip* b = indexed("tablo", s)) m_boardTop[s] = b->y();
+}
+
+void SuperGameBB::onHover(int side, bool over) {
+    if (m_mode != WAIT || m_select >= 0 || side < 0 || side > 1) return;
+    if (rt::Clip* b = indexed("tablo", side)) b->setY(m_boardTop[side] - (over ? 8 : 0));
+}
 
 std::string SuperGameBB::look(const char* base, int side) const {
     return std::string(base) + (m_main && m_main->getFuse() ? "F" : "") + (side == 1 ? "_m" : "");
@@ -32,14 +40,20 @@ int SuperGameBB::mascotFrame() const {
 }
 
 void SuperGameBB::onReset() {
-    for (int s = 0; s < 2; ++s)
-        if (rt::Clip* b = indexed("tablo", s)) b->gotoAndStop(1);
+    for (int s = 0; s < 2; ++s) {
+        if (rt::Clip* b = indexed("tablo", s)) {
+            b->gotoAndStop(1);
+            b->setY(m_boardTop[s]);
+        }
+    }
     m_look = true;
     mascot("finger", 0, false);
     m_wait = 0;
 }
 
 void SuperGameBB::onChoose(int side, bool byClick) {
+    for (int s = 0; s < 2; ++s)
+        if (rt::Clip* b = indexed("tablo", s)) b->setY(m_boardTop[s]);
     m_main->stopAllSounds();
     m_main->playSound("sbns_open");
     const bool won = m_win > 0;

@@ -31,6 +31,8 @@ protected:
     void onReset() override;
     void onChoose(int side, bool byClick) override;
     void showLeft(int64_t left) override;
+    // The hover look of a board while the pick is open: lifted a little.
+    void onHover(int side, bool over) override;
 
 private:
     // The mascot's label for a base: "F" while the fuse is set, "_m" for the right side.
@@ -43,6 +45,7 @@ private:
     int m_wait = 0;
     bool m_look = true;
     int m_mascotFrame = 0;
+    double m_boardTop[2] = {0, 0};
 };
 
 }  // namespace app
