@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -76,6 +77,7 @@ protected:
         }
         return nullptr;
     }
+    std::string windowPath() { return find(command({{"cmd", "tree"}})["tree"], "LoadSlotWindow"); }
     json window() {
         const json tree = command({{"cmd", "tree"}})["tree"];
         const json* w = nodeAt(tree, "LoadSlotWindow");
@@ -158,6 +160,33 @@ TEST_F(ModuleDownloadTest, ATamperedModuleIsRefusedInTheDownloadWindowAndNotStor
     size_t fetched = 0;
     for (const auto& h : server->httpArrivals()) fetched += h.path == "/slots/pellidor.zip";
     EXPECT_EQ(fetched, 2u);
+}
+
+TEST_F(ModuleDownloadTest, AStoredModuleThatFailsShowsTheErrorAndRepeatFetchesItAgain) {
+    toTheList();
+    ASSERT_TRUE(tapTile(3));  // Tazzeli 2
+    ASSERT_TRUE(until([&] { return partText(window(), "percent") == "100%"; }));
+    frames(40);
+    ASSERT_EQ(command({{"cmd", "tap"}, {"path", windowPath() + "/cross"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return window().is_null(); }));
+    const std::filesystem::path file = storage / "modules" / "Tazzeli2.tsm";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "closed after the download: stored, not started";
+    {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(40);
+        f.put('#');
+    }
+    ASSERT_TRUE(tapTile(3));
+    ASSERT_TRUE(until([&] { return !window().is_null() && partText(window(), "play", "label") == "Repeat"; }));
+    EXPECT_EQ(partText(window(), "title"), "An error has occurred. Try again");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the failing module is deleted";
+    EXPECT_EQ(state()["current_slot"], -1);
+    frames(40);
+    ASSERT_EQ(command({{"cmd", "tap"}, {"path", windowPath() + "/play"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return partText(window(), "percent") == "100%"; })) << "Repeat downloads it again";
+    frames(40);
+    ASSERT_EQ(command({{"cmd", "tap"}, {"path", windowPath() + "/play"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return state()["current_slot"] == 3 && slotCredit() > 0; }));
 }
 
 }  // namespace

@@ -93,7 +93,10 @@ bool AndroidZantrovaApi::setLoadedGame(int id, std::shared_ptr<const SlotModule>
     mGameClasses.erase(id);
     // Unloaded only now: the old machine's clip was taken off and torn down by the start.
     if (previous && previous != mCurrentLoadTask) previous->dispose(true);
-    return mGame != nullptr;
+    if (mGame) return true;
+    // No machine was made of it: back to the list rather than a current id that shows nothing.
+    setGame(Choose);
+    return false;
 }
 
 void AndroidZantrovaApi::clearOldGameData(int newId) {

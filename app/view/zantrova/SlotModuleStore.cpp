@@ -15,6 +15,7 @@ namespace app {
 namespace {
 
 constexpr const char* kChannel = "slots";
+constexpr const char* kPartSuffix = ".part";
 
 bool writeAll(int fd, std::string_view bytes) {
     size_t done = 0;
@@ -36,7 +37,16 @@ const std::array<const char*, 16> SlotModuleStore::FILES_NAME{
     "Doruvel", "Mirrowin", "Skarnel", "Skarnel2", "Ostravin", "Zelpaton", "Cindravo", "Cindravo2"};
 
 SlotModuleStore::SlotModuleStore(std::filesystem::path dir, rt::Ed25519::Key publicKey, SlotModule::Known known)
-    : m_dir(std::move(dir)), m_publicKey(publicKey), m_known(std::move(known)) {}
+    : m_dir(std::move(dir)), m_publicKey(publicKey), m_known(std::move(known)) {
+    // Temporary files of a write that never reached its rename.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(std::string(SlotModule::kFileExtension) + kPartSuffix) != std::string::npos &&
+            it->is_regular_file(ec))
+            std::filesystem::remove(it->path(), ec);
+    }
+}
 
 std::filesystem::path SlotModuleStore::filePath(int id) const {
     if (id < 0 || id > 15) return {};
@@ -65,7 +75,7 @@ std::string SlotModuleStore::store(int id, std::string_view bytes, const std::st
     std::filesystem::create_directories(m_dir, ec);
     auto tmp = path;
     static unsigned serial = 0;
-    tmp += ".part" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    tmp += kPartSuffix + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return "cannot create " + tmp.filename().string();
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,6 +297,109 @@ TEST_F(ModuleLoadingTest, ClipIsTornDownBeforeItsModuleIsDropped) {
     EXPECT_EQ(host->currentLoadTask(), nullptr);
     ASSERT_EQ(modules.size(), 2u);
     EXPECT_TRUE(modules[0].expired() && modules[1].expired()) << "leaving a machine drops its module";
+}
+
+TEST_F(ModuleLoadingTest, WhatIsStoredDecidesBetweenLoadingAndDownloading) {
+    const std::string address = url("/slots/quasmo.zip");
+    const fs::path file = root / "modules" / "Quasmo.tsm";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool downloads;
+        size_t entryAt;  // where the machine's entry stands afterwards
+    } cases[] = {
+        {"stored and current", [] {}, false, 0},
+        {"file missing, entry kept", [&] { fs::remove(file); }, true, 0},
+        {"file without an entry", [] { SlotModuleStore::removeSlotVersion(6); }, true, 1},
+        {"fetched from another address", [] { SlotModuleStore::setSlotVersion(6, "http://elsewhere/q.zip"); }, true, 0},
+    };
+    for (const auto& c : cases) {
+        fs::remove(file);
+        app::LocalDataManager::save(app::LocalDataManager::KEY_LOCAL_VERSION_GAMES, rt::Value::makeList());
+        download(6, address);
+        SlotModuleStore::setSlotVersion(8, "http://h/d");  // an entry after this one's
+        c.change();
+        const size_t fetched = server.requests().size();
+        log.clear();
+        Listener l(log);
+        host->setGameWithId(6, address, &l);
+        ASSERT_TRUE(pump([&] { return ended(); })) << c.what;
+        EXPECT_EQ(server.requests().size(), fetched + (c.downloads ? 1 : 0)) << c.what;
+        if (c.downloads) {
+            EXPECT_EQ(log.back(), "state 6 true") << c.what;
+            EXPECT_EQ(host->getCurrentGameId(), -1) << c.what << ": a download starts nothing";
+        } else {
+            EXPECT_EQ(log, (Log{"init Quasmo", "start -1 6"})) << c.what;
+        }
+        // One entry for the machine: kept or replaced in its place, else appended.
+        const rt::Value list = app::LocalDataManager::load(app::LocalDataManager::KEY_LOCAL_VERSION_GAMES);
+        ASSERT_EQ(list.size(), 2u) << c.what;
+        EXPECT_EQ(list.at(c.entryAt).get("slotId").asInt(), 6) << c.what;
+        EXPECT_EQ(list.at(c.entryAt).get("version").asString(), address) << c.what;
+        host->setGameWithId(AndroidZantrovaApi::Choose);
+    }
+}
+
+TEST_F(ModuleLoadingTest, DownloadStateIsReportedOnlyWhenItChanges) {
+    const std::string address = url("/slots/quasmo.zip");
+    EXPECT_FALSE(host->isLoadedGameToDevice(6, address));
+    EXPECT_FALSE(host->isLoadedGameToDevice(6, address));
+    EXPECT_TRUE(log.empty()) << "the first answer is recorded silently";
+    download(6, address);
+    log.clear();
+    EXPECT_TRUE(host->isLoadedGameToDevice(6, address));
+    EXPECT_FALSE(host->isLoadedGameToDevice(6, address + "?v=2"));
+    EXPECT_FALSE(host->isLoadedGameToDevice(6, address + "?v=2"));
+    EXPECT_EQ(log, (Log{"state 6 false"}));
+    EXPECT_TRUE(host->isLoadedGameToDevice(12, "")) << "a built-in machine is always there";
+}
+
+TEST_F(ModuleLoadingTest, RequestWithoutAddressGoesToTheListAndTellsNobody) {
+    host->setGameWithId(12);
+    ASSERT_EQ(host->getCurrentGameId(), 12);
+    Listener l(log);
+    host->setGameWithId(6, "", &l);
+    EXPECT_EQ(host->getCurrentGameId(), -1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ended()) << "the next request is taken";
+    download(6, url("/slots/quasmo.zip"));
+    EXPECT_EQ(log.back(), "state 6 true");
+}
+
+TEST_F(ModuleLoadingTest, AStoredModuleThisBuildCannotPlayIsAVisibleFailure) {
+    const std::string address = url("/slots/quasmo.zip");  // family OT
+    struct Case {
+        const char* what;
+        AndroidZantrovaApi::FamilyClass make;
+    } cases[] = {
+        {"no code for the family", nullptr},
+        {"the family's machine not made", [](const app::SlotContext&, const SlotModule&) { return nullptr; }},
+    };
+    for (const auto& c : cases) {
+        host->registerFamily("OT", c.make);
+        download(6, address);
+        log.clear();
+        Listener l(log);
+        host->setGameWithId(6, address, &l);
+        EXPECT_EQ(log, (Log{"startLoad 6", "failed"})) << c.what << ": the download window shows the error";
+        EXPECT_EQ(host->getCurrentGameId(), -1) << c.what;
+        EXPECT_TRUE(ended()) << c.what;
+        EXPECT_TRUE(host->isLoadedGameToDevice(6, address)) << c.what << ": the module itself is sound and kept";
+    }
+}
+
+TEST_F(ModuleLoadingTest, AStalledDownloadIsCancelledAndStoresNothingWhenTheRestArrives) {
+    holdDownloads();
+    Listener l(log);
+    host->setGameWithId(6, url("/slots/quasmo.zip"), &l);
+    ASSERT_TRUE(pump([&] { return server.requests().size() == 1 && host->startedLoadTask()->downloading(); }));
+    loop.advance(30000);
+    EXPECT_EQ(log.back(), "failed");
+    server.releaseHeld();
+    for (int i = 0; i < 50; ++i) loop.poll();
+    EXPECT_EQ(log.back(), "failed");
+    EXPECT_FALSE(fs::exists(root / "modules" / "Quasmo.tsm"));
+    EXPECT_EQ(SlotModuleStore::slotVersion(6), "");
 }
 
 }  // namespace

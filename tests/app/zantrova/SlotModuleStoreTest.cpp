@@ -129,6 +129,16 @@ TEST_F(SlotModuleStoreTest, StoredModuleThatFailsIsDeletedWithItsVersion) {
     EXPECT_FALSE(store->load(3).module) << "nothing stored";
 }
 
+TEST_F(SlotModuleStoreTest, LeftoversOfAnUnfinishedWriteGoWhenTheStoreOpens) {
+    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+    std::ofstream(root / "modules" / "Doruvel.tsm.part4242-1") << "half";
+    std::ofstream(root / "modules" / "notes.txt") << "kept";
+    store = std::make_unique<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret));
+    EXPECT_FALSE(fs::exists(root / "modules" / "Doruvel.tsm.part4242-1"));
+    EXPECT_TRUE(fs::exists(root / "modules" / "notes.txt"));
+    EXPECT_TRUE(store->load(6).module);
+}
+
 TEST_F(SlotModuleStoreTest, VersionStoreReplacesInPlaceAndSkipsMalformedEntries) {
     rt::Value list =
         rt::Value::makeList({rt::Value("junk"), rt::Value::makeMap({{"slotId", rt::Value(int32_t{9})}}),
