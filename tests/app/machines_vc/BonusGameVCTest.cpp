@@ -256,4 +256,22 @@ TEST_F(VCBonusGame, TheBoxesIdleSixFramesApartAndAutoplayTakesThemInOrder) {
     for (uint32_t id = 0; id < 5; ++id) EXPECT_FALSE(panel->isEnabled(id));
 }
 
+TEST_F(VCBonusGame, AButtonHeldWhenTheReplyComesOpensOneFrameAfterTheOfferAndTheLowerIdWins) {
+    bonus->reset();
+    panel->press(3);
+    panel->press(2);
+    frame(*bonus);
+    EXPECT_EQ(bonus->mode(), myBonusGameVC::INIT);  // no reply yet: nothing opens
+    bonus->onMath("BONS", "0:0 0:0 0:0 5 5");
+    frame(*bonus);  // the offer enables the buttons
+    EXPECT_EQ(bonus->mode(), myBonusGameVC::WAIT);
+    frame(*bonus);
+    EXPECT_EQ(bonus->mode(), myBonusGameVC::OPEN);
+    frame(*bonus);
+    EXPECT_EQ(part("box3")->currentLabel(), "blowStart");
+    EXPECT_EQ(part("box4")->currentLabel(), "play4");
+    panel->release(3);
+    panel->release(2);
+}
+
 }  // namespace

@@ -252,4 +252,22 @@ TEST_F(VCSuperGame, TheKeySwingsInAndBobsNearItsTargetWhichDropsFromTheFourthLoc
     EXPECT_LT(high, 260);
 }
 
+TEST_F(VCSuperGame, ALateKeyReplyShowsTheKeyButOffersItOnlyWhileAChoiceIsAwaited) {
+    main->sent.clear();
+    super->reset();
+    super->onMath("BNSL", "");
+    frame(*super);
+    hold(*super, QuibloButtons::LINE3);
+    ASSERT_EQ(super->mode(), mySuperGameVC::OPEN);
+    super->onMath("GETK", "+");
+    EXPECT_EQ(part("superKey")->currentLabel(), "show");
+    EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE9));
+    super->onMath("BNSO", "2");
+    ASSERT_GE(until(*super, [&] { return super->mode() == mySuperGameVC::WAIT; }), 0);
+    EXPECT_TRUE(panel->isEnabled(QuibloButtons::LINE9));
+    super->onMath("GETK", "+");  // no second key reply is read
+    hold(*super, QuibloButtons::LINE9);
+    EXPECT_EQ(main->sent.back(), "BNSO 0");
+}
+
 }  // namespace

@@ -135,7 +135,8 @@ void mySuperGameVC::onMath(const std::string& command, const std::string& text) 
         m_keyAsked = false;
         if (text != "+") return;
         show("superKey", "show");
-        if (!m_main->autoPlay())
+        // Offered now when a choice is awaited; otherwise the next offer enables it.
+        if (!m_main->autoPlay() && (m_mode == INIT || m_mode == WAIT))
             if (QuibloButtons* p = BonusPicks::panel(m_main)) p->enable(B::LINE9);
     } else if (command == "BNSL") {
         if (m_mode == INIT && m_step < 0) m_mathReady = true;
