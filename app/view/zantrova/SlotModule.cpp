@@ -96,6 +96,8 @@ SlotModule::Result SlotModule::read(std::span<const uint8_t> bytes, const rt::Ed
     auto parsed = rt::ArtParser::parseText(art->data, kArtEntry, known.symbol, known.sound);
     if (!parsed.ok) return fail("art: " + (parsed.errors.empty() ? std::string("invalid") : parsed.errors.front()));
     if (parsed.symbols.empty()) return fail("art holds no symbol");
+    // Its sounds would name files of the client's own folder; a module plays the built-in ones.
+    if (!parsed.sounds.empty()) return fail("art declares sounds");
 
     auto m = std::make_shared<SlotModule>();
     m->symbols = std::move(parsed.symbols);

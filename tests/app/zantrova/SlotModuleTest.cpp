@@ -86,6 +86,13 @@ TEST(SlotModuleTest, EveryFaultIsRefused) {
          5},
         {"bad art", module({{"machine.json", descriptor()}, {"art.json", R"({"symbols":[{"name":"game"}]})"}}), 5},
         {"empty art", module({{"machine.json", descriptor()}, {"art.json", R"({"symbols":[]})"}}), 5},
+        {"own sounds",
+         module({{"machine.json", descriptor()},
+                 {"art.json",
+                  R"({"sounds":[{"name":"s","file":"sounds/s.wav"}],"symbols":[{"name":"game","frames":1}]})"}}),
+         5},
+        {"no machine symbol",
+         module({{"machine.json", descriptor()}, {"art.json", R"({"symbols":[{"name":"other","frames":1}]})"}}), 5},
         {"empty file", "", 5},
     };
     for (const auto& c : cases) {
