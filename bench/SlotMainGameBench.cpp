@@ -20,6 +20,7 @@
 #include "runtime/core/FramePulse.h"
 #include "runtime/core/LineFramer.h"
 #include "runtime/core/Random.h"
+#include "runtime/sound/SoundMixer.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ struct World {
     rt::ManualClock clock;
     rt::EventLoop loop{clock};
     rt::FramePulse pulse{loop};
-    rt::ClipLibrary library;
+    rt::SoundMixer mixer;  // takes the sounds that the machines' sound frames name
+    rt::ClipLibrary library{&mixer};
     rt::ClipStage stage{pulse};
     rt::Random random{3};
     std::unique_ptr<QuietShell> shell;
