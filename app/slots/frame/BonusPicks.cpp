@@ -21,6 +21,18 @@ std::optional<std::vector<int64_t>> BonusPicks::readValues(const std::string& te
     return out;
 }
 
+bool BonusPicks::takeValues(IGameShell* shell, const std::string& command, const std::string& text,
+                            std::vector<int64_t>& values, int& mode) {
+    auto read = readValues(text);
+    if (!read) {
+        mode = -1;
+        if (shell) shell->error(command);
+        return false;
+    }
+    values = std::move(*read);
+    return true;
+}
+
 int64_t BonusPicks::valueAt(const std::vector<int64_t>& values, int step) {
     return step >= 0 && static_cast<size_t>(step) < values.size() ? values[static_cast<size_t>(step)] : 0;
 }

@@ -40,6 +40,10 @@ public:
     // or a field that is not an unsigned decimal number of at most 9 digits (the game then goes to
     // the shell's error recovery).
     static std::optional<std::vector<int64_t>> readValues(const std::string& text);
+    // A result reply taken into `values`; one that cannot be read stops the game (mode -1) and
+    // ends in the shell's error recovery, and false is returned.
+    static bool takeValues(IGameShell* shell, const std::string& command, const std::string& text,
+                           std::vector<int64_t>& values, int& mode);
     // The value of pick `step`: a value missing at the end of the list counts as 0.
     static int64_t valueAt(const std::vector<int64_t>& values, int step);
 

@@ -140,13 +140,7 @@ void BonusGameBB::reset() {
 
 void BonusGameBB::onMath(const std::string& command, const std::string& text) {
     if (!alive() || command != "BONS" || m_mode != INIT || m_mathReady) return;
-    auto values = BonusPicks::readValues(text);
-    if (!values) {
-        m_mode = -1;
-        m_main->error("BONS");
-        return;
-    }
-    m_wins = std::move(*values);
+    if (!BonusPicks::takeValues(m_main, command, text, m_wins, m_mode)) return;
     const auto zeros = std::count(m_wins.begin(), m_wins.end(), 0);
     m_superBonus = m_wins.size() == MAX_PRIZE && zeros <= static_cast<int64_t>(m_helmet);
     m_mathReady = true;

@@ -110,13 +110,7 @@ void myBonusGameOT::reset() {
 
 void myBonusGameOT::onMath(const std::string& command, const std::string& text) {
     if (!alive() || command != "BONS" || m_mode != INIT || m_mathReady) return;
-    auto values = BonusPicks::readValues(text);
-    if (!values) {
-        m_mode = -1;
-        m_main->error("BONS");
-        return;
-    }
-    m_wins = std::move(*values);
+    if (!BonusPicks::takeValues(m_main, command, text, m_wins, m_mode)) return;
     const auto won = std::count_if(m_wins.begin(), m_wins.end(), [](int64_t v) { return v > 0; });
     m_superBonus = won + (m_fuse ? 1 : 0) >= 4;
     m_mathReady = true;
