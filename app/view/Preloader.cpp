@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/localisation/LanguageManager.h"
 #include "app/platform/PlatformManager.h"
+#include "app/view/EmbeddedImage2X.h"
+#include "app/view/elements/ViewUtils.h"
 #include "app/view/layouts/IImmersiveMode.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Stage.h"
 #include "runtime/core/Trace.h"
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/Texture.h"
 
 namespace app {
 
@@ -35,6 +42,54 @@ std::shared_ptr<const rt::ArtSymbol> background(double width, double height) {
     s->bounds[1] = shape.rect;
     s->shapes.push_back(std::move(shape));
     return s;
+}
+
+// The width and height a PNG's header states; nothing for bytes that are no PNG.
+std::optional<std::pair<int, int>> pngSize(std::string_view bytes) {
+    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    const uint32_t w = word(16), h = word(20);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+}
+
+// The embedded picture as it is stored (turned a quarter clockwise). Its pixels are decoded only
+// when it is first drawn, so a headless run never spends the time or the memory.
+std::unique_ptr<rt::Clip> embeddedPicture() {
+    const std::string_view bytes = embeddedImage2X();
+    const auto size = pngSize(bytes);
+    rt::TexturePtr texture;
+    if (size) {
+        texture = rt::Texture::deferred(
+            size->first, size->second,
+            [bytes] {
+                return rt::Bitmap::decodePng(std::vector<uint8_t>(bytes.begin(), bytes.end()), "EmbeddedImage2X");
+            },
+            "EmbeddedImage2X");
+    }
+    if (!texture) {
+        rt::traceWarning(kChannel, "the embedded loading picture cannot be read: the loading screen shows without it");
+        return nullptr;
+    }
+    auto s = std::make_shared<rt::ArtSymbol>();
+    s->name = "EmbeddedImage2X";
+    s->frames = 1;
+    s->labelOn.assign(2, std::string());
+    s->labelInForce.assign(2, std::string());
+    s->stops.assign(2, true);
+    rt::ArtShape shape;
+    shape.type = rt::ArtShape::Type::Image;
+    shape.rect = rt::ArtRect{0, 0, static_cast<double>(size->first), static_cast<double>(size->second)};
+    shape.image = s->name;
+    shape.texture = std::move(texture);
+    s->bounds[1] = shape.rect;
+    s->shapes.push_back(std::move(shape));
+    return std::make_unique<rt::Clip>(std::move(s), "picture");
 }
 
 }  // namespace
@@ -132,7 +187,7 @@ void Preloader::setFullScreenButtonsState() {
 
 void Preloader::layout(double width, double height) {
     if (!mLaidOut) {
-        // First call: the container, the text line and the activation flag.
+        // First call: the container with the picture, the text line and the activation flag.
         mLaidOut = true;
         mIsActivate = true;
         rt::ArtText art;
@@ -141,10 +196,13 @@ void Preloader::layout(double width, double height) {
         art.bold = true;
         art.align = rt::ArtAlign::Center;
         art.height = TEXT_SIZE * 1.2;
-        mBgSprite =
-            &static_cast<rt::Clip&>(mClip->addChildAt(std::make_unique<rt::Clip>(background(0, 0), "loadBg"), 0));
+        mBgSprite = &static_cast<rt::Clip&>(mClip->addChildAt(std::make_unique<rt::Clip>("loadBg"), 0));
+        mFill = &static_cast<rt::Clip&>(mBgSprite->addChild(std::make_unique<rt::Clip>(background(0, 0), "fill")));
+        if (auto picture = embeddedPicture())
+            mPicture = &static_cast<rt::Clip&>(mBgSprite->addChild(std::move(picture)));
         mTextField = &static_cast<rt::ClipText&>(mClip->addChildAt(std::make_unique<rt::ClipText>("loadText", art), 1));
     }
+    const bool resized = std::max(width, height) != mLong || std::min(width, height) != mShort;
     mLong = std::max(width, height);
     mShort = std::min(width, height);
     if (mTextField) {
@@ -153,14 +211,44 @@ void Preloader::layout(double width, double height) {
         mTextField->setY(mShort - BOTTOM_MARGIN - mTextField->height());
     }
     if (!mBgSprite) return;
+    if (resized) placePicture();
     if (mBgSprite->width() < mLong || mBgSprite->height() < mShort) {
-        // Twice the screen, so that a larger screen after a turn is covered at once.
-        const bool shown = mBgSprite->visible();
-        mClip->removeChild(mBgSprite);
-        mBgSprite = &static_cast<rt::Clip&>(
-            mClip->addChildAt(std::make_unique<rt::Clip>(background(2 * mLong, 2 * mShort), "loadBg"), 0));
-        mBgSprite->setVisible(shown);
+        redrawFill();
     }
+}
+
+void Preloader::placePicture() {
+    if (!mPicture) return;
+    // Upright again, then as large as fits above the text line, centred in what is left.
+    mPicture->setTransformationMatrix(rt::Matrix());
+    ViewUtils::rotateAroundCenter(*mPicture, -90);
+    const double textHeight = mTextField ? mTextField->height() : TEXT_SIZE * 1.2;
+    const double below = textHeight + BOTTOM_MARGIN;
+    const double width = mPicture->width(), height = mPicture->height();
+    double fit = 1;
+    if (mShort > below) fit = std::min((mShort - below) / height, mLong / width);
+    // In the container's coordinates, which a large screen scales down.
+    const double scale = fit / mFactor;
+    mPicture->setScaleX(scale);
+    mPicture->setScaleY(scale);
+    mPicture->setPosition(mPicture->x() * scale + (mLong - width * fit) / 2 / mFactor,
+                          mPicture->y() * scale + (mShort - height * fit - below) / 2 / mFactor);
+}
+
+void Preloader::adjustForScreen(int fullScreenWidth, int fullScreenHeight) {
+    mFactor = std::max(fullScreenWidth, fullScreenHeight) > LARGE_SCREEN_SIDE ? LARGE_SCREEN_FACTOR : 1.0;
+    if (!mBgSprite) return;
+    mBgSprite->setScaleX(mFactor);
+    mBgSprite->setScaleY(mFactor);
+    redrawFill();
+    placePicture();
+}
+
+void Preloader::redrawFill() {
+    // Twice the screen, so that a larger screen after a turn is covered at once.
+    mBgSprite->removeChild(mFill);
+    mFill = &static_cast<rt::Clip&>(mBgSprite->addChildAt(
+        std::make_unique<rt::Clip>(background(2 * mLong / mFactor, 2 * mShort / mFactor), "fill"), 0));
 }
 
 void Preloader::setLoadText(const std::string& text) {
@@ -180,8 +268,17 @@ void Preloader::setLoadingVisible(bool visible) {
 
 void Preloader::removeLoadBitmap() {
     if (mBgSprite) {
-        mClip->removeChild(mBgSprite);
-        mBgSprite = nullptr;
+        const std::unique_ptr<rt::ClipNode> container = mClip->removeChild(mBgSprite);
+        // The picture's pixels go now, not when the last handle to its symbol does.
+        while (mBgSprite->numChildren() > 0) {
+            const std::unique_ptr<rt::ClipNode> child = mBgSprite->removeChild(mBgSprite->getChildAt(0));
+            const rt::Clip* clip = child ? child->asClip() : nullptr;
+            if (!clip || !clip->symbol()) continue;
+            for (const rt::ArtShape& shape : clip->symbol()->shapes) {
+                if (shape.texture) shape.texture->dispose();
+            }
+        }
+        mBgSprite = mFill = mPicture = nullptr;
         // Nothing is left to lay out.
         if (mFrameHandler != 0) mBackend.pulse.remove(mFrameHandler);
         mFrameHandler = 0;

@@ -17,8 +17,9 @@
 namespace app {
 
 // The loading object: the first object the starter makes. It sets the stage up, shows the
-// loading screen on the classic layer (a black picture container over the whole screen and one
-// centred line of loading text near the bottom) in the device's language, quits when sent to
+// loading screen on the classic layer (a picture container over the whole screen, holding a
+// black fill and the embedded loading picture, and one centred line of loading text near the
+// bottom) in the device's language, quits when sent to
 // the background before loading has finished, and once the application's content has loaded
 // makes the application object by its registered name. It owns the classic layer and, once
 // made, the application object, which stands inside it as its topmost child.
@@ -30,6 +31,10 @@ public:
     static constexpr uint32_t BACKGROUND_COLOR = 0x000000;
     static constexpr uint32_t STAGE_COLOR = 0x0074AF;
     static constexpr const char* NAME = "preloader";
+    // Screens whose larger full-screen side exceeds this show the picture's container at half
+    // scale.
+    static constexpr int LARGE_SCREEN_SIDE = 2000;
+    static constexpr double LARGE_SCREEN_FACTOR = 0.5;
     // The registered name of the application object's class.
     static constexpr const char* APPLICATION_CLASS = "Velmorin";
     using Registry = rt::ClassRegistry<Velmorin, Preloader&>;
@@ -60,6 +65,9 @@ public:
     // The picture container, or null once removed.
     rt::Clip* getLoadObject() const { return mBgSprite; }
     rt::ClipText* getTextField() const { return mTextField; }
+    // The embedded loading picture inside the container, or null once removed (or when the
+    // embedded picture cannot be read).
+    rt::Clip* getPicture() const { return mPicture; }
     rt::Clip& clip() const { return *mClip; }
     void setLoadingVisible(bool visible);
     // Takes the picture and the text line off the layer for good; the frame check ends.
@@ -67,6 +75,9 @@ public:
     // Lays the picture out for a screen of width by height pixels: the background never ends
     // short of it.
     void layout(double width, double height);
+    // The container's scale for a screen of that full-screen size: LARGE_SCREEN_FACTOR on large
+    // screens, else 1. The picture and the fill still cover the whole screen.
+    void adjustForScreen(int fullScreenWidth, int fullScreenHeight);
 
     // What the application object is made with.
     const Velmorin::Backend& backend() const { return mBackend; }
@@ -80,6 +91,8 @@ private:
     void onFrame();
     void finishLoading();
     void stopFollowingActivation();
+    void placePicture();
+    void redrawFill();
 
     Velmorin::Backend mBackend;
     rt::Settings mSettings;
@@ -88,7 +101,10 @@ private:
     rt::ClipStage mClassic;
     rt::Clip* mClip = nullptr;
     rt::Clip* mBgSprite = nullptr;
+    rt::Clip* mFill = nullptr;
+    rt::Clip* mPicture = nullptr;
     rt::ClipText* mTextField = nullptr;
+    double mFactor = 1;
     std::string mLoadText;
     double mLong = 0;
     double mShort = 0;

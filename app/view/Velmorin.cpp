@@ -121,6 +121,7 @@ Velmorin::Velmorin(Preloader& loading)
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
     Preloader::setFullScreenButtonsState();
+    loading.adjustForScreen(mBackend.stage.fullScreenWidth(), mBackend.stage.fullScreenHeight());
     resizeStage();
 }
 
@@ -273,7 +274,9 @@ void Velmorin::setLoadText(const std::string& text) { mLoading.setLoadText(text)
 
 const std::string& Velmorin::loadText() const { return mLoading.loadText(); }
 
-bool Velmorin::isLoadRemoved() const { return mLoading.getLoadObject() == nullptr; }
+rt::Clip* Velmorin::getLoadObject() const { return mLoading.getLoadObject(); }
+
+bool Velmorin::isLoadRemoved() const { return getLoadObject() == nullptr; }
 
 bool Velmorin::isLoadingOnScreen() const {
     const rt::Clip* picture = mLoading.getLoadObject();

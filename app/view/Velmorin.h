@@ -121,6 +121,8 @@ public:
     void setLoadText(const std::string& text);
     void removeLoadBitmap();
     bool isLoadRemoved() const;
+    // The loading picture's container, null once removed.
+    rt::Clip* getLoadObject() const;
     // Shows or hides the loading screen while it exists; nothing once it is removed.
     void setLoadingVisible(bool flag);
     // The loading screen exists and is shown.

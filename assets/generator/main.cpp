@@ -2,6 +2,7 @@
 // sounds, from the tables beside this directory. Same tables and fonts, same bytes out.
 //
 //   tolvane-assetgen --source <assets dir> --fonts <dir of .ttf files> --out <output dir>
+//   tolvane-assetgen --loading-picture <png file> --fonts <dir of .ttf files>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "assets/generator/FontFace.h"
 #include "assets/generator/GlyphSheet.h"
 #include "assets/generator/Image.h"
+#include "assets/generator/LoadingPicture.h"
 #include "assets/generator/Placeholder.h"
 #include "assets/generator/ShelfPacker.h"
 #include "assets/generator/Table.h"
@@ -254,6 +256,12 @@ bool addSounds(const Table& t, const fs::path& outDir) {
 int main(int argc, char** argv) {
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
+    if (args.count("--loading-picture") && args.count("--fonts")) {
+        const Image picture = LoadingPicture::draw(args["--fonts"]);
+        if (picture.width() == 0) return 1;
+        fs::create_directories(fs::path(args["--loading-picture"]).parent_path());
+        return picture.writePng(args["--loading-picture"]) ? 0 : 1;
+    }
     if (!args.count("--source") || !args.count("--fonts") || !args.count("--out")) {
         std::fprintf(stderr, "usage: %s --source DIR --fonts DIR --out DIR\n", argc > 0 ? argv[0] : "tolvane-assetgen");
         return 2;

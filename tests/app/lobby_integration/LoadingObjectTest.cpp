@@ -56,6 +56,25 @@ TEST_F(LoadingObjectTest, TheApplicationObjectIsMadeByItsRegisteredNameOnceTheCo
     EXPECT_TRUE(loadingObject->isActivate()) << "the flag keeps its value once loaded";
 }
 
+TEST_F(LoadingObjectTest, OnALargeScreenTheApplicationObjectHalvesThePicturesContainerWhichStillCoversIt) {
+    stage.setFullScreenSize(2560, 1440);
+    stage.setSize(2560, 1440);
+    startClient();
+    const rt::Clip* container = loadingObject->getLoadObject();
+    ASSERT_NE(container, nullptr);
+    ASSERT_NE(loadingObject->getPicture(), nullptr);
+    EXPECT_DOUBLE_EQ(container->scaleX(), app::Preloader::LARGE_SCREEN_FACTOR);
+    const rt::ArtRect cover = container->globalBounds();
+    EXPECT_GE(cover.width, 2560);
+    EXPECT_GE(cover.height, 1440);
+    const rt::ArtRect picture = loadingObject->getPicture()->globalBounds();
+    EXPECT_NEAR(picture.x + picture.width / 2, 1280, 1e-6);
+    EXPECT_LE(picture.y + picture.height, loadingObject->getTextField()->y() + 1e-6);
+    client->removeLoadBitmap();
+    EXPECT_EQ(client->getLoadObject(), nullptr);
+    EXPECT_EQ(loadingObject->getPicture(), nullptr);
+}
+
 TEST_F(LoadingObjectTest, EachLoadingScreenChangeRunsTheActivationPathAgainUntilTheScreenIsGone) {
     startClient();
     listen();
