@@ -120,6 +120,8 @@ public:
     void send(const std::string& line) override;
     void setGame(int screen) override;
     void setMsgBox(uint32_t scene, uint32_t a = 0, uint32_t b = 0) override;
+    // The message strip, null before the shell has made it.
+    IMsgBox* msgBox() const { return m_msgbox.get(); }
     void stopAllSounds() override;
     QuibloButtons* buttons() const override { return m_buttons; }
     bool autoPlay() const override { return m_autoPlay; }

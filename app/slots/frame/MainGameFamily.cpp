@@ -244,6 +244,8 @@ void MainGameFamily::startRails(const std::string& text) {
             ok = item.size() >= 4 && isNumber(item[2]) && isUnsigned(item[3]);
             const int64_t line = ok ? MathLine::toWhole(item[2]) : 0;
             ok = ok && line >= 1 && line <= 9;
+            if (values().lineMasks && item.size() >= 5)
+                ok = ok && item[4].size() == 5 && item[4].find_first_not_of("-012") == std::string::npos;
         }
     }
     if (!ok) {
@@ -269,6 +271,7 @@ void MainGameFamily::startRails(const std::string& text) {
 }
 
 void MainGameFamily::onAllRailStop() {
+    onReelsStopped();
     m_lineShow = 0;
     m_delay = values().firstItem;
     m_mode = SHOW_WIN;
@@ -298,6 +301,7 @@ void MainGameFamily::update() {
         case CREDIT_LIMIT: creditLimitBlink(); break;
         default: break;
     }
+    if (alive()) afterUpdate();
 }
 
 void MainGameFamily::waitUpdate() {
@@ -509,7 +513,7 @@ void MainGameFamily::showWinUpdate() {
                                                                          : before + amount);
             m_win = true;
             mascotLineWin();
-            scene(IMsgBox::WIN, toScene(line), toScene(amount));
+            showLineItem(item, at, line, amount);
             sound("main_win_line_" + std::to_string(m_lineShow + 1));
             m_winLines.push_back(static_cast<int>(line - 1));
         } else if (item[0] == "B") {
@@ -545,6 +549,7 @@ void MainGameFamily::showWinUpdate() {
                 m_dance = true;
                 sound("big_win_music");
             }
+            onOffer();
         }
         if (b) b->setName(B::START, "TAKE");
         m_delayNums = 0;
@@ -561,6 +566,7 @@ void MainGameFamily::takeOrRiskUpdate() {
     updateAnimation();
     QuibloButtons* b = panel();
     if ((b && b->clicked(B::START)) || m_main->autoPlay()) {
+        onOfferEnd();
         m_mode = TAKE;
         if (m_dance) m_main->stopAllSounds();
         return;
@@ -570,6 +576,7 @@ void MainGameFamily::takeOrRiskUpdate() {
         return;
     }
     if (b && b->clicked(B::BET)) {
+        onOfferEnd();
         m_main->setGame(IGameShell::RISK);
         m_mode = TAKE;
         return;
@@ -704,6 +711,10 @@ void MainGameFamily::setWin(int64_t value) {
 }
 
 void MainGameFamily::showWin(int64_t value) { m_main->setWin(value); }
+
+void MainGameFamily::showLineItem(const std::vector<std::string>&, size_t, int64_t line, int64_t amount) {
+    scene(IMsgBox::WIN, toScene(line), toScene(amount));
+}
 
 void MainGameFamily::setLines(int64_t n) {
     if (!m_win) m_main->setLines(n);

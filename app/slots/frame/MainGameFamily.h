@@ -65,6 +65,9 @@ public:
         bool clearNoticeOnSpin = false;
         // The take of a big win stops its music first, also when it comes back from the risk game.
         bool stopSoundsOnBigTake = false;
+        // An "L" item may carry its mask as a fifth field, one character per reel: the row of the
+        // winning cell or "-"; a mask of another form cannot be shown.
+        bool lineMasks = false;
     };
 
     MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values& memberValues);
@@ -104,6 +107,16 @@ protected:
     virtual void onFuse() {}
     // A spin's reply was taken and the reels turn.
     virtual void spinStarted() {}
+    // A line item (its fields split at ':') is shown: the strip's WIN scene.
+    virtual void showLineItem(const std::vector<std::string>& item, size_t token, int64_t line, int64_t amount);
+    // The reels stop; the win is offered (autoplay off) and the offer is answered.
+    virtual void onReelsStopped() {}
+    virtual void onOffer() {}
+    virtual void onOfferEnd() {}
+    // Every frame, in every mode, after the mode's step.
+    virtual void afterUpdate() {}
+    // The win display: a win of 0 leaves it as it is.
+    virtual void setWin(int64_t value);
     // The player acted: a spin starts, a line button sounds, BET asks for the next bet.
     virtual void wakeUp() {}
     // A member's own presentation once a spin's items are shown, before the bonus announcement
@@ -149,7 +162,6 @@ private:
     void showLines();
     void hideLines();
     void animateNums();
-    void setWin(int64_t value);
     void setLines(int64_t n);
     void notice(const char* label, bool restart);
     bool alive() const;
