@@ -63,6 +63,14 @@ uint32_t BonusPicks::totalBet(IGameShell* shell) {
     return shell ? static_cast<uint32_t>(std::clamp<int64_t>(shell->getTotalBet(), 0, UINT32_MAX)) : 1;
 }
 
+void BonusPicks::go(rt::Clip* clip, const char* label, bool play) {
+    if (!clip) return;
+    if (play) clip->gotoAndPlay(label);
+    else clip->gotoAndStop(label);
+}
+
+bool BonusPicks::at(const rt::Clip* clip, const char* label) { return clip && clip->currentLabel() == label; }
+
 int BonusPicks::nextWon(const std::vector<int64_t>& values, int step) {
     do {
         ++step;

@@ -61,6 +61,10 @@ public:
     // The waiting figure's next idle run, drawn at even chance: the drive label and a pause of
     // 120, or one to three scratches, the drive label and a pause of 60.
     static std::string idleQueue(IGameShell* shell, const std::string& drive, const std::string& scratch);
+    // A clip sent to a label, playing from it or stopped on it; nothing without the clip.
+    static void go(rt::Clip* clip, const char* label, bool play);
+    // Whether the clip stands at (or after) the label.
+    static bool at(const rt::Clip* clip, const char* label);
 
     BonusPicks() = default;
     BonusPicks(const BonusPicks&) = delete;

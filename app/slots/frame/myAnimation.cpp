@@ -120,6 +120,14 @@ myAnimation& myAnimation::reset(const std::string& list) {
     return *this;
 }
 
+myAnimation& myAnimation::playOnce(const std::string& label) {
+    return setLooping(false).clearQuery().setSequence(label).play();
+}
+
+myAnimation& myAnimation::playLooping(const std::string& list) {
+    return clearQuery().setSequence(list).setLooping(true).play();
+}
+
 bool myAnimation::end() const {
     rt::Clip* c = animation();
     return c && c->currentFrame() == m_lastFrame;

@@ -31,6 +31,13 @@ public:
     myAnimation& play();
     myAnimation& stop();
     myAnimation& reset(const std::string& list = "");
+    // One label played once: no loop, nothing queued.
+    myAnimation& playOnce(const std::string& label);
+    // Labels drawn at random from the list, one after the other, for as long as nothing else is
+    // asked for.
+    myAnimation& playLooping(const std::string& list);
+    // What was played has ended (or there is no clip to play it on).
+    bool done() const { return animation() == nullptr || realEnd(); }
     myAnimation& update();
     bool end() const;
     bool wait() const { return m_delay > 0; }

@@ -15,15 +15,8 @@ namespace app {
 
 namespace {
 
-using B = QuibloButtons;
-
-void go(rt::Clip* c, const char* label, bool play) {
-    if (!c) return;
-    if (play) c->gotoAndPlay(label);
-    else c->gotoAndStop(label);
-}
-
-bool at(const rt::Clip* c, const char* label) { return c && c->currentLabel() == label; }
+constexpr auto go = &BonusPicks::go;
+constexpr auto at = &BonusPicks::at;
 
 }  // namespace
 
@@ -63,25 +56,10 @@ rt::Clip* myBonusGamePD::child(const std::string& name) const {
     return m_bonus && !m_life.expired() ? m_bonus->childClip(name) : nullptr;
 }
 
-bool myBonusGamePD::mascotEnded() const { return m_pellidor->animation() == nullptr || m_pellidor->realEnd(); }
-
-void myBonusGamePD::mascotPlays(const std::string& label) {
-    m_pellidor->setLooping(false).clearQuery().setSequence(label).play();
-}
-
-void myBonusGamePD::mascotIdles(const std::string& list) {
-    m_pellidor->clearQuery().setSequence(list).setLooping(true).play();
-}
-
 void myBonusGamePD::reset() {
     if (!alive()) return;
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-        b->disableAll();
-        b->resetAllNames();
-        const uint32_t ids[] = {B::LINE1, B::LINE3, B::LINE5, B::LINE7, B::LINE9};
-        for (uint32_t i = 0; i < MAX_PRIZE; ++i) b->setName(ids[i], "TROLLEY", std::to_string(i + 1));
-    }
-    m_counter->setMultiplier(static_cast<uint32_t>(std::clamp<int64_t>(m_main->getTotalBet(), 0, UINT32_MAX)));
+    BonusPicks::namePicks(m_main, "TROLLEY");
+    m_counter->setMultiplier(BonusPicks::totalBet(m_main));
     m_counter->reset();
     const int64_t win = m_main->getWin();
     if (win != 0) m_main->setWin(win);
@@ -99,7 +77,7 @@ void myBonusGamePD::reset() {
     if (rt::Clip* m = child("pellidor"))
         if (rt::Clip* t = indexed("item", m_position)) m->setX(t->x() - MASCOT_OFFSET);
     m_pellidor->setSuffix(m_fuse ? "U" : "");
-    mascotIdles("blink,upRight,upLeft,_wait_,blink");
+    m_pellidor->playLooping("blink,upRight,upLeft,_wait_,blink");
     m_order.clear();
     m_wins.clear();
     m_step = 0;
@@ -112,13 +90,7 @@ void myBonusGamePD::reset() {
 
 void myBonusGamePD::onMath(const std::string& command, const std::string& text) {
     if (!alive() || command != "BONS" || m_mode != INIT || m_mathReady) return;
-    auto values = BonusPicks::readValues(text);
-    if (!values) {
-        m_mode = -1;
-        m_main->error("BONS");
-        return;
-    }
-    m_wins = std::move(*values);
+    if (!BonusPicks::takeValues(m_main, command, text, m_wins, m_mode)) return;
     const auto won = std::count_if(m_wins.begin(), m_wins.end(), [](int64_t v) { return v > 0; });
     m_superBonus = won + (m_fuse ? 1 : 0) >= 5;
     m_mathReady = true;
@@ -128,15 +100,12 @@ int64_t myBonusGamePD::value() const { return BonusPicks::valueAt(m_wins, m_step
 
 void myBonusGamePD::offer() {
     if (m_step > 0) {
-        mascotIdles(m_position == 0               ? "blink,upRight,_wait_,blink"
-                    : m_position == MAX_PRIZE - 1 ? "blink,upLeft,_wait_,blink"
-                                                  : "blink,upRight,upLeft,_wait_,blink");
+        m_pellidor->playLooping(m_position == 0               ? "blink,upRight,_wait_,blink"
+                                : m_position == MAX_PRIZE - 1 ? "blink,upLeft,_wait_,blink"
+                                                              : "blink,upRight,upLeft,_wait_,blink");
     }
+    BonusPicks::offerClosed(m_main, m_positions);
     if (!m_main->autoPlay()) {
-        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-            for (int i = 0; i < MAX_PRIZE; ++i)
-                if (m_positions[static_cast<size_t>(i)]) b->enable(static_cast<uint32_t>(i));
-        }
         std::vector<rt::Clip*> closed;
         for (int i = 0; i < MAX_PRIZE; ++i) {
             rt::Clip* t = indexed("item", i);
@@ -181,7 +150,7 @@ void myBonusGamePD::pick(int i, bool byClick) {
     rt::Clip* trolley = indexed("item", i);
     go(trolley, "glare", false);
     if (rt::Clip* m = child("pellidor")) m->setX((trolley ? trolley->x() : 0) - MASCOT_OFFSET);
-    mascotPlays("pull");
+    m_pellidor->playOnce("pull");
     go(indexed("lever", i), "open", true);
     m_main->playSound("bonus_pull");
     m_mode = OPEN;
@@ -217,8 +186,8 @@ void myBonusGamePD::update() {
             break;
         }
         case OPEN:
-            if (mascotEnded()) {
-                mascotPlays("pull2");
+            if (m_pellidor->done()) {
+                m_pellidor->playOnce("pull2");
                 go(trolley, "open", true);
                 m_mode = END_OPEN;
             }
@@ -232,7 +201,7 @@ void myBonusGamePD::update() {
                 } else {
                     go(indexed("lever", i), "finish", false);
                     go(trolley, "lose", true);
-                    mascotPlays("lose");
+                    m_pellidor->playOnce("lose");
                     m_mud = false;
                     m_mode = LOSE;
                 }
@@ -243,29 +212,29 @@ void myBonusGamePD::update() {
                 m_main->playSound("bonus_win");
                 go(indexed("lever", i), "finish", false);
                 go(trolley, "get", false);
-                mascotPlays("get");
+                m_pellidor->playOnce("get");
                 m_mode = SHOW_WIN;
             }
             break;
         case SHOW_WIN:
-            if (mascotEnded()) {
+            if (m_pellidor->done()) {
                 m_main->playSound("bonus_hit");
                 m_prizes[static_cast<size_t>(i)]->setText(std::to_string(value()));
                 m_order.push_back(i);
-                mascotPlays("turn");
+                m_pellidor->playOnce("turn");
                 m_mode = WIN;
             }
             break;
         case WIN:
-            if (mascotEnded()) nextPick();
+            if (m_pellidor->done()) nextPick();
             break;
         case LOSE: {
-            if (!mascotEnded()) break;
+            if (!m_pellidor->done()) break;
             if (!m_mud) {
                 m_mud = true;
                 go(trolley, "mud", false);
                 m_main->playSound(m_fuse ? "bonus_lose_fuse" : "bonus_lose");
-                mascotPlays("lose2");
+                m_pellidor->playOnce("lose2");
             } else if (m_fuse) {
                 m_fuse = false;
                 m_pellidor->setSuffix("");
@@ -314,9 +283,7 @@ void myBonusGamePD::moveWinUpdate() {
     }
     m_position = m_order.front();
     m_order.erase(m_order.begin());
-    do {
-        ++m_step;
-    } while (m_step < static_cast<int>(m_wins.size()) && m_wins[static_cast<size_t>(m_step)] == 0);
+    m_step = BonusPicks::nextWon(m_wins, m_step);
     m_counter->set(value(), m_main->getWin());
 }
 

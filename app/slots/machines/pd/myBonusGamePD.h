@@ -23,19 +23,8 @@ class myText;
 // The mascot pulls the chosen lever and the trolley opens on gold or mud. The fuse (the mascot's
 // umbrella) forgives the first mud; an unforgiven one ends the picking. The won values are
 // counted into the win in pick order; the super game follows when the wins and the fuse make 5.
-class myBonusGamePD : public ISlotScreen {
+class myBonusGamePD : public ISlotScreen, public BonusModes {
 public:
-    static constexpr int INIT = 0;
-    static constexpr int WAIT = 1;
-    static constexpr int OPEN = 2;
-    static constexpr int END_OPEN = 3;
-    static constexpr int PRIZE = 4;
-    static constexpr int WIN = 5;
-    static constexpr int LOSE = 6;
-    static constexpr int SHOW_WIN = 7;
-    static constexpr int MOVE_WIN_BEGIN = 8;
-    static constexpr int MOVE_WIN = 9;
-    static constexpr int FINISH = 10;
     static constexpr int MAX_PRIZE = 5;
     // Where the mascot stands: the trolley's x less this.
     static constexpr double MASCOT_OFFSET = 48;
@@ -59,9 +48,6 @@ private:
     rt::Clip* child(const std::string& name) const;
     rt::Clip* indexed(const char* name, int i) const { return child(name + std::to_string(i + 1)); }
     bool alive() const;
-    bool mascotEnded() const;
-    void mascotPlays(const std::string& label);
-    void mascotIdles(const std::string& list);
     void pick(int i, bool byClick);
     void hover(int i, bool over);
     void unhover();

@@ -10,13 +10,8 @@ namespace app {
 
 namespace {
 
-void go(rt::Clip* c, const char* label, bool play) {
-    if (!c) return;
-    if (play) c->gotoAndPlay(label);
-    else c->gotoAndStop(label);
-}
-
-bool at(const rt::Clip* c, const char* label) { return c && c->currentLabel() == label; }
+constexpr auto go = &BonusPicks::go;
+constexpr auto at = &BonusPicks::at;
 
 // A crate under the pointer stands out a little.
 constexpr double HOVER_SCALE = 1.06;
@@ -35,12 +30,6 @@ void mySuperGamePD::onRemove() {
     if (m_pellidor) m_pellidor->remove();
 }
 
-bool mySuperGamePD::mascotEnded() const { return m_pellidor->animation() == nullptr || m_pellidor->realEnd(); }
-
-void mySuperGamePD::mascotPlays(const std::string& label) {
-    m_pellidor->setLooping(false).clearQuery().setSequence(label).play();
-}
-
 void mySuperGamePD::onReset() {
     for (int s = 0; s < 2; ++s) {
         onHover(s, false);
@@ -50,7 +39,7 @@ void mySuperGamePD::onReset() {
     go(child("shadowC"), "play", false);
     go(child("pellidorPos"), "wait", false);
     m_pellidor->setSuffix(m_main->getFuse() == 1 ? "U" : "");
-    m_pellidor->clearQuery().setSequence("blink,left,right,_wait_,blink").setLooping(true).play();
+    m_pellidor->playLooping("blink,left,right,_wait_,blink");
     go(child("arrow"), "play", true);
 }
 
@@ -65,7 +54,7 @@ void mySuperGamePD::onChoose(int side, bool byClick) {
     for (int s = 0; s < 2; ++s) onHover(s, false);
     if (byClick) m_main->playSound("button_click", 0.2);
     go(child("pellidorPos"), side == 0 ? "left" : "right", false);
-    mascotPlays("open");
+    m_pellidor->playOnce("open");
     go(indexed("shadow", side), "play", false);
     go(child("shadowC"), "hide", false);
     go(child("arrow"), "hide", false);
@@ -80,14 +69,14 @@ void mySuperGamePD::update() {
     switch (m_mode) {
         case WAIT: waitForPick(); break;
         case OPEN:
-            if (mascotEnded()) {
+            if (m_pellidor->done()) {
                 go(item, m_win > 0 ? "win" : "lose", true);
                 m_mode = END_OPEN;
             }
             break;
         case END_OPEN:
             if (at(item, "endWin") || at(item, "endLose")) {
-                mascotPlays(m_win > 0 ? "win" : "fico");
+                m_pellidor->playOnce(m_win > 0 ? "win" : "fico");
                 if (m_win > 0) {
                     m_main->playSound("sbns_win");
                     go(item, "empty", false);
@@ -100,7 +89,7 @@ void mySuperGamePD::update() {
             }
             break;
         case WIN:
-            if (mascotEnded()) {
+            if (m_pellidor->done()) {
                 m_main->playSound("sbns_show_win");
                 prizeText(s).setText(std::to_string(m_win));
                 m_delay = 60;
@@ -118,7 +107,7 @@ void mySuperGamePD::update() {
             }
             break;
         case LOSE:
-            if (mascotEnded()) {
+            if (m_pellidor->done()) {
                 m_delay = 30;
                 m_mode = FINISH;
             }

@@ -25,9 +25,6 @@ protected:
     void onRemove() override;
 
 private:
-    bool mascotEnded() const;
-    void mascotPlays(const std::string& label);
-
     std::unique_ptr<myAnimation> m_pellidor;
 };
 
