@@ -26,22 +26,27 @@ namespace {
 
 constexpr std::string_view kChannel = "application";
 
-std::shared_ptr<const rt::ArtSymbol> background(double width, double height) {
+// A symbol of one frame that draws one shape, bounded by it.
+std::shared_ptr<const rt::ArtSymbol> oneShape(std::string name, rt::ArtShape shape) {
     auto s = std::make_shared<rt::ArtSymbol>();
-    s->name = "PreloaderBackground";
+    s->name = std::move(name);
     s->frames = 1;
     s->labelOn.assign(2, std::string());
     s->labelInForce.assign(2, std::string());
     s->stops.assign(2, true);
+    s->bounds[1] = shape.rect;
+    s->shapes.push_back(std::move(shape));
+    return s;
+}
+
+std::shared_ptr<const rt::ArtSymbol> background(double width, double height) {
     rt::ArtShape shape;
     shape.type = rt::ArtShape::Type::Rect;
     shape.rect = rt::ArtRect{0, 0, width, height};
     rt::ArtFill fill;
     fill.color = Preloader::BACKGROUND_COLOR;
     shape.fill = fill;
-    s->bounds[1] = shape.rect;
-    s->shapes.push_back(std::move(shape));
-    return s;
+    return oneShape("PreloaderBackground", std::move(shape));
 }
 
 // The width and height a PNG's header states; nothing for bytes that are no PNG.
@@ -76,20 +81,12 @@ std::unique_ptr<rt::Clip> embeddedPicture() {
         rt::traceWarning(kChannel, "the embedded loading picture cannot be read: the loading screen shows without it");
         return nullptr;
     }
-    auto s = std::make_shared<rt::ArtSymbol>();
-    s->name = "EmbeddedImage2X";
-    s->frames = 1;
-    s->labelOn.assign(2, std::string());
-    s->labelInForce.assign(2, std::string());
-    s->stops.assign(2, true);
     rt::ArtShape shape;
     shape.type = rt::ArtShape::Type::Image;
     shape.rect = rt::ArtRect{0, 0, static_cast<double>(size->first), static_cast<double>(size->second)};
-    shape.image = s->name;
+    shape.image = "EmbeddedImage2X";
     shape.texture = std::move(texture);
-    s->bounds[1] = shape.rect;
-    s->shapes.push_back(std::move(shape));
-    return std::make_unique<rt::Clip>(std::move(s), "picture");
+    return std::make_unique<rt::Clip>(oneShape("EmbeddedImage2X", std::move(shape)), "picture");
 }
 
 }  // namespace
