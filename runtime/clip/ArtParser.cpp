@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
+
+#include "runtime/value/JsonText.h"
+#include "runtime/value/Value.h"
 
 namespace rt {
 
 namespace {
-
-using json = nlohmann::json;
 
 class Checker {
 public:
@@ -53,34 +53,39 @@ std::optional<int> frameKey(const std::string& key) {
     return std::stoi(key);
 }
 
-std::optional<int> frameValue(const json& v) {
-    if (!v.is_number_integer()) return std::nullopt;
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(ArtParser::kMaxFrames) * 10) return ArtParser::kMaxFrames * 10;
-        return static_cast<int>(u);
-    }
-    const auto i = v.get<int64_t>();
+// The text of a value known to be a string.
+const std::string& textOf(const Value& v) { return *v.stringPtr(); }
+
+bool isText(const Value& v, std::string_view text) { return v.isString() && textOf(v) == text; }
+
+// Whole numbers are those written without fraction or exponent (the text is read so); beyond
+// 32 bits they read as reals, far past any frame count or colour.
+bool isWhole(const Value& v) { return v.isInt() || v.isUInt(); }
+
+std::optional<int> frameValue(const Value& v) {
+    if (!isWhole(v)) return std::nullopt;
+    constexpr int kCap = ArtParser::kMaxFrames * 10;
+    if (v.isUInt()) return v.asUInt() > static_cast<uint32_t>(kCap) ? kCap : static_cast<int>(v.asUInt());
+    const int32_t i = v.asInt();
     if (i < -1) return -1;
-    if (i > static_cast<int64_t>(ArtParser::kMaxFrames) * 10) return ArtParser::kMaxFrames * 10;
-    return static_cast<int>(i);
+    return i > kCap ? kCap : i;
 }
 
-std::optional<double> numberValue(const json& v) {
-    if (!v.is_number()) return std::nullopt;
-    const double d = v.get<double>();
+std::optional<double> numberValue(const Value& v) {
+    if (!v.isNumeric()) return std::nullopt;
+    const double d = v.asNumber();
     if (!std::isfinite(d)) return std::nullopt;
     return d;
 }
 
-std::optional<uint32_t> colorValue(const json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<uint64_t>();
-        if (u > 0xFFFFFFu) return std::nullopt;
-        return static_cast<uint32_t>(u);
+std::optional<uint32_t> colorValue(const Value& v) {
+    if (isWhole(v)) {
+        const double d = v.asNumber();
+        if (d < 0 || d > 0xFFFFFF) return std::nullopt;
+        return static_cast<uint32_t>(d);
     }
-    if (!v.is_string()) return std::nullopt;
-    const auto& s = v.get_ref<const std::string&>();
+    if (!v.isString()) return std::nullopt;
+    const auto& s = textOf(v);
     if (s.size() != 7 || s[0] != '#') return std::nullopt;
     uint32_t c = 0;
     for (size_t i = 1; i < 7; ++i) {
@@ -113,17 +118,16 @@ bool safeRelativePath(std::string_view p) {
     return true;
 }
 
-void checkFields(Checker& ck, const std::string& where, const json& obj, std::initializer_list<const char*> allowed) {
-    for (const auto& item : obj.items()) {
-        const std::string& key = item.key();
+void checkFields(Checker& ck, const std::string& where, const Value& obj, std::initializer_list<const char*> allowed) {
+    for (const auto& [key, item] : *obj.map()) {
         if (key == "comment") continue;
         const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
         if (!known) ck.error(where, "unknown field " + inQuotes(key));
     }
 }
 
-std::optional<ArtRect> readRect(Checker& ck, const std::string& where, const json& v, bool allowColor) {
-    if (!v.is_object()) {
+std::optional<ArtRect> readRect(Checker& ck, const std::string& where, const Value& v, bool allowColor) {
+    if (!v.isMap()) {
         ck.error(where, "must be an object with width and height");
         return std::nullopt;
     }
@@ -134,14 +138,14 @@ std::optional<ArtRect> readRect(Checker& ck, const std::string& where, const jso
     for (auto [field, target, required] :
          {std::tuple{"x", &r.x, false}, std::tuple{"y", &r.y, false}, std::tuple{"width", &r.width, true},
           std::tuple{"height", &r.height, true}}) {
-        if (!v.contains(field)) {
+        if (!v.has(field)) {
             if (required) {
                 ck.error(where, std::string("missing field '") + field + "'");
                 ok = false;
             }
             continue;
         }
-        auto n = numberValue(v[field]);
+        auto n = numberValue(v.get(field));
         if (!n || (required && *n < 0)) {
             ck.error(where, std::string("'") + field + "' must be a " + (required ? "number of at least 0" : "number"));
             ok = false;
@@ -158,11 +162,11 @@ struct ParsedDoc {
     std::set<std::string, std::less<>> soundNames;
 };
 
-void readPlacementField(Checker& ck, const std::string& where, const std::string& key, const json& v,
+void readPlacementField(Checker& ck, const std::string& where, const std::string& key, const Value& v,
                         ArtPlacementKey& out) {
     if (key == "visible") {
-        if (!v.is_boolean()) ck.error(where, "'visible' must be true or false");
-        else out.visible = v.get<bool>();
+        if (!v.isBool()) ck.error(where, "'visible' must be true or false");
+        else out.visible = v.asBool();
         return;
     }
     auto n = numberValue(v);
@@ -187,67 +191,67 @@ bool isPlacementField(const std::string& key) {
            key == "visible";
 }
 
-void readText(Checker& ck, const std::string& where, const json& c, ArtText& t) {
-    const auto& text = c["text"];
-    if (!text.is_string()) ck.error(where, "'text' must be a string");
-    else if (text.get_ref<const std::string&>().size() > ArtParser::kMaxTextLength) ck.error(where, "'text' too long");
-    else t.text = text.get<std::string>();
+void readText(Checker& ck, const std::string& where, const Value& c, ArtText& t) {
+    const auto& text = c.get("text");
+    if (!text.isString()) ck.error(where, "'text' must be a string");
+    else if (textOf(text).size() > ArtParser::kMaxTextLength) ck.error(where, "'text' too long");
+    else t.text = text.asString();
     for (auto [field, target] : {std::pair{"width", &t.width}, std::pair{"height", &t.height}}) {
-        if (!c.contains(field)) continue;
-        auto n = numberValue(c[field]);
+        if (!c.has(field)) continue;
+        auto n = numberValue(c.get(field));
         if (!n || *n < 0) ck.error(where, std::string("'") + field + "' must be a number of at least 0");
         else *target = *n;
     }
-    if (c.contains("size")) {
-        auto n = numberValue(c["size"]);
+    if (c.has("size")) {
+        auto n = numberValue(c.get("size"));
         if (!n || *n <= 0) ck.error(where, "'size' must be a number above 0");
         else t.size = *n;
     }
-    if (c.contains("align")) {
-        const auto& a = c["align"];
-        if (a == "left") t.align = ArtAlign::Left;
-        else if (a == "center") t.align = ArtAlign::Center;
-        else if (a == "right") t.align = ArtAlign::Right;
+    if (c.has("align")) {
+        const auto& a = c.get("align");
+        if (isText(a, "left")) t.align = ArtAlign::Left;
+        else if (isText(a, "center")) t.align = ArtAlign::Center;
+        else if (isText(a, "right")) t.align = ArtAlign::Right;
         else ck.error(where, "'align' must be \"left\", \"center\" or \"right\"");
     }
-    if (c.contains("color")) {
-        auto col = colorValue(c["color"]);
+    if (c.has("color")) {
+        auto col = colorValue(c.get("color"));
         if (!col) ck.error(where, "'color' must be \"#RRGGBB\" or a number up to 0xFFFFFF");
         else t.color = *col;
     }
-    if (c.contains("font")) {
-        const auto& f = c["font"];
-        if (f != "sans" && f != "mono" && f != "serif")
+    if (c.has("font")) {
+        const auto& f = c.get("font");
+        if (!isText(f, "sans") && !isText(f, "mono") && !isText(f, "serif"))
             ck.error(where, "'font' must be \"sans\", \"mono\" or \"serif\"");
-        else t.font = f.get<std::string>();
+        else t.font = f.asString();
     }
-    if (c.contains("bold")) {
-        if (!c["bold"].is_boolean()) ck.error(where, "'bold' must be true or false");
-        else t.bold = c["bold"].get<bool>();
+    if (c.has("bold")) {
+        if (!c.get("bold").isBool()) ck.error(where, "'bold' must be true or false");
+        else t.bold = c.get("bold").asBool();
     }
-    if (c.contains("multiline")) {
-        if (!c["multiline"].is_boolean()) ck.error(where, "'multiline' must be true or false");
-        else t.multiline = c["multiline"].get<bool>();
+    if (c.has("multiline")) {
+        if (!c.get("multiline").isBool()) ck.error(where, "'multiline' must be true or false");
+        else t.multiline = c.get("multiline").asBool();
     }
 }
 
-void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t index, ArtSymbol& sym) {
+void readChild(Checker& ck, const std::string& symWhere, const Value& c, size_t index, ArtSymbol& sym) {
     std::string where = symWhere + ": child #" + std::to_string(index + 1);
-    if (!c.is_object()) {
+    if (!c.isMap()) {
         ck.error(where, "must be an object");
         return;
     }
     ArtChild child;
-    if (!c.contains("name")) {
+    if (!c.has("name")) {
         ck.error(where, "missing field 'name'");
-    } else if (!c["name"].is_string() || !validName(c["name"].get_ref<const std::string&>())) {
+    } else if (!c.get("name").isString() || !validName(textOf(c.get("name")))) {
         ck.error(where, "'name' must be a non-empty instance name without '.', '/' or control characters");
     } else {
-        child.name = c["name"].get<std::string>();
+        child.name = c.get("name").asString();
         where = symWhere + ": child " + inQuotes(child.name);
     }
-    const bool hasSymbol = c.contains("symbol");
-    const bool hasText = c.contains("text");
+    const bool hasSymbol = c.has("symbol");
+    const bool hasText = c.has("text");
     if (hasSymbol == hasText) {
         ck.error(where, "needs exactly one of 'symbol' (a clip) and 'text' (a text field)");
         return;
@@ -255,9 +259,9 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
     if (hasSymbol) {
         checkFields(ck, where, c,
                     {"name", "symbol", "frames", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "keys"});
-        if (!c["symbol"].is_string() || c["symbol"].get_ref<const std::string&>().empty())
+        if (!c.get("symbol").isString() || textOf(c.get("symbol")).empty())
             ck.error(where, "'symbol' must be a symbol name");
-        else child.symbolName = c["symbol"].get<std::string>();
+        else child.symbolName = c.get("symbol").asString();
     } else {
         checkFields(ck, where, c,
                     {"name", "text", "frames", "x", "y", "scaleX", "scaleY", "alpha", "visible", "keys", "width",
@@ -268,13 +272,13 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
 
     child.first = 1;
     child.last = sym.frames;
-    if (c.contains("frames")) {
-        const auto& f = c["frames"];
+    if (c.has("frames")) {
+        const auto& f = c.get("frames");
         std::optional<int> a, b;
-        if (f.is_array() && f.size() == 2) {
-            a = frameValue(f[0]);
-            b = frameValue(f[1]);
-        } else if (f.is_number_integer()) {
+        if (f.isList() && f.size() == 2) {
+            a = frameValue(f.at(0));
+            b = frameValue(f.at(1));
+        } else if (isWhole(f)) {
             a = b = frameValue(f);
         }
         if (!a || !b) {
@@ -289,7 +293,7 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
     }
 
     ArtPlacementKey base;
-    for (const auto& [key, value] : c.items()) {
+    for (const auto& [key, value] : *c.map()) {
         if (isPlacementField(key)) readPlacementField(ck, where, key, value, base);
     }
     if (base.x) child.placement.x = *base.x;
@@ -300,12 +304,12 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
     if (base.alpha) child.placement.alpha = *base.alpha;
     if (base.visible) child.placement.visible = *base.visible;
 
-    if (c.contains("keys")) {
-        const auto& keys = c["keys"];
-        if (!keys.is_object()) {
+    if (c.has("keys")) {
+        const auto& keys = c.get("keys");
+        if (!keys.isMap()) {
             ck.error(where, "'keys' must be an object of frame -> placement");
         } else {
-            for (const auto& [fk, kv] : keys.items()) {
+            for (const auto& [fk, kv] : *keys.map()) {
                 auto frame = frameKey(fk);
                 if (!frame) {
                     ck.error(where, "key " + inQuotes(fk) + " is not a frame number");
@@ -316,14 +320,14 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
                                         std::to_string(child.first) + ".." + std::to_string(child.last));
                     continue;
                 }
-                if (!kv.is_object()) {
+                if (!kv.isMap()) {
                     ck.error(where, "key on frame " + fk + " must be an object");
                     continue;
                 }
                 const std::string kwhere = where + ": key " + fk;
                 checkFields(ck, kwhere, kv, {"x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible"});
                 ArtPlacementKey k;
-                for (const auto& [pk, pv] : kv.items()) {
+                for (const auto& [pk, pv] : *kv.map()) {
                     if (isPlacementField(pk)) readPlacementField(ck, kwhere, pk, pv, k);
                 }
                 child.keys[*frame] = k;
@@ -333,12 +337,12 @@ void readChild(Checker& ck, const std::string& symWhere, const json& c, size_t i
     sym.children.push_back(std::move(child));
 }
 
-void readLabels(Checker& ck, const std::string& where, const json& labels, ArtSymbol& sym) {
-    if (!labels.is_object()) {
+void readLabels(Checker& ck, const std::string& where, const Value& labels, ArtSymbol& sym) {
+    if (!labels.isMap()) {
         ck.error(where, "'labels' must be an object of label -> frame");
         return;
     }
-    for (const auto& [name, fv] : labels.items()) {
+    for (const auto& [name, fv] : *labels.map()) {
         if (name.empty() || name.size() > ArtParser::kMaxNameLength) {
             ck.error(where, "label name " + inQuotes(name) + " is empty or too long");
             continue;
@@ -364,16 +368,16 @@ void readLabels(Checker& ck, const std::string& where, const json& labels, ArtSy
     }
 }
 
-void readStops(Checker& ck, const std::string& where, const json& stops, ArtSymbol& sym) {
-    if (stops == "all") {
+void readStops(Checker& ck, const std::string& where, const Value& stops, ArtSymbol& sym) {
+    if (isText(stops, "all")) {
         std::fill(sym.stops.begin() + 1, sym.stops.end(), true);
         return;
     }
-    if (!stops.is_array()) {
+    if (!stops.isList()) {
         ck.error(where, "'stops' must be a list of frames or \"all\"");
         return;
     }
-    for (const auto& s : stops) {
+    for (const auto& s : *stops.list()) {
         auto f = frameValue(s);
         if (!f) {
             ck.error(where, "a stop mark must be a frame number");
@@ -386,26 +390,26 @@ void readStops(Checker& ck, const std::string& where, const json& stops, ArtSymb
     }
 }
 
-void readSoundFrames(Checker& ck, const std::string& where, const json& sounds, ArtSymbol& sym, const ParsedDoc& doc,
+void readSoundFrames(Checker& ck, const std::string& where, const Value& sounds, ArtSymbol& sym, const ParsedDoc& doc,
                      const ArtParser::SoundLookup& knownSound) {
-    if (!sounds.is_object()) {
+    if (!sounds.isMap()) {
         ck.error(where, "'sounds' must be an object of frame -> sound");
         return;
     }
-    for (const auto& [fk, sv] : sounds.items()) {
+    for (const auto& [fk, sv] : *sounds.map()) {
         auto f = frameKey(fk);
         if (!f || *f < 1 || *f > sym.frames) {
             ck.error(where, "sound frame " + inQuotes(fk) + " out of range 1.." + std::to_string(sym.frames));
             continue;
         }
         ArtSoundCue cue;
-        if (sv.is_string()) {
-            cue.sound = sv.get<std::string>();
-        } else if (sv.is_object() && sv.contains("sound") && sv["sound"].is_string()) {
+        if (sv.isString()) {
+            cue.sound = sv.asString();
+        } else if (sv.isMap() && sv.has("sound") && sv.get("sound").isString()) {
             checkFields(ck, where + ": sound frame " + fk, sv, {"sound", "times"});
-            cue.sound = sv["sound"].get<std::string>();
-            if (sv.contains("times")) {
-                auto t = frameValue(sv["times"]);
+            cue.sound = sv.get("sound").asString();
+            if (sv.has("times")) {
+                auto t = frameValue(sv.get("times"));
                 if (!t || *t < 0 || *t > 1000) ck.error(where, "sound frame " + fk + ": 'times' must be 0 to 1000");
                 else cue.timesToPlay = *t;
             }
@@ -422,9 +426,9 @@ void readSoundFrames(Checker& ck, const std::string& where, const json& sounds, 
     }
 }
 
-std::optional<double> boundedNumber(Checker& ck, const std::string& where, const json& obj, const char* field,
+std::optional<double> boundedNumber(Checker& ck, const std::string& where, const Value& obj, const char* field,
                                     double lo, double hi) {
-    auto n = numberValue(obj[field]);
+    auto n = numberValue(obj.get(field));
     if (!n || *n < lo || *n > hi) {
         ck.error(where, std::string("'") + field + "' must be a number from " +
                             std::to_string(static_cast<long long>(lo)) + " to " +
@@ -434,9 +438,9 @@ std::optional<double> boundedNumber(Checker& ck, const std::string& where, const
     return n;
 }
 
-std::optional<double> readAlpha(Checker& ck, const std::string& where, const json& obj) {
-    if (!obj.contains("alpha")) return 1.0;
-    auto a = numberValue(obj["alpha"]);
+std::optional<double> readAlpha(Checker& ck, const std::string& where, const Value& obj) {
+    if (!obj.has("alpha")) return 1.0;
+    auto a = numberValue(obj.get("alpha"));
     if (!a || *a < 0 || *a > 1) {
         ck.error(where, "'alpha' must lie between 0 and 1");
         return std::nullopt;
@@ -444,61 +448,61 @@ std::optional<double> readAlpha(Checker& ck, const std::string& where, const jso
     return a;
 }
 
-std::optional<uint32_t> readColor(Checker& ck, const std::string& where, const json& obj, bool required) {
-    if (!obj.contains("color")) {
+std::optional<uint32_t> readColor(Checker& ck, const std::string& where, const Value& obj, bool required) {
+    if (!obj.has("color")) {
         if (required) ck.error(where, "missing field 'color'");
         return required ? std::nullopt : std::optional<uint32_t>(0);
     }
-    auto c = colorValue(obj["color"]);
+    auto c = colorValue(obj.get("color"));
     if (!c) ck.error(where, "'color' must be \"#RRGGBB\" or a number up to 0xFFFFFF");
     return c;
 }
 
-std::optional<ArtFill> readFill(Checker& ck, const std::string& where, const json& v) {
+std::optional<ArtFill> readFill(Checker& ck, const std::string& where, const Value& v) {
     ArtFill fill;
     if (auto c = colorValue(v)) {
         fill.color = *c;
         return fill;
     }
-    if (!v.is_object()) {
+    if (!v.isMap()) {
         ck.error(where, "'fill' must be a colour or an object with 'color' or 'gradient'");
         return std::nullopt;
     }
     checkFields(ck, where, v, {"color", "alpha", "gradient", "angle"});
     bool ok = true;
-    if (v.contains("gradient") == v.contains("color")) {
+    if (v.has("gradient") == v.has("color")) {
         ck.error(where, "a fill needs exactly one of 'color' and 'gradient'");
         return std::nullopt;
     }
     if (auto a = readAlpha(ck, where, v)) fill.alpha = *a;
     else ok = false;
-    if (v.contains("color")) {
+    if (v.has("color")) {
         if (auto c = readColor(ck, where, v, true)) fill.color = *c;
         else ok = false;
-        if (v.contains("angle")) ck.error(where, "'angle' belongs to a gradient");
+        if (v.has("angle")) ck.error(where, "'angle' belongs to a gradient");
         return ok ? std::optional<ArtFill>(fill) : std::nullopt;
     }
-    if (v.contains("angle")) {
+    if (v.has("angle")) {
         if (auto a = boundedNumber(ck, where, v, "angle", -360, 360)) fill.angle = *a;
         else ok = false;
     }
-    const auto& stops = v["gradient"];
-    if (!stops.is_array() || stops.size() < 2 || stops.size() > 16) {
+    const auto& stops = v.get("gradient");
+    if (!stops.isList() || stops.size() < 2 || stops.size() > 16) {
         ck.error(where, "'gradient' must be a list of 2 to 16 stops");
         return std::nullopt;
     }
     double last = 0;
     for (size_t i = 0; i < stops.size(); ++i) {
         const std::string sw = where + ": gradient stop #" + std::to_string(i + 1);
-        const auto& st = stops[i];
-        if (!st.is_object()) {
+        const auto& st = stops.at(i);
+        if (!st.isMap()) {
             ck.error(sw, "must be an object with 'at' and 'color'");
             ok = false;
             continue;
         }
         checkFields(ck, sw, st, {"at", "color", "alpha"});
         ArtGradientStop g;
-        if (!st.contains("at")) {
+        if (!st.has("at")) {
             ck.error(sw, "missing field 'at'");
             ok = false;
         } else if (auto at = boundedNumber(ck, sw, st, "at", 0, 1)) {
@@ -519,8 +523,8 @@ std::optional<ArtFill> readFill(Checker& ck, const std::string& where, const jso
     return ok ? std::optional<ArtFill>(fill) : std::nullopt;
 }
 
-std::optional<ArtStroke> readStroke(Checker& ck, const std::string& where, const json& v) {
-    if (!v.is_object()) {
+std::optional<ArtStroke> readStroke(Checker& ck, const std::string& where, const Value& v) {
+    if (!v.isMap()) {
         ck.error(where, "'stroke' must be an object with 'color' and 'width'");
         return std::nullopt;
     }
@@ -531,7 +535,7 @@ std::optional<ArtStroke> readStroke(Checker& ck, const std::string& where, const
     else ok = false;
     if (auto a = readAlpha(ck, where, v)) st.alpha = *a;
     else ok = false;
-    if (v.contains("width")) {
+    if (v.has("width")) {
         auto w = boundedNumber(ck, where, v, "width", 0, 1000);
         if (w && *w > 0) st.width = *w;
         else {
@@ -542,17 +546,17 @@ std::optional<ArtStroke> readStroke(Checker& ck, const std::string& where, const
     return ok ? std::optional<ArtStroke>(st) : std::nullopt;
 }
 
-std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const json& v,
+std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const Value& v,
                                   const ArtParser::ImageLookup& knownImage) {
-    if (!v.is_object()) {
+    if (!v.isMap()) {
         ck.error(where, "must be an object");
         return std::nullopt;
     }
-    if (!v.contains("type") || !v["type"].is_string()) {
+    if (!v.has("type") || !v.get("type").isString()) {
         ck.error(where, "missing 'type' (\"rect\", \"ellipse\", \"polygon\", \"polyline\" or \"image\")");
         return std::nullopt;
     }
-    const std::string& type = v["type"].get_ref<const std::string&>();
+    const std::string& type = textOf(v.get("type"));
     ArtShape sh;
     if (type == "rect") {
         sh.type = ArtShape::Type::Rect;
@@ -575,7 +579,7 @@ std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const j
     }
     const size_t before = ck.count();
     auto coordinate = [&](const char* field, double& out, bool size) {
-        if (!v.contains(field)) return false;
+        if (!v.has(field)) return false;
         if (auto n =
                 boundedNumber(ck, where, v, field, size ? 0 : -ArtParser::kMaxCoordinate, ArtParser::kMaxCoordinate))
             out = *n;
@@ -584,16 +588,16 @@ std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const j
     if (auto a = readAlpha(ck, where, v)) sh.alpha = *a;
     if (sh.type == ArtShape::Type::Polygon || sh.type == ArtShape::Type::Polyline) {
         const size_t least = sh.type == ArtShape::Type::Polygon ? 3 : 2;
-        const auto& pts = v.contains("points") ? v["points"] : json();
-        if (!pts.is_array() || pts.size() < least || pts.size() > ArtParser::kMaxPoints) {
+        const Value& pts = v.get("points");
+        if (!pts.isList() || pts.size() < least || pts.size() > ArtParser::kMaxPoints) {
             ck.error(where, "'points' must be a list of " + std::to_string(least) + " to " +
                                 std::to_string(ArtParser::kMaxPoints) + " [x, y] pairs");
         } else {
-            for (const auto& p : pts) {
+            for (const auto& p : *pts.list()) {
                 std::optional<double> px, py;
-                if (p.is_array() && p.size() == 2) {
-                    px = numberValue(p[0]);
-                    py = numberValue(p[1]);
+                if (p.isList() && p.size() == 2) {
+                    px = numberValue(p.at(0));
+                    py = numberValue(p.at(1));
                 }
                 if (!px || !py || std::abs(*px) > ArtParser::kMaxCoordinate ||
                     std::abs(*py) > ArtParser::kMaxCoordinate) {
@@ -610,10 +614,10 @@ std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const j
         const bool w = coordinate("width", sh.rect.width, true);
         const bool h = coordinate("height", sh.rect.height, true);
         if (sh.type == ArtShape::Type::Image) {
-            if (!v.contains("image") || !v["image"].is_string() || v["image"].get_ref<const std::string&>().empty()) {
+            if (!v.has("image") || !v.get("image").isString() || textOf(v.get("image")).empty()) {
                 ck.error(where, "'image' must name an atlas region");
             } else {
-                sh.image = v["image"].get<std::string>();
+                sh.image = v.get("image").asString();
                 sh.texture = knownImage ? knownImage(sh.image) : nullptr;
                 if (!sh.texture) {
                     ck.error(where, "unknown image " + inQuotes(sh.image));
@@ -626,47 +630,47 @@ std::optional<ArtShape> readShape(Checker& ck, const std::string& where, const j
             ck.error(where, "needs 'width' and 'height'");
         }
     }
-    if (sh.type == ArtShape::Type::Rect && v.contains("radius")) {
+    if (sh.type == ArtShape::Type::Rect && v.has("radius")) {
         if (auto r = boundedNumber(ck, where, v, "radius", 0, ArtParser::kMaxCoordinate)) sh.radius = *r;
     }
-    if (v.contains("fill")) {
-        if (auto f = readFill(ck, where + ": fill", v["fill"])) sh.fill = *f;
+    if (v.has("fill")) {
+        if (auto f = readFill(ck, where + ": fill", v.get("fill"))) sh.fill = *f;
     }
-    if (v.contains("stroke")) {
-        if (auto st = readStroke(ck, where + ": stroke", v["stroke"])) sh.stroke = *st;
+    if (v.has("stroke")) {
+        if (auto st = readStroke(ck, where + ": stroke", v.get("stroke"))) sh.stroke = *st;
     }
-    if (sh.type != ArtShape::Type::Image && !v.contains("fill") && !v.contains("stroke"))
+    if (sh.type != ArtShape::Type::Image && !v.has("fill") && !v.has("stroke"))
         ck.error(where, sh.type == ArtShape::Type::Polyline ? "a polyline needs a 'stroke'"
                                                             : "needs a 'fill', a 'stroke' or both");
     if (ck.count() != before) return std::nullopt;
     return sh;
 }
 
-std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, const ParsedDoc& doc,
+std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const Value& s, size_t index, const ParsedDoc& doc,
                                       const ArtParser::SoundLookup& knownSound,
                                       const ArtParser::ImageLookup& knownImage) {
     std::string where = "symbol #" + std::to_string(index + 1);
-    if (!s.is_object()) {
+    if (!s.isMap()) {
         ck.error(where, "must be an object");
         return nullptr;
     }
     auto sym = std::make_shared<ArtSymbol>();
-    if (!s.contains("name")) {
+    if (!s.has("name")) {
         ck.error(where, "missing field 'name'");
-    } else if (!s["name"].is_string() || !validName(s["name"].get_ref<const std::string&>())) {
+    } else if (!s.get("name").isString() || !validName(textOf(s.get("name")))) {
         ck.error(where, "'name' must be a non-empty name without '.', '/' or control characters");
     } else {
-        sym->name = s["name"].get<std::string>();
+        sym->name = s.get("name").asString();
         where = "symbol " + inQuotes(sym->name);
     }
     checkFields(ck, where, s,
                 {"name", "frames", "labels", "stops", "bounds", "frameBounds", "shape", "shapes", "mask", "sounds",
                  "children"});
-    if (!s.contains("frames")) {
+    if (!s.has("frames")) {
         ck.error(where, "missing field 'frames'");
         return nullptr;
     }
-    auto frames = frameValue(s["frames"]);
+    auto frames = frameValue(s.get("frames"));
     if (!frames || *frames < 1 || *frames > ArtParser::kMaxFrames) {
         ck.error(where, "'frames' must be a whole number from 1 to " + std::to_string(ArtParser::kMaxFrames));
         return nullptr;
@@ -677,20 +681,20 @@ std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, 
     sym->labelInForce.assign(slots, std::string());
     sym->stops.assign(slots, false);
 
-    if (s.contains("labels")) readLabels(ck, where, s["labels"], *sym);
+    if (s.has("labels")) readLabels(ck, where, s.get("labels"), *sym);
     for (size_t f = 1; f < slots; ++f) {
         sym->labelInForce[f] = sym->labelOn[f].empty() ? sym->labelInForce[f - 1] : sym->labelOn[f];
     }
-    if (s.contains("stops")) readStops(ck, where, s["stops"], *sym);
-    if (s.contains("bounds")) {
-        if (auto r = readRect(ck, where + ": bounds", s["bounds"], false)) sym->bounds[1] = *r;
+    if (s.has("stops")) readStops(ck, where, s.get("stops"), *sym);
+    if (s.has("bounds")) {
+        if (auto r = readRect(ck, where + ": bounds", s.get("bounds"), false)) sym->bounds[1] = *r;
     }
-    if (s.contains("frameBounds")) {
-        const auto& fb = s["frameBounds"];
-        if (!fb.is_object()) {
+    if (s.has("frameBounds")) {
+        const auto& fb = s.get("frameBounds");
+        if (!fb.isMap()) {
             ck.error(where, "'frameBounds' must be an object of frame -> rectangle");
         } else {
-            for (const auto& [fk, rv] : fb.items()) {
+            for (const auto& [fk, rv] : *fb.map()) {
                 auto f = frameKey(fk);
                 if (!f || *f < 1 || *f > sym->frames) {
                     ck.error(where, "bounds frame " + inQuotes(fk) + " out of range 1.." + std::to_string(sym->frames));
@@ -700,20 +704,20 @@ std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, 
             }
         }
     }
-    if (s.contains("shape")) {
+    if (s.has("shape")) {
         // The short form: one filled rectangle.
-        const auto& sh = s["shape"];
+        const auto& sh = s.get("shape");
         if (auto r = readRect(ck, where + ": shape", sh, true)) {
             ArtShape shape;
             shape.rect = *r;
             ArtFill fill;
-            if (sh.contains("color")) {
-                auto col = colorValue(sh["color"]);
+            if (sh.has("color")) {
+                auto col = colorValue(sh.get("color"));
                 if (!col) ck.error(where + ": shape", "'color' must be \"#RRGGBB\" or a number up to 0xFFFFFF");
                 else fill.color = *col;
             }
-            if (sh.contains("alpha")) {
-                auto a = numberValue(sh["alpha"]);
+            if (sh.has("alpha")) {
+                auto a = numberValue(sh.get("alpha"));
                 if (!a || *a < 0 || *a > 1) ck.error(where + ": shape", "'alpha' must lie between 0 and 1");
                 else fill.alpha = *a;
             }
@@ -721,28 +725,28 @@ std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, 
             sym->shapes.push_back(std::move(shape));
         }
     }
-    if (s.contains("shapes")) {
-        const auto& list = s["shapes"];
-        if (!list.is_array()) {
+    if (s.has("shapes")) {
+        const auto& list = s.get("shapes");
+        if (!list.isList()) {
             ck.error(where, "'shapes' must be a list");
         } else if (list.size() > ArtParser::kMaxShapes) {
             ck.error(where, "more than " + std::to_string(ArtParser::kMaxShapes) + " shapes");
         } else {
             for (size_t i = 0; i < list.size(); ++i) {
-                if (auto sh = readShape(ck, where + ": shape #" + std::to_string(i + 1), list[i], knownImage))
+                if (auto sh = readShape(ck, where + ": shape #" + std::to_string(i + 1), list.at(i), knownImage))
                     sym->shapes.push_back(std::move(*sh));
             }
         }
     }
-    if (s.contains("sounds")) readSoundFrames(ck, where, s["sounds"], *sym, doc, knownSound);
-    if (s.contains("children")) {
-        const auto& children = s["children"];
-        if (!children.is_array()) {
+    if (s.has("sounds")) readSoundFrames(ck, where, s.get("sounds"), *sym, doc, knownSound);
+    if (s.has("children")) {
+        const auto& children = s.get("children");
+        if (!children.isList()) {
             ck.error(where, "'children' must be a list");
         } else if (children.size() > ArtParser::kMaxChildren) {
             ck.error(where, "more than " + std::to_string(ArtParser::kMaxChildren) + " children");
         } else {
-            for (size_t i = 0; i < children.size(); ++i) readChild(ck, where, children[i], i, *sym);
+            for (size_t i = 0; i < children.size(); ++i) readChild(ck, where, children.at(i), i, *sym);
         }
     }
     // One instance name means one object on any frame.
@@ -757,12 +761,12 @@ std::shared_ptr<ArtSymbol> readSymbol(Checker& ck, const json& s, size_t index, 
             }
         }
     }
-    if (s.contains("mask")) {
-        const auto& m = s["mask"];
-        if (!m.is_string()) {
+    if (s.has("mask")) {
+        const auto& m = s.get("mask");
+        if (!m.isString()) {
             ck.error(where, "'mask' must be the instance name of a child");
         } else {
-            sym->mask = m.get<std::string>();
+            sym->mask = m.asString();
             const bool found = std::any_of(sym->children.begin(), sym->children.end(),
                                            [&](const ArtChild& c) { return c.name == sym->mask; });
             if (!found) ck.error(where, "mask " + inQuotes(sym->mask) + " is not a child");
@@ -825,41 +829,43 @@ void checkNesting(Checker& ck, const ParsedDoc& doc) {
 
 }  // namespace
 
-ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const SymbolLookup& knownSymbol,
+ArtParser::Result ArtParser::parse(const Value& d, std::string_view source, const SymbolLookup& knownSymbol,
                                    const SoundLookup& knownSound, const ImageLookup& knownImage) {
     Result result;
     Checker ck(result.errors, source);
-    if (!d.is_object()) {
+    if (!d.isMap()) {
         ck.error("", "an art description must be a JSON object");
         return result;
     }
     checkFields(ck, "", d, {"format", "sounds", "symbols"});
-    if (d.contains("format") && d["format"] != 1) ck.error("", "unsupported 'format' (this reader knows 1)");
+    const Value& format = d.get("format");
+    if (d.has("format") && !(format.isNumeric() && format.asNumber() == 1))
+        ck.error("", "unsupported 'format' (this reader knows 1)");
 
     ParsedDoc doc;
-    if (d.contains("sounds")) {
-        const auto& sounds = d["sounds"];
-        if (!sounds.is_array()) {
+    if (d.has("sounds")) {
+        const auto& sounds = d.get("sounds");
+        if (!sounds.isList()) {
             ck.error("", "'sounds' must be a list");
         } else {
             for (size_t i = 0; i < sounds.size(); ++i) {
-                const auto& sv = sounds[i];
+                const auto& sv = sounds.at(i);
                 const std::string where = "sound #" + std::to_string(i + 1);
-                if (!sv.is_object() || !sv.contains("name") || !sv["name"].is_string() ||
-                    !validName(sv["name"].get_ref<const std::string&>())) {
+                if (!sv.isMap() || !sv.has("name") || !sv.get("name").isString() ||
+                    !validName(textOf(sv.get("name")))) {
                     ck.error(where, "needs a 'name'");
                     continue;
                 }
                 Sound snd;
-                snd.name = sv["name"].get<std::string>();
+                snd.name = sv.get("name").asString();
                 checkFields(ck, where, sv, {"name", "file", "durationMs"});
-                if (sv.contains("file")) {
-                    if (!sv["file"].is_string() || !safeRelativePath(sv["file"].get_ref<const std::string&>()))
+                if (sv.has("file")) {
+                    if (!sv.get("file").isString() || !safeRelativePath(textOf(sv.get("file"))))
                         ck.error(where, "'file' must be a relative path inside the art folder");
-                    else snd.file = sv["file"].get<std::string>();
+                    else snd.file = sv.get("file").asString();
                 }
-                if (sv.contains("durationMs")) {
-                    auto n = numberValue(sv["durationMs"]);
+                if (sv.has("durationMs")) {
+                    auto n = numberValue(sv.get("durationMs"));
                     if (!n || *n < 0) ck.error(where, "'durationMs' must be a number of at least 0");
                     else snd.durationMs = *n;
                 }
@@ -872,17 +878,17 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
         }
     }
 
-    if (!d.contains("symbols")) {
+    if (!d.has("symbols")) {
         ck.error("", "missing field 'symbols'");
         return result;
     }
-    const auto& symbols = d["symbols"];
-    if (!symbols.is_array()) {
+    const auto& symbols = d.get("symbols");
+    if (!symbols.isList()) {
         ck.error("", "'symbols' must be a list");
         return result;
     }
     for (size_t i = 0; i < symbols.size(); ++i) {
-        auto sym = readSymbol(ck, symbols[i], i, doc, knownSound, knownImage);
+        auto sym = readSymbol(ck, symbols.at(i), i, doc, knownSound, knownImage);
         if (!sym) continue;
         if (doc.byName.count(sym->name) > 0) {
             ck.error("symbol " + inQuotes(sym->name), "defined twice");
@@ -948,13 +954,14 @@ ArtParser::Result ArtParser::parse(const json& d, std::string_view source, const
 
 ArtParser::Result ArtParser::parseText(std::string_view text, std::string_view source, const SymbolLookup& knownSymbol,
                                        const SoundLookup& knownSound, const ImageLookup& knownImage) {
-    json d = json::parse(text.begin(), text.end(), nullptr, false);
-    if (d.is_discarded()) {
+    json::ParseError error;
+    const auto d = json::parse(text, error, Value::kMaxDepth, json::Numbers::AsWritten);
+    if (!d) {
         Result r;
-        r.errors.push_back(std::string(source) + ": not valid JSON");
+        r.errors.push_back(std::string(source) + ": " + error.message);
         return r;
     }
-    return parse(d, source, knownSymbol, knownSound, knownImage);
+    return parse(*d, source, knownSymbol, knownSound, knownImage);
 }
 
 }  // namespace rt

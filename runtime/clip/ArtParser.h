@@ -1,7 +1,7 @@
 #pragma once
+#include <concepts>
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +11,7 @@
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/display/Texture.h"
 #include "runtime/sound/Sound.h"
+#include "runtime/value/Value.h"
 
 namespace rt {
 
@@ -43,11 +44,21 @@ public:
     // An image (an atlas region) by name; null when no atlas holds it.
     using ImageLookup = std::function<std::shared_ptr<Texture>(std::string_view)>;
 
-    static Result parse(const nlohmann::json& description, std::string_view source,
-                        const SymbolLookup& knownSymbol = {}, const SoundLookup& knownSound = {},
-                        const ImageLookup& knownImage = {});
+    // Numbers are whole (int, uint) or real (Number) by kind, as parseText reads them from the
+    // text: "frames": 2.0 is not a frame count.
+    static Result parse(const Value& description, std::string_view source, const SymbolLookup& knownSymbol = {},
+                        const SoundLookup& knownSound = {}, const ImageLookup& knownImage = {});
     static Result parseText(std::string_view text, std::string_view source, const SymbolLookup& knownSymbol = {},
                             const SoundLookup& knownSound = {}, const ImageLookup& knownImage = {});
+    // A description built as another library's JSON document, read through its text.
+    template <class Document>
+    requires requires(const Document& d) {
+        { d.dump() } -> std::convertible_to<std::string>;
+    }
+    static Result parse(const Document& description, std::string_view source, const SymbolLookup& knownSymbol = {},
+                        const SoundLookup& knownSound = {}, const ImageLookup& knownImage = {}) {
+        return parseText(description.dump(), source, knownSymbol, knownSound, knownImage);
+    }
 };
 
 }  // namespace rt

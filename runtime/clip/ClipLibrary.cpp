@@ -1,7 +1,6 @@
 #include "runtime/clip/ClipLibrary.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "runtime/clip/ArtParser.h"
@@ -29,14 +28,6 @@ ClipLibrary::LoadResult ClipLibrary::finish(ArtParser::Result& r, std::string_vi
     }
     out.ok = true;
     return out;
-}
-
-ClipLibrary::LoadResult ClipLibrary::loadJson(const nlohmann::json& description, std::string_view source) {
-    auto r = ArtParser::parse(
-        description, source, [this](std::string_view n) { return symbol(n); },
-        [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); },
-        [this](std::string_view n) { return images_.getTexture(std::string(n)); });
-    return finish(r, source);
 }
 
 ClipLibrary::LoadResult ClipLibrary::loadText(std::string_view text, std::string_view source) {

@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +33,6 @@ public:
 
     LoadResult loadFile(const std::filesystem::path& file);
     LoadResult loadText(std::string_view text, std::string_view source = "art");
-    LoadResult loadJson(const nlohmann::json& description, std::string_view source = "art");
 
     bool has(std::string_view symbol) const { return symbols_.find(symbol) != symbols_.end(); }
     std::shared_ptr<const ArtSymbol> symbol(std::string_view name) const;

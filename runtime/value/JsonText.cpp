@@ -95,11 +95,12 @@ Value fromReal(double d) {
 
 class Reader {
 public:
-    Reader(std::string_view text, int maxDepth)
+    Reader(std::string_view text, int maxDepth, Numbers numbers)
         : begin_(reinterpret_cast<const unsigned char*>(text.data())),
           p_(begin_),
           end_(begin_ + text.size()),
-          maxDepth_(maxDepth) {}
+          maxDepth_(maxDepth),
+          asWritten_(numbers == Numbers::AsWritten) {}
 
     std::optional<Value> run(ParseError& error) {
         if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
@@ -389,14 +390,16 @@ private:
         }
         if (!real && !overflow) {
             if (!negative) {
-                out = Value::fromInteger(magnitude);
-                return true;
-            }
-            if (magnitude <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                if (!asWritten_ || magnitude <= std::numeric_limits<uint32_t>::max()) {
+                    out = Value::fromInteger(magnitude);
+                    return true;
+                }
+            } else if (asWritten_ ? magnitude != 0 && magnitude <= uint64_t{1} << 31
+                                  : magnitude <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
                 out = Value::fromInteger(-static_cast<int64_t>(magnitude));
                 return true;
             }
-            // Below int64: a real, as any integer that no 64-bit kind holds.
+            // Else a real: an integer that no 64-bit kind holds, or that the kinds asked for do not.
         }
         double d = 0;
         const auto* first = reinterpret_cast<const char*>(start);
@@ -414,7 +417,7 @@ private:
             outOfRange_ = true;
             return fail("number out of range");
         }
-        out = fromReal(d);
+        out = asWritten_ ? Value(d) : fromReal(d);
         return true;
     }
 
@@ -459,6 +462,7 @@ private:
     const char* reason_ = nullptr;
     const unsigned char* failAt_ = nullptr;
     int maxDepth_;
+    bool asWritten_;
     bool tooDeep_ = false;
     bool outOfRange_ = false;
     std::vector<Value> stack_;
@@ -526,14 +530,14 @@ bool writeValue(const Value& v, std::string& out, int depth) {
 
 }  // namespace
 
-std::optional<Value> parse(std::string_view text, ParseError& error, int maxDepth) {
+std::optional<Value> parse(std::string_view text, ParseError& error, int maxDepth, Numbers numbers) {
     error = ParseError{};
-    return Reader(text, std::min(maxDepth, Value::kMaxDepth)).run(error);
+    return Reader(text, std::min(maxDepth, Value::kMaxDepth), numbers).run(error);
 }
 
 std::optional<Value> parse(std::string_view text, std::string* error) {
     ParseError e;
-    auto value = Reader(text, Value::kMaxDepth).run(e);
+    auto value = Reader(text, Value::kMaxDepth, Numbers::IntegralAsInteger).run(e);
     if (!value && error != nullptr) *error = std::move(e.message);
     return value;
 }

@@ -26,9 +26,16 @@ struct ParseError {
     size_t line = 0, column = 0;  // where reading stopped, from 1
     std::string message;          // never quotes the text
 };
+// How numbers read. IntegralAsInteger is the rule above. AsWritten keeps what the text spells,
+// for formats whose fields are either whole or real: an integer without fraction or exponent
+// reads as int or uint when it fits 32 bits, any other number ("5.0", "1e3", "-0", integers
+// beyond 32 bits) as Number.
+enum class Numbers { IntegralAsInteger, AsWritten };
+
 // As above with the fault's kind and place, and a nesting bound of its own (at most
 // Value::kMaxDepth, which writing and copying rely on).
-std::optional<Value> parse(std::string_view text, ParseError& error, int maxDepth);
+std::optional<Value> parse(std::string_view text, ParseError& error, int maxDepth,
+                           Numbers numbers = Numbers::IntegralAsInteger);
 
 // Compact text; fails (nullopt) only for a cyclic or too deeply nested value.
 std::optional<std::string> write(const Value& value);

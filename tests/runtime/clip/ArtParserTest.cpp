@@ -224,6 +224,67 @@ TEST(ArtParser, NestingThatMultipliesOutOrRunsTooDeepIsRefused) {
     EXPECT_NE(r.errors[0].find("nested deeper than 64"), std::string::npos);
 }
 
+TEST(ArtParser, WholeNumbersAndRealsAreTakenAsWritten) {
+    // Frame numbers and numbered colours are whole numbers as written: 2.0 and 1e0 are reals.
+    const std::vector<Bad> refused = {
+        {"frames as a real", oneSymbol(R"({"name": "S", "frames": 2.0})"), "'frames' must be a whole number"},
+        {"frames with an exponent", oneSymbol(R"({"name": "S", "frames": 1e0})"), "'frames' must be a whole number"},
+        {"frames beyond 32 bits", oneSymbol(R"({"name": "S", "frames": 5000000000})"),
+         "'frames' must be a whole number"},
+        {"label on a real frame", oneSymbol(R"({"name": "S", "frames": 3, "labels": {"a": 2.0}})"),
+         "label 'a' needs a frame number"},
+        {"stop on a real frame", oneSymbol(R"({"name": "S", "frames": 3, "stops": [2.5]})"),
+         "a stop mark must be a frame number"},
+        {"child span of reals", withChild(R"({"name": "a", "symbol": "Leaf", "frames": [1.0, 2]})"),
+         "'frames' must be [first, last]"},
+        {"sound played a real number of times",
+         R"({"sounds": [{"name": "b"}], "symbols": [{"name": "S", "frames": 3, "sounds": {"2": {"sound": "b",
+            "times": 2.0}}}]})",
+         "'times' must be 0 to 1000"},
+        {"colour as a real", withChild(R"({"name": "t", "text": "x", "color": 255.0})"), "'color' must be"},
+        {"negative colour", withChild(R"({"name": "t", "text": "x", "color": -1})"), "'color' must be"},
+        {"colour of minus zero", withChild(R"({"name": "t", "text": "x", "color": -0})"), "'color' must be"},
+        {"colour past 24 bits", withChild(R"({"name": "t", "text": "x", "color": 16777216})"), "'color' must be"},
+        {"fill colour beyond 32 bits", shapes(R"({"type": "rect", "width": 4, "height": 4, "fill": 4294967296})"),
+         "'fill' must be"},
+    };
+    for (const Bad& c : refused) {
+        SCOPED_TRACE(c.what);
+        const auto r = ArtParser::parseText(c.description, "num.json");
+        EXPECT_FALSE(r.ok);
+        ASSERT_FALSE(r.errors.empty());
+        EXPECT_NE(r.errors[0].find(c.message), std::string::npos) << r.errors[0];
+    }
+    // Where any number will do, whole and real alike are taken.
+    const auto good = ArtParser::parseText(
+        R"({"format": 1.0, "symbols": [{"name": "S", "frames": 2, "children": [{"name": "t", "text": "x",
+            "x": 3, "y": 2.5, "alpha": 1, "size": 12.0, "color": 16777215, "keys": {"2": {"x": -0}}}]}]})",
+        "num.json");
+    ASSERT_TRUE(good.ok) << good.errors[0];
+    const rt::ArtChild& t = good.symbols[0]->children[0];
+    EXPECT_DOUBLE_EQ(t.placementOn(1).x, 3);
+    EXPECT_DOUBLE_EQ(t.placementOn(1).y, 2.5);
+    EXPECT_DOUBLE_EQ(t.placementOn(2).x, 0);
+    EXPECT_DOUBLE_EQ(t.text->size, 12);
+    EXPECT_EQ(t.text->color, 0xFFFFFFu);
+}
+
+TEST(ArtParser, BrokenTextSaysWhereAndOverDeepTextIsRefused) {
+    auto r = ArtParser::parseText("{\"symbols\": [\n  {\"name\": \"S\", \"frames\": 1,}]}", "where.json");
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].rfind("where.json: not valid JSON (at line 2, column 29: expected a key", 0), 0u)
+        << r.errors[0];
+    // Even in a comment, nesting past what values hold is refused, not read.
+    std::string deep = "{\"comment\": ";
+    for (int i = 0; i < 200; ++i) deep += "[";
+    for (int i = 0; i < 200; ++i) deep += "]";
+    r = ArtParser::parseText(deep + ", \"symbols\": []}", "deep.json");
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("nested too deeply"), std::string::npos) << r.errors[0];
+}
+
 TEST(ArtParser, AGoodDescriptionReadsIntoItsSymbols) {
     const auto r = ArtParser::parseText(R"({
       "format": 1,

@@ -216,6 +216,48 @@ TEST(JsonRead, NumbersAtTheEdgesHaveDefinedValues) {
     }
 }
 
+TEST(JsonRead, NumbersAsWrittenKeepWholeAndRealApart) {
+    struct Case {
+        const char* text;
+        ValueKind kind;
+        double value;
+    } cases[] = {
+        {"5", ValueKind::Int, 5},
+        {"-5", ValueKind::Int, -5},
+        {"0", ValueKind::Int, 0},
+        {"-0", ValueKind::Number, -0.0},  // an int has no sign of zero
+        {"5.0", ValueKind::Number, 5},
+        {"1e3", ValueKind::Number, 1000},
+        {"0.0", ValueKind::Number, 0},
+        {"1e-400", ValueKind::Number, 0},
+        {"2147483647", ValueKind::Int, 2147483647},
+        {"-2147483648", ValueKind::Int, -2147483648.0},
+        {"-2147483649", ValueKind::Number, -2147483649.0},
+        {"4294967295", ValueKind::UInt, 4294967295.0},
+        {"4294967296", ValueKind::Number, 4294967296.0},
+        {"18446744073709551616", ValueKind::Number, 18446744073709551616.0},
+        {"-9223372036854775809", ValueKind::Number, -9223372036854775808.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        rt::json::ParseError error;
+        const auto v = rt::json::parse(c.text, error, Value::kMaxDepth, rt::json::Numbers::AsWritten);
+        ASSERT_TRUE(v) << error.message;
+        EXPECT_EQ(v->kind(), c.kind);
+        EXPECT_EQ(v->asNumber(), c.value);
+        EXPECT_EQ(std::signbit(v->asNumber()), std::signbit(c.value));
+    }
+    // The other rules stay: containers, errors and their places.
+    rt::json::ParseError error;
+    const auto list = rt::json::parse("[1, 1.5, {\"a\": 2.0}]", error, 8, rt::json::Numbers::AsWritten);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->at(0).isInt());
+    EXPECT_TRUE(list->at(2).get("a").isNumber());
+    EXPECT_FALSE(rt::json::parse("[1,\n 1e999]", error, 8, rt::json::Numbers::AsWritten));
+    EXPECT_EQ(error.kind, rt::json::ParseError::Kind::OutOfRange);
+    EXPECT_EQ(error.line, 2u);
+}
+
 TEST(JsonRead, NestingIsCappedAtTheValueDepth) {
     const auto nested = [](int levels, const char* open, const char* close) {
         std::string s;
