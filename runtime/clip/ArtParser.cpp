@@ -118,11 +118,13 @@ bool safeRelativePath(std::string_view p) {
     return true;
 }
 
-void checkFields(Checker& ck, const std::string& where, const Value& obj, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, item] : *obj.map()) {
+void checkFields(Checker& ck, const std::string& where, const Value& obj,
+                 std::initializer_list<std::string_view> allowed) {
+    for (const auto& entry : *obj.map()) {
+        const std::string& key = entry.first;
         if (key == "comment") continue;
-        const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
-        if (!known) ck.error(where, "unknown field " + inQuotes(key));
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+            ck.error(where, "unknown field " + inQuotes(key));
     }
 }
 
