@@ -163,13 +163,15 @@ void Archive::remove(const std::string& key, bool saveNow) {
 bool Archive::contains(std::string_view key) const { return mItems.find(key) != mItems.end(); }
 
 bool Archive::save() {
-    if (!writeFile()) return false;
+    bool written = false;
+    if (!writeFile(&written)) return false;
+    if (!written) return true;
     ArchiveEvent event(ArchiveEvent::SAVE);
     dispatchEvent(event);
     return true;
 }
 
-bool Archive::writeFile() {
+bool Archive::writeFile(bool* written) {
     if (!mFile) return false;
     rt::Value map = rt::Value::makeMap();
     for (const auto& [key, item] : mItems) map.set(key, item.toValue());
@@ -178,11 +180,18 @@ bool Archive::writeFile() {
         rt::traceWarning(kChannel, "cannot serialise the store (a stored value contains itself)");
         return false;
     }
+    // The same bytes in the very file written last: nothing to write (each write costs two
+    // flushes to the disk). A file replaced, touched or gone since is written again.
+    if (mLastWrite && mLastWrite->bytes == *bytes && rt::AtomicFile::stamp(*mFile) == mLastWrite->stamp) return true;
     std::string error;
     if (!rt::AtomicFile::write(*mFile, *bytes, &error, 0600)) {
         rt::traceWarning(kChannel, "cannot write the store file: " + error);
+        mLastWrite.reset();
         return false;
     }
+    if (auto stamp = rt::AtomicFile::stamp(*mFile)) mLastWrite = LastWrite{std::move(*bytes), *stamp};
+    else mLastWrite.reset();
+    if (written) *written = true;
     return true;
 }
 

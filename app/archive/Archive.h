@@ -9,6 +9,7 @@
 #include "app/archive/Item.h"
 #include "runtime/core/Events.h"
 #include "runtime/core/Singleton.h"
+#include "runtime/store/AtomicFile.h"
 #include "runtime/store/EncryptedStore.h"
 #include "runtime/store/StorageDir.h"
 #include "runtime/value/Value.h"
@@ -48,7 +49,8 @@ public:
     void write(const std::string& key, const rt::Value& value, bool encrypted = false, bool saveNow = false);
     void remove(const std::string& key, bool saveNow = false);
     bool contains(std::string_view key) const;
-    // Writes the whole map; raises "save" and returns true when the file was written.
+    // Writes the whole map; true when the file holds it. Raises "save" when the file was
+    // written, not when it already held exactly these bytes.
     bool save();
 
     // The storage directory for the archive made next; the client sets it before first use.
@@ -72,12 +74,19 @@ private:
     void replaceItems(const rt::Value& stored, bool salvaged);
     // Items for encrypted blocks that the store file does not name yet.
     void adoptOrphanBlocks();
-    bool writeFile();
+    // Sets *written when the file was written; the same content as the last write, still in
+    // the file, is not written again.
+    bool writeFile(bool* written = nullptr);
 
     rt::StorageDir mDir;
     std::optional<std::filesystem::path> mFile;
     std::unique_ptr<rt::EncryptedStore> mEncrypted;
     std::map<std::string, Item, std::less<>> mItems;
+    struct LastWrite {
+        std::vector<uint8_t> bytes;
+        rt::FileStamp stamp;
+    };
+    std::optional<LastWrite> mLastWrite;
     std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
 };
 

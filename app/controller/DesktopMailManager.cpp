@@ -1,5 +1,6 @@
 #include "app/controller/DesktopMailManager.h"
 
+#include "app/extensions/MailTo.h"
 #include "app/platform/PlatformManager.h"
 
 namespace app {
@@ -30,8 +31,11 @@ std::string DesktopMailManager::mailtoUrl(const std::string& address, const std:
 
 bool DesktopMailManager::sendMail(const std::string& userId, const std::string& vendorId, const std::string&) {
     if (mSupportMail.empty() || !mOpener) return false;
-    return mOpener(mailtoUrl(
-        mSupportMail, subject(PlatformManager::getInstance().getPlatform().getPlatformName(), userId, vendorId)));
+    return mOpener(mailtoUrl(mSupportMail,
+                             subject(PlatformManager::getInstance().getPlatform().getPlatformName(), userId, vendorId)),
+                   [](bool succeeded) {
+                       if (!succeeded) MailTo::reportFailure();
+                   });
 }
 
 }  // namespace app

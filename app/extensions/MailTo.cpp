@@ -88,6 +88,8 @@ void MailTo::mailTo(const std::string& subject, const std::string& body, const s
     }
 }
 
+void MailTo::reportFailure() { raise(MailToEvent::MAIL_RESULT_FAILED); }
+
 rt::ListenerId MailTo::addEventListener(const std::string& type, rt::Listener listener) {
     return dispatcher().addEventListener(type, std::move(listener));
 }

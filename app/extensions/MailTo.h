@@ -25,6 +25,9 @@ public:
     static void mailTo(const std::string& subject, const std::string& body, const std::string& recipients,
                        const std::vector<std::uint8_t>* image = nullptr, bool isHTMLFormat = true);
 
+    // Raises "MAIL_FAILED" to the listeners: a composer that was started and then failed.
+    static void reportFailure();
+
     static rt::ListenerId addEventListener(const std::string& type, rt::Listener listener);
     static bool removeEventListener(rt::ListenerId id);
 

@@ -139,7 +139,8 @@ void MainPanelView::onAddedToStage() {
     if (!mWindowsManager) {
         rt::UrlOpener* opener = &mApplication.urlOpener();
         mMailManager = std::make_shared<DesktopMailManager>(
-            mApplication.supportMail(), [opener](const std::string& url) { return opener->open(url); });
+            mApplication.supportMail(),
+            [opener](const std::string& url, rt::UrlOpener::Done done) { return opener->open(url, std::move(done)); });
         WindowsManager::Environment env;
         env.isValid3DContext = [this] { return mApplication.isValid3DContext(); };
         env.setLoadingVisible = [this](bool flag) { mApplication.setLoadingVisible(flag); };
@@ -767,6 +768,8 @@ void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
             mWindowsManager->createTournamentStartWindows(
                 SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(found->getSlots().front())));
     }
+    // Every credit push comes here: an unchanged list is not stored again.
+    if (stored.isMap() && ids.isList() && left.deepEquals(ids)) return;
     map.set(userId, left);
     LocalDataManager::save(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, map);
 }

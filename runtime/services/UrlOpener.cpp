@@ -14,6 +14,7 @@ namespace rt {
 
 namespace {
 constexpr const char* kChannel = "opener";
+constexpr double kReapEveryMs = 250;
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     const size_t n = std::strlen(prefix);
@@ -41,10 +42,10 @@ DesktopUrlOpener::DesktopUrlOpener(EventLoop& loop, std::string program) : loop_
 
 DesktopUrlOpener::~DesktopUrlOpener() {
     if (reaper_ != 0) loop_.cancel(reaper_);
-    for (int pid : children_) ::waitpid(pid, nullptr, WNOHANG);
+    for (const Child& child : children_) ::waitpid(child.pid, nullptr, WNOHANG);
 }
 
-bool DesktopUrlOpener::open(const std::string& url) {
+bool DesktopUrlOpener::open(const std::string& url, Done done) {
     if (!isAllowed(url)) {
         traceWarning(kChannel, "refused an address that is not http, https or mailto");
         return false;
@@ -64,18 +65,31 @@ bool DesktopUrlOpener::open(const std::string& url) {
         traceWarning(kChannel, "cannot start " + program_ + ": " + std::strerror(rc));
         return false;
     }
-    children_.push_back(pid);
-    if (reaper_ == 0) reaper_ = loop_.callLater(1000, [this] { reap(); });
+    children_.push_back(Child{pid, std::move(done)});
+    if (reaper_ == 0) reaper_ = loop_.callLater(kReapEveryMs, [this] { reap(); });
     return true;
 }
 
 void DesktopUrlOpener::reap() {
     reaper_ = 0;
-    std::vector<int> running;
-    for (int pid : children_)
-        if (::waitpid(pid, nullptr, WNOHANG) == 0) running.push_back(pid);
+    std::vector<Child> running;
+    std::vector<std::pair<Done, bool>> ended;
+    for (Child& child : children_) {
+        int status = 0;
+        const pid_t r = ::waitpid(child.pid, &status, WNOHANG);
+        if (r == 0) {
+            running.push_back(std::move(child));
+            continue;
+        }
+        // A child someone else reaped (r < 0) cannot tell how it went: not a success.
+        const bool succeeded = r == child.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!succeeded) traceWarning(kChannel, program_ + " did not open the address");
+        if (child.done) ended.emplace_back(std::move(child.done), succeeded);
+    }
     children_.swap(running);
-    if (!children_.empty()) reaper_ = loop_.callLater(1000, [this] { reap(); });
+    if (!children_.empty()) reaper_ = loop_.callLater(kReapEveryMs, [this] { reap(); });
+    // Last: a listener may destroy this opener.
+    for (auto& [done, succeeded] : ended) done(succeeded);
 }
 
 }  // namespace rt

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,26 +12,38 @@ namespace rt {
 // passed on; anything else is refused.
 class UrlOpener {
 public:
+    // Told, once the opener has ended, whether it succeeded (exit status 0).
+    using Done = std::function<void(bool succeeded)>;
+
     virtual ~UrlOpener() = default;
-    // False when the address is refused or the opener could not be started.
-    virtual bool open(const std::string& url) = 0;
+    // False when the address is refused or the opener could not be started; starting is not
+    // yet success: done (when given) hears later how the opener ended.
+    virtual bool open(const std::string& url, Done done) = 0;
+    bool open(const std::string& url) { return open(url, Done()); }
 
     static bool isAllowed(const std::string& url);
 };
 
-// Starts "xdg-open ADDRESS" (no shell: the address is one argument) and reaps it on the loop.
+// Starts "xdg-open ADDRESS" (no shell: the address is one argument) and reaps it on the loop,
+// where its exit status reaches the caller. An opener still running at destruction is reaped
+// without telling anyone.
 class DesktopUrlOpener final : public UrlOpener {
 public:
     explicit DesktopUrlOpener(EventLoop& loop, std::string program = "xdg-open");
     ~DesktopUrlOpener() override;
-    bool open(const std::string& url) override;
+    using UrlOpener::open;
+    bool open(const std::string& url, Done done) override;
 
 private:
+    struct Child {
+        int pid;
+        Done done;
+    };
     void reap();
 
     EventLoop& loop_;
     std::string program_;
-    std::vector<int> children_;
+    std::vector<Child> children_;
     TimerId reaper_ = 0;
 };
 

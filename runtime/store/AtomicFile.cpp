@@ -72,6 +72,14 @@ AtomicFile::ReadResult AtomicFile::read(const std::filesystem::path& target, siz
     return readRegularFile(target, maxSize);
 }
 
+std::optional<FileStamp> AtomicFile::stamp(const std::filesystem::path& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                     static_cast<uint64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool AtomicFile::isTemporaryName(std::string_view name) {
     constexpr std::string_view kMark = ".tmp-";
     constexpr size_t kRandom = 6;  // mkostemp's XXXXXX

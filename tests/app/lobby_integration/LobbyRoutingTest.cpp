@@ -26,7 +26,8 @@ namespace {
 
 class RecordingUrlOpener final : public rt::UrlOpener {
 public:
-    bool open(const std::string& url) override {
+    using rt::UrlOpener::open;
+    bool open(const std::string& url, Done) override {
         opened.push_back(url);
         return true;
     }

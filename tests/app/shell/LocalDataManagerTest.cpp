@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "app/LocalData.h"
 #include "app/archive/Archive.h"
@@ -142,15 +144,44 @@ TEST_F(LocalDataManagerTest, NullAndEmptyKeysNeverChangeAnything) {
     EXPECT_FALSE(Archive::archive().contains(""));
 }
 
-TEST_F(LocalDataManagerTest, SameTextTwiceRewritesTheFileButWritesOnce) {
-    LocalDataManager::init();
-    countEvents();
-    LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-7"));
-    fs::remove(file());
-    LocalDataManager::save(LocalDataManager::KEY_GA, Value(std::string("UA-") + "7"));
-    EXPECT_EQ(writes, 1);
-    EXPECT_EQ(saves, 2);
-    EXPECT_TRUE(fs::exists(file()));  // written again by the second save
+// A save that changes nothing in the file does not write it again; one whose file went away,
+// was replaced or touched since the last write does.
+TEST_F(LocalDataManagerTest, ASaveWritesTheFileOnlyWhenItsContentOrTheFileChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> between;  // done to the file between the two saves
+        Value second;
+        int writes;
+        int saves;
+    };
+    const std::vector<Case> cases = {
+        {"same text, file untouched", [](const fs::path&) {}, Value(std::string("UA-") + "7"), 1, 1},
+        {"another text", [](const fs::path&) {}, Value("UA-8"), 2, 2},
+        {"same text, file removed", [](const fs::path& f) { fs::remove(f); }, Value("UA-7"), 1, 2},
+        {"same text, file replaced",
+         [](const fs::path& f) {
+             const fs::path other = f.string() + ".other";
+             fs::copy_file(f, other);
+             fs::rename(other, f);
+         },
+         Value("UA-7"), 1, 2},
+        {"same text, file emptied", [](const fs::path& f) { std::ofstream(f, std::ios::trunc).flush(); }, Value("UA-7"),
+         1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        writes = saves = 0;
+        countEvents();
+        LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-7"));
+        c.between(file());
+        LocalDataManager::save(LocalDataManager::KEY_GA, c.second);
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(saves, c.saves);
+        restart();
+        EXPECT_EQ(LocalDataManager::load(LocalDataManager::KEY_GA), c.second);
+        LocalDataManager::save(LocalDataManager::KEY_GA, Value("UA-0"));
+    }
 }
 
 TEST_F(LocalDataManagerTest, LoadedObjectsAreTheStoresOwnUntilTheNextInit) {

@@ -1,6 +1,10 @@
 // The support mail's address and the desktop opener's rules.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "app/controller/DesktopMailManager.h"
 #include "app/extensions/MailTo.h"
 #include "runtime/core/Clock.h"
@@ -32,18 +36,40 @@ TEST(DesktopOpener, OnlyWebAndMailAddressesWithoutBlanksOrControlsAreOpened) {
     EXPECT_FALSE(missing.open("https://tolvane.example/"));
 }
 
+// Starting the opener is not success: its exit status, reaped on the loop, is.
+TEST(DesktopOpener, TheOpenersExitStatusReachesTheCaller) {
+    struct Case {
+        const char* program;
+        bool succeeded;
+    };
+    rt::ManualClock clock;
+    rt::EventLoop loop(clock);
+    for (const Case c : {Case{"/bin/true", true}, Case{"/bin/false", false}}) {
+        SCOPED_TRACE(c.program);
+        rt::DesktopUrlOpener opener(loop, c.program);
+        std::vector<bool> ends;
+        ASSERT_TRUE(opener.open("mailto:support@tolvane.example", [&](bool ok) { ends.push_back(ok); }));
+        EXPECT_TRUE(ends.empty());  // never told at once
+        for (int i = 0; i < 400 && ends.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            loop.advance(100);
+        }
+        EXPECT_EQ(ends, std::vector<bool>{c.succeeded});
+    }
+}
+
 TEST(DesktopMail, TheSupportMailIsAMailtoAddressWithTheEncodedSubject) {
     EXPECT_EQ(app::DesktopMailManager::mailtoUrl("support@tolvane.example", "Tlovane Slots (gp) [12|ab cd]"),
               "mailto:support@tolvane.example?subject=Tlovane%20Slots%20%28gp%29%20%5B12%7Cab%20cd%5D");
     std::vector<std::string> opened;
-    app::DesktopMailManager mail("support@tolvane.example", [&](const std::string& url) {
+    app::DesktopMailManager mail("support@tolvane.example", [&](const std::string& url, rt::UrlOpener::Done) {
         opened.push_back(url);
         return false;
     });
     EXPECT_FALSE(mail.sendMail("12", "ab", "ad"));  // the opener failed
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("mailto:support@tolvane.example?subject=Tlovane%20Slots%20%28", 0), 0u);
-    app::DesktopMailManager noAddress("", [&](const std::string&) { return true; });
+    app::DesktopMailManager noAddress("", [&](const std::string&, rt::UrlOpener::Done) { return true; });
     EXPECT_FALSE(noAddress.sendMail("12", "ab", "ad"));
 }
 

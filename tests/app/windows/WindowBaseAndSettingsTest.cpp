@@ -1,12 +1,17 @@
 // The window base's slide and close, and the settings window.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/Assets.h"
+#include "app/controller/DesktopMailManager.h"
 #include "app/view/windows/SettingListItem.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/WindowLayout.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "runtime/kit/Scroller.h"
+#include "runtime/services/UrlOpener.h"
 #include "tests/app/windows/WindowsWorld.h"
 
 namespace windowstest {
@@ -195,6 +200,36 @@ TEST_F(SettingWindowTest, ContactWithoutAMailProgramOpensTheMailFailureWindow) {
     mail->answer = true;
     tapRow(3);
     EXPECT_FALSE(view.has("showInfoWindow MAIL_FAIL"));
+}
+
+// The desktop's opener only starts the mail program: how it ends decides whether the mail
+// failure window opens.
+TEST_F(SettingWindowTest, ContactOpensTheMailFailureWindowWhenTheOpenerFailsOrCannotStart) {
+    struct Case {
+        const char* program;
+        bool failure;
+    };
+    loggedIn();
+    for (const Case c : {Case{"/bin/true", false}, Case{"/bin/false", true}, Case{"/nonexistent/opener", true}}) {
+        SCOPED_TRACE(c.program);
+        auto opener = std::make_shared<rt::DesktopUrlOpener>(loop, c.program);
+        realMail = std::make_shared<app::DesktopMailManager>(
+            "support@tolvane.example",
+            [opener](const std::string& url, rt::UrlOpener::Done done) { return opener->open(url, std::move(done)); });
+        makeManager();
+        open();
+        view.calls.clear();
+        tapRow(3);
+        // The opener is reaped on the loop; give it real time to end.
+        for (int i = 0; i < 400 && !view.has("showInfoWindow MAIL_FAIL"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            loop.advance(100);
+        }
+        EXPECT_EQ(view.has("showInfoWindow MAIL_FAIL"), c.failure);
+        EXPECT_TRUE(sent("options_support"));
+        manager.reset();
+        realMail.reset();
+    }
 }
 
 TEST_F(SettingWindowTest, ConnectOpensTheSocialChoiceAboveAndLogOutAsksForConfirmation) {

@@ -59,6 +59,8 @@ protected:
     std::shared_ptr<rt::Sprite> mainLayer;
     std::shared_ptr<rt::Sprite> windowsLayer;
     std::shared_ptr<FakeMail> mail = std::make_shared<FakeMail>();
+    // In place of the fake when set before makeManager.
+    std::shared_ptr<app::IMailManager> realMail;
     std::shared_ptr<testsupport::RecordingAnalyticsService> analytics =
         std::make_shared<testsupport::RecordingAnalyticsService>();
     std::unique_ptr<app::WindowsManager> manager;
@@ -111,7 +113,7 @@ protected:
         env.isValid3DContext = [this, validContext] { return validContext && contextValid; };
         env.setLoadingVisible = [this](bool f) { splashCalls.push_back(f); };
         env.isLoadingOnScreen = [this] { return splashOnScreen; };
-        env.mailManager = mail;
+        env.mailManager = realMail ? realMail : std::shared_ptr<app::IMailManager>(mail);
         env.defaultSiteUrl = "https://web.example/";
         env.loop = &loop;
         manager = std::make_unique<app::WindowsManager>(nullptr, windowsLayer, mainLayer, view, *controller, env);
