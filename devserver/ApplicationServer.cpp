@@ -517,7 +517,17 @@ ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields
         const std::string productId = textOf(receipt, "product_id");
         const std::string orderId = textOf(receipt, "order_id");
         if (productId.empty() || orderId.empty()) continue;
-        if (user.paidOrders.count(orderId) != 0) {
+        if (receiptCheck_) {
+            const auto verdict = receiptCheck_(receipt, field(fields, "vendor_id"), user.userId);
+            if (verdict == ReceiptVerdict::Refused) {
+                rt::traceWarning("devserver", "payment: a receipt of user " + user.userId + " is refused");
+                continue;
+            }
+            if (verdict == ReceiptVerdict::AlreadyCredited) {
+                accepted = true;  // sent again after a lost answer: confirmed, not credited twice
+                continue;
+            }
+        } else if (user.paidOrders.count(orderId) != 0) {
             accepted = true;  // sent again after a lost answer: confirmed, not credited twice
             continue;
         }

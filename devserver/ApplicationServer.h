@@ -36,12 +36,19 @@ public:
     };
     // A line for the app socket of one user ("C..." credit, "H..." achievement steps).
     using PushLine = std::function<void(const std::string& userId, const std::string& line)>;
+    // Whether a "payment" receipt names a real store order of the posting device's account
+    // (its vendor id) that has not raised another user's credit.
+    enum class ReceiptVerdict { Credit, AlreadyCredited, Refused };
+    using ReceiptCheck = std::function<ReceiptVerdict(const nlohmann::json& receipt, const std::string& vendorId,
+                                                      const std::string& userId)>;
 
     ApplicationServer(Settings settings, Fixtures fixtures, const rt::Clock& clock);
 
     void setAddresses(const Addresses& addresses) { addresses_ = addresses; }
     const Addresses& addresses() const { return addresses_; }
     void setPushLine(PushLine push) { push_ = std::move(push); }
+    // Without a check, every receipt of a catalogue product is credited once per order.
+    void setReceiptCheck(ReceiptCheck check) { receiptCheck_ = std::move(check); }
     const Settings& settings() const { return settings_; }
 
     // Every method name this server answers, "payment" included.
@@ -98,6 +105,7 @@ private:
     Addresses addresses_;
     UserStore users_;
     PushLine push_;
+    ReceiptCheck receiptCheck_;
     std::mt19937_64 random_;
     uint64_t nextAchievementEvent_ = 1;
 };

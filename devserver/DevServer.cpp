@@ -32,6 +32,8 @@ ApplicationServer::Settings appSettings(const DevServerOptions& o) {
     return s;
 }
 
+constexpr const char* kBillingPrefix = "billing_";
+
 HttpResponse jsonResponse(int status, const nlohmann::json& body) {
     HttpResponse r;
     r.status = status;
@@ -45,6 +47,7 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
     : loop_(loop),
       options_(std::move(options)),
       app_(appSettings(options_), Fixtures::load(options_.dataDir), loop.clock()),
+      billing_(app_.fixtures(), loop.clock()),
       http_(
           loop.io(), [this](const std::shared_ptr<HttpConnection>& c, HttpRequest r) { onRequest(c, std::move(r)); },
           [this](const std::shared_ptr<HttpConnection>& c, int status, const std::string& reason) {
@@ -67,6 +70,15 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
     });
     app_.setPushLine(
         [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
+    app_.setReceiptCheck([this](const nlohmann::json& receipt, const std::string& vendorId, const std::string& userId) {
+        std::string why;
+        const auto verdict = billing_.check(receipt, vendorId, userId, &why);
+        if (verdict == BillingSandbox::Verdict::Refused) rt::traceWarning("devserver", "payment: " + why);
+        return verdict == BillingSandbox::Verdict::Credit ? ApplicationServer::ReceiptVerdict::Credit
+               : verdict == BillingSandbox::Verdict::AlreadyCredited
+                   ? ApplicationServer::ReceiptVerdict::AlreadyCredited
+                   : ApplicationServer::ReceiptVerdict::Refused;
+    });
 }
 
 DevServer::~DevServer() {
@@ -134,6 +146,10 @@ std::string DevServer::paymentBaseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/";
 }
 
+std::string DevServer::billingBaseUrl() const {
+    return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/billing/";
+}
+
 void DevServer::script(const std::string& method, ScriptStep step) { scripts_[method].push_back(std::move(step)); }
 
 void DevServer::clearScripts() { scripts_.clear(); }
@@ -175,6 +191,13 @@ HttpResponse DevServer::answer(const HttpArrival& a) {
         }
         return jsonResponse(404, {{"complete", false}, {"error", "not_found"}});
     }
+    if (a.method.rfind(kBillingPrefix, 0) == 0) {
+        if (a.httpMethod != "POST") return jsonResponse(405, {{"error", {{"message", "post only"}}}});
+        const auto reply = billing_.handle(a.method.substr(std::string_view(kBillingPrefix).size()), a.body);
+        HttpResponse r = jsonResponse(reply.status, reply.body);
+        r.silent = reply.silent;
+        return r;
+    }
     if (a.platform != options_.platform || !ApplicationServer::isMethod(a.method)) {
         return jsonResponse(404, {{"complete", false}, {"error", "unknown_method"}});
     }
@@ -200,6 +223,8 @@ void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, Htt
     } else if (parts.size() == 2 && parts[0] == "payment") {
         a.method = "payment";
         a.platform = parts[1];
+    } else if (parts.size() == 2 && parts[0] == "billing" && !parts[1].empty()) {
+        a.method = kBillingPrefix + parts[1];  // scripts name it "billing_purchase" and so on
     }
     const auto query = decodeForm(request.query());
     const auto fields = decodeForm(request.body);
@@ -232,6 +257,7 @@ void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, Htt
     if (step.kind == ScriptStep::Kind::Answer) {
         // The server acts on the request when it arrives, however late its answer leaves.
         response = answer(arrival);
+        if (response.silent) step.kind = ScriptStep::Kind::Silence;
     } else if (step.kind == ScriptStep::Kind::Reply) {
         response.status = step.status;
         response.contentType = step.contentType;

@@ -11,6 +11,7 @@
 
 #include "devserver/AppSocketServer.h"
 #include "devserver/ApplicationServer.h"
+#include "devserver/BillingSandbox.h"
 #include "devserver/FormCodec.h"
 #include "devserver/HttpServer.h"
 #include "devserver/MathServer.h"
@@ -123,6 +124,11 @@ public:
     // ---- the signed module files served under /slots/, by file name (a test may alter one)
     std::map<std::string, std::string>& modules() { return modules_; }
 
+    // ---- the store's billing sandbox under "/billing/"
+    BillingSandbox& billing() { return billing_; }
+    // "http://127.0.0.1:PORT/billing/": the client's "billing.sandbox_url".
+    std::string billingBaseUrl() const;
+
     // ---- accounts
     ApplicationServer& application() { return app_; }
     std::optional<User> user(const std::string& userId) const;
@@ -140,6 +146,7 @@ private:
     rt::EventLoop& loop_;
     DevServerOptions options_;
     ApplicationServer app_;
+    BillingSandbox billing_;
     HttpServer http_;
     AppSocketServer appSocket_;
     MathServer math_;

@@ -15,7 +15,8 @@ struct HttpResponse {
     int status = 200;
     std::string contentType = "application/json; charset=utf-8";
     std::string body;
-    bool close = false;  // close the connection after this answer
+    bool close = false;   // close the connection after this answer
+    bool silent = false;  // no answer at all: the request waits until the connection ends
 };
 
 // One HTTP/1.x connection of the dev server. Requests are handed on one at a time; the next

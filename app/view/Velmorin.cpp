@@ -183,6 +183,8 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     }));
     const std::string secret = settings.getString("server.vendor_secret");
     if (!secret.empty()) log.addSecret(secret);
+    const std::string purchaseKey = settings.getString("billing.purchase_key");
+    if (!purchaseKey.empty()) log.addSecret(purchaseKey);
 
     LayoutsManager::getInstance().setImmersiveMode(mImmersive);
 
@@ -203,8 +205,13 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     if (mWebRoot.back() != '/') mWebRoot += '/';
 
     // The store's purchase interface lives as long as the application and runs on its loop.
-    auto billing = options.billing ? options.billing : std::make_shared<rt::DesktopBillingService>(&mBackend.loop);
-    mPurchaseApi = std::make_unique<AndroidPurchaseApi>(std::move(billing), mBackend.loop);
+    // On the desktop the store is the billing sandbox at "billing.sandbox_url", the device's id
+    // naming the player's store account.
+    auto billing = options.billing ? options.billing
+                                   : std::make_shared<rt::DesktopBillingService>(
+                                         &mBackend.loop, settings.getString("billing.sandbox_url"), mDevice.deviceId());
+    mPurchaseApi = std::make_unique<AndroidPurchaseApi>(std::move(billing), mBackend.loop,
+                                                        settings.getString("billing.purchase_key"));
     AndroidPlatform::setPurchaseApi(mPurchaseApi.get());
 }
 

@@ -38,6 +38,7 @@ constexpr const char* kDefaults = R"json({
     "app_socket_port": 18081,
     "math_port": 18082
   },
+  "billing": { "sandbox_url": "http://127.0.0.1:18080/billing/", "purchase_key": "" },
   "storage_dir": "",
   "tls": { "ca_file": "" },
   "platform": {

@@ -22,6 +22,9 @@ namespace rt {
 //   device.device_id          overrides of the device description
 //   platform.app_id           the store package id (dotted), also the device id's salt
 //   platform.developer_name   the developer line: name, line feed, rights line
+//   billing.sandbox_url       the store billing's sandbox (the dev server's "/billing/")
+//   billing.purchase_key      the purchase payload key (32 letters and digits); empty in the
+//                             defaults, see config/dev.json
 //   devserver.host, devserver.http_port, devserver.app_socket_port, devserver.math_port
 //
 // A file that cannot be read, is not JSON (a number out of range included), is not an object or

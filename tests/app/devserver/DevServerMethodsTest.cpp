@@ -317,7 +317,12 @@ TEST_F(DevServerTest, WheelGivesTheFreeSpinThenWaitsForAPaidOne) {
     EXPECT_FALSE(refused.value("complete", true));
 
     // A bought spin.
-    const json receipt = {{"order_id", "GPA.1"}, {"product_id", after["wheel_pay_id"]}, {"token", "t"}};
+    const json receipt = server->billing()
+                             .handle("purchase", json{{"account", devtest::kVendor},
+                                                      {"product_id", after["wheel_pay_id"]},
+                                                      {"developer_payload", "p"}}
+                                                     .dump())
+                             .body["purchase"];
     const auto paid =
         call("payment", s,
              {{"receipts", json::array({devserver::base64Encode(receipt.dump())}).dump()}, {"newFormat", "true"}});
@@ -329,9 +334,13 @@ TEST_F(DevServerTest, WheelGivesTheFreeSpinThenWaitsForAPaidOne) {
 TEST_F(DevServerTest, PaymentCreditsEachOrderOnce) {
     const Session s = login();
     const int64_t start = server->user(s.userId)->credit;
-    const json receipt = {{"order_id", "GPA.7"}, {"package_name", "x"}, {"product_id", "tolvane.coins_2"},
-                          {"purchase_time", 1},  {"purchase_state", 0}, {"developer_payload", "p"},
-                          {"token", "t"}};
+    // A real order of the billing sandbox; the method takes nothing else.
+    const json receipt =
+        server->billing()
+            .handle("purchase",
+                    json{{"account", devtest::kVendor}, {"product_id", "tolvane.coins_2"}, {"developer_payload", "p"}}
+                        .dump())
+            .body["purchase"];
     struct Case {
         const char* name;
         std::string receipts;

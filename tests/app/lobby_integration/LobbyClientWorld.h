@@ -59,11 +59,16 @@ protected:
         servertest::ServerTest::TearDown();
     }
 
+    // A purchase key for these tests only.
+    static constexpr const char* kPurchaseKey = "TestPurchaseKey0123456789abcdefg";
+
     rt::Settings settings() const {
         rt::Settings s;
         s.set("server.rest_base_url", server->restBaseUrl());
         s.set("server.payment_base_url", server->paymentBaseUrl());
         s.set("server.vendor_secret", servertest::kSecret);
+        s.set("billing.sandbox_url", server->billingBaseUrl());
+        s.set("billing.purchase_key", kPurchaseKey);
         s.set("storage_dir", storage.string());
         s.set("device.device_id", servertest::kVendor);
         for (const auto& [key, value] : extraSettings) s.set(key, value);

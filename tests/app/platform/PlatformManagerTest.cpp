@@ -37,7 +37,7 @@ TEST(PlatformManager, OneManagerAndThePurchaseInterfaceItsOwnerHandsOver) {
     rt::EventLoop loop(clock);
     auto billing = std::make_shared<testsupport::RecordingBillingService>();
     {
-        app::AndroidPurchaseApi api(billing, loop);
+        app::AndroidPurchaseApi api(billing, loop, "");
         AndroidPlatform::setPurchaseApi(&api);
         EXPECT_EQ(first.getPlatform().getPurchaseApi(), &api);
         EXPECT_EQ(PlatformManager::getInstance().getPlatform().getPurchaseApi(), &api);
