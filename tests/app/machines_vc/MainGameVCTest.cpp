@@ -133,6 +133,59 @@ TEST_F(VCMainGame, TwoLocksAndABonusItemShowTheMeterFirstThenAnnounceTheBonus) {
     EXPECT_EQ(until([&] { return machine()->subgame() == GameShell::BONUS; }), 241);
 }
 
+TEST_F(VCMainGame, AResetCutsTheAnnouncementOrTheMeterShortAndTheNextSpinPlaysOnlyItsOwnItems) {
+    struct Case {
+        const char* name;
+        std::string cut;               // the spin whose presentation the reset cuts
+        bool (*cutting)(VCMainGame&);  // the frame of the reset
+        std::string next;              // the spin after the recovery
+        const char* meter;             // what the next spin's meter shows
+        int toFing;                    // frames from the next spin's stop to FING
+    };
+    const std::string plain = "ROTA 1:2:3 2:3:4 3:4:5 4:5:6 5:6:7";
+    const Case cases[] = {
+        {"during the bonus announcement", plain + " B:1",
+         [](VCMainGame& w) { return w.game()->bonus() == app::myMainGameVC::BONUS_GAME; }, plain, "hide", 13},
+        {"during the super announcement", plain + " B:0",
+         [](VCMainGame& w) { return w.game()->bonus() == app::myMainGameVC::KEY_OR_SUPER; }, plain, "hide", 13},
+        {"during the key meter", kTwoLocks, [](VCMainGame& w) { return w.meter() != "hide"; }, kTwoLocks, "key4",
+         13 + 80 + 1 + 72 + 1},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        math.script("GETK", ScriptStep::reply("GETK 3"));
+        spin(c.cut);
+        ASSERT_GE(until([&] { return c.cutting(*this); }), 0);
+        frames(5);
+        machine()->error("cut short");
+        ASSERT_GE(until([&] {
+                      return machine()->subgame() == GameShell::MAIN && game()->mode() == MainGameFamily::WAIT &&
+                             panel()->isEnabled(8);
+                  }),
+                  0);
+        EXPECT_EQ(game()->bonus(), app::myMainGameVC::NONE);
+        EXPECT_EQ(meter(), "hide");
+        const size_t bons = sentCount("BONS"), bnsl = sentCount("BNSL");
+        math.script("GETK", ScriptStep::reply("GETK 4"));
+        spin(c.next);
+        std::vector<std::string> shown;
+        std::set<int> screens;
+        const size_t fing = sentCount("FING");
+        const int n = until([&] {
+            screens.insert(machine()->subgame());
+            if (shown.empty() || shown.back() != meter()) shown.push_back(meter());
+            return sentCount("FING") > fing;
+        });
+        EXPECT_EQ(n, c.toFing);
+        EXPECT_EQ(screens, std::set<int>{GameShell::MAIN});
+        EXPECT_EQ(sentCount("BONS"), bons);
+        EXPECT_EQ(sentCount("BNSL"), bnsl);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.meter), shown.end()) << shown.back();
+        ASSERT_GE(until([&] { return game()->mode() == MainGameFamily::WAIT && panel()->isEnabled(8); }), 0);
+    }
+}
+
 TEST_F(VCMainGame, WithoutAPlayerActionTheManGrowsDrowsyFallsAsleepAndALineButtonWakesHim) {
     start();
     const app::myManVC* man = game()->man();

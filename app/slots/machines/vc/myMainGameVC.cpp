@@ -25,8 +25,17 @@ void myMainGameVC::startRails(const std::string& text) {
     MainGameFamily::startRails(text);
 }
 
-void myMainGameVC::spinStarted() {
+void myMainGameVC::clearPresentation() {
+    m_bonus = NONE;
+    m_wait = 0;
+    m_meter = false;
+    m_pause = 0;
+    m_item = 0;
     m_locks = 0;
+}
+
+void myMainGameVC::spinStarted() {
+    clearPresentation();
     const auto& strips = elements();
     for (size_t r = 0; r < 5 && r < strips.size(); ++r) {
         const auto& strip = strips[r];
@@ -43,7 +52,9 @@ void myMainGameVC::onMath(const std::string& command, const std::string& text) {
     MainGameFamily::onMath(command, text);
 }
 
+// A reset can cut an announcement or the meter short; what it leaves would run on the next spin.
 void myMainGameVC::resetMascot() {
+    clearPresentation();
     m_man->reset();
     if (rt::Clip* key = clip("msgKey")) key->gotoAndStop("hide");
 }

@@ -54,6 +54,7 @@ protected:
     bool presentationUpdate() override;
 
 private:
+    void clearPresentation();
     void keyMeter();
     void announce();
     void animate(int symbol);
