@@ -32,9 +32,10 @@ std::optional<std::string> BrambloRules::answer(const SlotMath& math, SlotAccoun
                                                 SlotMath::Random& random) const {
     if (!a.bonusPending) return math::errorLine(command, math::kInvalidOperation);
     const SlotDesign& d = math.design();
-    const std::vector<int64_t> values = math.bonusPicks(random);
-    const Outcome o = outcome(values, a.fuse > 0);
     const int64_t total = math::mulClamped(a.bet, a.lines);
+    std::vector<int64_t> values = math.bonusPicks(random);
+    math::fitPicks(values, math::roomInBets(d, a, total));
+    const Outcome o = outcome(values, a.fuse > 0);
     a.win = std::min(d.maxWin, a.win + math::mulClamped(o.counted, total));
     a.bonusPending = false;
     a.superPending = o.super;

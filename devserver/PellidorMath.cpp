@@ -79,7 +79,8 @@ std::optional<std::string> PellidorRules::answer(const SlotMath& math, SlotAccou
     if (command == "GETW") return "GETW " + std::to_string(a.win);
     if (command == "BONS") {
         if (!a.bonusPending) return math::errorLine(command, math::kInvalidOperation);
-        const auto values = trolleys(random);
+        auto values = trolleys(random);
+        math::fitPicks(values, math::roomInBets(math.design(), a, total));
         const Outcome o = outcome(values, a.fuse);
         add(o.counted);
         a.drawn = values;
@@ -92,7 +93,7 @@ std::optional<std::string> PellidorRules::answer(const SlotMath& math, SlotAccou
     }
     // SBNS
     if (!a.superPending) return math::errorLine(command, math::kInvalidOperation);
-    const int64_t prize = superPrize(random);
+    const int64_t prize = std::min(superPrize(random), math::roomInBets(math.design(), a, total));
     add(prize);
     a.superPending = false;
     a.state = 0;

@@ -26,6 +26,19 @@ int64_t mulClamped(int64_t a, int64_t b) {
 
 std::string errorLine(const std::string& command, int code) { return "ERRO " + command + " " + std::to_string(code); }
 
+int64_t roomInBets(const SlotDesign& design, const SlotAccount& account, int64_t totalBet) {
+    if (totalBet <= 0) return 0;
+    return std::max<int64_t>(0, design.maxWin - account.win) / totalBet;
+}
+
+void fitPicks(std::vector<int64_t>& picks, int64_t room) {
+    for (int64_t& v : picks) {
+        if (v <= 0) continue;
+        v = std::min(v, room);
+        room -= v;
+    }
+}
+
 }  // namespace math
 
 namespace {
@@ -239,7 +252,8 @@ SlotSpin SlotMath::evaluate(const std::array<std::array<int, SlotDesign::ROWS>, 
             ++run;
         if (run < 3) continue;
         const int64_t pay = design_.pays[static_cast<size_t>(first)][static_cast<size_t>(run - 3)];
-        const int64_t amount = mulClamped(pay, bet);
+        // The items the reply lists are what a client adds up: they stop at the highest win.
+        const int64_t amount = std::min(mulClamped(pay, bet), design_.maxWin - out.lineWin);
         if (amount <= 0) continue;
         std::string mask;
         for (int r = 0; r < SlotDesign::REELS; ++r)
@@ -335,7 +349,8 @@ std::optional<std::string> SlotMath::sharedAnswer(SlotAccount& a, const std::str
     if (command == "BONS") {
         if (!a.bonusPending) return error(kInvalidOperation);
         std::string line = "BONS";
-        const auto picks = bonusPicks(random);
+        auto picks = bonusPicks(random);
+        fitPicks(picks, roomInBets(design_, a, total));
         for (const int64_t p : picks) line += " " + std::to_string(p);
         const BonusOutcome o = bonusOutcome(picks, a.fuse > 0);
         a.win = std::min(design_.maxWin, a.win + mulClamped(o.counted, total));
@@ -346,7 +361,7 @@ std::optional<std::string> SlotMath::sharedAnswer(SlotAccount& a, const std::str
     }
     if (command == "SBNS") {
         if (!a.superPending) return error(kInvalidOperation);
-        const int64_t prize = superPrize(random);
+        const int64_t prize = std::min(superPrize(random), roomInBets(design_, a, total));
         a.win = std::min(design_.maxWin, a.win + mulClamped(prize, total));
         a.superPending = false;
         a.state = 0;

@@ -158,6 +158,12 @@ constexpr int kCreditLimit = 8;
 std::optional<int64_t> whole(const std::string& s);
 int64_t mulClamped(int64_t a, int64_t b);
 std::string errorLine(const std::string& command, int code);
+// How many total bets the held win may still grow by within the highest win.
+int64_t roomInBets(const SlotDesign& design, const SlotAccount& account, int64_t totalBet);
+// Picks in total bets cut, in pick order, so that together they pay at most `room` total bets:
+// the pick that does not fit shrinks to what is left, and once nothing is left a pick loses (0).
+// A client counts what the reply says, so the reply itself must fit the highest win.
+void fitPicks(std::vector<int64_t>& picks, int64_t room);
 }  // namespace math
 
 }  // namespace devserver

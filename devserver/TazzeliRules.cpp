@@ -77,6 +77,20 @@ int64_t TazzeliRules::counted(const Bonus& bonus) {
     return won;
 }
 
+void TazzeliRules::fit(Bonus& bonus, int64_t room) {
+    int lives = bonus.lives;
+    for (Spin& s : bonus.spins) {
+        if (lives <= 0) break;
+        if (s.symbol == 0) {
+            --lives;
+            continue;
+        }
+        if (s.count <= 0) continue;
+        s.prize = std::min<int64_t>(s.prize, room / s.count);
+        room -= math::mulClamped(s.count, s.prize);
+    }
+}
+
 std::string TazzeliRules::replyText(const Bonus& bonus) {
     std::string t = std::to_string(bonus.lives);
     for (const Spin& s : bonus.spins)
@@ -89,8 +103,9 @@ std::optional<std::string> TazzeliRules::answer(const SlotMath& math, SlotAccoun
                                                 SlotMath::Random& random) const {
     if (command != "BONS") return std::nullopt;
     if (!a.bonusPending) return math::errorLine(command, math::kInvalidOperation);
-    const Bonus b = draw(random);
+    Bonus b = draw(random);
     const int64_t total = math::mulClamped(a.bet, a.lines);
+    fit(b, math::roomInBets(math.design(), a, total));
     a.win = std::min(math.design().maxWin, a.win + math::mulClamped(counted(b), total));
     a.bonusPending = false;
     a.superPending = false;

@@ -37,6 +37,9 @@ public:
     // What a game pays, in total bets: the count times the prize of every spin played, up to the
     // one that takes the last life.
     static int64_t counted(const Bonus& bonus);
+    // The played spins' prizes cut, in play order, so that the game pays at most `room` total
+    // bets; a spin that no longer fits pays 0.
+    static void fit(Bonus& bonus, int64_t room);
     // The "BONS" reply's arguments: the lives, then each spin as "s:c:p".
     static std::string replyText(const Bonus& bonus);
     // The prize per matching reel of a ring symbol, in total bets (0 for symbol 0).

@@ -1,6 +1,7 @@
 #include "devserver/VorrickRules.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
 
 namespace devserver {
@@ -97,6 +98,19 @@ int64_t VorrickRules::play(SlotAccount& a, const std::vector<int64_t>& outcomes,
     return won;
 }
 
+void VorrickRules::fit(const SlotAccount& account, std::vector<int64_t>& outcomes, int64_t totalBet, int64_t room) {
+    for (size_t k = 0; k < outcomes.size(); ++k) {
+        if (outcomes[k] <= 0) return;
+        SlotAccount trial = account;
+        const std::vector<int64_t> upTo(outcomes.begin(), outcomes.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        if (play(trial, upTo, totalBet) > room) {
+            outcomes.resize(k + 1);
+            outcomes[k] = 0;
+            return;
+        }
+    }
+}
+
 std::optional<std::string> VorrickRules::answer(const SlotMath& math, SlotAccount& a, const std::string& command,
                                                 const std::vector<std::string>& w, SlotMath::Random& random) const {
     auto error = [&](int code) { return errorLine(command, code); };
@@ -111,7 +125,8 @@ std::optional<std::string> VorrickRules::answer(const SlotMath& math, SlotAccoun
         std::string line = "BONS";
         for (int i = 0; i < INDICATORS; ++i)
             line += " " + std::to_string(level(a, i)) + ":" + std::to_string(VorrickRules::total(a, i));
-        const auto drawn = outcomes(random);
+        auto drawn = outcomes(random);
+        fit(a, drawn, total, std::max<int64_t>(0, maxWin - a.win));
         for (const int64_t v : drawn) line += " " + std::to_string(v);
         a.win = std::min(maxWin, added(a.win, play(a, drawn, total)));
         a.bonusPending = false;
@@ -141,7 +156,12 @@ std::optional<std::string> VorrickRules::answer(const SlotMath& math, SlotAccoun
             return std::string("BNSO 0");
         }
         std::uniform_int_distribution<int64_t> prize(LOCK_PRIZE_MIN, LOCK_PRIZE_MAX);
-        const int64_t v = prize(random);
+        const int64_t v = std::min(prize(random), roomInBets(math.design(), a, total));
+        if (v <= 0) {
+            // Nothing more fits the highest win: the lock holds nothing.
+            endSuper(a);
+            return std::string("BNSO 0");
+        }
         a.win = std::min(maxWin, added(a.win, mulClamped(v, total)));
         a.counters[LOCK] = opened + 1;
         return "BNSO " + std::to_string(v);
@@ -149,7 +169,8 @@ std::optional<std::string> VorrickRules::answer(const SlotMath& math, SlotAccoun
     if (command == "SBNS") {
         if (!a.superPending || a.bonusPending || counter(a, LOCK, -1) != LOCKS) return error(kInvalidOperation);
         std::uniform_int_distribution<int64_t> bets(SUPER_PRIZE_MIN, SUPER_PRIZE_MAX);
-        const int64_t prize = std::min(SUPER_PRIZE_SHOWN, mulClamped(bets(random), total));
+        const int64_t prize =
+            std::min({SUPER_PRIZE_SHOWN, mulClamped(bets(random), total), std::max<int64_t>(0, maxWin - a.win)});
         a.win = std::min(maxWin, added(a.win, prize));
         endSuper(a);
         return "SBNS " + std::to_string(prize);

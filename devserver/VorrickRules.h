@@ -51,6 +51,9 @@ public:
     // What a bonus game with these outcomes adds to the held win at the total bet, the
     // indicators' payouts included; the account's indicators move as the game moves them.
     static int64_t play(SlotAccount& account, const std::vector<int64_t>& outcomes, int64_t totalBet);
+    // The outcomes cut at the first pick whose payout (its indicator's included) would take the
+    // held win past the highest win: that box is empty, and the picking ends there.
+    static void fit(const SlotAccount& account, std::vector<int64_t>& outcomes, int64_t totalBet, int64_t room);
 };
 
 }  // namespace devserver

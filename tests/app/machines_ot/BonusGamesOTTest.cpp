@@ -204,6 +204,35 @@ TEST_F(OTBonusGames, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
     }
 }
 
+TEST_F(OTBonusGames, AtTheHighestWinTheDevServersDrawStillShowsWhatTheAccountHolds) {
+    devserver::SlotMath slotMath(devserver::SlotDesign::forGame("OSTRAVIN"));
+    const int64_t maxWin = slotMath.design().maxWin;
+    devserver::SlotMath::Random draws(3);
+    main->autoPlayOn = true;
+    int atCap = 0;
+    for (const int64_t room : {0, 1, 4, 12}) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("room " + std::to_string(room) + " round " + std::to_string(round));
+            devserver::SlotAccount a;
+            a.bonusPending = true;
+            a.bet = 25;
+            a.fuse = round % 2;
+            a.win = maxWin - room * 225 - 3;
+            main->totalBet = 225;
+            main->fuse = static_cast<uint64_t>(a.fuse);
+            main->win = a.win;
+            main->switched.clear();
+            const auto reply = slotMath.answer(a, "BONS", "", draws);
+            ASSERT_TRUE(reply);
+            playBonus(reply->substr(5), {});
+            EXPECT_EQ(main->win, a.win) << *reply;
+            EXPECT_LE(main->win, maxWin);
+            atCap += a.win > maxWin - 225;
+        }
+    }
+    EXPECT_GT(atCap, 0);
+}
+
 TEST_F(OTBonusGames, MalformedRepliesEndInTheErrorRecovery) {
     for (const char* reply : {"", "5 x", "5 -1", "5  10", "1234567890"}) {
         SCOPED_TRACE(reply);
