@@ -155,6 +155,44 @@ TEST_F(OTBonusGames, AButtonHeldWhenTheReplyComesOpensOneFrameAfterTheOfferAndTh
     panel->release(1);
 }
 
+TEST_F(OTBonusGames, AClosedSafeRisesUnderThePointerWhileThePickIsOpen) {
+    auto over = [&](const char* path) {
+        const rt::ArtRect b = stage.find(path)->globalBounds();
+        stage.pointerMove(b.x + b.width / 2, b.y + b.height / 2);
+    };
+    auto away = [&] { stage.pointerMove(-100, -100); };
+    rt::Clip* safe2 = bonusClip->childClip("safe2");
+    rt::Clip* safe3 = bonusClip->childClip("safe3");
+    const double top2 = safe2->y(), top3 = safe3->y();
+    superClip->setVisible(false);  // above the bonus screen
+    bonus->reset();
+    over("bonus/safe2");
+    EXPECT_EQ(safe2->y(), top2);  // no reply yet: no pick, no look
+    away();
+    bonus->onMath("BONS", "5 5 5 5");
+    frame(*bonus);
+    over("bonus/safe2");
+    EXPECT_EQ(safe2->y(), top2 - myBonusGameOT::HOVER_LIFT);
+    away();
+    EXPECT_EQ(safe2->y(), top2);
+    over("bonus/safe2");
+    ASSERT_TRUE(stage.tap("bonus/safe2"));
+    EXPECT_EQ(safe2->y(), top2);  // picked: the look goes with the pick
+    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == myBonusGameOT::WAIT; }));
+    over("bonus/safe2");
+    EXPECT_EQ(safe2->y(), top2);  // opened: no look
+    over("bonus/safe3");
+    EXPECT_EQ(safe3->y(), top3 - myBonusGameOT::HOVER_LIFT);
+    // Autoplay picks at once: no look is offered.
+    away();
+    main->autoPlayOn = true;
+    bonus->reset();
+    bonus->onMath("BONS", "5 5 5 5");
+    frame(*bonus);
+    over("bonus/safe3");
+    EXPECT_EQ(safe3->y(), top3);
+}
+
 TEST_F(OTBonusGames, TheFuseSavesOneLossAndTheSuperRuleCountsItsToken) {
     struct Case {
         const char* reply;

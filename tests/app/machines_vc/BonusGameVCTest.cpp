@@ -274,4 +274,40 @@ TEST_F(VCBonusGame, AButtonHeldWhenTheReplyComesOpensOneFrameAfterTheOfferAndThe
     panel->release(2);
 }
 
+TEST_F(VCBonusGame, AClosedBoxRisesUnderThePointerWhileThePickIsOpen) {
+    auto over = [&](const char* path) {
+        const rt::ArtRect b = stage.find(path)->globalBounds();
+        stage.pointerMove(b.x + b.width / 2, b.y + b.height / 2);
+    };
+    auto away = [&] { stage.pointerMove(-100, -100); };
+    rt::Clip* box2 = part("box2");
+    rt::Clip* box4 = part("box4");
+    const double top2 = box2->y(), top4 = box4->y();
+    bonus->reset();
+    over("bonus/box2");
+    EXPECT_EQ(box2->y(), top2);  // no reply yet: no pick, no look
+    away();
+    bonus->onMath("BONS", "0:0 0:0 0:0 5 10 0");
+    frame(*bonus);
+    over("bonus/box2");
+    EXPECT_EQ(box2->y(), top2 - myBonusGameVC::HOVER_LIFT);
+    away();
+    EXPECT_EQ(box2->y(), top2);
+    over("bonus/box2");
+    ASSERT_TRUE(stage.tap("bonus/box2"));
+    EXPECT_EQ(box2->y(), top2);  // picked: the look goes with the pick
+    ASSERT_GE(until(*bonus, [&] { return bonus->mode() == myBonusGameVC::WAIT; }), 0);
+    over("bonus/box2");
+    EXPECT_EQ(box2->y(), top2);  // opened: no look
+    over("bonus/box4");
+    EXPECT_EQ(box4->y(), top4 - myBonusGameVC::HOVER_LIFT);
+    away();
+    main->autoPlayOn = true;
+    bonus->reset();
+    bonus->onMath("BONS", "0:0 0:0 0:0 5 10 0");
+    frame(*bonus);
+    over("bonus/box4");
+    EXPECT_EQ(box4->y(), top4);
+}
+
 }  // namespace

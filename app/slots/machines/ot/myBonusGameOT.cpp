@@ -42,6 +42,7 @@ myBonusGameOT::myBonusGameOT(rt::Clip* clip, IGameShell* shell) : m_bonus(clip),
     for (int i = 1; i <= MAX_PRIZE; ++i) {
         const std::string n = std::to_string(i);
         m_safes.push_back(child("safe" + n));
+        m_safeTops.push_back(m_safes.back() ? m_safes.back()->y() : 0);
         m_items.push_back(child("item" + n));
         m_prizes.push_back(std::make_unique<myText>(child("prize" + n), 2, myText::CENTER));
     }
@@ -58,6 +59,7 @@ void myBonusGameOT::remove() {
     if (m_manWait) m_manWait->remove();
     if (m_counter) m_counter->remove();
     m_safes.clear();
+    m_safeTops.clear();
     m_items.clear();
     m_bonus = nullptr;
     m_life.reset();
@@ -88,6 +90,7 @@ void myBonusGameOT::reset() {
     m_counter->reset();
     m_main->setWin(m_main->getWin());
     m_fuse = m_main->getFuse() > 0;
+    unhover();
     m_manWait->reset(withFuse("drive2"));
     go(child("man"), "hide", false);
     go(child("shadow"), "on", false);
@@ -121,12 +124,24 @@ int64_t myBonusGameOT::value() const { return BonusPicks::valueAt(m_wins, m_step
 void myBonusGameOT::offer() {
     BonusPicks::offerClosed(m_main, m_positions);
     if (!m_main->autoPlay()) {
+        m_clicks.listenHover(m_safes, [this](int i, bool over) { hover(i, over); });
         m_manWait->reset(withFuse("drive2"));
         go(child("shadow"), "on", false);
         go(child("man"), "hide", false);
     }
     m_mode = WAIT;
     m_delay = 0;
+}
+
+void myBonusGameOT::hover(int i, bool over) {
+    if (!alive() || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)]) return;
+    if (rt::Clip* s = safe(i)) s->setY(m_safeTops[static_cast<size_t>(i)] - (over ? HOVER_LIFT : 0));
+}
+
+void myBonusGameOT::unhover() {
+    m_clicks.removeHover();
+    for (int i = 0; i < MAX_PRIZE; ++i)
+        if (rt::Clip* s = safe(i)) s->setY(m_safeTops[static_cast<size_t>(i)]);
 }
 
 void myBonusGameOT::pick(int i, bool byClick) {
@@ -136,6 +151,7 @@ void myBonusGameOT::pick(int i, bool byClick) {
     m_positions[static_cast<size_t>(i)] = false;
     m_select = i;
     disablePicks(m_main);
+    unhover();
     if (is(safe(static_cast<int>(m_prevBlink)), "blink")) go(safe(static_cast<int>(m_prevBlink)), "close", false);
     m_manWait->reset("hide");
     if (rt::Clip* man = child("man")) {

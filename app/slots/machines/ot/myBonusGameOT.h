@@ -25,6 +25,8 @@ class myText;
 class myBonusGameOT : public ISlotScreen, public BonusModes {
 public:
     static constexpr int MAX_PRIZE = 4;
+    // How far a closed safe rises under the pointer while the pick is open.
+    static constexpr double HOVER_LIFT = 8;
 
     myBonusGameOT(rt::Clip* clip, IGameShell* shell);
     ~myBonusGameOT() override;
@@ -49,6 +51,8 @@ private:
     std::string withFuse(const char* label) const;
     void pick(int i, bool byClick);
     void offer();
+    void hover(int i, bool over);
+    void unhover();
     void idle();
     void blink();
     void allOpen();
@@ -65,6 +69,7 @@ private:
     std::vector<std::unique_ptr<myText>> m_prizes;
     std::vector<rt::Clip*> m_safes;
     std::vector<rt::Clip*> m_items;
+    std::vector<double> m_safeTops;
     BonusPicks m_clicks;
     bool m_mathReady = false;
     int m_mode = -1;

@@ -73,6 +73,7 @@ myBonusGameVC::myBonusGameVC(rt::Clip* clip, IGameShell* shell) : m_bonus(clip),
     for (int i = 1; i <= MAX_PRIZE; ++i) {
         const std::string n = std::to_string(i);
         m_boxes.push_back(child("box" + n));
+        m_boxTops.push_back(m_boxes.back() ? m_boxes.back()->y() : 0);
         m_backs.push_back(child("back" + n));
         m_prizes.push_back(std::make_unique<myText>(child("prize" + n), 2, myText::CENTER));
     }
@@ -95,6 +96,7 @@ void myBonusGameVC::remove() {
     if (m_man) m_man->remove();
     if (m_counter) m_counter->remove();
     m_boxes.clear();
+    m_boxTops.clear();
     m_backs.clear();
     m_inds.clear();
     m_bonus = nullptr;
@@ -124,6 +126,7 @@ void myBonusGameVC::reset() {
         for (uint32_t i = 0; i < MAX_PRIZE; ++i) b->setName(ids[i], "BOX", std::to_string(i + 1));
     }
     m_main->setWin(m_main->getWin());
+    unhover();
     m_man->reset();
     for (int i = 0; i < MAX_PRIZE; ++i) {
         if (rt::Clip* c = box(i)) {
@@ -194,9 +197,21 @@ void myBonusGameVC::offer() {
             for (int i = 0; i < MAX_PRIZE; ++i)
                 if (m_positions[static_cast<size_t>(i)]) b->enable(static_cast<uint32_t>(i));
         }
+        m_clicks.listenHover(m_boxes, [this](int i, bool over) { hover(i, over); });
     }
     m_mode = WAIT;
     m_delay = 0;
+}
+
+void myBonusGameVC::hover(int i, bool over) {
+    if (!alive() || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)]) return;
+    if (rt::Clip* c = box(i)) c->setY(m_boxTops[static_cast<size_t>(i)] - (over ? HOVER_LIFT : 0));
+}
+
+void myBonusGameVC::unhover() {
+    m_clicks.removeHover();
+    for (int i = 0; i < MAX_PRIZE; ++i)
+        if (rt::Clip* c = box(i)) c->setY(m_boxTops[static_cast<size_t>(i)]);
 }
 
 void myBonusGameVC::pick(int i, bool byClick) {
@@ -205,6 +220,7 @@ void myBonusGameVC::pick(int i, bool byClick) {
     if (byClick) m_main->playSound("button_click", 0.2);
     m_positions[static_cast<size_t>(i)] = false;
     if (QuibloButtons* b = BonusPicks::panel(m_main)) b->disableAll();
+    unhover();
     m_man->wakeUp();
     m_select = m_box = i;
     m_mode = OPEN;

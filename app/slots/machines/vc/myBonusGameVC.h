@@ -47,6 +47,8 @@ public:
     static constexpr int MAX_PRIZE = 5;
     static constexpr int INDICATORS = 3;
     static constexpr int FULL = 5;
+    // How far a closed box rises under the pointer while the pick is open.
+    static constexpr double HOVER_LIFT = 8;
     static constexpr const char* BONS_ERROR = "Invalid response on BONS command";
 
     myBonusGameVC(rt::Clip* clip, IGameShell* shell);
@@ -78,6 +80,8 @@ private:
     bool waited();
     void pick(int i, bool byClick);
     void offer();
+    void hover(int i, bool over);
+    void unhover();
     void openUpdate();
     void winUpdate();
     void prizeUpdate();
@@ -94,6 +98,7 @@ private:
     std::vector<std::unique_ptr<myText>> m_prizes;
     std::vector<std::unique_ptr<myText>> m_indPrizes;
     std::vector<rt::Clip*> m_boxes;
+    std::vector<double> m_boxTops;
     std::vector<rt::Clip*> m_backs;
     std::vector<rt::Clip*> m_inds;
     BonusPicks m_clicks;
