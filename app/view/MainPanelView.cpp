@@ -562,7 +562,8 @@ void MainPanelView::showBonusAnimation(const std::string& text) {
 }
 
 void MainPanelView::changeSaleLabelVisible(bool visible) {
-    if (mSaleLabel && !visible && mWindowsManager && mGameController)
+    const rt::Image* label = mTopPanel ? mTopPanel->getSaleLabel() : nullptr;
+    if (label && label->visible() && !visible && mWindowsManager && mGameController)
         mGameController->reopensBuyWindows(*mWindowsManager);
     mSaleLabel = visible;
     if (mTopPanel && mTopPanel->getSaleLabel()) mTopPanel->getSaleLabel()->setVisible(visible);
@@ -657,8 +658,20 @@ void MainPanelView::refreshAvatarsWindow() {
 // ---------------------------------------------------------------- slots and menu
 
 void MainPanelView::goToMainMenu() {
-    if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE)
+    if (mZantrovaApi && mZantrovaApi->getCurrentGameId() != IZantrovaApi::CHOOSE) {
+        // The slot change sets the panel state and resets the column.
         mZantrovaApi->setGameWithId(IZantrovaApi::CHOOSE);
+    } else {
+        if (mTopPanel) mTopPanel->setStatePanel(false);
+        if (mGameButtonsPanel) mGameButtonsPanel->reset();
+    }
+    if (mZantrovaApi) mZantrovaApi->setVisible(false);
+    if (mGameButtonsPanel) mGameButtonsPanel->setVisible(false);
+    if (mMenuPanel) {
+        mMenuPanel->setVisible(true);
+        // Once shown: a hidden menu takes no tip, and the line was emptied when the slot started.
+        mMenuPanel->refreshHelpText();
+    }
     if (mGameController) mGameController->setStatusReconnectMessage(false);
     LocalDataManager::save(LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(-1));
 }
@@ -669,12 +682,18 @@ void MainPanelView::goToSlot(int32_t hostSlotId) {
         return;
     rt::traceInfo(kChannel, "goToSlot " + std::to_string(hostSlotId));
     // A downloaded title opens the download window through its listener.
-    mSetGameListeners.push_back(std::make_unique<SetGameListener>(
+    auto listener = std::make_unique<SetGameListener>(
         [this](int, int) {
             if (mMenuPanel) mMenuPanel->cleanHelpPanel();
         },
-        mWindowsManager.get()));
-    mZantrovaApi->setGameWithId(hostSlotId, mGameController->getSlotsUrl(hostSlotId), mSetGameListeners.back().get());
+        mWindowsManager.get());
+    mZantrovaApi->setGameWithId(hostSlotId, mGameController->getSlotsUrl(hostSlotId), listener.get());
+    // Only a load under way keeps reporting to its listener; a built-in start has called it
+    // already, and a start the host turned down leaves the earlier load its own.
+    if (mZantrovaApi->reportsTo(listener.get())) {
+        if (mSetGameListener) mZantrovaApi->forgetListener(mSetGameListener.get());
+        mSetGameListener = std::move(listener);
+    }
     GoogleAnalytics::sendScreenView(std::string(GoogleAnalytics::SLOT) +
                                     std::string(SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(hostSlotId)]));
     GoogleAnalytics::sendEvent("click", GoogleAnalytics::START_SLOT);

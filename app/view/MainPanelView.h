@@ -108,6 +108,8 @@ public:
     size_t slotCount() const { return mSlotCount; }
     bool isLoadRemoved() const { return isRemoverLoad; }
     bool isSaleLabelVisible() const { return mSaleLabel; }
+    // Whether a start listener is kept (one at most).
+    bool hasStartListener() const { return mSetGameListener != nullptr; }
 
     // ---- IOnRuntimeApp
     void onActivate() override;
@@ -207,9 +209,9 @@ private:
     rt::ListenerId mTapListener = 0;
     rt::ListenerId mChangeSlotListener = 0;
     int32_t mShownSlot = -1;
-    // One per start request; a download may report to its listener after its task has ended,
-    // so they stay until the slot host, and its downloads, are gone.
-    std::vector<std::unique_ptr<SetGameListener>> mSetGameListeners;
+    // The listener of the start whose load is under way, or of the last one that had a load;
+    // a later load's start makes the host forget it.
+    std::unique_ptr<SetGameListener> mSetGameListener;
     bool mIsAutoPlay = false;
     const SlotState* mSlotState = nullptr;
     // Whole seconds when the app socket was last seen (or login not complete); 0: disarmed.

@@ -189,5 +189,51 @@ TEST_F(ModuleDownloadTest, AStoredModuleThatFailsShowsTheErrorAndRepeatFetchesIt
     ASSERT_TRUE(until([&] { return state()["current_slot"] == 3 && slotCredit() > 0; }));
 }
 
+// Only a start whose load is under way keeps its listener: built-in starts keep none, and a
+// built-in start while a download runs leaves the download its window.
+TEST_F(ModuleDownloadTest, OnlyTheStartOfALoadUnderWayKeepsItsListener) {
+    toTheList();
+    for (const int id : {12, 0, 2}) {
+        view().goToSlot(id);
+        frames(2);
+        EXPECT_EQ(state()["current_slot"], id);
+        EXPECT_FALSE(view().hasStartListener()) << id;
+        view().goToMainMenu();
+        frames(2);
+    }
+    view().goToSlot(6);  // Quasmo: downloaded, its window opens at once
+    EXPECT_TRUE(view().hasStartListener());
+    ASSERT_FALSE(window().is_null());
+    view().goToSlot(12);
+    EXPECT_EQ(state()["current_slot"], 12);
+    EXPECT_TRUE(view().hasStartListener());
+    ASSERT_TRUE(until([&] { return partText(window(), "percent") == "100%"; })) << "the download still reports";
+    frames(40);
+    EXPECT_EQ(partText(window(), "play", "label"), "Play");
+}
+
+// Without a key that can check modules, a downloaded title still answers its tap: the download
+// window opens in its failed state, and Repeat does the same again.
+TEST_F(ModuleDownloadTest, WithoutAUsableKeyATitleOpensTheDownloadWindowInItsFailedState) {
+    for (const char* key : {"", "not-a-key", "00ff"}) {
+        SCOPED_TRACE(key);
+        extraSettings.emplace_back("modules.public_key", key);
+        toTheList();
+        ASSERT_TRUE(tapTile(6));
+        ASSERT_TRUE(until([&] { return !window().is_null(); })) << "the download window opens";
+        EXPECT_EQ(partText(window(), "title"), "An error has occurred. Try again");
+        EXPECT_EQ(partText(window(), "play", "label"), "Repeat");
+        frames(40);
+        ASSERT_EQ(command({{"cmd", "tap"}, {"path", windowPath() + "/play"}})["ok"], true);
+        ASSERT_TRUE(until([&] { return !window().is_null() && partText(window(), "play", "label") == "Repeat"; }));
+        EXPECT_EQ(state()["current_slot"], -1);
+        size_t fetched = 0;
+        for (const auto& h : server->httpArrivals()) fetched += h.path.rfind("/slots/", 0) == 0;
+        EXPECT_EQ(fetched, 0u) << "nothing is fetched that could not be checked";
+        shutDown();
+        extraSettings.pop_back();
+    }
+}
+
 }  // namespace
 }  // namespace lobbyclient

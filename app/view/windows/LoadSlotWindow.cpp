@@ -71,9 +71,14 @@ void LoadSlotWindow::onLoad(double loaded, double total) {
         // A host that counts past the total still shows at most 100 %.
         const double ratio = std::clamp(loaded / total, 0.0, 1.0);
         mProgress->setSize(std::max(1.0, mBannerWidth * ratio), mProgress->quadHeight());
-        mPercent->setText(std::to_string(static_cast<int>(std::floor(ratio * 100 + 0.5))) + "%");
-        if (loaded >= total) {
+        const bool complete = loaded >= total;
+        // "100%" only for a complete download: a last byte still missing reads 99.
+        const int percent = static_cast<int>(std::floor(ratio * 100 + 0.5));
+        mPercent->setText(std::to_string(complete ? 100 : std::min(percent, 99)) + "%");
+        if (complete) {
             mIsCompleteLoad = true;
+            // Nothing to wait for any more: the title's loading prompt goes, Play stays.
+            mTitle->setVisible(false);
             enablePlay();
         }
         return;
@@ -81,6 +86,7 @@ void LoadSlotWindow::onLoad(double loaded, double total) {
     const ILanguageTexts& texts = WindowParts::texts();
     mIsErrorLoad = true;
     mTitle->setText(texts.getLoadingSlotErrorText());
+    mTitle->setVisible(true);
     mPlayButton->setLabel(texts.getLoadingSlotRepeatText());
     enablePlay();
 }

@@ -1,5 +1,7 @@
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 
+#include <algorithm>
+
 #include "app/view/zantrova/ISetGameListeners.h"
 #include "app/view/zantrova/ISlotDownloadStateChange.h"
 #include "app/view/zantrova/LoadTask.h"
@@ -56,6 +58,18 @@ void AndroidZantrovaApi::setGameWithId(int id, const std::string& url, ISetGameL
     std::erase_if(mTasks, [](const std::weak_ptr<LoadTask>& t) { return t.expired(); });
     mTasks.push_back(mStartedLoadTask);
     mStartedLoadTask->begin();
+}
+
+bool AndroidZantrovaApi::reportsTo(const ISetGameListeners* listener) const {
+    return std::any_of(mTasks.begin(), mTasks.end(), [listener](const std::weak_ptr<LoadTask>& weak) {
+        const auto task = weak.lock();
+        return task && task->reportsTo(listener);
+    });
+}
+
+void AndroidZantrovaApi::forgetListener(const ISetGameListeners* listener) {
+    for (const auto& weak : mTasks)
+        if (auto task = weak.lock()) task->forget(listener);
 }
 
 bool AndroidZantrovaApi::isLoadedGameToDevice(int id, const std::string& url) {

@@ -33,6 +33,10 @@ public:
     void registerFamily(const std::string& family, FamilyClass make) { mFamilies[family] = std::move(make); }
 
     void setGameWithId(int id, const std::string& url = "", ISetGameListeners* listener = nullptr) override;
+    // Whether a load task may still call the start listener; the caller keeps it alive while so.
+    bool reportsTo(const ISetGameListeners* listener) const;
+    // No load task calls the listener from now on (its owner is about to drop it).
+    void forgetListener(const ISetGameListeners* listener);
     bool isLoadedGameToDevice(int id, const std::string& url) override;
     bool isInternalGame(int id) const override { return inInternalList(id); }
 

@@ -42,7 +42,12 @@ LoadTask::~LoadTask() {
 void LoadTask::begin() {
     if (mLoadGameId < 0 || mLoadGameId > 15 || !mApi.moduleStore()) {
         mIsComplete = true;
-        if (mSetGameListeners && mLoadGameId >= 0 && mLoadGameId <= 15) mSetGameListeners->onLoad(0, 0);
+        // No module store (no usable signing key): the download window opens in its failed
+        // state rather than the tap doing nothing.
+        if (mSetGameListeners && mLoadGameId >= 0 && mLoadGameId <= 15) {
+            mSetGameListeners->onStartLoad(mLoadGameId);
+            mSetGameListeners->onLoad(0, 0);
+        }
         return;
     }
     if (mApi.isLoadedGameToDevice(mLoadGameId, mUrl)) {

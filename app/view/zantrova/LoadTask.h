@@ -34,6 +34,14 @@ public:
     // The running machine's module, while the task holds it.
     const std::shared_ptr<const SlotModule>& module() const { return mModule; }
     bool downloading() const { return mRequest != 0; }
+    // Whether the task may still call this listener (not ended, or its download runs on).
+    bool reportsTo(const ISetGameListeners* listener) const {
+        return listener && mSetGameListeners == listener && (!mIsComplete || mRequest != 0);
+    }
+    // The task calls this listener no more.
+    void forget(const ISetGameListeners* listener) {
+        if (mSetGameListeners == listener) mSetGameListeners = nullptr;
+    }
 
 private:
     LoadTask(AndroidZantrovaApi& api, int id, std::string url, ISetGameListeners* listener,

@@ -11,8 +11,10 @@
 #include "app/domain/FlashTournaments.h"
 #include "app/domain/StartWindowsArray.h"
 #include "app/view/MenuPanel.h"
+#include "app/view/TopPanel.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
+#include "app/view/zantrova/lobby/GameButtonsPanel.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 
 namespace lobbyclient {
@@ -208,6 +210,53 @@ TEST_F(LobbyViewOperationsTest, SetSlotsVisibleSwapsTheListAndTheSlotUntilTheNex
     view().setSlotsVisible(false);
     EXPECT_FALSE(view().menuPanel()->getVisible());
     EXPECT_TRUE(host()->getDisplayObject().visible());
+}
+
+// Back to the list while already on it still takes every step: the next tip, the lobby state
+// of the top panel, the column reset and hidden, the list shown, -1 stored.
+TEST_F(LobbyViewOperationsTest, GoingToTheListFromTheListTakesEveryStep) {
+    struct Case {
+        const char* what;
+        int32_t running;
+    };
+    for (const Case c : {Case{"from the list", -1}, Case{"from Ostravin", 12}}) {
+        SCOPED_TRACE(c.what);
+        if (c.running >= 0) {
+            view().goToSlot(c.running);
+            frames(2);
+        }
+        view().topPanel()->setStatePanel(true);
+        view().gameButtonsPanel()->setVisible(true);
+        app::LocalDataManager::save(app::LocalDataManager::KEY_CURRENT_GAME_ID, rt::Value(7));
+        view().menuPanel()->cleanHelpPanel();
+        view().goToMainMenu();
+        EXPECT_EQ(host()->getCurrentGameId(), -1);
+        // The dev server's menu message is the tip: shown again.
+        const app::MenuPanel& menu = *view().menuPanel();
+        EXPECT_NE(menu.getHelpText()->text() + menu.getSmallHelpText()->text(), "") << "the tip is shown again";
+        EXPECT_FALSE(view().topPanel()->isGameState());
+        EXPECT_FALSE(view().gameButtonsPanel()->getVisible());
+        EXPECT_TRUE(view().menuPanel()->getVisible());
+        EXPECT_EQ(stored(app::LocalDataManager::KEY_CURRENT_GAME_ID), rt::Value(-1));
+    }
+}
+
+// The end of a sale reopens the purchase windows when the sale badge is shown, whatever the
+// view was told before.
+TEST_F(LobbyViewOperationsTest, TheSaleEndReopensTheShopOnlyWhenTheBadgeShows) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "badge shown" : "badge hidden");
+        closeAllWindows();
+        controller().createShopWindow(windows());
+        const app::AbstractWindow* shop = windows().getTopWindow();
+        ASSERT_NE(shop, nullptr);
+        view().topPanel()->getSaleLabel()->setVisible(shown);
+        view().changeSaleLabelVisible(false);
+        loop.advance(50);
+        EXPECT_EQ(count("ShopWindow"), 1u);
+        EXPECT_EQ(windows().getTopWindow() != shop, shown) << "reopened: another window";
+        EXPECT_FALSE(view().topPanel()->getSaleLabel()->visible());
+    }
 }
 
 class TournamentWindowsTest : public LobbyViewOperationsTest {

@@ -50,14 +50,16 @@ protected:
     }
 };
 
-TEST_F(PictureWindowsTest, DownloadPercentagesAreRoundedAndNeverPassOneHundred) {
+// "100%" stands only for a complete download, whose window no longer asks to wait.
+TEST_F(PictureWindowsTest, DownloadPercentagesAreRoundedAndOneHundredOnlyWhenComplete) {
     struct Case {
         double loaded, total;
         const char* percent;
         bool complete;
     };
-    for (const Case& c : {Case{50, 100, "50%", false}, Case{1, 3, "33%", false}, Case{2, 3, "67%", false},
-                          Case{100, 100, "100%", true}, Case{150, 100, "100%", true}}) {
+    for (const Case& c :
+         {Case{50, 100, "50%", false}, Case{1, 3, "33%", false}, Case{2, 3, "67%", false}, Case{199, 200, "99%", false},
+          Case{999, 1000, "99%", false}, Case{100, 100, "100%", true}, Case{150, 100, "100%", true}}) {
         app::LoadSlotWindow& w = download();
         const double banner = w.getWindowClip()->getChildByName("banner")->width();
         w.onLoad(c.loaded, c.total);
@@ -65,6 +67,7 @@ TEST_F(PictureWindowsTest, DownloadPercentagesAreRoundedAndNeverPassOneHundred) 
         EXPECT_NEAR(progressWidth(), banner * std::min(1.0, c.loaded / c.total), 1e-9);
         EXPECT_EQ(w.isCompleteLoad(), c.complete);
         EXPECT_EQ(shown("cross"), c.complete);
+        EXPECT_EQ(shown("title"), !c.complete) << "the loading prompt";
         w.closeWindow();
     }
 }
@@ -90,6 +93,7 @@ TEST_F(PictureWindowsTest, AFailureAfterCompletionSwitchesToTheErrorLookAndRepor
     EXPECT_EQ(labelOf("play"), "Play");
     w.onLoad(0, 0);
     EXPECT_EQ(textOf("title"), "An error has occurred. Try again");
+    EXPECT_TRUE(shown("title"));
     EXPECT_EQ(labelOf("play"), "Repeat");
     settle();
     manager->doBackButtonRules();

@@ -328,10 +328,11 @@ TEST_F(Host, TheCreatedHostStartsOnlyItsBuiltInMachinesAtOnce) {
     EXPECT_FALSE(android.isInternalGame(5));
     EXPECT_TRUE(android.isLoadedGameToDevice(12, ""));
     EXPECT_FALSE(android.isLoadedGameToDevice(5, "http://example.invalid/pd"));
-    // A module id goes to module loading, which reports its failure on this build.
+    // A module id goes to module loading, which without a module store opens the download
+    // window only to report its failure.
     RecordingStart listener(log);
     android.setGameWithId(5, "http://example.invalid/pd", &listener);
-    EXPECT_EQ(log, (Log{"onLoad 0 0"}));
+    EXPECT_EQ(log, (Log{"onStartLoad 5", "onLoad 0 0"}));
     EXPECT_EQ(android.getCurrentGameId(), -1);
 }
 
