@@ -3,6 +3,7 @@
 //
 //   tolvane-assetgen --source <assets dir> --fonts <dir of .ttf files> --out <output dir>
 //   tolvane-assetgen --loading-picture <png file> --fonts <dir of .ttf files>
+//   tolvane-assetgen --slot-sounds <table> --art <art dir> --out <output dir>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "assets/generator/LoadingPicture.h"
 #include "assets/generator/Placeholder.h"
 #include "assets/generator/ShelfPacker.h"
+#include "assets/generator/SlotSounds.h"
 #include "assets/generator/Table.h"
 #include "assets/generator/Tone.h"
 
@@ -262,6 +264,8 @@ int main(int argc, char** argv) {
         fs::create_directories(fs::path(args["--loading-picture"]).parent_path());
         return picture.writePng(args["--loading-picture"]) ? 0 : 1;
     }
+    if (args.count("--slot-sounds") && args.count("--art") && args.count("--out"))
+        return SlotSounds::make(args["--slot-sounds"], args["--art"], args["--out"]) ? 0 : 1;
     if (!args.count("--source") || !args.count("--fonts") || !args.count("--out")) {
         std::fprintf(stderr, "usage: %s --source DIR --fonts DIR --out DIR\n", argc > 0 ? argv[0] : "tolvane-assetgen");
         return 2;

@@ -1,7 +1,12 @@
 #include "tests/app/assets/AssetFiles.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +14,8 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+
+extern char** environ;
 
 namespace assettest {
 
@@ -28,6 +35,58 @@ fs::path mediaDir() {
 std::vector<uint8_t> readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int runQuietly(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+namespace {
+
+uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+}  // namespace
+
+int Wave::peak() const {
+    int p = 0;
+    for (int16_t s : samples) p = std::max(p, s < 0 ? -static_cast<int>(s) : static_cast<int>(s));
+    return p;
+}
+
+std::optional<Wave> readWave(const fs::path& file) {
+    const std::vector<uint8_t> b = readBytes(file);
+    auto tag = [&](size_t at, const char* t) {
+        return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4) == t;
+    };
+    if (b.size() < 44 || !tag(0, "RIFF") || le(b, 4, 4) != b.size() - 8 || !tag(8, "WAVE") || !tag(12, "fmt ") ||
+        le(b, 16, 4) != 16 || le(b, 20, 2) != 1 || !tag(36, "data") || le(b, 40, 4) != b.size() - 44)
+        return std::nullopt;
+    Wave w;
+    w.channels = le(b, 22, 2);
+    w.rate = le(b, 24, 4);
+    w.bits = le(b, 34, 2);
+    if (w.bits != 16 || w.channels == 0 || le(b, 28, 4) != w.rate * w.channels * 2 || le(b, 32, 2) != w.channels * 2)
+        return std::nullopt;
+    for (size_t i = 44; i + 1 < b.size(); i += 2)
+        w.samples.push_back(static_cast<int16_t>(static_cast<uint16_t>(b[i] | (b[i + 1] << 8))));
+    return w;
 }
 
 std::optional<AtlasLayout> readAtlasXml(const fs::path& file) {

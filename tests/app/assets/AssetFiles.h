@@ -42,4 +42,18 @@ std::map<std::string, std::string> fntFields(const std::string& line);
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& file);
 
+// Runs a program without a shell, its output thrown away; its exit status, or -1 when it could
+// not run.
+int runQuietly(std::vector<std::string> args);
+
+// A 16-bit PCM WAV file's header fields and samples (mono: one channel's samples).
+struct Wave {
+    uint32_t channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+    double seconds() const { return rate == 0 ? 0 : static_cast<double>(samples.size()) / channels / rate; }
+    int peak() const;
+};
+// Nothing when the file is missing or is not a canonical 44-byte-header PCM WAV of 16 bits.
+std::optional<Wave> readWave(const std::filesystem::path& file);
+
 }  // namespace assettest

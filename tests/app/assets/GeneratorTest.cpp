@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,8 +8,6 @@
 
 #include "tests/app/assets/AssetFiles.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace assettest;
@@ -20,22 +15,8 @@ namespace fs = std::filesystem;
 
 // Runs the generator without a shell; its exit status, or -1 when it could not run.
 int runGenerator(const fs::path& source, const fs::path& out) {
-    std::vector<std::string> args = {TOLVANE_ASSETGEN, "--source", source.string(), "--fonts",
-                                     TOLVANE_FONT_DIR, "--out",    out.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return runQuietly(
+        {TOLVANE_ASSETGEN, "--source", source.string(), "--fonts", TOLVANE_FONT_DIR, "--out", out.string()});
 }
 
 struct GeneratorFixture : ::testing::Test {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/display/DrawListRasterizer.h"
+#include "runtime/sound/SoundRecorder.h"
+#include "runtime/window/SdlAudio.h"
 #include "tests/app/machines/FamilyWorld.h"
+#include "tests/support/GeneratedAssets.h"
 
 namespace {
 
@@ -121,6 +128,53 @@ TEST_P(FamilyMachine, ASpinAsksForTheGameStateFirstOnlyOnTazzeli) {
     // The reels turn on the reply, after the state.
     ASSERT_TRUE(pump([&] { return !machine()->mainGame() || machine()->getCredit() < 10000; }));
     EXPECT_EQ(machine()->getCredit(), 10000 - 9);
+}
+
+// What the window's player would make of each sound played since the recorder was cleared: every
+// one is a file of the build that holds more than silence.
+std::vector<std::string> playedUnheard(const rt::SoundMixer& mixer, const rt::SoundRecorder& sounds) {
+    std::vector<std::string> unheard;
+    for (const std::string& name : sounds.playedNames()) {
+        const rt::Sound* s = mixer.sounds().find(name);
+        std::ifstream in(testsupport::generatedResources() / (s ? s->file : std::string("-")), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto pcm = rt::SdlAudio::decodeWav(bytes);
+        float peak = 0;
+        if (pcm)
+            for (float v : *pcm) peak = std::max(peak, std::fabs(v));
+        if (peak < 0.1f) unheard.push_back(name);
+    }
+    return unheard;
+}
+
+TEST_P(FamilyMachine, ASpinItsReelStopsAWinAndTheTakeEachPlayASoundThatIsHeard) {
+    startToWait();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::function<bool(const std::string&)> expected;
+        size_t times;
+    };
+    const Step steps[] = {
+        {"the spin, its reels' stops and the line win", [&] { winAndOffer(100); },
+         [](const std::string& n) { return n == "main_start" || n == "reel_stop" || n == "main_win_line_1"; }, 7},
+        {"the take's count-up",
+         [&] {
+             tap(app::QuibloButtons::START);
+             frame();
+             ASSERT_EQ(game()->mode(), app::MainGameFamily::MOVE_WIN);
+             for (int n = 0; n < 600 && game()->mode() == app::MainGameFamily::MOVE_WIN; ++n) frame();
+         },
+         [](const std::string& n) { return n.rfind("move_num_", 0) == 0; }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        sounds->clear();
+        step.run();
+        const auto played = sounds->playedNames();
+        EXPECT_GE(static_cast<size_t>(std::count_if(played.begin(), played.end(), step.expected)), step.times);
+        EXPECT_EQ(playedUnheard(mixer, *sounds), std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, FamilyMachine, ::testing::ValuesIn(slottest::kMachines), slottest::machineName);
