@@ -1,12 +1,13 @@
 #include "app/controller/GameController.h"
 
+#include "app/platform/PlatformManager.h"
+
 #include <exception>
 #include <utility>
 
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/MinimalLocalNotificationController.h"
-#include "app/controller/MinimalShopController.h"
 #include "app/controller/MinimalSocialController.h"
 #include "app/domain/ResponseValues.h"
 #include "app/extensions/PushNotification.h"
@@ -63,8 +64,11 @@ GameController::GameController(IDataChangedView& view, Services services)
         }
     }
     // 5-6. The shop, then the device description, which makes the network and social controllers.
-    mShopController = mServices.makeShopController ? mServices.makeShopController(*this, mDataChangeView)
-                                                   : std::make_unique<MinimalShopController>();
+    mShopController = mServices.makeShopController
+                          ? mServices.makeShopController(*this, mDataChangeView)
+                          : std::make_unique<ShopController>(
+                                *this, mDataChangeView, PlatformManager::getInstance().getPlatform().getPurchaseApi(),
+                                mServices.tracker, mServices.loop->clock());
     buildDeviceInfo();
     // 7. A lost network opens the no-connection window.
     if (mServices.application != nullptr) {

@@ -9,6 +9,7 @@
 #include "app/IOnTimeChangeObject.h"
 #include "app/Stats.h"
 #include "app/controller/GameControllerData.h"
+#include "app/controller/IShopGameController.h"
 #include "app/controller/ISlotsPanelGameController.h"
 #include "app/controller/LocalNotificationController.h"
 #include "app/controller/NetworkController.h"
@@ -50,7 +51,7 @@ class IWindowsManager;
 // GameControllerLogin.cpp (start, stop, login), GameControllerInit.cpp (the init replies),
 // GameControllerSocket.cpp (app-socket events), GameControllerTick.cpp (the one-second tick,
 // bonus and tournaments), GameControllerRequests.cpp (the feature subsystems' requests).
-class GameController : public GameControllerData, public ISlotsPanelGameController {
+class GameController : public GameControllerData, public ISlotsPanelGameController, public IShopGameController {
 public:
     using ReplyCallback = NetworkController::ReplyCallback;
     using WheelCallback = std::function<void(const WheelData& wheel)>;
@@ -153,13 +154,17 @@ public:
 
     // ---- feature requests
     void sendPurchase(const std::string& receipt, ReplyCallback callback, bool isRetry);
-    void successPurchase();
-    void failedPurchase(const std::string& text);
+    void sendPurchase(const std::string& receipt, PaymentReply onReply, std::function<void()> onNoReply,
+                      bool isRetry) override;
+    void successPurchase() override;
+    void failedPurchase(const std::string& text) override;
+    const ShopData* getShopData() const override { return GameControllerData::getShopData(); }
+    void refreshWheelData() override { getWheelData(nullptr); }
     const std::optional<std::string>& getPurchaseErrorText() const { return mPurChaseErrorText; }
     int32_t getLastProductValue() const;
     std::string getLastProductPrice() const;
     bool isBuyProcess() const;
-    bool isGameState() const;
+    bool isGameState() const override;
     // The caller gets the refreshed wheel record of the first reply that carries one.
     void getWheelData(WheelCallback callback);
     void getWheelSpinResult(ReplyCallback callback);
@@ -170,10 +175,10 @@ public:
     void createSettingWindow(IWindowsManager& windowsManager);
     void createFriendBonusWindow(IWindowsManager& windowsManager);
     bool hasOffers() const override;
-    int32_t getOffersValue() const;
+    int32_t getOffersValue() const override;
     void showMenuOfferVideo();
-    void showShopOfferVideo();
-    void showMiniShopOfferVideo();
+    void showShopOfferVideo() override;
+    void showMiniShopOfferVideo() override;
     void showWindows();
     void showNews();
     void onClickHelpText(const HelpText& helpText, IWindowsManager* windowsManager, int32_t hostSlotId);

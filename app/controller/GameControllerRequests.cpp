@@ -32,6 +32,13 @@ void GameController::sendPurchase(const std::string& receipt, ReplyCallback call
     mNetworkController->sendPurchase(receipt, mVendorId, std::move(callback), isRetry);
 }
 
+void GameController::sendPurchase(const std::string& receipt, PaymentReply onReply, std::function<void()> onNoReply,
+                                  bool isRetry) {
+    mNetworkController->sendPurchase(receipt,
+                                     guard("payment reply", [onReply](const rt::Value& reply) { onReply(reply); }),
+                                     guard("payment without reply", [onNoReply] { onNoReply(); }), isRetry);
+}
+
 void GameController::successPurchase() { mDataChangeView.showInfoWindow(InfoWindowType::PURCHASE_SUCCESS_TYPE); }
 
 void GameController::failedPurchase(const std::string& text) {

@@ -16,6 +16,10 @@ public:
     ~IAttributionTracker() override = default;
 
     virtual void getConversionData() = 0;
+    // An in-app event with its value text (a purchase and its price).
+    virtual void trackEvent(const std::string& name, const std::string& value) = 0;
+    // The currency code of revenue values.
+    virtual void setCurrencyCode(const std::string& code) = 0;
 };
 
 }  // namespace app

@@ -136,6 +136,11 @@ void NetworkController::sendPurchase(const std::string& receipt, const std::stri
     mAppServer->sendPurchase(receipt, vendorId, std::move(callback), isRetry);
 }
 
+void NetworkController::sendPurchase(const std::string& receipt, AppServer::RawReplyCallback callback,
+                                     AppServer::FailureCallback onNoReply, bool isRetry) {
+    mAppServer->sendPurchase(receipt, std::move(callback), std::move(onNoReply), isRetry);
+}
+
 void NetworkController::setUserAvatar(int32_t iconId, ReplyCallback callback) {
     mAppServer->setUserAvatar(iconId, std::move(callback));
 }

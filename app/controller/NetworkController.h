@@ -61,6 +61,8 @@ public:
     const std::optional<UserAuth>& getUserAuth() const { return mUserAuth; }
     void sendPurchase(const std::string& receipt, const std::string& vendorId, ReplyCallback callback,
                       bool isRetry = false);
+    void sendPurchase(const std::string& receipt, AppServer::RawReplyCallback callback,
+                      AppServer::FailureCallback onNoReply, bool isRetry);
     void setUserAvatar(int32_t iconId, ReplyCallback callback);
     const std::string& getVendorId() const { return mVendorId; }
     const std::string& getAdvertisingId() const { return mAdvertisingId; }

@@ -158,26 +158,40 @@ std::string AppServer::encodeDeviceInfo(const rt::Value& deviceInfo) {
 }
 
 void AppServer::postData(const std::string& method, const Fields& fields, ReplyCallback callback, double timeOut) {
+    postSession(method, fields, std::move(callback), timeOut, nullptr, nullptr);
+}
+
+void AppServer::postDataRaw(const std::string& method, const Fields& fields, RawReplyCallback callback,
+                            FailureCallback failureCallback, double timeOut) {
+    postSession(method, fields, nullptr, timeOut, std::move(callback), std::move(failureCallback));
+}
+
+void AppServer::postSession(const std::string& method, const Fields& fields, ReplyCallback callback, double timeOut,
+                            RawReplyCallback rawCallback, FailureCallback failureCallback) {
     const std::string key = requestKey();
-    log("postData = " + jsonOfFields(fields) + " " + mUserId.value_or(""));
+    // Receipts are the player's purchases: a "payment" body never reaches the log.
+    log("postData = " + (method == "payment" ? std::string("(payment fields withheld)") : jsonOfFields(fields)) + " " +
+        mUserId.value_or(""));
     Fields all = fields;
     all.emplace_back("user_id", mUserId.value_or(""));
     all.emplace_back("auth_key", mAuthKey.value_or(""));
     all.emplace_back("vendor_id", mVendorId);
     all.emplace_back("vendor_key", mSignature);
     const std::string base = method == "payment" ? PAYMENT_URL_PROD() + method + "/" + mPlatform : restUrl(method);
-    post(method, base + "?rand=" + key, all, std::move(callback), timeOut);
+    post(method, base + "?rand=" + key, all, std::move(callback), timeOut, std::move(rawCallback),
+         std::move(failureCallback));
 }
 
 void AppServer::post(const std::string& method, const std::string& url, const Fields& fields, ReplyCallback callback,
-                     double timeOut) {
+                     double timeOut, RawReplyCallback rawCallback, FailureCallback failureCallback) {
     const uint64_t id = mNextRequest++;
     auto loader = std::make_unique<ServerUrlLoader>(
         *mHttp, [this, id](ServerUrlLoader& l, const std::string& text) { onReply(id, l, text); },
         [this, id](ServerUrlLoader&) { onFailure(id); }, requestKey(), timeOut, &mLoop);
     ServerUrlLoader& ref = *loader;
     // Each request keeps its own entry, also when another began in the same millisecond.
-    mCbFunctions[id] = Pending{std::move(callback), method, std::move(loader)};
+    mCbFunctions[id] =
+        Pending{std::move(callback), std::move(rawCallback), std::move(failureCallback), method, std::move(loader)};
     try {
         ref.load(rt::HttpRequest::formPost(url, fields));
     } catch (const std::exception& e) {
@@ -263,6 +277,7 @@ void AppServer::onReply(uint64_t id, ServerUrlLoader& loader, const std::string&
     auto it = mCbFunctions.find(id);
     if (it == mCbFunctions.end()) return;
     ReplyCallback callback = std::move(it->second.callback);
+    RawReplyCallback rawCallback = std::move(it->second.rawCallback);
     retire(std::move(it->second.loader));
     mCbFunctions.erase(it);
 
@@ -278,7 +293,8 @@ void AppServer::onReply(uint64_t id, ServerUrlLoader& loader, const std::string&
     }
 
     if (mIsLoggedOn) {
-        if (callback) callback(reply);
+        if (rawCallback) rawCallback(decoded.parsedValue);
+        else if (callback) callback(reply);
         return;
     }
     if (!isLogin) return;  // not logged in: dropped
@@ -301,10 +317,15 @@ void AppServer::onReply(uint64_t id, ServerUrlLoader& loader, const std::string&
 
 void AppServer::onFailure(uint64_t id) {
     auto it = mCbFunctions.find(id);
+    FailureCallback failed;
     if (it != mCbFunctions.end()) {
+        failed = std::move(it->second.onFailure);
         retire(std::move(it->second.loader));
         mCbFunctions.erase(it);
     }
+    const auto alive = mLife.token();
+    if (failed) failed();
+    if (alive.expired()) return;
     report(ERROR_LOAD);
 }
 

@@ -39,6 +39,10 @@ public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
     // The decoded reply (an object whose "complete" is true), or null for nothing.
     using ReplyCallback = std::function<void(const rt::Value& reply)>;
+    // The whole parsed reply, whatever its "complete" says (null when it is no JSON).
+    using RawReplyCallback = std::function<void(const rt::Value& parsed)>;
+    // Every attempt of the request ended without a reply.
+    using FailureCallback = std::function<void()>;
     // A text, or nothing.
     using ErrorCallback = std::function<void(const std::optional<std::string>& text)>;
 
@@ -59,6 +63,10 @@ public:
     // Posts any method but "login" with the session fields ("payment" to the payment base
     // address). timeOut is the attempt limit in ms, 0 or less for the default.
     void postData(const std::string& method, const Fields& fields, ReplyCallback callback, double timeOut = -1);
+    // As postData, but the callback sees every parsed reply and the failure is told as well
+    // (before the error callback runs).
+    void postDataRaw(const std::string& method, const Fields& fields, RawReplyCallback callback,
+                     FailureCallback failureCallback, double timeOut = -1);
     // Posts a method without session fields, signature or callbacks; nothing is reported.
     void postUnsigned(const std::string& method, const Fields& fields);
     // Clears the logged-on flag and posts "login".
@@ -83,13 +91,17 @@ public:
 private:
     struct Pending {
         ReplyCallback callback;
+        RawReplyCallback rawCallback;
+        FailureCallback onFailure;
         std::string method;
         std::unique_ptr<ServerUrlLoader> loader;
     };
 
     std::string requestKey() const;
     void post(const std::string& method, const std::string& url, const Fields& fields, ReplyCallback callback,
-              double timeOut);
+              double timeOut, RawReplyCallback rawCallback = nullptr, FailureCallback failureCallback = nullptr);
+    void postSession(const std::string& method, const Fields& fields, ReplyCallback callback, double timeOut,
+                     RawReplyCallback rawCallback, FailureCallback failureCallback);
     void onReply(uint64_t id, ServerUrlLoader& loader, const std::string& text);
     void onFailure(uint64_t id);
     void retire(std::unique_ptr<ServerUrlLoader> loader);

@@ -56,13 +56,27 @@ void AppServerMethods::sendPushToken(const std::string& token, ReplyCallback cal
 
 void AppServerMethods::setUserAuth(const std::optional<UserAuth>& userAuth) { mServer.setUserAuth(userAuth); }
 
-void AppServerMethods::sendPurchase(const std::string& receipt, const std::string& /*vendorId*/, ReplyCallback callback,
-                                    bool isRetry) {
+namespace {
+
+AppServer::Fields paymentFields(const std::string& receipt, bool isRetry) {
     AppServer::Fields fields{{"receipts", rt::Value::makeList({receipt}).toJsonText().value_or("[]")},
                              {"newFormat", "true"}};
     if (isRetry) fields.emplace_back("retry", "true");
     // "vendor_id" comes with the session fields: always this client's own.
-    mServer.postData("payment", fields, std::move(callback), PAYMENT_TIME_OUT);
+    return fields;
+}
+
+}  // namespace
+
+void AppServerMethods::sendPurchase(const std::string& receipt, AppServer::RawReplyCallback callback,
+                                    AppServer::FailureCallback onNoReply, bool isRetry) {
+    mServer.postDataRaw("payment", paymentFields(receipt, isRetry), std::move(callback), std::move(onNoReply),
+                        PAYMENT_TIME_OUT);
+}
+
+void AppServerMethods::sendPurchase(const std::string& receipt, const std::string& /*vendorId*/, ReplyCallback callback,
+                                    bool isRetry) {
+    mServer.postData("payment", paymentFields(receipt, isRetry), std::move(callback), PAYMENT_TIME_OUT);
 }
 
 void AppServerMethods::getTournamentsData(ReplyCallback callback, bool historyGet, bool ratingTop, bool ratingUsers,

@@ -39,6 +39,10 @@ public:
     // A stored record becomes the session (and counts as logged on); nothing changes without one.
     void setUserAuth(const std::optional<UserAuth>& userAuth);
     // "vendorId" is ignored: the request always carries the client's own vendor id.
+    // "payment" with one receipt; the callback sees every parsed reply (null: no JSON), onNoReply
+    // runs when every attempt ended without one.
+    void sendPurchase(const std::string& receipt, AppServer::RawReplyCallback callback,
+                      AppServer::FailureCallback onNoReply, bool isRetry);
     void sendPurchase(const std::string& receipt, const std::string& vendorId, ReplyCallback callback,
                       bool isRetry = false);
     void setIsFirstInit(bool flag) { mIsFirstInit = flag; }

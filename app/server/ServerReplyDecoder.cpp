@@ -26,6 +26,7 @@ ServerReplyDecoder::Result ServerReplyDecoder::decode(std::string_view text) {
     auto value = rt::Value::fromJsonText(text);
     if (!value) return result;
     result.parsed = true;
+    result.parsedValue = *value;
     if (value->isMap() && isTrue(value->get("complete"))) result.reply = std::move(*value);
     return result;
 }

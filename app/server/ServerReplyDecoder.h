@@ -11,8 +11,9 @@ namespace app {
 class ServerReplyDecoder {
 public:
     struct Result {
-        bool parsed = false;  // the text (from its first "{") was JSON
-        rt::Value reply;      // the reply when it counts, else null
+        bool parsed = false;    // the text (from its first "{") was JSON
+        rt::Value reply;        // the reply when it counts, else null
+        rt::Value parsedValue;  // whatever the text parsed to, null when it did not
     };
 
     static Result decode(std::string_view text);

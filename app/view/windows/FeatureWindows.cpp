@@ -15,10 +15,6 @@ std::string oneLine(std::string text) {
 }
 }  // namespace
 
-ShopWindow::ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                       ShopController&)
-    : TitledWindow(std::move(layer), std::move(close), loop, texts().getShopButtonLabel()) {}
-
 LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
                                  rt::EventLoop* loop, ShopController&, WindowsManager&, GameController&,
                                  IDataChangedView&)

@@ -23,15 +23,6 @@ class WindowsManager;
 // arguments their owners give them. Each is the titled base window for now; the tick windows
 // are on the lobby's one-second tick under their class name and creation time.
 
-class ShopWindow : public TitledWindow, public IOnTimeChangeObject {
-public:
-    ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-               ShopController& shop);
-    const char* getClassName() const override { return "ShopWindow"; }
-    void onTimer(rt::Event&) override {}
-    std::string getId() const override { return "ShopWindow" + getCreateId(); }
-};
-
 class LowCreditWindow : public TitledWindow, public IOnTimeChangeObject {
 public:
     LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,

@@ -16,6 +16,7 @@
 #include "app/view/windows/LoadSlotWindow.h"
 #include "app/view/windows/NewsWindow.h"
 #include "app/view/windows/SettingWindow.h"
+#include "app/view/windows/ShopWindow.h"
 #include "app/view/windows/SynchronizationWindow.h"
 #include "app/view/windows/WindowLayout.h"
 #include "app/view/windows/kinds/InfoWindowType.h"

@@ -157,6 +157,10 @@ class FakeTracker : public app::IAttributionTracker {
 public:
     int asked = 0;
     void getConversionData() override { ++asked; }
+    std::vector<std::pair<std::string, std::string>> events;
+    std::vector<std::string> currencies;
+    void trackEvent(const std::string& name, const std::string& value) override { events.emplace_back(name, value); }
+    void setCurrencyCode(const std::string& code) override { currencies.push_back(code); }
     void answer(bool loaded, const std::string& data = "{}") {
         dispatchEventWith(loaded ? CONVERSION_DATA_LOADED : CONVERSION_DATA_FAILED, false, data);
     }

@@ -26,6 +26,8 @@ class FakeTracker : public IAttributionTracker {
 public:
     int asked = 0;
     void getConversionData() override { ++asked; }
+    void trackEvent(const std::string&, const std::string&) override {}
+    void setCurrencyCode(const std::string&) override {}
     void answer(bool loaded, const std::string& data) {
         dispatchEventWith(loaded ? CONVERSION_DATA_LOADED : CONVERSION_DATA_FAILED, false, data);
     }
