@@ -18,7 +18,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::open(rt::EventLoop& loop, std:
 void DesktopFrontEnd::attach(app::Velmorin& application, const rt::Settings& settings, std::function<void()> onClose) {
     rt::GpuRuntime& gpu = application.gpu();
     mWindow->setTargets(rt::SdlWindow::Targets{&application.stage(), &application.application(), &gpu.touches(),
-                                               &application.classicStage(), &gpu.context(), std::move(onClose)});
+                                               &application.classicStage(), std::move(onClose)});
     std::vector<std::filesystem::path> roots;
     const std::string resources = settings.getString("resources.dir");
     roots.emplace_back(resources.empty() ? rt::ResourceDefaults::resourceDir() : std::filesystem::path(resources));

@@ -26,13 +26,14 @@ struct Options {
     std::string storage;
     std::string control;
     bool headless = false;
-    double runForMs = 0;  // 0: until stopped
+    bool frameStats = false;  // one trace line a second: frames stepped and drawn
+    double runForMs = 0;      // 0: until stopped
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: tolvane [--config FILE] [--storage DIR] [--headless] [--control HOST:PORT] "
-                 "[--run-for MS]\n");
+                 "[--run-for MS] [--frame-stats]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -51,6 +52,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!value(o.control)) return false;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--run-for") {
             std::string v;
             if (!value(v)) return false;
@@ -97,6 +100,21 @@ int main(int argc, char** argv) {
         lastReported = pulse.frameCount();
     });
 
+    // The counts at the last report; the loop calls a copy of the handler each time.
+    struct Counts {
+        uint64_t stepped = 0;
+        uint64_t drawn = 0;
+    } reported;
+    if (opts.frameStats) {
+        loop.callEvery(1000, [&pulse, &reported] {
+            app::Velmorin* application = app::Velmorin::instance();
+            const uint64_t drawn = application ? application->gpu().renderer().framesDrawn() : 0;
+            rt::traceInfo("client", "frames: " + std::to_string(pulse.frameCount() - reported.stepped) + " stepped, " +
+                                        std::to_string(drawn - reported.drawn) + " drawn in the last second");
+            reported = {pulse.frameCount(), drawn};
+        });
+    }
+
     if (settings.getString("slots.art_dir").empty()) settings.set("slots.art_dir", TOLVANE_ART_DIR);
     // A window where there is a display; headless (the GPU list draws into its recorder) when
     // asked or when none opens.
@@ -105,6 +123,7 @@ int main(int argc, char** argv) {
         std::string why;
         desktop = client::DesktopFrontEnd::open(loop, &why);
         if (!desktop) std::fprintf(stderr, "tolvane: no display (%s); running headless\n", why.c_str());
+        else desktop->window().sizeStage(stage);
     }
     app::Velmorin::Backend backend{loop, app, pulse, stage};
     if (desktop) {

@@ -132,6 +132,9 @@ TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loo
     mTimerText = std::make_shared<rt::TextField>(150, 52, " ", a.getBitmapTimerFontName(), 36, 0xFFFFFF);
     mTimerText->setName("countdown");
     mTimerText->setHAlign(rt::HAlign::Left);
+    // One line always: a long time shrinks to the field rather than wrap.
+    mTimerText->setWordWrap(false);
+    mTimerText->setAutoScale(true);
     mBonusValueText = std::make_shared<rt::TextField>(150, 68, " ", a.getBitmapCoinsFontName(), 36, 0xFFFF39);
     mBonusValueText->setName("bonusValue");
     mBonusValueText->setHAlign(rt::HAlign::Center);

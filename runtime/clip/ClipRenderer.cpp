@@ -70,14 +70,11 @@ void paintShape(ShapePainter& painter, const ArtShape& s) {
 }
 
 // A quad of the local rectangle through m, showing the texture's content corners.
-DrawCommand quadOf(const ClipNode& node, const char* kind, const Rect& local, const Matrix& m, double alpha,
+DrawCommand quadOf(const Rect& local, const Matrix& m, double alpha,
                    const TexturePtr& texture, const std::array<Point, 4>& uvs, const std::optional<Rect>& scissor) {
     DrawCommand c;
     c.type = DrawCommand::Type::Quad;
-    c.objectName = node.name();
-    c.objectKind = kind;
     c.texture = texture;
-    c.textureName = texture ? texture->name() : std::string();
     c.corners = {m.transform({local.x, local.y}), m.transform({local.right(), local.y}),
                  m.transform({local.x, local.bottom()}), m.transform({local.right(), local.bottom()})};
     c.uvs = uvs;
@@ -219,13 +216,13 @@ void ClipRenderer::drawShapes(const Clip& clip, const Matrix& m, double alpha, c
             const Rect dr = s.texture->drawRect();
             const double sx = s.rect.width / s.texture->width(), sy = s.rect.height / s.texture->height();
             const Rect local(s.rect.x + dr.x * sx, s.rect.y + dr.y * sy, dr.width * sx, dr.height * sy);
-            out.add(quadOf(clip, "image", local, m, alpha * s.alpha, s.texture, s.texture->uvCorners(), scissor));
+            out.add(quadOf(local, m, alpha * s.alpha, s.texture, s.texture->uvCorners(), scissor));
             continue;
         }
         size_t end = i;
         while (end < shapes.size() && isVector(shapes[end])) ++end;
         if (const ShapeEntry* e = shapeGroup(symbol, i, end, quarters)) {
-            out.add(quadOf(clip, "shape", e->local, m, alpha, e->texture,
+            out.add(quadOf(e->local, m, alpha, e->texture,
                            pixelCorners(e->texture->nativeWidth(), e->texture->nativeHeight()), scissor));
         }
         i = end;
@@ -275,7 +272,7 @@ void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, co
     }
     e.used = frame_;
     if (!e.texture) return;
-    out.add(quadOf(t, "text", e.local, m, alpha, e.texture,
+    out.add(quadOf(e.local, m, alpha, e.texture,
                    pixelCorners(e.texture->nativeWidth(), e.texture->nativeHeight()), scissor));
 }
 

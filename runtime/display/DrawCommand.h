@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "runtime/display/FilterParams.h"
 #include "runtime/display/Rect.h"
@@ -11,32 +10,31 @@
 
 namespace rt {
 
-// One entry of a draw list. A quad is four corners in the list's space (top-left, top-right,
-// bottom-left, bottom-right of the source rectangle, after the node's transform), a solid colour
-// per corner, the alpha of the node multiplied down from the root, an optional texture region
-// (root-texture pixel positions per corner) and an optional scissor rectangle. Filter groups
-// bracket the quads of a filtered node.
+// One entry of a draw list: only what drawing needs. A quad is four corners in the list's space
+// (top-left, top-right, bottom-left, bottom-right of the source rectangle, after the node's
+// transform), a solid colour per corner, the alpha of the node multiplied down from the root,
+// an optional texture region (root-texture pixel positions per corner) and an optional scissor
+// rectangle; every quad blends over what is below it. Filter groups bracket the quads of a
+// filtered node. Which node drew what is the display tree's business (its dump), not the list's.
 struct DrawCommand {
-    enum class Type { Quad, BeginFilter, EndFilter };
+    enum class Type : uint8_t { Quad, BeginFilter, EndFilter };
 
     Type type = Type::Quad;
-    std::string objectName;  // the node that drew it
-    std::string objectKind;
-
-    std::shared_ptr<const Texture> texture;  // none for a solid quad
-    std::string textureName;                 // the region's name
+    bool filterCached = false;  // BeginFilter: whether the group's output is cached
     std::array<Point, 4> corners{};
     std::array<Point, 4> uvs{};
     std::array<uint32_t, 4> colors{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     double alpha = 1;
     std::optional<Rect> clip;
+    std::shared_ptr<const Texture> texture;  // none for a solid quad
 
-    // BeginFilter: what the filter does, whether its output is cached, and the group's bounds.
-    FilterParams filter;
-    bool filterCached = false;
+    // BeginFilter: what the filter does and the group's bounds.
+    std::shared_ptr<const FilterParams> filter;
     Rect bounds;
 
     Rect quadBounds() const { return Rect::fromPoints(corners.data(), 4); }
+    // Whether two commands draw the same (textures compared by identity).
+    bool sameAs(const DrawCommand& o) const;
 };
 
 }  // namespace rt

@@ -2,6 +2,35 @@
 
 namespace rt {
 
+bool DrawCommand::sameAs(const DrawCommand& o) const {
+    if (type != o.type || corners != o.corners || alpha != o.alpha || clip != o.clip) return false;
+    if (type == Type::Quad) return colors == o.colors && uvs == o.uvs && texture == o.texture;
+    if (type == Type::EndFilter) return true;
+    if (filterCached != o.filterCached || bounds != o.bounds || (filter == nullptr) != (o.filter == nullptr))
+        return false;
+    if (!filter) return true;
+    const FilterParams &a = *filter, &b = *o.filter;
+    return a.kind == b.kind && a.blurX == b.blurX && a.blurY == b.blurY && a.color == b.color && a.alpha == b.alpha &&
+           a.strength == b.strength && a.distance == b.distance && a.angle == b.angle && a.inner == b.inner &&
+           a.knockout == b.knockout && a.resolution == b.resolution && a.matrix == b.matrix;
+}
+
+void DrawList::add(DrawCommand cmd) {
+    const Texture* root = cmd.texture ? &cmd.texture->root() : nullptr;
+    const bool quad = cmd.type == DrawCommand::Type::Quad;
+    if (quad && !batches_.empty()) {
+        Batch& last = batches_.back();
+        const DrawCommand& prev = commands_[last.first];
+        if (prev.type == DrawCommand::Type::Quad && last.root == root && prev.clip == cmd.clip) {
+            ++last.count;
+            commands_.push_back(std::move(cmd));
+            return;
+        }
+    }
+    batches_.push_back(Batch{commands_.size(), 1, root, root ? root->contentVersion() : 0});
+    commands_.push_back(std::move(cmd));
+}
+
 void DrawList::append(const DrawList& other, const Matrix& m, double alpha, const std::optional<Rect>& clip) {
     commands_.reserve(commands_.size() + other.commands_.size());
     for (const DrawCommand& src : other.commands_) {
@@ -16,7 +45,7 @@ void DrawList::append(const DrawList& other, const Matrix& m, double alpha, cons
         } else {
             c.clip = clip;
         }
-        commands_.push_back(std::move(c));
+        add(std::move(c));
     }
 }
 
@@ -28,12 +57,18 @@ std::vector<const DrawCommand*> DrawList::quads() const& {
     return out;
 }
 
-std::vector<std::string> DrawList::quadNames() const {
-    std::vector<std::string> out;
-    for (const DrawCommand& c : commands_) {
-        if (c.type == DrawCommand::Type::Quad) out.push_back(c.objectName);
+bool DrawList::drawsSameAs(const DrawList& other) const {
+    if (commands_.size() != other.commands_.size() || batches_.size() != other.batches_.size()) return false;
+    for (size_t i = 0; i < batches_.size(); ++i) {
+        const Batch &a = batches_[i], &b = other.batches_[i];
+        if (a.first != b.first || a.count != b.count || a.root != b.root || a.version != b.version) return false;
+        // A texture whose content changed since this list was made is drawn differently now.
+        if (a.root && a.root->contentVersion() != a.version) return false;
     }
-    return out;
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (!commands_[i].sameAs(other.commands_[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace rt

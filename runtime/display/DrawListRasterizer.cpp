@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "runtime/display/ColorMatrix.h"
@@ -14,131 +13,285 @@ namespace {
 
 constexpr int kMaxNesting = 8;  // render textures showing render textures
 
-struct Rgba {
-    double r, g, b, a;  // 0..1
-};
-
-Rgba fromRgb(uint32_t rgb, double a) {
-    return {static_cast<double>((rgb >> 16) & 0xFF) / 255, static_cast<double>((rgb >> 8) & 0xFF) / 255,
-            static_cast<double>(rgb & 0xFF) / 255, a};
+// a * b / 255, rounded, for bytes.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
 }
 
-Rgba fromArgb(uint32_t argb) { return fromRgb(argb, static_cast<double>(argb >> 24) / 255); }
-
-Rgba lerp(const Rgba& x, const Rgba& y, double t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+// Premultiplied src over premultiplied dst.
+inline uint32_t over(uint32_t src, uint32_t dst) {
+    const uint32_t sa = src >> 24;
+    if (sa == 255) return src;
+    if (src == 0) return dst;
+    const uint32_t inv = 255 - sa;
+    uint32_t rb = (dst & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return src + (rb | ag);
 }
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+// A premultiplied texel tinted by a colour and faded by a.
+inline uint32_t modulate(uint32_t t, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return (mul255(t >> 24, a) << 24) | (mul255(mul255((t >> 16) & 0xFF, r), a) << 16) |
+           (mul255(mul255((t >> 8) & 0xFF, g), a) << 8) | mul255(mul255(t & 0xFF, b), a);
+}
 
-class Painter {
-public:
-    Painter(Bitmap& target, double scale, int depth) : bmp_(target), scale_(scale), depth_(depth) {}
+inline uint32_t channel(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
 
-    void paint(const DrawList& list) {
-        for (const DrawCommand& c : list.commands()) {
-            switch (c.type) {
-                case DrawCommand::Type::BeginFilter:
-                    groups_.push_back(c.filter.kind == FilterKind::ColorMatrix);
-                    if (groups_.back()) matrices_.emplace_back(ColorMatrix(c.filter.matrix));
-                    break;
-                case DrawCommand::Type::EndFilter:
-                    if (!groups_.empty()) {
-                        if (groups_.back()) matrices_.pop_back();
-                        groups_.pop_back();
-                    }
-                    break;
-                case DrawCommand::Type::Quad: quad(c); break;
-            }
-        }
+// The pixels x in [first, end) whose centres (x + 0.5) give 0 <= a + b * centre < 1.
+void span(double a, double b, int& first, int& end) {
+    if (std::abs(b) < 1e-15) {
+        if (!(a >= 0 && a < 1)) end = first;
+        return;
     }
-
-private:
-    const Bitmap* contentOf(const Texture& tex) {
-        const Texture& root = tex.root();
-        if (!root.hasContent()) return nullptr;
-        if (const auto* rtex = dynamic_cast<const RenderTexture*>(&root)) {
-            if (depth_ >= kMaxNesting) return nullptr;
-            auto it = nested_.find(rtex);
-            if (it == nested_.end()) {
-                Bitmap b(root.nativeWidth(), root.nativeHeight(), 0);
-                Painter inner(b, 1, depth_ + 1);
-                inner.paint(rtex->drawList());
-                it = nested_.emplace(rtex, std::move(b)).first;
-            }
-            return &it->second;
-        }
-        return root.pixels().get();
+    const double r0 = -a / b, r1 = (1 - a) / b;
+    int lo = 0, hi = 0;
+    if (b > 0) {
+        lo = static_cast<int>(std::ceil(r0 - 0.5));
+        hi = static_cast<int>(std::ceil(r1 - 0.5));
+    } else {
+        lo = static_cast<int>(std::floor(r1 - 0.5)) + 1;
+        hi = static_cast<int>(std::floor(r0 - 0.5)) + 1;
     }
+    first = std::max(first, lo);
+    end = std::min(end, hi);
+}
 
-    void quad(const DrawCommand& c) {
-        const Point p0 = c.corners[0] * scale_, p1 = c.corners[1] * scale_, p2 = c.corners[2] * scale_;
-        const Point eu = p1 - p0, ev = p2 - p0;
-        const double det = eu.x * ev.y - eu.y * ev.x;
-        if (std::abs(det) < 1e-12 || c.alpha <= 0) return;
-        Point scaled[4] = {p0, p1, p2, c.corners[3] * scale_};
-        Rect area = Rect::fromPoints(scaled, 4).intersected(
-            {0, 0, static_cast<double>(bmp_.width()), static_cast<double>(bmp_.height())});
-        if (c.clip) {
-            const Rect clip(c.clip->x * scale_, c.clip->y * scale_, c.clip->width * scale_, c.clip->height * scale_);
-            area = area.intersected(clip);
-        }
-        if (area.isEmpty()) return;
-        const Bitmap* texels = c.texture ? contentOf(*c.texture) : nullptr;
-        const Rgba corner[4] = {fromRgb(c.colors[0], 1), fromRgb(c.colors[1], 1), fromRgb(c.colors[2], 1),
-                                fromRgb(c.colors[3], 1)};
-        const int x0 = static_cast<int>(std::floor(area.x)), x1 = static_cast<int>(std::ceil(area.right()));
-        const int y0 = static_cast<int>(std::floor(area.y)), y1 = static_cast<int>(std::ceil(area.bottom()));
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const double px = x + 0.5 - p0.x, py = y + 0.5 - p0.y;
-                if (!area.contains({x + 0.5, y + 0.5})) continue;
-                const double u = (px * ev.y - py * ev.x) / det, v = (eu.x * py - eu.y * px) / det;
-                if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-                Rgba col = lerp(lerp(corner[0], corner[1], u), lerp(corner[2], corner[3], u), v);
-                if (texels) {
-                    const Point t = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * u + (c.uvs[2] - c.uvs[0]) * v;
-                    const Rgba s =
-                        fromArgb(texels->pixel(static_cast<int>(std::floor(t.x)), static_cast<int>(std::floor(t.y))));
-                    col = {col.r * s.r, col.g * s.g, col.b * s.b, s.a};
-                }
-                col.a *= c.alpha;
-                for (auto it = matrices_.rbegin(); it != matrices_.rend(); ++it) {
-                    const uint32_t argb = (uint32_t{toByte(col.a)} << 24) | (uint32_t{toByte(col.r)} << 16) |
-                                          (uint32_t{toByte(col.g)} << 8) | toByte(col.b);
-                    col = fromArgb(it->apply(argb));
-                }
-                blend(x, y, col);
-            }
-        }
-    }
-
-    void blend(int x, int y, const Rgba& s) {
-        if (s.a <= 0) return;
-        const Rgba d = fromArgb(bmp_.pixel(x, y));
-        const double a = s.a + d.a * (1 - s.a);
-        auto mix = [&](double sc, double dc) { return a > 0 ? (sc * s.a + dc * d.a * (1 - s.a)) / a : 0; };
-        bmp_.setPixel(x, y,
-                      (uint32_t{toByte(a)} << 24) | (uint32_t{toByte(mix(s.r, d.r))} << 16) |
-                          (uint32_t{toByte(mix(s.g, d.g))} << 8) | toByte(mix(s.b, d.b)));
-    }
-
-    Bitmap& bmp_;
-    double scale_;
-    int depth_;
-    std::vector<bool> groups_;
-    std::vector<ColorMatrix> matrices_;
-    std::map<const RenderTexture*, Bitmap> nested_;
-};
+int clampToInt(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
 
 }  // namespace
 
-Bitmap DrawListRasterizer::rasterize(const DrawList& list, int width, int height, uint32_t background, double scale) {
-    Bitmap out(width, height, background);
-    if (out.empty()) return out;
-    Painter p(out, scale, 0);
-    p.paint(list);
+uint32_t DrawListPainter::premultiply(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    if (a == 255) return argb;
+    return (a << 24) | (mul255(channel(argb, 16), a) << 16) | (mul255(channel(argb, 8), a) << 8) |
+           mul255(channel(argb, 0), a);
+}
+
+uint32_t DrawListPainter::unpremultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un(channel(p, 16)) << 16) | (un(channel(p, 8)) << 8) | un(channel(p, 0));
+}
+
+size_t DrawListPainter::textureBytes() const {
+    size_t n = 0;
+    for (const auto& [key, t] : texels_) n += t.pixels.size() * sizeof(uint32_t);
+    return n;
+}
+
+void DrawListPainter::forgetUnused(uint64_t keepPaints) {
+    std::erase_if(texels_,
+                  [&](const auto& kv) { return kv.second.owner.expired() || kv.second.used + keepPaints < paints_; });
+}
+
+const DrawListPainter::Texels* DrawListPainter::texelsOf(const Texture& root, int depth) {
+    if (!root.hasContent()) return nullptr;
+    auto it = texels_.find(&root);
+    if (it != texels_.end()) {
+        if (it->second.owner.lock().get() == &root && it->second.version == root.contentVersion()) {
+            it->second.used = paints_;
+            return &it->second;
+        }
+        texels_.erase(it);
+    }
+    Texels t;
+    t.owner = root.weak_from_this();
+    t.version = root.contentVersion();
+    t.width = root.nativeWidth();
+    t.height = root.nativeHeight();
+    t.used = paints_;
+    if (const auto* rtex = dynamic_cast<const RenderTexture*>(&root)) {
+        if (depth >= kMaxNesting || t.width <= 0 || t.height <= 0) return nullptr;
+        t.pixels.assign(static_cast<size_t>(t.width) * static_cast<size_t>(t.height), 0);
+        ++depth_;
+        paint(rtex->drawList(), Target{t.pixels.data(), t.width, t.height, t.width}, Area{0, 0, t.width, t.height});
+        --depth_;
+    } else {
+        const std::shared_ptr<const Bitmap> px = root.pixels();
+        if (!px || px->width() != t.width || px->height() != t.height) return nullptr;
+        t.pixels = DrawListRasterizer::fromBitmap(*px);
+        // The painted copy is the one in use now; the texture makes its own again if asked.
+        if (keep_) root.releasePixels();
+    }
+    return &(texels_[&root] = std::move(t));
+}
+
+void DrawListPainter::paint(const DrawList& list, const Target& target, const Area& areaIn, double scale,
+                            double offsetX, double offsetY) {
+    if (depth_ == 0) ++paints_;
+    const int ax0 = std::max(0, areaIn.x), ay0 = std::max(0, areaIn.y);
+    const int ax1 = std::min(target.width, areaIn.x + areaIn.width),
+              ay1 = std::min(target.height, areaIn.y + areaIn.height);
+    if (target.pixels == nullptr || ax1 <= ax0 || ay1 <= ay0) return;
+    std::vector<bool> groups;  // per open filter: whether it is a colour matrix
+    std::vector<ColorMatrix> matrices;
+    const int depth = depth_;
+    const std::vector<DrawCommand>& commands = list.commands();
+    // One batch shares its texture and clip: its texels are looked up once.
+    for (const DrawList::Batch& batch : list.batches()) {
+        const DrawCommand& head = commands[batch.first];
+        const Texels* tex =
+            head.type == DrawCommand::Type::Quad && head.texture ? texelsOf(head.texture->root(), depth) : nullptr;
+        for (size_t index = batch.first; index < batch.first + batch.count; ++index) {
+            const DrawCommand& c = commands[index];
+            if (c.type == DrawCommand::Type::BeginFilter) {
+                const bool matrix = c.filter && c.filter->kind == FilterKind::ColorMatrix;
+                groups.push_back(matrix);
+                if (matrix) matrices.emplace_back(ColorMatrix(c.filter->matrix));
+                continue;
+            }
+            if (c.type == DrawCommand::Type::EndFilter) {
+                if (!groups.empty()) {
+                    if (groups.back()) matrices.pop_back();
+                    groups.pop_back();
+                }
+                continue;
+            }
+            const uint32_t alpha = static_cast<uint32_t>(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255));
+            if (alpha == 0) continue;
+            Point p[4];
+            for (int i = 0; i < 4; ++i) {
+                const Point& q = c.corners[static_cast<size_t>(i)];
+                p[i] = {q.x * scale + offsetX, q.y * scale + offsetY};
+            }
+            const Point eu = p[1] - p[0], ev = p[2] - p[0];
+            const double det = eu.x * ev.y - eu.y * ev.x;
+            if (std::abs(det) < 1e-12) continue;
+            // The pixels whose centres lie in the quad's bounds, its clip and the area.
+            double left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
+                   right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+            double top = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
+                   bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+            if (c.clip) {
+                left = std::max(left, c.clip->x * scale + offsetX);
+                right = std::min(right, (c.clip->x + c.clip->width) * scale + offsetX);
+                top = std::max(top, c.clip->y * scale + offsetY);
+                bottom = std::min(bottom, (c.clip->y + c.clip->height) * scale + offsetY);
+            }
+            const int x0 = std::max(ax0, clampToInt(std::ceil(left - 0.5))),
+                      x1 = std::min(ax1, clampToInt(std::ceil(right - 0.5)));
+            const int y0 = std::max(ay0, clampToInt(std::ceil(top - 0.5))),
+                      y1 = std::min(ay1, clampToInt(std::ceil(bottom - 0.5)));
+            if (x1 <= x0 || y1 <= y0) continue;
+
+            const bool uniform = c.colors[0] == c.colors[1] && c.colors[0] == c.colors[2] && c.colors[0] == c.colors[3];
+            const uint32_t cr = channel(c.colors[0], 16), cg = channel(c.colors[0], 8), cb = channel(c.colors[0], 0);
+            const bool plain = uniform && (c.colors[0] & 0xFFFFFF) == 0xFFFFFF && alpha == 255 && matrices.empty();
+            const uint32_t solid =
+                (alpha << 24) | (mul255(cr, alpha) << 16) | (mul255(cg, alpha) << 8) | mul255(cb, alpha);
+
+            // u and v of a pixel centre (0..1 across the quad's two edges), and their steps per pixel.
+            const double dudx = ev.y / det, dvdx = -eu.y / det;
+            // Texel position steps, in root pixels.
+            const Point tu = c.uvs[1] - c.uvs[0], tv = c.uvs[2] - c.uvs[0];
+            const double dtx = tu.x * dudx + tv.x * dvdx, dty = tu.y * dudx + tv.y * dvdx;
+            const auto fdtx = static_cast<int64_t>(std::llround(dtx * 65536)),
+                       fdty = static_cast<int64_t>(std::llround(dty * 65536));
+
+            for (int y = y0; y < y1; ++y) {
+                const double py = y + 0.5 - p[0].y;
+                // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
+                const double ua = (-p[0].x * ev.y - py * ev.x) / det, va = (eu.x * py + eu.y * p[0].x) / det;
+                int xs = x0, xe = x1;
+                span(ua, dudx, xs, xe);
+                span(va, dvdx, xs, xe);
+                if (xe <= xs) continue;
+                uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+                const double u = ua + (xs + 0.5) * dudx, v = va + (xs + 0.5) * dvdx;
+                if (tex == nullptr && uniform && matrices.empty()) {
+                    if (solid >> 24 == 255) std::fill(row + xs, row + xe, solid);
+                    else
+                        for (int x = xs; x < xe; ++x) row[x] = over(solid, row[x]);
+                    continue;
+                }
+                int64_t fx = 0, fy = 0;
+                if (tex) {
+                    fx = static_cast<int64_t>(std::llround((c.uvs[0].x + tu.x * u + tv.x * v) * 65536));
+                    fy = static_cast<int64_t>(std::llround((c.uvs[0].y + tu.y * u + tv.y * v) * 65536));
+                }
+                const int tw = tex ? tex->width : 0, th = tex ? tex->height : 0;
+                const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
+                if (tex && plain) {
+                    for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
+                        const int ix = std::clamp(static_cast<int>(fx >> 16), 0, tw - 1);
+                        const int iy = std::clamp(static_cast<int>(fy >> 16), 0, th - 1);
+                        row[x] = over(texels[static_cast<ptrdiff_t>(iy) * tw + ix], row[x]);
+                    }
+                    continue;
+                }
+                // The general pixel: corner colours across, the texel, the filters' matrices.
+                double pu = u, pv = v;
+                for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty, pu += dudx, pv += dvdx) {
+                    uint32_t r = cr, g = cg, b = cb;
+                    if (!uniform) {
+                        const double su = std::clamp(pu, 0.0, 1.0), sv = std::clamp(pv, 0.0, 1.0);
+                        auto mix = [&](int shift) {
+                            const double top0 =
+                                channel(c.colors[0], shift) * (1 - su) + channel(c.colors[1], shift) * su;
+                            const double bot =
+                                channel(c.colors[2], shift) * (1 - su) + channel(c.colors[3], shift) * su;
+                            return static_cast<uint32_t>(std::lround(top0 * (1 - sv) + bot * sv));
+                        };
+                        r = mix(16);
+                        g = mix(8);
+                        b = mix(0);
+                    }
+                    uint32_t src = 0;
+                    if (tex) {
+                        const int ix = std::clamp(static_cast<int>(fx >> 16), 0, tw - 1);
+                        const int iy = std::clamp(static_cast<int>(fy >> 16), 0, th - 1);
+                        src = modulate(texels[static_cast<ptrdiff_t>(iy) * tw + ix], r, g, b, alpha);
+                    } else {
+                        src = (alpha << 24) | (mul255(r, alpha) << 16) | (mul255(g, alpha) << 8) | mul255(b, alpha);
+                    }
+                    for (auto m = matrices.rbegin(); m != matrices.rend(); ++m)
+                        src = premultiply(m->apply(unpremultiply(src)));
+                    row[x] = over(src, row[x]);
+                }
+            }
+        }
+    }
+}
+
+std::vector<uint32_t> DrawListRasterizer::fromBitmap(const Bitmap& bitmap) {
+    const std::vector<uint8_t>& px = bitmap.rgba();
+    std::vector<uint32_t> out(px.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uint32_t a = px[4 * i + 3];
+        if (a == 0) continue;
+        const uint32_t r = px[4 * i], g = px[4 * i + 1], b = px[4 * i + 2];
+        out[i] = a == 255 ? (0xFF000000u | (r << 16) | (g << 8) | b)
+                          : ((a << 24) | (mul255(r, a) << 16) | (mul255(g, a) << 8) | mul255(b, a));
+    }
     return out;
+}
+
+Bitmap DrawListRasterizer::toBitmap(const std::vector<uint32_t>& pixels, int width, int height) {
+    Bitmap out(width, height, 0);
+    std::vector<uint8_t>& px = out.rgba();
+    const size_t n = std::min(pixels.size(), px.size() / 4);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t s = DrawListPainter::unpremultiply(pixels[i]);
+        px[4 * i] = static_cast<uint8_t>(s >> 16);
+        px[4 * i + 1] = static_cast<uint8_t>(s >> 8);
+        px[4 * i + 2] = static_cast<uint8_t>(s);
+        px[4 * i + 3] = static_cast<uint8_t>(s >> 24);
+    }
+    return out;
+}
+
+Bitmap DrawListRasterizer::rasterize(const DrawList& list, int width, int height, uint32_t background, double scale) {
+    if (width <= 0 || height <= 0) return Bitmap(width, height, background);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height),
+                                 DrawListPainter::premultiply(background));
+    DrawListPainter painter;
+    painter.paint(list, {pixels.data(), width, height, width}, {0, 0, width, height}, scale);
+    return toBitmap(pixels, width, height);
 }
 
 bool DrawListRasterizer::writePng(const DrawList& list, int width, int height, const std::string& path,

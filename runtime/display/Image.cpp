@@ -20,7 +20,7 @@ void Image::render(RenderContext& ctx) const {
     if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return;
     const double sx = qw_ / texture_->width(), sy = qh_ / texture_->height();
     const Rect dr = texture_->drawRect();
-    ctx.addQuad(*this, {dr.x * sx, dr.y * sy, dr.width * sx, dr.height * sy}, colors_, 1, texture_);
+    ctx.addQuad({dr.x * sx, dr.y * sy, dr.width * sx, dr.height * sy}, colors_, 1, texture_);
 }
 
 void Image::onDispose() {

@@ -24,6 +24,6 @@ void Quad::setVertexColor(int corner, uint32_t rgb) {
 
 Rect Quad::getBounds(const DisplayObject* targetSpace) const { return boundsOf({0, 0, qw_, qh_}, targetSpace); }
 
-void Quad::render(RenderContext& ctx) const { ctx.addQuad(*this, {0, 0, qw_, qh_}, colors_); }
+void Quad::render(RenderContext& ctx) const { ctx.addQuad({0, 0, qw_, qh_}, colors_); }
 
 }  // namespace rt

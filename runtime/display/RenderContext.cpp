@@ -52,9 +52,7 @@ void RenderContext::drawFiltered(const DisplayObject& node) {
     const size_t begin = out_.size();
     DrawCommand open;
     open.type = DrawCommand::Type::BeginFilter;
-    open.objectName = node.name();
-    open.objectKind = node.kind();
-    open.filter = f->params();
+    open.filter = std::make_shared<const FilterParams>(f->params());
     open.filterCached = f->isCached();
     open.alpha = alpha();
     open.clip = clip();
@@ -72,23 +70,18 @@ void RenderContext::drawFiltered(const DisplayObject& node) {
         const Point p = matrix().transform({0, 0});
         bounds = Rect(p.x, p.y, 0, 0);
     }
-    out_.commands()[begin].bounds = bounds;
+    out_.setBounds(begin, bounds);
     DrawCommand close;
     close.type = DrawCommand::Type::EndFilter;
-    close.objectName = node.name();
-    close.objectKind = node.kind();
     close.clip = clip();
     out_.add(std::move(close));
 }
 
-void RenderContext::addQuad(const DisplayObject& node, const Rect& local, const std::array<uint32_t, 4>& colors,
-                            double quadAlpha, const std::shared_ptr<const Texture>& texture,
-                            const std::array<Point, 4>* uvs) {
+void RenderContext::addQuad(const Rect& local, const std::array<uint32_t, 4>& colors, double quadAlpha,
+                            const std::shared_ptr<const Texture>& texture, const std::array<Point, 4>* uvs) {
     if (texture && texture->disposed()) return;
     const State& s = stack_.back();
     DrawCommand c;
-    c.objectName = node.name();
-    c.objectKind = node.kind();
     c.corners = {s.matrix.transform({local.x, local.y}), s.matrix.transform({local.right(), local.y}),
                  s.matrix.transform({local.x, local.bottom()}), s.matrix.transform({local.right(), local.bottom()})};
     c.colors = colors;
@@ -96,7 +89,6 @@ void RenderContext::addQuad(const DisplayObject& node, const Rect& local, const 
     c.clip = s.clip;
     if (texture) {
         c.texture = texture;
-        c.textureName = texture->name();
         c.uvs = uvs ? *uvs : texture->uvCorners();
     }
     out_.add(std::move(c));

@@ -31,7 +31,7 @@ public:
     // A quad of the local rectangle: colours per corner (top-left, top-right, bottom-left,
     // bottom-right), alpha on top of the node's, an optional texture and its root-pixel
     // positions per corner (the texture's own corners when none are given).
-    void addQuad(const DisplayObject& node, const Rect& local, const std::array<uint32_t, 4>& colors, double alpha = 1,
+    void addQuad(const Rect& local, const std::array<uint32_t, 4>& colors, double alpha = 1,
                  const std::shared_ptr<const Texture>& texture = nullptr, const std::array<Point, 4>* uvs = nullptr);
     // Appends a cached drawing made in the current node's space.
     void appendCached(const DrawList& cached);

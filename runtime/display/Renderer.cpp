@@ -31,8 +31,18 @@ void Renderer::detach() {
 bool Renderer::renderFrame() {
     DisplayObject::flushDeferred();
     if (GpuContext* ctx = GpuContext::current(); ctx && !ctx->valid()) return false;
-    list_.clear();
-    compose(list_);
+    next_.clear();
+    compose(next_);
+    const bool sameStage =
+        stage_.stageWidth() == lastWidth_ && stage_.stageHeight() == lastHeight_ && stage_.color() == lastColor_;
+    if (frames_ > 0 && sameStage && next_.drawsSameAs(list_)) {
+        ++unchanged_;
+        return true;
+    }
+    list_.swap(next_);
+    lastWidth_ = stage_.stageWidth();
+    lastHeight_ = stage_.stageHeight();
+    lastColor_ = stage_.color();
     backend_.present(list_, stage_);
     ++frames_;
     return true;

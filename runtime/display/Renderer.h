@@ -15,8 +15,9 @@ class RenderBackend;
 
 // The compositor: draws the stage (the GPU layer) into one draw list, then the layers added
 // above it in the order they were added (the classic layer), and hands the list to the
-// backend, once per frame in the Draw phase. No frame is drawn while the current GPU context
-// is lost.
+// backend, once per frame in the Draw phase. A frame that would draw exactly what the last one
+// drew (no node, clip, text or texture changed) is not handed over again: the backend keeps
+// showing the last one. No frame is drawn while the current GPU context is lost.
 class Renderer {
 public:
     Renderer(DisplayStage& stage, RenderBackend& backend);
@@ -30,7 +31,9 @@ public:
     void detach();
     // Draws one frame now; false when the context is lost.
     bool renderFrame();
+    // Frames handed to the backend, and frames composed that drew nothing new.
     uint64_t framesDrawn() const { return frames_; }
+    uint64_t framesUnchanged() const { return unchanged_; }
     // The list of the last frame drawn.
     const DrawList& lastFrame() const { return list_; }
     // The whole frame as it would be drawn now, without presenting it (snapshots).
@@ -52,8 +55,13 @@ private:
     void compose(DrawList& out) const;
 
     DrawList list_;
+    DrawList next_;
+    double lastWidth_ = -1;
+    double lastHeight_ = -1;
+    uint32_t lastColor_ = 0;
     std::vector<DrawLayer*> layers_;
     uint64_t frames_ = 0;
+    uint64_t unchanged_ = 0;
 };
 
 }  // namespace rt

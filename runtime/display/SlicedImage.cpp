@@ -42,7 +42,7 @@ void SlicedImage::render(RenderContext& ctx) const {
             if (dx1 <= dx0 || dy1 <= dy0 || sx1 <= sx0 || sy1 <= sy0) continue;
             const std::array<Point, 4> uvs{toRoot.transform({sx0, sy0}), toRoot.transform({sx1, sy0}),
                                            toRoot.transform({sx0, sy1}), toRoot.transform({sx1, sy1})};
-            ctx.addQuad(*this, {dx0, dy0, dx1 - dx0, dy1 - dy0}, colors, 1, texture_, &uvs);
+            ctx.addQuad({dx0, dy0, dx1 - dx0, dy1 - dy0}, colors, 1, texture_, &uvs);
         }
     }
 }

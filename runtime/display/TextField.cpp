@@ -122,7 +122,7 @@ Rect TextField::getBounds(const DisplayObject* targetSpace) const { return bound
 void TextField::render(RenderContext& ctx) const {
     const TextLayout& l = layout();
     const std::array<uint32_t, 4> colors{color_, color_, color_, color_};
-    for (const TextLayout::Glyph& g : l.glyphs) ctx.addQuad(*this, g.rect, colors, 1, g.texture);
+    for (const TextLayout::Glyph& g : l.glyphs) ctx.addQuad(g.rect, colors, 1, g.texture);
 }
 
 }  // namespace rt

@@ -155,13 +155,19 @@ std::shared_ptr<const Bitmap> Texture::pixels() const {
         std::optional<Bitmap> bmp = r.maker_();
         ++deferredMade;
         if (bmp && bmp->width() == r.nativeWidth_ && bmp->height() == r.nativeHeight_) {
-            r.setPixels(*bmp);
+            // The content it stands for is the same, made or not: its version stays.
+            r.pixels_ = std::make_shared<const Bitmap>(convert(*bmp, r.format_));
         } else {
             traceWarning(kChannel, "texture " + r.name_ + ": its pixels could not be made");
             r.pixels_ = std::make_shared<const Bitmap>(r.nativeWidth_, r.nativeHeight_, 0);
         }
     }
     return r.pixels_;
+}
+
+void Texture::releasePixels() const {
+    const Texture& r = root();
+    if (r.maker_ && !r.disposed_) r.pixels_.reset();
 }
 
 std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& parent, const Rect& region,

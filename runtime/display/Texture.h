@@ -98,6 +98,9 @@ public:
     // The uploaded pixels (in the texture's format) of the root; nothing for render textures.
     // A deferred texture makes them here, the first time.
     std::shared_ptr<const Bitmap> pixels() const;
+    // Lets the root's pixels go from memory when it can make them again (a deferred texture),
+    // once a backend holds its own copy; pixels() makes them anew when asked.
+    void releasePixels() const;
     // Whether the root's pixels are in memory now (a deferred one that was never drawn: not).
     bool pixelsMade() const { return root().pixels_ != nullptr; }
     // Counts each upload and clearing, so caches built from the content can tell it changed.

@@ -10,6 +10,7 @@
 
 #include "runtime/core/Trace.h"
 #include "runtime/sound/Sound.h"
+#include "runtime/window/SdlLibrary.h"
 #include "runtime/window/SdlWindow.h"
 
 namespace rt {
@@ -93,7 +94,10 @@ std::unique_ptr<SdlAudio> SdlAudio::open(EventLoop& loop, std::vector<std::files
         return nullptr;
     };
     const SystemLibraryLeaks ignored;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+    std::string why;
+    const SdlLibrary* sdl = SdlLibrary::load(&why);
+    if (sdl == nullptr) return fail(why);
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(sdl->GetError());
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -101,20 +105,20 @@ std::unique_ptr<SdlAudio> SdlAudio::open(EventLoop& loop, std::vector<std::files
     want.samples = 1024;
     want.callback = nullptr;  // samples are queued from the loop
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID dev = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
-        const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        why = sdl->GetError();
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
-    SDL_PauseAudioDevice(dev, 0);
-    return std::unique_ptr<SdlAudio>(new SdlAudio(loop, std::move(roots), dev));
+    sdl->PauseAudioDevice(dev, 0);
+    return std::unique_ptr<SdlAudio>(new SdlAudio(loop, sdl, std::move(roots), dev));
 }
 
 SdlAudio::SdlAudio(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
 
-SdlAudio::SdlAudio(EventLoop& loop, std::vector<std::filesystem::path> roots, uint32_t device)
-    : loop_(&loop), device_(device), roots_(std::move(roots)) {
+SdlAudio::SdlAudio(EventLoop& loop, const SdlLibrary* sdl, std::vector<std::filesystem::path> roots, uint32_t device)
+    : loop_(&loop), sdl_(sdl), device_(device), roots_(std::move(roots)) {
     feeder_ = loop.callEvery(kFeedMs, [this] { feed(); });
 }
 
@@ -122,8 +126,8 @@ SdlAudio::~SdlAudio() {
     if (loop_) loop_->cancel(feeder_);
     if (device_ != 0) {
         const SystemLibraryLeaks ignored;
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_->CloseAudioDevice(device_);
+        sdl_->QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -215,11 +219,11 @@ std::vector<int16_t> SdlAudio::mix(size_t frames) {
 
 void SdlAudio::feed() {
     if (device_ == 0) return;
-    const size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
+    const size_t queued = sdl_->GetQueuedAudioSize(device_) / sizeof(int16_t);
     const auto target = static_cast<size_t>(kRate) * kQueuedMs / 1000;
     if (queued >= target) return;
     const std::vector<int16_t> chunk = mix(target - queued);
-    SDL_QueueAudio(device_, chunk.data(), static_cast<Uint32>(chunk.size() * sizeof(int16_t)));
+    sdl_->QueueAudio(device_, chunk.data(), static_cast<Uint32>(chunk.size() * sizeof(int16_t)));
 }
 
 }  // namespace rt

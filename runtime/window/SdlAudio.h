@@ -13,6 +13,8 @@
 
 namespace rt {
 
+struct SdlLibrary;
+
 // The mixer's sounds heard through an SDL2 audio device: each channel's WAV (16- or 8-bit PCM,
 // any rate, mono or stereo, made mono at the device's rate) at its effective volume, played the
 // times asked (0: until stopped). Mixing runs on the loop: a timer keeps a short queue of
@@ -47,7 +49,7 @@ public:
     static std::optional<std::vector<float>> decodeWav(std::string_view bytes);
 
 private:
-    SdlAudio(EventLoop& loop, std::vector<std::filesystem::path> roots, uint32_t device);
+    SdlAudio(EventLoop& loop, const SdlLibrary* sdl, std::vector<std::filesystem::path> roots, uint32_t device);
     std::shared_ptr<const std::vector<float>> load(const std::string& file);
     void feed();
 
@@ -61,6 +63,7 @@ private:
     };
 
     EventLoop* loop_ = nullptr;
+    const SdlLibrary* sdl_ = nullptr;  // with a device only
     uint32_t device_ = 0;
     TimerId feeder_ = 0;
     std::vector<std::filesystem::path> roots_;

@@ -4,16 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/clip/ClipStage.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Stage.h"
 #include "runtime/core/Trace.h"
 #include "runtime/display/DisplayStage.h"
-#include "runtime/display/DrawListRasterizer.h"
-#include "runtime/display/GpuContext.h"
-#include "runtime/display/RenderTexture.h"
 #include "runtime/display/TouchProcessor.h"
+#include "runtime/window/SdlLibrary.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -39,10 +38,50 @@ constexpr const char* kChannel = "window";
 constexpr int kTouchId = 1;
 enum Phase { kDown, kMove, kUp };
 
-SDL_Color colorOf(uint32_t rgb, double alpha) {
-    return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
-                     static_cast<Uint8>(rgb & 0xFF),
-                     static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255))};
+// Digests of what a frame draws: 64-bit mixing of the commands' values.
+struct Digest {
+    uint64_t h;
+    void add(uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    void add(double d) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        add(bits);
+    }
+    void add(const Point& p) {
+        add(p.x);
+        add(p.y);
+    }
+};
+
+uint64_t digestOf(const DrawCommand& c, uint64_t filters) {
+    Digest d{filters};
+    for (const Point& p : c.corners) d.add(p);
+    for (const Point& p : c.uvs) d.add(p);
+    for (uint32_t col : c.colors) d.add(uint64_t{col});
+    d.add(c.alpha);
+    if (c.clip) {
+        d.add(c.clip->x);
+        d.add(c.clip->y);
+        d.add(c.clip->width);
+        d.add(c.clip->height);
+    }
+    if (c.texture) {
+        const Texture& root = c.texture->root();
+        d.add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&root)));
+        d.add(root.contentVersion());
+        d.add(uint64_t{root.hasContent()});
+    }
+    return d.h;
+}
+
+// Surfaces whose pixels are 32-bit 0x00RRGGBB words, which the painter writes directly.
+bool paintsDirectly(const SDL_Surface* s) {
+    return s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u && s->format->Gmask == 0x0000FF00u &&
+           s->format->Bmask == 0x000000FFu && s->pitch % 4 == 0;
 }
 
 }  // namespace
@@ -53,33 +92,36 @@ std::unique_ptr<SdlWindow> SdlWindow::open(EventLoop& loop, const Options& optio
         return nullptr;
     };
     const SystemLibraryLeaks ignored;
+    std::string why;
+    const SdlLibrary* lib = SdlLibrary::load(&why);
+    if (lib == nullptr) return fail(why);
+    const SdlLibrary& sdl = *lib;
     // The loop handles SIGINT and SIGTERM itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's surface in main memory, shown by the window system itself (no GL under it).
+    sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(sdl.GetError());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* w = sdl.CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, flags);
     if (w == nullptr) {
-        const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        why = sdl.GetError();
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
         return fail(why);
     }
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
-    if (r == nullptr) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-    if (r == nullptr) {
-        const std::string why = SDL_GetError();
-        SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sdl.GetWindowSurface(w) == nullptr) {
+        why = sdl.GetError();
+        sdl.DestroyWindow(w);
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
         return fail(why);
     }
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    return std::unique_ptr<SdlWindow>(new SdlWindow(loop, w, r));
+    return std::unique_ptr<SdlWindow>(new SdlWindow(loop, sdl, w));
 }
 
-SdlWindow::SdlWindow(EventLoop& loop, SDL_Window* window, SDL_Renderer* renderer)
-    : loop_(loop), window_(window), renderer_(renderer) {
+SdlWindow::SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window)
+    : sdl_(sdl), loop_(loop), window_(window) {
     updateSize();
     poll_ = loop_.callEvery(kPollMs, [this] { pumpEvents(); });
 }
@@ -87,10 +129,8 @@ SdlWindow::SdlWindow(EventLoop& loop, SDL_Window* window, SDL_Renderer* renderer
 SdlWindow::~SdlWindow() {
     const SystemLibraryLeaks ignored;
     loop_.cancel(poll_);
-    forgetTextures();
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_.DestroyWindow(window_);
+    sdl_.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlWindow::setTargets(Targets targets) {
@@ -98,129 +138,185 @@ void SdlWindow::setTargets(Targets targets) {
     updateSize();
 }
 
-uint32_t SdlWindow::windowId() const { return SDL_GetWindowID(window_); }
+uint32_t SdlWindow::windowId() const { return sdl_.GetWindowID(window_); }
 
 void SdlWindow::updateSize() {
+    // A new size makes a new surface; the next frame paints all of it.
+    surface_ = nullptr;
+    fullRepaint_ = true;
+    const SystemLibraryLeaks ignored;
+    SDL_Surface* surface = sdl_.GetWindowSurface(window_);
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    if (surface != nullptr) {
+        w = surface->w;
+        h = surface->h;
+    } else {
+        sdl_.GetWindowSize(window_, &w, &h);
+    }
     drawW_ = w;
     drawH_ = h;
+    if (targets_.stage) sizeStage(*targets_.stage);
+}
+
+void SdlWindow::sizeStage(Stage& stage) const {
     // The device's screen is the window's drawable: layouts read it and lay out again.
-    if (targets_.stage && w > 0 && h > 0) {
-        targets_.stage->setFullScreenSize(w, h);
-        targets_.stage->setSize(w, h);
-    }
+    if (drawW_ <= 0 || drawH_ <= 0) return;
+    stage.setFullScreenSize(drawW_, drawH_);
+    stage.setSize(drawW_, drawH_);
 }
 
 Point SdlWindow::toStage(double windowX, double windowY) const {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
+    sdl_.GetWindowSize(window_, &ww, &wh);
     // Window points to drawable pixels (HiDPI), then to stage units.
     const double px = ww > 0 ? windowX * drawW_ / ww : windowX;
     const double py = wh > 0 ? windowY * drawH_ / wh : windowY;
     return {(px - offsetX_) / scale_, (py - offsetY_) / scale_};
 }
 
-void SdlWindow::forgetTextures() {
-    for (auto& [key, c] : textures_) {
-        if (c.sdl) SDL_DestroyTexture(c.sdl);
+bool SdlWindow::ensureSurface() {
+    if (surface_ != nullptr) return true;
+    const SystemLibraryLeaks ignored;
+    surface_ = sdl_.GetWindowSurface(window_);
+    if (surface_ == nullptr) {
+        traceWarning(kChannel, std::string("the window has no surface: ") + sdl_.GetError());
+        return false;
     }
-    textures_.clear();
-}
-
-SDL_Texture* SdlWindow::textureFor(const Texture& root) {
-    auto it = textures_.find(&root);
-    if (it != textures_.end()) {
-        auto alive = it->second.texture.lock();
-        if (alive.get() == &root && it->second.version == root.contentVersion()) {
-            it->second.used = frames_;
-            return it->second.sdl;
-        }
-        if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
-        textures_.erase(it);
-    }
-    // The pixels are decoded (or painted) here, the first time the texture is drawn.
-    Bitmap painted;
-    std::shared_ptr<const Bitmap> pixels;
-    if (const auto* rtex = dynamic_cast<const RenderTexture*>(&root)) {
-        painted = DrawListRasterizer::rasterize(rtex->drawList(), root.nativeWidth(), root.nativeHeight(), 0);
-    } else {
-        pixels = root.pixels();
-    }
-    const Bitmap* bmp = pixels ? pixels.get() : &painted;
-    if (bmp->empty()) return nullptr;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bmp->width(), bmp->height());
-    if (t == nullptr) {
-        traceWarning(kChannel, "texture " + root.name() + " not made: " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(t, nullptr, bmp->rgba().data(), bmp->width() * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Texels as they are, as the PNG painter samples them.
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    Cached c;
-    c.texture = root.weak_from_this();
-    c.version = root.contentVersion();
-    c.sdl = t;
-    c.used = frames_;
-    textures_[&root] = c;
-    return t;
+    drawW_ = surface_->w;
+    drawH_ = surface_->h;
+    if (!paintsDirectly(surface_)) canvas_.assign(static_cast<size_t>(drawW_) * static_cast<size_t>(drawH_), 0);
+    else canvas_.clear();
+    tilesX_ = (drawW_ + kTile - 1) / kTile;
+    tilesY_ = (drawH_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY_), 0);
+    fullRepaint_ = true;
+    return true;
 }
 
 void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_t background) {
+    lastPainted_ = 0;
+    if (!ensureSurface() || drawW_ <= 0 || drawH_ <= 0) return;
     const SystemLibraryLeaks ignored;
     scale_ = (stageW > 0 && stageH > 0) ? std::min(drawW_ / stageW, drawH_ / stageH) : 1.0;
     offsetX_ = (drawW_ - stageW * scale_) / 2;
     offsetY_ = (drawH_ - stageH * scale_) / 2;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Color bg = colorOf(background, 1);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    const SDL_Rect stageRect{static_cast<int>(std::lround(offsetX_)), static_cast<int>(std::lround(offsetY_)),
-                             static_cast<int>(std::lround(stageW * scale_)),
-                             static_cast<int>(std::lround(stageH * scale_))};
-    SDL_RenderFillRect(renderer_, &stageRect);
-    auto px = [&](const Point& p) {
-        return SDL_FPoint{static_cast<float>(p.x * scale_ + offsetX_), static_cast<float>(p.y * scale_ + offsetY_)};
-    };
-    static constexpr int kIndices[6] = {0, 1, 2, 1, 3, 2};
+    Digest key{1};
+    key.add(scale_);
+    key.add(offsetX_);
+    key.add(offsetY_);
+    key.add(uint64_t{background});
+    if (key.h != frameKey_) fullRepaint_ = true;
+    frameKey_ = key.h;
+
+    // What each tile shows this frame: the digests of the commands over it, in order.
+    std::vector<uint64_t> now(tiles_.size(), 0x51A7E5EEDull);
+    uint64_t filters = 0;
+    std::vector<uint64_t> open;
     for (const DrawCommand& c : list.commands()) {
-        // Filters are not drawn by the window; their content is.
-        if (c.type != DrawCommand::Type::Quad || c.alpha <= 0) continue;
-        if (c.clip) {
-            const double x0 = std::floor(c.clip->x * scale_ + offsetX_), y0 = std::floor(c.clip->y * scale_ + offsetY_);
-            const double x1 = std::ceil((c.clip->x + c.clip->width) * scale_ + offsetX_);
-            const double y1 = std::ceil((c.clip->y + c.clip->height) * scale_ + offsetY_);
-            if (x1 <= x0 || y1 <= y0) continue;
-            const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                             static_cast<int>(y1 - y0)};
-            SDL_RenderSetClipRect(renderer_, &r);
-        } else {
-            SDL_RenderSetClipRect(renderer_, nullptr);
+        if (c.type == DrawCommand::Type::BeginFilter) {
+            open.push_back(filters);
+            Digest d{filters};
+            if (c.filter) {
+                d.add(uint64_t{static_cast<uint8_t>(c.filter->kind)});
+                for (double m : c.filter->matrix) d.add(m);
+            }
+            filters = d.h;
+            continue;
         }
-        SDL_Texture* tex = nullptr;
-        double tw = 1, th = 1;
-        if (c.texture) {
-            if (c.texture->disposed() || !c.texture->hasContent()) continue;
-            const Texture& root = c.texture->root();
-            tex = textureFor(root);
-            if (tex == nullptr) continue;
-            tw = root.nativeWidth();
-            th = root.nativeHeight();
+        if (c.type == DrawCommand::Type::EndFilter) {
+            if (!open.empty()) {
+                filters = open.back();
+                open.pop_back();
+            }
+            continue;
         }
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) {
-            v[i].position = px(c.corners[static_cast<size_t>(i)]);
-            v[i].color = colorOf(c.colors[static_cast<size_t>(i)], c.alpha);
-            v[i].tex_coord = tex ? SDL_FPoint{static_cast<float>(c.uvs[static_cast<size_t>(i)].x / tw),
-                                              static_cast<float>(c.uvs[static_cast<size_t>(i)].y / th)}
-                                 : SDL_FPoint{0, 0};
-        }
-        SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+        if (c.alpha <= 0) continue;
+        Rect r = c.quadBounds();
+        if (c.clip) r = r.intersected(*c.clip);
+        const double x0 = r.x * scale_ + offsetX_, y0 = r.y * scale_ + offsetY_;
+        const double x1 = r.right() * scale_ + offsetX_, y1 = r.bottom() * scale_ + offsetY_;
+        if (!(x1 > x0 && y1 > y0)) continue;
+        const int tx0 = std::max(0, static_cast<int>(std::floor(x0 / kTile)));
+        const int ty0 = std::max(0, static_cast<int>(std::floor(y0 / kTile)));
+        const int tx1 = std::min(tilesX_ - 1, static_cast<int>(std::floor(x1 / kTile)));
+        const int ty1 = std::min(tilesY_ - 1, static_cast<int>(std::floor(y1 / kTile)));
+        if (tx1 < tx0 || ty1 < ty0) continue;
+        const uint64_t h = digestOf(c, filters);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                Digest d{now[static_cast<size_t>(ty * tilesX_ + tx)]};
+                d.add(h);
+                now[static_cast<size_t>(ty * tilesX_ + tx)] = d.h;
+            }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    // The changed tiles as rectangles: runs along each row, a run joined to the one above it
+    // when both span the same columns.
+    std::vector<SDL_Rect> rects;
+    std::vector<size_t> above, here;  // rectangles that end at this row's top, and at its bottom
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        const auto at = [&](int x) { return static_cast<size_t>(ty * tilesX_ + x); };
+        const auto changed = [&](int x) { return fullRepaint_ || now[at(x)] != tiles_[at(x)]; };
+        here.clear();
+        for (int tx = 0; tx < tilesX_;) {
+            if (!changed(tx)) {
+                ++tx;
+                continue;
+            }
+            int end = tx + 1;
+            while (end < tilesX_ && changed(end)) ++end;
+            const SDL_Rect run{tx * kTile, ty * kTile, std::min(end * kTile, drawW_) - tx * kTile,
+                               std::min((ty + 1) * kTile, drawH_) - ty * kTile};
+            auto up = std::find_if(above.begin(), above.end(),
+                                   [&](size_t i) { return rects[i].x == run.x && rects[i].w == run.w; });
+            if (up != above.end()) {
+                rects[*up].h += run.h;
+                here.push_back(*up);
+            } else {
+                here.push_back(rects.size());
+                rects.push_back(run);
+            }
+            tx = end;
+        }
+        above.swap(here);
+    }
+    tiles_.swap(now);
+    fullRepaint_ = false;
+    if (rects.empty()) return;
+
+    if (SDL_MUSTLOCK(surface_)) sdl_.LockSurface(surface_);
+    DrawListPainter::Target target;
+    if (canvas_.empty()) {
+        target = {static_cast<uint32_t*>(surface_->pixels), drawW_, drawH_, surface_->pitch / 4};
+    } else {
+        target = {canvas_.data(), drawW_, drawH_, drawW_};
+    }
+    const uint32_t bgPixel = 0xFF000000u | (background & 0xFFFFFFu);
+    const int sx0 = static_cast<int>(std::lround(offsetX_)), sy0 = static_cast<int>(std::lround(offsetY_));
+    const int sx1 = static_cast<int>(std::lround(offsetX_ + stageW * scale_)),
+              sy1 = static_cast<int>(std::lround(offsetY_ + stageH * scale_));
+    for (const SDL_Rect& r : rects) {
+        // Black beside the stage, the stage's colour on it, then the frame.
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+            const bool onStage = y >= sy0 && y < sy1;
+            for (int x = r.x; x < r.x + r.w; ++x) row[x] = onStage && x >= sx0 && x < sx1 ? bgPixel : 0xFF000000u;
+        }
+        painter_.paint(list, target, {r.x, r.y, r.w, r.h}, scale_, offsetX_, offsetY_);
+        lastPainted_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+    }
+    if (SDL_MUSTLOCK(surface_)) sdl_.UnlockSurface(surface_);
+    if (!canvas_.empty()) {
+        SDL_Surface* from = sdl_.CreateRGBSurfaceWithFormatFrom(canvas_.data(), drawW_, drawH_, 32, drawW_ * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+        if (from != nullptr) {
+            for (SDL_Rect r : rects) {
+                SDL_Rect to = r;
+                sdl_.UpperBlit(from, &r, surface_, &to);
+            }
+            sdl_.FreeSurface(from);
+        }
+    }
+    sdl_.UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlWindow::present(const DrawList& list, const DisplayStage& stage) {
@@ -230,32 +326,21 @@ void SdlWindow::present(const DrawList& list, const DisplayStage& stage) {
     lastH_ = stage.stageHeight();
     lastBackground_ = stage.color();
     draw(last_, lastW_, lastH_, lastBackground_);
-    {
-        const SystemLibraryLeaks ignored;
-        SDL_RenderPresent(renderer_);
-    }
-    // Textures no frame has drawn for a while are let go.
-    if (frames_ % 120 == 0) {
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (it->second.used + 240 < frames_ || it->second.texture.expired()) {
-                if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    // Pixels of atlases no frame has drawn for a while are let go.
+    if (frames_ % 120 == 0) painter_.forgetUnused(240);
 }
 
 Bitmap SdlWindow::capture() {
-    draw(last_, lastW_, lastH_, lastBackground_);
     Bitmap out(drawW_, drawH_, 0);
-    if (out.empty()) return out;
+    if (out.empty() || !ensureSurface()) return Bitmap();
     const SystemLibraryLeaks ignored;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba().data(), drawW_ * 4) != 0) {
-        traceWarning(kChannel, std::string("the window could not be read: ") + SDL_GetError());
+    if (sdl_.ConvertPixels(drawW_, drawH_, surface_->format->format, surface_->pixels, surface_->pitch,
+                           SDL_PIXELFORMAT_RGBA32, out.rgba().data(), drawW_ * 4) != 0) {
+        traceWarning(kChannel, std::string("the window could not be read: ") + sdl_.GetError());
         return Bitmap();
     }
+    // The window shows no transparency.
+    for (size_t i = 3; i < out.rgba().size(); i += 4) out.rgba()[i] = 255;
     return out;
 }
 
@@ -295,7 +380,7 @@ void SdlWindow::pointer(int phase, double x, double y) {
 void SdlWindow::pumpEvents() {
     SDL_Event e;
     const SystemLibraryLeaks ignored;
-    while (SDL_PollEvent(&e) != 0) handle(&e);
+    while (sdl_.PollEvent(&e) != 0) handle(&e);
 }
 
 void SdlWindow::handle(const void* raw) {
@@ -317,19 +402,14 @@ void SdlWindow::handle(const void* raw) {
                  e.key.keysym.sym == SDLK_AC_BACK))
                 targets_.stage->pressKey(Stage::KEY_BACK);
             break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            // The renderer lost its textures: the system sees its GPU context lost and made again.
-            forgetTextures();
-            if (targets_.context) {
-                targets_.context->lose();
-                targets_.context->create();
-            }
-            break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != windowId()) break;
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: updateSize(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateSize();
+                    // The last frame at the new size, also when the next one draws nothing new.
+                    if (frames_ > 0) draw(last_, lastW_, lastH_, lastBackground_);
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     minimized_ = minimized_ || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
@@ -341,10 +421,8 @@ void SdlWindow::handle(const void* raw) {
                     if (targets_.application) targets_.application->activate();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                    if (frames_ > 0) {
-                        draw(last_, lastW_, lastH_, lastBackground_);
-                        SDL_RenderPresent(renderer_);
-                    }
+                    // The surface still holds the last frame.
+                    if (surface_ != nullptr) sdl_.UpdateWindowSurface(window_);
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     if (targets_.onClose) targets_.onClose();

@@ -1,25 +1,25 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/DrawList.h"
+#include "runtime/display/DrawListRasterizer.h"
 #include "runtime/display/RenderBackend.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace rt {
 
 class Application;
 class ClipStage;
-class GpuContext;
 class Stage;
+struct SdlLibrary;
 class Texture;
 class TouchProcessor;
 
@@ -37,6 +37,13 @@ public:
 // The desktop front end: one SDL2 window that shows each frame's draw list and turns the
 // window's events into the platform's. The draw list (stage units) is fitted into the
 // window's drawable pixels at one scale, centred; pointer positions go back the same way.
+//
+// Drawing: the window paints the list itself, with the PNG painter's own painter, into the
+// window's surface in main memory, and sends the window system only the parts that changed:
+// the surface is cut into tiles, each tile keeps a digest of what the frame draws over it, and
+// only tiles whose digest changed are painted again and shown. No GL driver is loaded, nothing
+// runs on another thread, and a frame like the last costs next to nothing. An atlas's pixels
+// live once, in the window's painter, from the first frame that draws them.
 //
 // Input: a mouse press goes to the classic layer when a clip lies under it, else it is a touch
 // of the GPU list; the touch then follows the mouse until the button comes up (a press held in
@@ -58,11 +65,11 @@ public:
         Application* application = nullptr;
         TouchProcessor* touches = nullptr;
         ClipStage* classic = nullptr;
-        GpuContext* context = nullptr;
         std::function<void()> onClose;
     };
 
     static constexpr int kPollMs = 8;
+    static constexpr int kTile = 32;  // pixels on a side of a damage tile
 
     // Nothing (and the reason) when there is no display to open a window on.
     static std::unique_ptr<SdlWindow> open(EventLoop& loop, const Options& options, std::string* error = nullptr);
@@ -71,9 +78,12 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     void setTargets(Targets targets);
+    // Gives the stage the window's drawable size as its screen, before anything measures it
+    // (the layouts measure the screen once, when the application is made).
+    void sizeStage(Stage& stage) const;
 
     void present(const DrawList& list, const DisplayStage& stage) override;
-    // What the window shows now: the last frame drawn again and read back.
+    // What the window shows now, read back.
     Bitmap capture();
 
     // Handles every waiting window event now (the timer does it every kPollMs).
@@ -86,21 +96,34 @@ public:
     // The stage point under a window point, and back.
     Point toStage(double windowX, double windowY) const;
     uint64_t framesPresented() const { return frames_; }
-    // Textures made on the renderer from the frames' textures.
-    size_t textureCount() const { return textures_.size(); }
+    // Root textures whose pixels the window holds, and their bytes.
+    size_t textureCount() const { return painter_.textureCount(); }
+    size_t textureBytes() const { return painter_.textureBytes(); }
+    // Pixels painted and sent to the window system by the last frame (tiles that changed).
+    uint64_t lastPaintedPixels() const { return lastPainted_; }
 
 private:
-    SdlWindow(EventLoop& loop, SDL_Window* window, SDL_Renderer* renderer);
+    SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window);
     void draw(const DrawList& list, double stageW, double stageH, uint32_t background);
-    SDL_Texture* textureFor(const Texture& root);
-    void forgetTextures();
+    bool ensureSurface();
     void updateSize();
     void handle(const void* sdlEvent);
     void pointer(int phase, double x, double y);
 
+    const SdlLibrary& sdl_;
     EventLoop& loop_;
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    SDL_Surface* surface_ = nullptr;  // the window's, valid until the window's size changes
+    // Where frames are painted when the surface's pixels are not 32-bit 0x00RRGGBB.
+    std::vector<uint32_t> canvas_;
+    DrawListPainter painter_{true};
+    // A digest per tile of what the last painted frame drew over it.
+    std::vector<uint64_t> tiles_;
+    int tilesX_ = 0;
+    int tilesY_ = 0;
+    uint64_t frameKey_ = 0;  // scale, offsets and background of the last painted frame
+    bool fullRepaint_ = true;
+    uint64_t lastPainted_ = 0;
     Targets targets_;
     TimerId poll_ = 0;
     int drawW_ = 0;
@@ -113,19 +136,11 @@ private:
     bool pressOnClassic_ = false;
     bool minimized_ = false;
 
-    // The last frame, kept to be drawn again for a capture or an expose.
+    // The last frame, kept to be painted again after a resize.
     DrawList last_;
     double lastW_ = 0;
     double lastH_ = 0;
     uint32_t lastBackground_ = 0;
-
-    struct Cached {
-        std::weak_ptr<const Texture> texture;
-        uint64_t version = 0;
-        SDL_Texture* sdl = nullptr;
-        uint64_t used = 0;
-    };
-    std::map<const Texture*, Cached> textures_;
 };
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/server/ServerTestHarness.h"
 #include "tests/client/X11Close.h"
@@ -35,6 +36,40 @@ struct WindowClient : servertest::ServerTest {
         return b.str();
     }
 
+    // The client against the test's dev server, its output to out.
+    void spawnClient(const std::filesystem::path& config, const std::filesystem::path& home,
+                     std::vector<std::string> extra = {}) {
+        std::ofstream(config) << nlohmann::json{{"server",
+                                                 {{"rest_base_url", server->restBaseUrl()},
+                                                  {"payment_base_url", server->paymentBaseUrl()},
+                                                  {"vendor_secret", servertest::kSecret}}},
+                                                {"device", {{"device_id", servertest::kVendor}}}}
+                                     .dump();
+        const std::string outText = out.string(), configText = config.string(), homeText = home.string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<std::string> args = {TOLVANE_CLIENT, "--config", configText, "--storage", homeText};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(posix_spawn(&child, TOLVANE_CLIENT, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // Whether the running client has the named library mapped.
+    bool maps(const std::string& library) const {
+        std::ifstream in("/proc/" + std::to_string(child) + "/maps");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.find(library) != std::string::npos) return true;
+        }
+        return false;
+    }
+
     // The exit status once the client ends, serving the dev server meanwhile; -1 on a time-out.
     int waitForExit(std::chrono::seconds bound) {
         int status = 0;
@@ -56,24 +91,7 @@ TEST_F(WindowClient, ClosingTheWindowStopsTheClientCleanlyWithItsStoreWritten) {
     const std::filesystem::path home = storage / "client";
     const std::filesystem::path config = storage / "client.json";
     out = storage / "client.log";
-    std::ofstream(config) << nlohmann::json{{"server",
-                                             {{"rest_base_url", server->restBaseUrl()},
-                                              {"payment_base_url", server->paymentBaseUrl()},
-                                              {"vendor_secret", servertest::kSecret}}},
-                                            {"device", {{"device_id", servertest::kVendor}}}}
-                                 .dump();
-    const std::string outText = out.string(), configText = config.string(), homeText = home.string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> args = {TOLVANE_CLIENT, "--config", configText, "--storage", homeText};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(posix_spawn(&child, TOLVANE_CLIENT, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    spawnClient(config, home);
 
     // The client opens its window and logs in on the dev server.
     ASSERT_TRUE(testsupport::pumpUntil(
@@ -95,6 +113,24 @@ TEST_F(WindowClient, ClosingTheWindowStopsTheClientCleanlyWithItsStoreWritten) {
     size_t stored = 0;
     for (const auto& e : std::filesystem::directory_iterator(home)) stored += e.is_regular_file() ? e.file_size() : 0;
     EXPECT_GT(stored, 0u);
+}
+
+TEST_F(WindowClient, OnlyAClientWithAWindowLoadsTheWindowLibraries) {
+    if (!windowtest::Display::available()) GTEST_SKIP() << "no display and no Xvfb";
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        const std::filesystem::path home = storage / (headless ? "headless" : "window");
+        out = storage / (headless ? "headless.log" : "window.log");
+        const size_t logins = server->count("mobile_init");
+        spawnClient(storage / "maps.json", home,
+                    headless ? std::vector<std::string>{"--headless"} : std::vector<std::string>{});
+        ASSERT_TRUE(testsupport::pumpUntil(
+            loop, [&] { return server->count("mobile_init") > logins; }, std::chrono::seconds(20)))
+            << output();
+        EXPECT_EQ(maps("libSDL2"), !headless) << output();
+        kill(child, SIGTERM);
+        EXPECT_EQ(waitForExit(std::chrono::seconds(20)), 0) << output();
+    }
 }
 
 }  // namespace

@@ -19,11 +19,13 @@ protected:
     std::unique_ptr<client::DesktopFrontEnd> desktop;
     int closes = 0;
 
-    void startInWindow() {
+    void startInWindow(int width = 960, int height = 640) {
         std::string why;
-        desktop = client::DesktopFrontEnd::open(loop, &why,
-                                                {.width = 960, .height = 640, .title = "lobby test", .hidden = true});
+        desktop = client::DesktopFrontEnd::open(
+            loop, &why, {.width = width, .height = height, .title = "lobby test", .hidden = true});
         ASSERT_NE(desktop, nullptr) << why;
+        // As the client does: the window's size is the screen the layouts measure.
+        desktop->window().sizeStage(stage);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         app::Velmorin::Backend backend{loop, application, pulse, stage, &desktop->window(), 0};
@@ -53,16 +55,32 @@ protected:
     }
 };
 
-TEST_F(WindowLobby, TheWindowShowsTheLobbyAsThePngPainterPaintsIt) {
+// Whether a column of the picture is black from top to bottom (a bar beside the stage).
+bool blackColumn(const rt::Bitmap& b, int x) {
+    for (int y = 0; y < b.height(); ++y) {
+        if ((b.pixel(x, y) & 0xFFFFFFu) != 0) return false;
+    }
+    return true;
+}
+
+class WindowLobbySizes : public WindowLobby, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(WindowLobbySizes, TheLobbyFillsTheWindowAsThePngPainterPaintsIt) {
     if (!windowtest::Display::available()) GTEST_SKIP() << "no display and no Xvfb";
-    startInWindow();
+    const auto [width, height] = GetParam();
+    startInWindow(width, height);
     ASSERT_TRUE(loggedIn());
     frames(3);
     const rt::DrawList& list = client->gpu().renderer().lastFrame();
     ASSERT_GT(list.quads().size(), 10u);
     const rt::Bitmap shown = client->snapshot();
     const rt::DisplayStage& s = client->gpu().stage();
+    // The stage is the window's logical size: as wide as the window's drawable at its scale.
     const double scale = desktop->window().drawableWidth() / s.stageWidth();
+    EXPECT_DOUBLE_EQ(s.stageWidth() * scale, desktop->window().drawableWidth());
+    EXPECT_NEAR(s.stageHeight() * scale, desktop->window().drawableHeight(), 1.0);
+    ASSERT_EQ(shown.width(), desktop->window().drawableWidth());
+    for (int x : {0, 1, shown.width() - 2, shown.width() - 1}) EXPECT_FALSE(blackColumn(shown, x)) << "column " << x;
     const rt::Bitmap painted =
         rt::DrawListRasterizer::rasterize(list, shown.width(), shown.height(), 0xFF000000u | s.color(), scale);
     ASSERT_EQ(shown.width(), painted.width());
@@ -79,10 +97,15 @@ TEST_F(WindowLobby, TheWindowShowsTheLobbyAsThePngPainterPaintsIt) {
         }
     EXPECT_GT(static_cast<double>(same) / static_cast<double>(total), 0.95);
     if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) {
-        shown.savePng(std::string(dir) + "/lobby_window.png");
-        painted.savePng(std::string(dir) + "/lobby_painted.png");
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        shown.savePng(std::string(dir) + "/lobby_window_" + size + ".png");
+        painted.savePng(std::string(dir) + "/lobby_painted_" + size + ".png");
     }
 }
+
+// The design's own size, and the client's default window (wider than the design).
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowLobbySizes,
+                         ::testing::Values(std::pair<int, int>{960, 640}, std::pair<int, int>{1136, 640}));
 
 TEST_F(WindowLobby, AClickOnAButtonsPlaceReachesThatButton) {
     if (!windowtest::Display::available()) GTEST_SKIP() << "no display and no Xvfb";

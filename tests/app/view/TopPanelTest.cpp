@@ -120,6 +120,9 @@ TEST_F(Top, TheBonusAreaShowsTheButtonOrTheCountdown) {
         EXPECT_EQ(panel->bonusBackground()->visible(), !c.ready) << c.seconds;
         if (!c.ready) {
             EXPECT_EQ(panel->countdownText()->text(), c.text);
+            // The time stays on one line inside its field, however many hours it counts.
+            EXPECT_EQ(panel->countdownText()->numLines(), 1) << c.text;
+            EXPECT_LE(panel->countdownText()->textBounds().right(), panel->countdownText()->width() + 1e-6) << c.text;
         }
     }
 }

@@ -45,10 +45,12 @@ TEST_F(HostDrawing, TheRunningMachineDrawsItsScreenScoreBoardAndDigits) {
     renderer.drawInto(list);
     size_t digits = 0, captions = 0, shapes = 0;
     // (The score board's digits and caption are in the list; where they show is up to the mask.)
+    // Each text and shape group is drawn from a texture of its own, named after what it shows.
     for (const rt::DrawCommand* q : list.quads()) {
-        digits += q->objectName == "glyph" ? 1u : 0u;
-        captions += q->objectName == "caption" ? 1u : 0u;
-        shapes += q->objectKind == "shape" ? 1u : 0u;
+        const std::string name = q->texture ? q->texture->name() : "";
+        digits += name == "clip-text:glyph" ? 1u : 0u;
+        captions += name == "clip-text:caption" ? 1u : 0u;
+        shapes += name.starts_with("clip:") ? 1u : 0u;
     }
     // Credit 10000 in six cells, with the other displays' digits beside it.
     EXPECT_GE(digits, 5u);

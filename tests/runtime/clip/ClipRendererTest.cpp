@@ -69,12 +69,10 @@ TEST_F(ClipDrawing, ShapesImagesAndTextsLandInTheDrawListInPaintersOrder) {
     const auto quads = list.quads();
     ASSERT_EQ(quads.size(), 4u);
     // The two shapes below the image share one texture; the image, the shape above it, then the text.
-    EXPECT_EQ(quads[0]->objectKind, "shape");
-    EXPECT_EQ(quads[1]->objectKind, "image");
-    EXPECT_EQ(quads[1]->textureName, "slots/logo");
-    EXPECT_EQ(quads[2]->objectKind, "shape");
-    EXPECT_EQ(quads[3]->objectKind, "text");
-    EXPECT_EQ(quads[3]->objectName, "caption");
+    EXPECT_EQ(quads[0]->texture->name(), "clip:Panel#0");
+    EXPECT_EQ(quads[1]->texture->name(), "slots/logo");
+    EXPECT_EQ(quads[2]->texture->name(), "clip:Panel#3");
+    EXPECT_EQ(quads[3]->texture->name(), "clip-text:caption");
     // The image stands in the shape's box, moved with its clip.
     EXPECT_DOUBLE_EQ(quads[1]->corners[0].x, 50);
     EXPECT_DOUBLE_EQ(quads[1]->corners[3].y, 46);
@@ -181,13 +179,19 @@ TEST_F(ClipDrawing, TheCompositorDrawsTheGpuLayerFirstAndTheClassicLayerAboveIt)
     gpu.renderer().addLayer(renderer);
     ASSERT_TRUE(gpu.renderer().renderFrame());
     const rt::DrawList& list = gpu.headless()->lastFrame();
-    ASSERT_EQ(list.quadNames(), (std::vector<std::string>{"green", "top"}));
+    // The green quad (no texture), then the top clip's shape.
+    ASSERT_EQ(list.quads().size(), 2u);
+    EXPECT_EQ(list.quads()[0]->colors[0], 0x00FF00u);
+    ASSERT_TRUE(list.quads()[1]->texture);
+    EXPECT_EQ(list.quads()[1]->texture->name(), "clip:Top#0");
     const rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 100, 100, kBlack);
     EXPECT_TRUE(near(b.pixel(15, 15), 0xFF0000)) << "the classic layer covers the GPU layer";
     EXPECT_TRUE(near(b.pixel(35, 35), 0x00FF00));
-    EXPECT_EQ(gpu.renderer().composeFrame().quadNames(), list.quadNames());
+    EXPECT_TRUE(gpu.renderer().composeFrame().drawsSameAs(list));
     gpu.renderer().removeLayer(renderer);
-    EXPECT_EQ(gpu.renderer().composeFrame().quadNames(), (std::vector<std::string>{"green"}));
+    const rt::DrawList gpuOnly = gpu.renderer().composeFrame();
+    ASSERT_EQ(gpuOnly.quads().size(), 1u);
+    EXPECT_FALSE(gpuOnly.quads()[0]->texture);
 }
 
 }  // namespace

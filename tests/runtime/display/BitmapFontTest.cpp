@@ -238,7 +238,7 @@ TEST_F(TextFixture, LaidOutOnceAndAgainOnlyAfterAChange) {
     const auto quads = list.quads();
     ASSERT_EQ(quads.size(), 3u);
     EXPECT_EQ(quads[0]->colors[0], 0x00FF00u);
-    EXPECT_EQ(quads[0]->textureName, "testfont.png#65");
+    EXPECT_EQ(quads[0]->texture->name(), "testfont.png#65");
 }
 
 TEST_F(TextFixture, AFontRegisteredLaterIsPickedUp) {

@@ -40,6 +40,14 @@ inline std::vector<rt::DrawCommand> drawnQuads(const rt::DisplayObject& node) {
     return out;
 }
 
+// The top-left corner colour of each quad the list draws, in order (test quads tell themselves
+// apart by colour).
+inline std::vector<uint32_t> quadColors(const rt::DrawList& list) {
+    std::vector<uint32_t> out;
+    for (const rt::DrawCommand* c : list.quads()) out.push_back(c->colors[0]);
+    return out;
+}
+
 // Children's names joined by blanks, bottom first.
 inline std::string childNames(const rt::DisplayObjectContainer& c) {
     std::string out;

@@ -32,7 +32,7 @@ TEST(DrawListRasterizer, SolidQuadsAlphaAndClips) {
     EXPECT_EQ(b.pixel(4, 4), 0xFFFF0000u);
     EXPECT_EQ(b.pixel(5, 4), 0xFF000000u);
     EXPECT_EQ(b.pixel(0, 0), 0xFF000080u);  // half blue over black
-    EXPECT_EQ(b.pixel(1, 1), 0xFF800080u);  // half blue over red
+    EXPECT_EQ(b.pixel(1, 1), 0xFF7F0080u);  // half blue (128 of 255) over red
     EXPECT_EQ(b.pixel(6, 6), 0xFF00FF00u);
     EXPECT_EQ(b.pixel(7, 7), 0xFF000000u);
 
@@ -82,6 +82,59 @@ TEST(DrawListRasterizer, TexturesFiltersAndRenderTextures) {
     blank->setColor(0x00FF00);
     b = rt::DrawListRasterizer::rasterize(rt::Renderer::draw(*blank), 2, 2);
     EXPECT_EQ(b.pixel(1, 1), 0xFF00FF00u);
+}
+
+TEST(DrawListRasterizer, PremultipliedPixelsGoBackToTheColoursTheyCameFrom) {
+    const struct {
+        uint32_t argb;
+        uint32_t premultiplied;
+    } cases[] = {
+        {0xFFFF8000, 0xFFFF8000},
+        {0x80FF8000, 0x80804000},
+        {0x00123456, 0x00000000},
+        {0x40FFFFFF, 0x40404040},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::DrawListPainter::premultiply(c.argb), c.premultiplied) << std::hex << c.argb;
+        if (c.argb >> 24 != 0) {
+            EXPECT_EQ(rt::DrawListPainter::unpremultiply(c.premultiplied), c.argb) << std::hex << c.argb;
+        }
+    }
+}
+
+TEST(DrawListRasterizer, RotatedMirroredAndScaledQuadsSampleTheirTexels) {
+    // A 2 x 2 picture: red, green / blue, white.
+    rt::Bitmap pixels(2, 2, 0xFFFFFFFF);
+    pixels.setPixel(0, 0, 0xFFFF0000);
+    pixels.setPixel(1, 0, 0xFF00FF00);
+    pixels.setPixel(0, 1, 0xFF0000FF);
+    auto tex = rt::Texture::fromBitmap(pixels, false, rt::TextureFormat::Bgra, "four");
+    const struct {
+        const char* what;
+        double rotation, scaleX;
+        double x, y;
+        // Pixels of a 4 x 4 picture and the texel colour each shows.
+        std::vector<std::pair<std::pair<int, int>, uint32_t>> expect;
+    } cases[] = {
+        {"as it is, twice the size", 0, 2, 0, 0, {{{0, 0}, 0xFFFF0000}, {{3, 0}, 0xFF00FF00}, {{0, 3}, 0xFF0000FF}}},
+        {"mirrored", 0, -2, 4, 0, {{{0, 0}, 0xFF00FF00}, {{3, 0}, 0xFFFF0000}, {{3, 3}, 0xFF0000FF}}},
+        {"turned a quarter clockwise",
+         3.14159265358979323846 / 2,
+         2,
+         4,
+         0,
+         {{{3, 0}, 0xFFFF0000}, {{3, 3}, 0xFF00FF00}, {{0, 0}, 0xFF0000FF}}},
+    };
+    for (const auto& c : cases) {
+        auto img = std::make_shared<rt::Image>(tex);
+        img->setScaleX(c.scaleX);
+        img->setScaleY(2);
+        img->setRotation(c.rotation);
+        img->setPosition(c.x, c.y);
+        const rt::Bitmap b = rt::DrawListRasterizer::rasterize(rt::Renderer::draw(*img), 4, 4, 0xFF000000);
+        for (const auto& [at, color] : c.expect)
+            EXPECT_EQ(b.pixel(at.first, at.second), color) << c.what << " at " << at.first << "," << at.second;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "runtime/core/Clock.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/FramePulse.h"
@@ -60,7 +63,8 @@ TEST_F(FrameFixture, SmallTreeInPaintersOrderWithAlphaMultipliedAndHiddenNodesSk
     loop.advance(1000.0 / 60);
     ASSERT_EQ(backend.framesPresented(), 1u);
     const rt::DrawList& list = backend.lastFrame();
-    EXPECT_EQ(list.quadNames(), (std::vector<std::string>{"bg", "dot", "top"}));
+    // bg, dot and top: the hidden, clear, flat and zero-scaled quads draw nothing.
+    EXPECT_EQ(displaytest::quadColors(list), (std::vector<uint32_t>{0x336699, 0xFF0000, 0xFFFFFF}));
     const auto q = list.quads();
     EXPECT_DOUBLE_EQ(q[0]->alpha, 0.5);
     EXPECT_DOUBLE_EQ(q[1]->alpha, 0.25);
@@ -70,7 +74,6 @@ TEST_F(FrameFixture, SmallTreeInPaintersOrderWithAlphaMultipliedAndHiddenNodesSk
     EXPECT_EQ(q[1]->corners[0], rt::Point(15, 25));
     EXPECT_EQ(q[1]->corners[3], rt::Point(19, 29));
     EXPECT_EQ(q[1]->colors, (std::array<uint32_t, 4>{0xFF0000, 0xFF0000, 0xFF0000, 0x0000FF}));
-    EXPECT_EQ(q[0]->objectKind, "Quad");
     EXPECT_FALSE(q[0]->texture);
     EXPECT_EQ(q[0]->clip, rt::Rect(0, 0, 960, 640));
 
@@ -111,8 +114,8 @@ TEST_F(FrameFixture, AFlattenedContainerKeepsItsDrawListUntilUnflattened) {
     page->flatten();
     EXPECT_TRUE(page->isFlattened());
     renderer.renderFrame();
-    const std::vector<std::string> before = backend.lastFrame().quadNames();
-    EXPECT_EQ(before, (std::vector<std::string>{"a", "b"}));
+    const std::vector<uint32_t> before = displaytest::quadColors(backend.lastFrame());
+    EXPECT_EQ(before, (std::vector<uint32_t>{0x111111, 0x222222}));
 
     a->setColor(0xFFFFFF);
     b->removeFromParent();
@@ -121,15 +124,16 @@ TEST_F(FrameFixture, AFlattenedContainerKeepsItsDrawListUntilUnflattened) {
     page->setAlpha(0.5);
     renderer.renderFrame();
     auto q = backend.lastFrame().quads();
-    EXPECT_EQ(backend.lastFrame().quadNames(), before);
+    EXPECT_EQ(displaytest::quadColors(backend.lastFrame()), before);
     EXPECT_EQ(q[0]->colors[0], 0x111111u);
     EXPECT_EQ(q[1]->corners[0], rt::Point(320, 0));
     EXPECT_DOUBLE_EQ(q[1]->alpha, 0.5);
 
     page->flatten();  // flattening again takes the new contents
     renderer.renderFrame();
-    EXPECT_EQ(backend.lastFrame().quadNames(), (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(backend.lastFrame().quads()[0]->colors[0], 0xFFFFFFu);
+    // a (white now) and c (5 x 5).
+    EXPECT_EQ(displaytest::quadColors(backend.lastFrame()), (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF}));
+    EXPECT_EQ(backend.lastFrame().quads()[1]->corners[3], rt::Point(305, 5));
 
     a->setColor(0x000000);
     renderer.renderFrame();
@@ -149,10 +153,12 @@ TEST_F(FrameFixture, AFlattenedDrawingDropsTexturesFreedSinceItWasMade) {
     stage.addChild(page);
     page->flatten();
     renderer.renderFrame();
-    EXPECT_EQ(backend.lastFrame().quadNames(), (std::vector<std::string>{"label", "frame"}));
+    ASSERT_EQ(backend.lastFrame().quads().size(), 2u);
+    EXPECT_EQ(backend.lastFrame().quads()[0]->texture, tex);
     tex->dispose();
     renderer.renderFrame();
-    EXPECT_EQ(backend.lastFrame().quadNames(), std::vector<std::string>{"frame"});
+    ASSERT_EQ(backend.lastFrame().quads().size(), 1u);
+    EXPECT_FALSE(backend.lastFrame().quads()[0]->texture) << "the frame's own quad";
 }
 
 TEST_F(FrameFixture, NoFrameIsDrawnWhileTheContextIsLost) {
@@ -292,6 +298,79 @@ TEST_F(ClipFixture, TheJugglerMovesItAndLetsGoWhenItIsDisposed) {
     loop.advance(20);
     EXPECT_EQ(juggler.size(), 0u);
     EXPECT_EQ(clip.use_count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+rt::DrawCommand quadCommand(const rt::TexturePtr& texture, std::optional<rt::Rect> clip, double x = 0) {
+    rt::DrawCommand c;
+    c.corners = {rt::Point{x, 0}, rt::Point{x + 10, 0}, rt::Point{x, 10}, rt::Point{x + 10, 10}};
+    c.texture = texture;
+    c.clip = clip;
+    return c;
+}
+
+TEST(DrawListBatches, ConsecutiveQuadsOfOneRootTextureAndClipShareABatch) {
+    auto sheet = rt::Texture::fromColor(64, 64, 0xFFFFFFFF, "sheet");
+    auto a = rt::Texture::fromTexture(sheet, rt::Rect(0, 0, 8, 8));
+    auto b = rt::Texture::fromTexture(sheet, rt::Rect(8, 0, 8, 8));
+    auto other = rt::Texture::fromColor(4, 4, 0xFF000000, "other");
+    const rt::Rect clip(0, 0, 100, 100);
+    rt::DrawList list;
+    list.add(quadCommand(a, clip));
+    list.add(quadCommand(b, clip, 20));      // another region of the same sheet
+    list.add(quadCommand(b, std::nullopt));  // another clip
+    list.add(quadCommand(other, std::nullopt));
+    list.add(quadCommand(nullptr, std::nullopt));
+    list.add(quadCommand(nullptr, std::nullopt, 30));
+    rt::DrawCommand open;
+    open.type = rt::DrawCommand::Type::BeginFilter;
+    list.add(open);
+    list.add(quadCommand(nullptr, std::nullopt, 40));
+    const auto& batches = list.batches();
+    ASSERT_EQ(batches.size(), 6u);
+    const std::vector<std::pair<size_t, size_t>> expected{{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 1}, {7, 1}};
+    for (size_t i = 0; i < batches.size(); ++i) {
+        EXPECT_EQ(batches[i].first, expected[i].first) << i;
+        EXPECT_EQ(batches[i].count, expected[i].second) << i;
+    }
+    EXPECT_EQ(batches[0].root, sheet.get());
+    EXPECT_EQ(batches[3].root, nullptr);
+}
+
+TEST(DrawListBatches, AListDrawsTheSameAsAnotherOnlyWhenNothingOnItChanged) {
+    auto sheet = rt::Texture::fromColor(8, 8, 0xFFFFFFFF, "sheet");
+    auto make = [&](auto change) {
+        rt::DrawList list;
+        rt::DrawCommand c = quadCommand(sheet, rt::Rect(0, 0, 50, 50));
+        change(c);
+        list.add(quadCommand(nullptr, std::nullopt));
+        list.add(c);
+        return list;
+    };
+    const rt::DrawList base = make([](rt::DrawCommand&) {});
+    const struct {
+        const char* what;
+        std::function<void(rt::DrawCommand&)> change;
+        bool same;
+    } cases[] = {
+        {"nothing", [](rt::DrawCommand&) {}, true},
+        {"a corner", [](rt::DrawCommand& c) { c.corners[3].x += 0.5; }, false},
+        {"a colour", [](rt::DrawCommand& c) { c.colors[2] = 0x102030; }, false},
+        {"the alpha", [](rt::DrawCommand& c) { c.alpha = 0.9; }, false},
+        {"the clip", [](rt::DrawCommand& c) { c.clip.reset(); }, false},
+        {"the texels", [](rt::DrawCommand& c) { c.uvs[1].x = 4; }, false},
+        {"the texture", [](rt::DrawCommand& c) { c.texture = nullptr; }, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(make(c.change).drawsSameAs(base), c.same) << c.what;
+    // New pixels in a texture the list draws: the same commands draw something else now.
+    rt::DrawList again = make([](rt::DrawCommand&) {});
+    ASSERT_TRUE(again.drawsSameAs(base));
+    ASSERT_TRUE(sheet->uploadBitmap(rt::Bitmap(8, 8, 0xFF00FF00)));
+    EXPECT_FALSE(make([](rt::DrawCommand&) {}).drawsSameAs(base));
+    EXPECT_FALSE(base.drawsSameAs(again)) << "both made before the upload, the texture changed since";
 }
 
 }  // namespace

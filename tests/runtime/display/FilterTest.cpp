@@ -82,14 +82,15 @@ TEST(Filters, ParametersReachTheDrawListAroundTheFilteredNode) {
     const rt::DrawList list = rt::Renderer::drawWith(*root, rt::Matrix::translation(100, 0));
     const auto& cmds = list.commands();
     ASSERT_EQ(cmds.size(), 4u);
-    EXPECT_EQ(cmds[0].objectName, "before");
+    EXPECT_EQ(cmds[0].type, rt::DrawCommand::Type::Quad);
+    EXPECT_EQ(cmds[0].corners[3], rt::Point(105, 5)) << "before";
     EXPECT_EQ(cmds[1].type, rt::DrawCommand::Type::BeginFilter);
-    EXPECT_EQ(cmds[1].objectName, "label");
-    EXPECT_EQ(cmds[1].filter.kind, rt::FilterKind::Glow);
-    EXPECT_EQ(cmds[1].filter.color, 0x812B00u);
-    EXPECT_EQ(cmds[1].filter.strength, 20);
+    ASSERT_TRUE(cmds[1].filter);
+    EXPECT_EQ(cmds[1].filter->kind, rt::FilterKind::Glow);
+    EXPECT_EQ(cmds[1].filter->color, 0x812B00u);
+    EXPECT_EQ(cmds[1].filter->strength, 20);
     EXPECT_EQ(cmds[1].bounds, rt::Rect(100, 0, 10, 10));
-    EXPECT_EQ(cmds[2].objectName, "glyphs");
+    EXPECT_EQ(cmds[2].corners[3], rt::Point(110, 10)) << "the glyphs";
     EXPECT_EQ(cmds[3].type, rt::DrawCommand::Type::EndFilter);
 
     rt::DropShadowFilter shadow(1, 1.5707963, 0xFFEFDB, 1, 2, 2, 1);
@@ -134,7 +135,7 @@ TEST(Filters, CachedOutputIsReusedUntilTheCacheIsCleared) {
 
     // A filter change (it shows at once) and taking the filter off.
     filter->adjustHue(0.5);
-    EXPECT_NE(rt::Renderer::draw(*tile).commands()[0].filter.matrix, first.commands()[0].filter.matrix);
+    EXPECT_NE(rt::Renderer::draw(*tile).commands()[0].filter->matrix, first.commands()[0].filter->matrix);
     tile->setFilter(nullptr);
     EXPECT_EQ(rt::Renderer::draw(*tile).size(), 1u);
 }

@@ -50,14 +50,19 @@ TEST_F(GpuRuntimeTest, EachFrameTakesInputThenFrameHandlersThenTweensThenDraws) 
     EXPECT_EQ(order, (std::vector<std::string>{"touch", "frame@20", "tween"}));
     ASSERT_NE(gpu.headless(), nullptr);
     EXPECT_EQ(gpu.headless()->framesPresented(), 1u);
-    EXPECT_EQ(gpu.headless()->lastFrame().quadNames(), (std::vector<std::string>{"quad"}));
+    ASSERT_EQ(gpu.headless()->lastFrame().quads().size(), 1u);
     loop.advance(40);
     EXPECT_EQ(gpu.frameCount(), 3u);
     EXPECT_NEAR(gpu.timeSeconds(), 0.06, 1e-9);
+    EXPECT_EQ(gpu.headless()->framesPresented(), 1u) << "frames that draw nothing new are not shown again";
+    quad->setX(5);
+    loop.advance(20);
+    EXPECT_EQ(gpu.headless()->framesPresented(), 2u);
     // No frame is drawn while the context is lost.
     gpu.context().lose();
+    quad->setX(6);
     loop.advance(20);
-    EXPECT_EQ(gpu.headless()->framesPresented(), 3u);
+    EXPECT_EQ(gpu.headless()->framesPresented(), 2u);
 }
 
 }  // namespace

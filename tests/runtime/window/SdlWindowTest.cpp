@@ -59,7 +59,7 @@ struct Window : ::testing::Test {
             rt::GpuRuntime::Options{.width = 480, .height = 320, .nativeStage = &stage, .backend = window.get()});
         classicLayer = std::make_unique<rt::ClipRenderer>(classic);
         gpu->renderer().addLayer(*classicLayer);
-        window->setTargets({&stage, &app, &gpu->touches(), &classic, &gpu->context(), [this] { ++closed; }});
+        window->setTargets({&stage, &app, &gpu->touches(), &classic, [this] { ++closed; }});
     }
     void TearDown() override {
         if (gpu) gpu->renderer().removeLayer(*classicLayer);
@@ -147,6 +147,49 @@ TEST_F(Window, TheWindowShowsWhatThePngPainterPaintsOfTheSameFrame) {
                 worst = std::max(worst, channelGap(shown.pixel(x, y), painted.pixel(x, y)));
     EXPECT_LE(worst, 8);
     if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) shown.savePng(std::string(dir) + "/window.png");
+}
+
+TEST_F(Window, OnlyTheTilesThatChangedArePaintedAgain) {
+    auto still = std::make_shared<rt::Quad>(100, 100, 0x00FF00);
+    auto mover = std::make_shared<rt::Quad>(10, 10, 0xFF0000);
+    still->setPosition(200, 100);
+    mover->setPosition(40, 40);
+    gpu->stage().addChild(still);
+    gpu->stage().addChild(mover);
+    frame();
+    EXPECT_EQ(window->lastPaintedPixels(), 480u * 320u) << "the first frame paints it all";
+    const uint64_t shown = window->framesPresented();
+    frame();
+    EXPECT_EQ(window->framesPresented(), shown) << "a frame like the last is not drawn again";
+    mover->setX(45);  // within one 32 x 32 tile row: at most two tiles by one
+    frame();
+    EXPECT_EQ(window->framesPresented(), shown + 1);
+    EXPECT_LE(window->lastPaintedPixels(), uint64_t{2 * rt::SdlWindow::kTile} * rt::SdlWindow::kTile);
+    EXPECT_GT(window->lastPaintedPixels(), 0u);
+    const rt::Bitmap b = window->capture();
+    EXPECT_EQ(b.pixel(46, 45), 0xFFFF0000u);
+    EXPECT_EQ(b.pixel(42, 45), 0xFF000000u) << "where the quad was";
+    EXPECT_EQ(b.pixel(250, 150), 0xFF00FF00u) << "kept from the first frame";
+}
+
+TEST_F(Window, AnAtlasPicturesLiveInTheWindowOnlyOnceAndOnlyWhenDrawn) {
+    const std::string dir = ::testing::TempDir();
+    rt::Bitmap pic(64, 64, 0xFF3366CC);
+    ASSERT_TRUE(pic.savePng(dir + "/window_drawn.png"));
+    ASSERT_TRUE(pic.savePng(dir + "/window_unused.png"));
+    auto drawn = rt::Texture::fromPngFileDeferred(dir + "/window_drawn.png");
+    auto unused = rt::Texture::fromPngFileDeferred(dir + "/window_unused.png");
+    ASSERT_TRUE(drawn && unused);
+    auto img = std::make_shared<rt::Image>(rt::Texture::fromTexture(drawn, rt::Rect(0, 0, 32, 32)));
+    gpu->stage().addChild(img);
+    frame();
+    EXPECT_EQ(window->textureCount(), 1u);
+    EXPECT_EQ(window->textureBytes(), 64u * 64u * 4u);
+    EXPECT_FALSE(drawn->pixelsMade()) << "its own copy let go once the window holds one";
+    EXPECT_FALSE(unused->pixelsMade());
+    EXPECT_EQ(window->capture().pixel(10, 10), 0xFF3366CCu);
+    // The PNG painter still finds the pixels: the texture makes them again.
+    EXPECT_EQ(rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 16, 16).pixel(5, 5), 0xFF3366CCu);
 }
 
 TEST_F(Window, AClickReachesTheGpuButtonUnderItAndAClipAboveTakesItsOwnPlace) {
