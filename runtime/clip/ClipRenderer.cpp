@@ -70,8 +70,8 @@ void paintShape(ShapePainter& painter, const ArtShape& s) {
 }
 
 // A quad of the local rectangle through m, showing the texture's content corners.
-DrawCommand quadOf(const Rect& local, const Matrix& m, double alpha,
-                   const TexturePtr& texture, const std::array<Point, 4>& uvs, const std::optional<Rect>& scissor) {
+DrawCommand quadOf(const Rect& local, const Matrix& m, double alpha, const TexturePtr& texture,
+                   const std::array<Point, 4>& uvs, const std::optional<Rect>& scissor) {
     DrawCommand c;
     c.type = DrawCommand::Type::Quad;
     c.texture = texture;
@@ -272,8 +272,8 @@ void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, co
     }
     e.used = frame_;
     if (!e.texture) return;
-    out.add(quadOf(e.local, m, alpha, e.texture,
-                   pixelCorners(e.texture->nativeWidth(), e.texture->nativeHeight()), scissor));
+    out.add(quadOf(e.local, m, alpha, e.texture, pixelCorners(e.texture->nativeWidth(), e.texture->nativeHeight()),
+                   scissor));
 }
 
 void ClipRenderer::forgetUnused() {

@@ -5,14 +5,33 @@
 
 namespace rt {
 
-// The SDL functions the window and the audio device use.
-#define TOLVANE_SDL_FUNCTIONS(X)                                                                                  \
-    X(GetError)                                                                                                   \
-    X(SetHint)                                                                                                    \
-    X(InitSubSystem) X(QuitSubSystem) X(CreateWindow) X(DestroyWindow) X(GetWindowSurface) X(UpdateWindowSurface) \
-        X(UpdateWindowSurfaceRects) X(GetWindowSize) X(GetWindowID) X(LockSurface) X(UnlockSurface)               \
-            X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(ConvertPixels) X(PollEvent)           \
-                X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)
+// The SDL functions the window and the audio device use, one a line.
+// clang-format off
+#define TOLVANE_SDL_FUNCTIONS(X) \
+    X(GetError) \
+    X(SetHint) \
+    X(InitSubSystem) \
+    X(QuitSubSystem) \
+    X(CreateWindow) \
+    X(DestroyWindow) \
+    X(GetWindowSurface) \
+    X(UpdateWindowSurface) \
+    X(UpdateWindowSurfaceRects) \
+    X(GetWindowSize) \
+    X(GetWindowID) \
+    X(LockSurface) \
+    X(UnlockSurface) \
+    X(CreateRGBSurfaceWithFormatFrom) \
+    X(UpperBlit) \
+    X(FreeSurface) \
+    X(ConvertPixels) \
+    X(PollEvent) \
+    X(OpenAudioDevice) \
+    X(CloseAudioDevice) \
+    X(PauseAudioDevice) \
+    X(QueueAudio) \
+    X(GetQueuedAudioSize)
+// clang-format on
 
 // SDL2, loaded when the first window or audio device opens: a client that runs headless never
 // maps SDL2 nor the display and sound libraries below it, and starts that much sooner. Each
