@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/LocalDataManager.h"
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 #include "runtime/device/Settings.h"
 #include "runtime/display/BitmapFont.h"
@@ -48,11 +49,9 @@ struct SegoeUIBold {
 
 // The whole file, or nothing when it cannot be read (the stream closes in every case).
 std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
-    return bytes;
+    rt::FileReadResult file = rt::readRegularFile(path, size_t{64} << 20);
+    if (!file.ok()) return {};
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 uint32_t le32(std::string_view b, size_t at) {

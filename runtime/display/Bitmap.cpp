@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 
 namespace rt {
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kChannel = "display";
 // Larger pictures than this are refused before any memory is taken for them.
 constexpr int64_t kMaxPixels = int64_t{16384} * 16384;
+constexpr size_t kMaxFileBytes = size_t{256} << 20;  // a picture file larger than this is refused
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, uint32_t argb) {
@@ -103,13 +105,12 @@ Bitmap Bitmap::scaled(int width, int height) const {
 }
 
 std::optional<Bitmap> Bitmap::loadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileReadResult file = readRegularFile(path, kMaxFileBytes);
+    if (!file.ok()) {
         traceWarning(kChannel, "cannot read picture " + path);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodePng(bytes, path);
+    return decodePng(file.bytes, path);
 }
 
 std::optional<Bitmap> Bitmap::decodePng(const std::vector<uint8_t>& bytes, const std::string& what) {

@@ -8,11 +8,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 
 namespace rt {
 
 namespace {
+
+constexpr size_t kMaxFileBytes = size_t{64} << 20;  // far above any font file
 constexpr const char* kChannel = "render";
 
 FT_Library library() {
@@ -41,13 +44,13 @@ OutlineFont::~OutlineFont() {
 }
 
 std::shared_ptr<OutlineFont> OutlineFont::fromFile(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // One read of the whole file (a byte at a time cost milliseconds a font at start-up).
+    FileReadResult file = readRegularFile(path, kMaxFileBytes);
+    if (!file.ok()) {
         if (error) *error = "cannot read " + path.string();
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(std::move(bytes), error, path.string());
+    return fromBytes(std::move(file.bytes), error, path.string());
 }
 
 std::shared_ptr<OutlineFont> OutlineFont::fromBytes(std::vector<uint8_t> bytes, std::string* error,
