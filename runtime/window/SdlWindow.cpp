@@ -1,6 +1,7 @@
 #include "runtime/window/SdlWindow.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
