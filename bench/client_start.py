@@ -4,7 +4,8 @@ first answer, and its resident memory once the lobby is logged in against the de
 
     bench/client_start.py BUILD_DIR [--lobby]
 
-Without --lobby the client runs against no server (start-up alone); with it a dev server is
+It also gives the CPU time the client spent until that answer, which a loaded machine does not
+stretch. Without --lobby the client runs against no server (start-up alone); with it a dev server is
 started first and the script waits for the login before it reads the memory.
 """
 import json
@@ -74,7 +75,12 @@ def main():
     client = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     first = ask(port, {"cmd": "state"}, t0 + 10)
     start_ms = (time.monotonic() - t0) * 1000
-    out = {"start_to_answer_ms": round(start_ms, 1), "answered": first is not None}
+    # The CPU time the client spent to get there: what the wall time is on an idle machine.
+    with open(f"/proc/{client.pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    cpu_ms = (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+    out = {"start_to_answer_ms": round(start_ms, 1), "start_cpu_ms": round(cpu_ms, 1), "answered": first is not None,
+           "load_average": os.getloadavg()[0]}
     if lobby:
         deadline = time.monotonic() + 10
         state = first
