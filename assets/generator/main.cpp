@@ -1,7 +1,8 @@
-// Builds the lobby's placeholder resources: the texture atlases, the bitmap fonts and the
-// sounds, from the tables beside this directory. Same tables and fonts, same bytes out.
+// Builds the lobby's resources: the texture atlases, the bitmap fonts and the sounds, from the
+// tables beside this directory and the machines' art descriptions (for their banners). Same
+// tables, art and fonts, same bytes out.
 //
-//   tolvane-assetgen --source <assets dir> --fonts <dir of .ttf files> --out <output dir>
+//   tolvane-assetgen --source <assets dir> --fonts <dir of .ttf files> --out <output dir> [--art <dir>]
 //   tolvane-assetgen --loading-picture <png file> --fonts <dir of .ttf files>
 //   tolvane-assetgen --slot-sounds <table> --art <art dir> --out <output dir>
 
@@ -15,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/generator/Canvas.h"
 #include "assets/generator/FontFace.h"
 #include "assets/generator/GlyphSheet.h"
 #include "assets/generator/Image.h"
 #include "assets/generator/LoadingPicture.h"
-#include "assets/generator/Placeholder.h"
+#include "assets/generator/Looks.h"
+#include "assets/generator/MachineArt.h"
 #include "assets/generator/ShelfPacker.h"
 #include "assets/generator/SlotSounds.h"
 #include "assets/generator/Table.h"
@@ -69,10 +72,10 @@ std::optional<std::vector<int>> parseList(const std::string& text) {
     return out;
 }
 
-// The widest border the slicing allows (the border must lie in the parts that keep their
+// The widest corner the slicing allows (a drawn border must lie in the parts that keep their
 // size), or nothing when the slicing does not fit the region.
-std::optional<int> borderFor(const std::string& slice, int w, int h) {
-    if (slice == "-" || slice.empty()) return 2;
+std::optional<int> cornerFor(const std::string& slice, int w, int h) {
+    if (slice == "-" || slice.empty()) return std::max(w, h);
     const size_t colon = slice.find(':');
     if (colon == std::string::npos) return std::nullopt;
     const std::string kind = slice.substr(0, colon);
@@ -91,11 +94,11 @@ std::optional<int> borderFor(const std::string& slice, int w, int h) {
     } else {
         return std::nullopt;
     }
-    int border = 2;
+    int corner = std::max(w, h);
     for (int p : fixedParts) {
-        if (p > 0) border = std::min(border, p);
+        if (p > 0) corner = std::min(corner, p);
     }
-    return border;
+    return corner;
 }
 
 bool writeText(const fs::path& path, const std::string& text) {
@@ -145,7 +148,7 @@ std::optional<Rgba> parseColour(const std::string& hex) {
     return Rgba{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255};
 }
 
-bool addTextures(const Table& t, const FontFace& label, std::map<std::string, Atlas>& atlases,
+bool addTextures(const Table& t, const LookPainter& painter, std::map<std::string, Atlas>& atlases,
                  std::set<std::string>& names) {
     bool ok = true;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -169,20 +172,23 @@ bool addTextures(const Table& t, const FontFace& label, std::map<std::string, At
             ok = false;
             continue;
         }
-        if (look != "rect" && look != "frame" && look != "disc" && look != "halfdisc" && look != "wheel") {
-            std::fprintf(stderr, "textures: %s: unknown look '%s'\n", name.c_str(), look.c_str());
-            ok = false;
-            continue;
-        }
-        const std::optional<int> border = borderFor(t.get(i, "slice"), *w, *h);
-        if (!border) {
+        const std::optional<int> corner = cornerFor(t.get(i, "slice"), *w, *h);
+        if (!corner) {
             std::fprintf(stderr, "textures: %s: slicing '%s' does not fit %dx%d\n", name.c_str(),
                          t.get(i, "slice").c_str(), *w, *h);
             ok = false;
             continue;
         }
-        RegionArt art{name, *w, *h, *border, look};
-        atlas->second.images[name] = Placeholder::draw(art, &label);
+        const std::optional<Look> parsed = parseLook(look);
+        std::string why = "empty look";
+        const std::optional<Image> picture =
+            parsed ? painter.draw(RegionSpec{name, *w, *h, *corner}, *parsed, &why) : std::nullopt;
+        if (!picture) {
+            std::fprintf(stderr, "textures: %s: look '%s': %s\n", name.c_str(), look.c_str(), why.c_str());
+            ok = false;
+            continue;
+        }
+        atlas->second.images[name] = *picture;
         atlas->second.items.push_back(PackItem{name, *w, *h});
     }
     return ok;
@@ -267,7 +273,8 @@ int main(int argc, char** argv) {
     if (args.count("--slot-sounds") && args.count("--art") && args.count("--out"))
         return SlotSounds::make(args["--slot-sounds"], args["--art"], args["--out"]) ? 0 : 1;
     if (!args.count("--source") || !args.count("--fonts") || !args.count("--out")) {
-        std::fprintf(stderr, "usage: %s --source DIR --fonts DIR --out DIR\n", argc > 0 ? argv[0] : "tolvane-assetgen");
+        std::fprintf(stderr, "usage: %s --source DIR --fonts DIR --out DIR [--art DIR]\n",
+                     argc > 0 ? argv[0] : "tolvane-assetgen");
         return 2;
     }
     const fs::path source = args["--source"], fontDir = args["--fonts"], outDir = args["--out"];
@@ -276,8 +283,11 @@ int main(int argc, char** argv) {
     const std::optional<Table> sounds = Table::read((source / "sounds.tsv").string());
     if (!textures || !fontTable || !sounds) return 1;
 
-    FontFace label((fontDir / "DejaVuSans.ttf").string(), 11);
-    if (!label.ok()) return 1;
+    const Fonts fonts(fontDir.string());
+    if (!fonts.ok()) return 1;
+    MachineArt machines;
+    if (!machines.load(args.count("--art") ? args["--art"] : (source / "art").string())) return 1;
+    const LookPainter painter(fonts, &machines);
 
     std::map<std::string, Atlas> atlases;
     atlases["atlas0"].base = "media/graphics/atlas0";
@@ -286,7 +296,7 @@ int main(int argc, char** argv) {
     atlases["fonts"].base = "media/fonts/fonts";
     std::set<std::string> names;  // one name space: a region is found across all atlases
 
-    if (!addTextures(*textures, label, atlases, names)) return 1;
+    if (!addTextures(*textures, painter, atlases, names)) return 1;
     if (!addFonts(*fontTable, fontDir, outDir, atlases["fonts"], names)) return 1;
     for (auto& [key, atlas] : atlases) {
         if (!writeAtlas(outDir, atlas)) return 1;

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 // Runs the generator without a shell; its exit status, or -1 when it could not run.
 int runGenerator(const fs::path& source, const fs::path& out) {
-    return runQuietly(
-        {TOLVANE_ASSETGEN, "--source", source.string(), "--fonts", TOLVANE_FONT_DIR, "--out", out.string()});
+    return runQuietly({TOLVANE_ASSETGEN, "--source", source.string(), "--fonts", TOLVANE_FONT_DIR, "--out",
+                       out.string(), "--art", (sourceDir() / "assets" / "art").string()});
 }
 
 struct GeneratorFixture : ::testing::Test {
@@ -62,22 +62,36 @@ TEST_P(GeneratorRefuses, ABadTextureRowFailsTheBuild) {
     EXPECT_EQ(runGenerator(dir / "src", dir / "out"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, GeneratorRefuses,
-                         ::testing::Values(BadRow{"repeated", "slots/frame\tatlas0\t40\t40\t-\trect"},
-                                           BadRow{"font atlas", "extra\tfonts\t40\t40\t-\trect"},
-                                           BadRow{"unknown atlas", "extra\tatlas7\t40\t40\t-\trect"},
-                                           BadRow{"zero size", "extra\tatlas0\t0\t40\t-\trect"},
-                                           BadRow{"not a number", "extra\tatlas0\t4x\t40\t-\trect"},
-                                           BadRow{"slice outside", "extra\tatlas0\t20\t20\t9:18,2,4,4\trect"},
-                                           BadRow{"slice malformed", "extra\tatlas0\t20\t20\t9:1,2\trect"},
-                                           BadRow{"unknown look", "extra\tatlas0\t20\t20\t-\tstar"},
-                                           BadRow{"missing field", "extra\tatlas0\t20\t20\t-"},
-                                           // The art atlases are nearly full; a picture of this size cannot join them.
-                                           BadRow{"overflow", "extra\tatlas1\t2048\t600\t-\trect"}),
-                         [](const auto& caseInfo) {
-                             std::string n = caseInfo.param.what;
-                             for (char& c : n) c = c == ' ' ? '_' : c;
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GeneratorRefuses,
+    ::testing::Values(BadRow{"repeated", "slots/frame\tatlas0\t40\t40\t-\tbutton:green,up"},
+                      BadRow{"font atlas", "extra\tfonts\t40\t40\t-\tbutton:green,up"},
+                      BadRow{"unknown atlas", "extra\tatlas7\t40\t40\t-\tbutton:green,up"},
+                      BadRow{"zero size", "extra\tatlas0\t0\t40\t-\tbutton:green,up"},
+                      BadRow{"not a number", "extra\tatlas0\t4x\t40\t-\tbutton:green,up"},
+                      BadRow{"slice outside", "extra\tatlas0\t20\t20\t9:18,2,4,4\tbutton:green,up"},
+                      BadRow{"slice malformed", "extra\tatlas0\t20\t20\t9:1,2\tbutton:green,up"},
+                      BadRow{"unknown look", "extra\tatlas0\t20\t20\t-\tstar"},
+                      // The labelled rectangle of old is no look any more.
+                      BadRow{"plain rectangle", "extra\tatlas0\t20\t20\t-\trect"},
+                      BadRow{"empty look", "extra\tatlas0\t20\t20\t-\t:green"},
+                      BadRow{"unknown colour", "extra\tatlas0\t40\t20\t-\tbutton:pink2,up"},
+                      BadRow{"unknown state", "extra\tatlas0\t40\t20\t-\tbutton:green,sideways"},
+                      BadRow{"unknown glyph", "extra\tatlas0\t40\t40\t-\ticon:kettle,blue"},
+                      BadRow{"unknown plate", "extra\tatlas0\t40\t40\t-\tplate:velvet"},
+                      BadRow{"frame out of range", "extra\tatlas0\t40\t40\t-\tspinner:13,12"},
+                      BadRow{"frame not a number", "extra\tatlas0\t40\t40\t-\tshine:x,8"},
+                      BadRow{"title without text", "extra\tatlas0\t40\t40\t-\ttitle:gold"},
+                      BadRow{"banner of no art", "extra\tatlas0\t40\t40\t-\tbanner:nosuch,X,0,1"},
+                      BadRow{"banner of no symbol", "extra\tatlas0\t40\t40\t-\tbanner:bramblo,X,0,42"},
+                      BadRow{"banner bad hue", "extra\tatlas0\t40\t40\t-\tbanner:bramblo,X,warm,1"},
+                      BadRow{"missing field", "extra\tatlas0\t20\t20\t-"},
+                      // The art atlases are nearly full; a picture of this size cannot join them.
+                      BadRow{"overflow", "extra\tatlas1\t2048\t600\t-\tplate:list"}),
+    [](const auto& caseInfo) {
+        std::string n = caseInfo.param.what;
+        for (char& c : n) c = c == ' ' ? '_' : c;
+        return n;
+    });
 
 }  // namespace
