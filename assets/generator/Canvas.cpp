@@ -31,6 +31,12 @@ Colour Colour::grey() const {
     return Colour{l, l, l, a};
 }
 
+Colour Colour::bright(double top) const {
+    const double hi = std::max({r, g, b});
+    if (hi <= 0) return Colour{top, top, top, a};
+    return Colour{r * top / hi, g * top / hi, b * top / hi, a};
+}
+
 Fonts::Fonts(const std::string& dir) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return;

@@ -15,7 +15,8 @@ struct Colour {
     Colour shade(double k) const;  // k < 1 darker, k > 1 lighter (towards white)
     Colour mix(Colour o, double t) const;
     Colour alpha(double a2) const { return Colour{r, g, b, a2}; }
-    Colour grey() const;  // the same lightness without colour
+    Colour grey() const;              // the same lightness without colour
+    Colour bright(double top) const;  // the same hue and saturation, its strongest channel at top
 };
 
 // The two DejaVu faces that every drawn text uses, opened once for the whole run.

@@ -679,7 +679,7 @@ bool pointer(const Ctx& x) {
         cairo_rectangle(c.cr(), 0, 0, w, h);
         c.fillRadial(Colour::hex(0xFFF0A0, 0.75), Colour::hex(0xFFA000, 0), w * 0.45, h / 2, w * 0.5);
     }
-    auto shape = [&](Canvas& k) { k.polygon({4, h / 2, w * 0.62, 6, w - 6, h / 2, w * 0.62, h - 6}); };
+    auto shape = [&](Canvas& k) { k.polygon({4, h / 2, w * 0.5, 6, w - 6, h * 0.3, w - 6, h * 0.7, w * 0.5, h - 6}); };
     c.shadow(shape, 0, 3, 2, Colour{0, 0, 0, 0.5});
     shape(c);
     c.fillVertical(Colour::hex(0xFFF0A0), Colour::hex(0xC07810), 6, h - 6);

@@ -260,13 +260,13 @@ bool MachineArt::drawBanner(Canvas& c, const std::vector<std::string>& args, std
     cairo_t* cr = c.cr();
     // Ground: the main screen's colour lit from the middle, with rays in the message screen's.
     cairo_rectangle(cr, 0, 0, w, h);
-    c.fillRadial(ground.shade(1.6), ground.shade(0.55), w / 2, h * 0.4, w * 0.75);
+    c.fillRadial(ground.bright(0.85), ground.bright(0.28), w / 2, h * 0.4, w * 0.75);
     for (int i = 0; i < 16; i += 2) {
         cairo_new_path(cr);
         cairo_move_to(cr, w / 2, h * 0.42);
         cairo_arc(cr, w / 2, h * 0.42, w, i * kPi / 8, (i + 1) * kPi / 8);
         cairo_close_path(cr);
-        c.fill(accent.alpha(0.28));
+        c.fill(accent.bright(1).alpha(0.3));
     }
     // The signature symbols (96 units square in the art): the first in front and larger.
     std::vector<std::string> shown;
