@@ -226,4 +226,15 @@ void LoopbackHttpServer::releaseHeld() {
     }
 }
 
+void LoopbackHttpServer::releaseSome(size_t bytes) {
+    for (auto& c : conns_) {
+        if (!c->holding || c->closed || c->held.empty()) continue;
+        auto part = std::make_shared<std::string>(c->held.substr(0, bytes));
+        c->held.erase(0, part->size());
+        asio::async_write(c->socket, asio::buffer(*part), [c, part](const boost::system::error_code& ec, size_t) {
+            if (ec) c->shut();
+        });
+    }
+}
+
 }  // namespace testsupport

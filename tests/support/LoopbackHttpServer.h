@@ -69,6 +69,8 @@ public:
     const std::vector<HttpRecord>& requests() const { return requests_; }
     // Sends the rest of every held answer.
     void releaseHeld();
+    // Sends the next bytes of every held answer and keeps holding the rest.
+    void releaseSome(size_t bytes);
     // Connections whose client went away before the server closed them.
     size_t clientsGone() const { return clientsGone_; }
     size_t connectionCount() const { return conns_.size(); }

@@ -242,6 +242,49 @@ TEST_F(OTBonusGames, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
     }
 }
 
+TEST_F(OTBonusGames, TheBonusPausesBetweenThePicksAfterTheExplosionAndAroundTheCount) {
+    main->autoPlayOn = true;
+    main->totalBet = 1;
+    bonus->reset();
+    bonus->onMath("BONS", "3 5 0 0");  // two prizes, then the dynamite
+    // The frame of each sound, of each GETW sent, of the man's "explode" and of each win change.
+    std::vector<int> raised, opened, getw, changes;
+    int exploded = -1, switched = -1;
+    size_t logged = 0, sentCount = main->sent.size();
+    int64_t win = main->win;
+    for (int n = 1; n <= 4000 && switched < 0; ++n) {
+        frame(*bonus);
+        for (; logged < main->log.size(); ++logged) {
+            if (main->log[logged] == "sound bonus_raise") raised.push_back(n);
+            if (main->log[logged] == "sound bonus_open") opened.push_back(n);
+        }
+        for (; sentCount < main->sent.size(); ++sentCount)
+            if (main->sent[sentCount] == "GETW") getw.push_back(n);
+        if (exploded < 0 && bonusClip->childClip("man")->currentLabel() == "explode") exploded = n;
+        if (main->win != win) changes.push_back(n);
+        win = main->win;
+        if (!main->switched.empty()) switched = n;
+    }
+    ASSERT_EQ(raised.size(), 2u);
+    ASSERT_EQ(opened.size(), 3u);
+    ASSERT_EQ(getw.size(), 1u);
+    ASSERT_GE(exploded, 0);
+    ASSERT_GE(switched, 0);
+    // A prize: one frame shown, 60 of spring, 60 of pause; the next pick is offered and taken.
+    EXPECT_EQ(opened[1] - raised[0], 1 + 59 + 60 + 2);
+    EXPECT_EQ(opened[2] - raised[1], 1 + 59 + 60 + 2);
+    // 60 frames after the explosion the count begins with GETW.
+    EXPECT_EQ(getw[0] - exploded, 60 + 1);
+    // 30 frames before each value, then the counter's own first step after 20; the win moves 3
+    // then 5 steps at a total bet of 1.
+    ASSERT_EQ(changes.size(), 8u);
+    EXPECT_EQ(changes[0] - getw[0], 1 + 30 + 20);
+    EXPECT_EQ(changes[3] - changes[2], 1 + 30 + 20);
+    // 60 frames of the closing pause after the last step.
+    EXPECT_EQ(switched - changes.back(), 1 + 60);
+    EXPECT_EQ(main->win, 8);
+}
+
 TEST_F(OTBonusGames, AtTheHighestWinTheDevServersDrawStillShowsWhatTheAccountHolds) {
     devserver::SlotMath slotMath(devserver::SlotDesign::forGame("OSTRAVIN"));
     const int64_t maxWin = slotMath.design().maxWin;

@@ -167,6 +167,39 @@ TEST_P(PDMainGame, TheMouseOpensItsUmbrellaWhenTheFuseComesAndClosesItWhenItGoes
     EXPECT_EQ(mouse->currentLabel(), "blink");
 }
 
+TEST_P(PDMainGame, TheIdleMascotYawnsFromItsYawnThresholdAndTwiceFromTheSecond) {
+    startToWait();
+    rt::Clip* mascot = pd()->pellidor()->animation();
+    ASSERT_NE(mascot, nullptr);
+    // The frames at which "take" and "yawn" start, by the game's idle count.
+    std::vector<uint32_t> takes, yawns;
+    int previous = mascot->currentFrame();
+    for (int i = 0; i < 9000; ++i) {
+        const uint32_t n = pd()->noAction();
+        frame();
+        const int f = mascot->currentFrame();
+        const std::string l = mascot->currentLabel();
+        if (f != previous && (l == "take" || l == "yawn") && mascot->symbol()->frameOfLabel(l) == f)
+            (l == "take" ? takes : yawns).push_back(n);
+        previous = f;
+    }
+    ASSERT_GT(takes.size(), 6u);
+    auto between = [](const std::vector<uint32_t>& v, uint32_t from, uint32_t to) {
+        return static_cast<double>(std::count_if(v.begin(), v.end(), [&](uint32_t n) { return n > from && n < to; }));
+    };
+    // No yawn before the first threshold, yawns after it, and more of them per sequence after the
+    // second, where every sequence opens and closes with one.
+    ASSERT_FALSE(yawns.empty());
+    EXPECT_GT(yawns.front(), myMainGamePD::YAWN);
+    const uint32_t settled = 300;  // the sequence under way when a threshold passes ends first
+    const double once = between(yawns, myMainGamePD::YAWN + settled, myMainGamePD::YAWN_TWICE) /
+                        between(takes, myMainGamePD::YAWN + settled, myMainGamePD::YAWN_TWICE);
+    const double twice = between(yawns, myMainGamePD::YAWN_TWICE + settled, 100000) /
+                         between(takes, myMainGamePD::YAWN_TWICE + settled, 100000);
+    EXPECT_GT(once, 0.5);
+    EXPECT_GT(twice, once * 1.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(PD, PDMainGame, ::testing::Values(slottest::kMachines[3]), slottest::machineName);
 
 }  // namespace

@@ -303,6 +303,42 @@ TEST_F(TZBonusGame, OneLifeAndOneLossLeavesTheWinAloneAndReturnsAfterItsPauses) 
     EXPECT_EQ(main->switched, std::vector<int>{app::IGameShell::MAIN});
 }
 
+TEST_F(TZBonusGame, AWinningSpinPausesBetweenItsFramesItsPrizesAndItsCounts) {
+    main->totalBet = 1;
+    bonus->reset();
+    bonus->onMath("BONS", "1 5:2:3 0:0:0");  // two reels of symbol 5, 3 each; then the loss
+    // The frame of each sound and of each win change.
+    std::vector<int> frames_, hits, rotations, changes;
+    size_t logged = 0;
+    int64_t win = main->win;
+    ASSERT_TRUE(until([&] {
+        for (; logged < main->log.size(); ++logged) {
+            if (main->log[logged] == "sound bonus_frame") frames_.push_back(frameCount);
+            if (main->log[logged] == "sound bonus_hit") hits.push_back(frameCount);
+            if (main->log[logged] == "sound reel_rotation") rotations.push_back(frameCount);
+        }
+        if (main->win != win) changes.push_back(frameCount);
+        win = main->win;
+        return rotations.size() == 2;
+    }));
+    ASSERT_EQ(stoppedAt.size(), 1u);
+    ASSERT_EQ(frames_.size(), 2u);
+    ASSERT_EQ(hits.size(), 2u);
+    ASSERT_EQ(changes.size(), 6u);  // 3 and 3, one step each
+    // 30 frames open, then the winning reels' frames 30 apart.
+    EXPECT_EQ(frames_[0] - stoppedAt[0], 30 + 1);
+    EXPECT_EQ(frames_[1] - frames_[0], 30);
+    // 30 more, one frame for the frames' play, 60 before the first prize shows.
+    EXPECT_EQ(hits[0] - frames_[1], 30 + 1 + 60);
+    // The count: one frame to begin, 48 before each prize, then the counter's own first step
+    // after 20.
+    EXPECT_EQ(changes[0] - hits[1], 1 + 48 + 20);
+    EXPECT_EQ(changes[3] - changes[2], 48 + 20);
+    // 60 frames after the count the next spin starts.
+    EXPECT_EQ(rotations[1] - changes.back(), 1 + 60 + 1);
+    EXPECT_EQ(main->win, 6);
+}
+
 TEST_F(TZBonusGame, ASpinWithoutPrizeShowsNoMatchAndTheNextStartsAfterItsPause) {
     bonus->reset();
     bonus->onMath("BONS", "1 8:0:0 0:0:0");

@@ -7,6 +7,7 @@
 
 #include "app/slots/machines/vc/myBonusGameVC.h"
 #include "app/view/zantrova/QuibloButtons.h"
+#include "devserver/SlotMath.h"
 #include "tests/app/machines_vc/VCScreens.h"
 
 namespace {
@@ -308,6 +309,32 @@ TEST_F(VCBonusGame, AClosedBoxRisesUnderThePointerWhileThePickIsOpen) {
     frame(*bonus);
     over("bonus/box4");
     EXPECT_EQ(box4->y(), top4);
+}
+
+TEST_F(VCBonusGame, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
+    const devserver::SlotMath slotMath(devserver::SlotDesign::forGame("VORRICK"));
+    devserver::SlotMath::Random draws(17);
+    devserver::SlotAccount a;  // one account: its indicators carry over from game to game
+    a.bet = 2;
+    main->totalBet = 18;
+    int filled = 0;  // games in which an indicator paid its total
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        a.bonusPending = true;
+        a.state = 2;
+        a.win = 0;
+        main->win = 0;
+        main->switched.clear();
+        main->sent.clear();
+        const auto reply = slotMath.answer(a, "BONS", "", draws);
+        ASSERT_TRUE(reply && reply->rfind("BONS ", 0) == 0);
+        start(reply->substr(5));
+        const size_t fullBefore = main->count("sound bonus_full");
+        playOut();
+        EXPECT_EQ(main->win, a.win) << *reply;
+        filled += main->count("sound bonus_full") > fullBefore;
+    }
+    EXPECT_GT(filled, 0);
 }
 
 }  // namespace

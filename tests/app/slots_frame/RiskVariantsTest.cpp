@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -248,6 +249,146 @@ TEST_F(RiskTZ, AForwardRoundWinsCloudsAndGoesOnFromTheReadyStance) {
     EXPECT_EQ(label("strawberry"), "ready");
     EXPECT_EQ(risk->roundDisplay()->shown(), " 1");  // a forward round keeps its number
     EXPECT_EQ(std::count(rshell->sent.begin(), rshell->sent.end(), "RISK"), 1);
+}
+
+// What each machine shows for each outcome: the labels its look clips pass through, in order,
+// and the sound that tells it.
+struct Look {
+    const char* machine;
+    const char* outcome;
+    const char* opca;  // card 1 against the dealer's 0C; a sixth code deals the next round
+    const char* getw;
+    const char* clip;
+    std::vector<std::string> labels;  // in this order, among the labels the clip shows
+    std::vector<std::string> never;   // the other outcomes' labels
+    const char* sound;                // risk_win, risk_forward or none
+};
+
+class RiskLooks : public RiskVariant, public ::testing::WithParamInterface<Look> {};
+
+TEST_P(RiskLooks, EachOutcomeHasItsOwnLookAndSound) {
+    const Look& c = GetParam();
+    const std::string m = c.machine;
+    if (m == "pd") make<app::myRiskGamePD>("pd");
+    if (m == "bb") make<app::RiskGameBB>("bb");
+    if (m == "vc") make<app::myRiskGameVC>("vc");
+    if (m == "tz") make<app::myRiskGameTZ>("tz");
+    ASSERT_NE(risk, nullptr);
+    toChoice();
+    pick(c.opca, c.getw);
+    std::vector<std::string> seen{label(c.clip)};
+    until([&] {
+        if (seen.back() != label(c.clip)) seen.push_back(label(c.clip));
+        return rshell->games > 0 || risk->mode() == RiskGameFamily::INIT;
+    });
+    // A forward round goes on with the next dealer card; the others end the risk game.
+    EXPECT_EQ(rshell->games > 0, std::string(c.outcome).find("forward") == std::string::npos);
+    size_t at = 0;
+    for (const std::string& l : seen)
+        if (at < c.labels.size() && l == c.labels[at]) ++at;
+    EXPECT_EQ(at, c.labels.size()) << ::testing::PrintToString(seen);
+    for (const std::string& l : c.never) EXPECT_EQ(std::find(seen.begin(), seen.end(), l), seen.end()) << l;
+    for (const char* s : {"risk_win", "risk_forward"})
+        EXPECT_EQ(rshell->count(std::string("sound ") + s), c.sound && std::string(c.sound) == s ? 1u : 0u) << s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, RiskLooks,
+    ::testing::Values(
+        Look{"pd", "won", "0D 0C 02 03 04", "200", "msg", {"win"}, {"lose", "forward"}, "risk_win"},
+        Look{"pd", "lost", "02 0C 03 04 05", "0", "msg", {"lose"}, {"win", "forward"}, nullptr},
+        Look{"pd", "forward", "2C 0C 02 03 04 15", "100", "msg", {"forward"}, {"win", "lose"}, "risk_forward"},
+        Look{"bb", "won", "0D 0C 02 03 04", "200", "cloud", {"win"}, {"lose", "forward"}, "risk_win"},
+        Look{"bb", "lost", "02 0C 03 04 05", "0", "cloud", {"lose"}, {"win", "forward"}, nullptr},
+        Look{"bb", "forward", "2C 0C 02 03 04 15", "100", "cloud", {"forward"}, {"win", "lose"}, "risk_forward"},
+        Look{"bb", "lost mascot", "02 0C 03 04 05", "0", "tamrik", {"check", "lose"}, {"win", "forward"}, nullptr},
+        Look{"bb",
+             "forward mascot",
+             "2C 0C 02 03 04 15",
+             "100",
+             "tamrik",
+             {"check", "forward"},
+             {"win", "lose"},
+             "risk_forward"},
+        Look{"vc",
+             "won",
+             "0D 0C 02 03 04",
+             "200",
+             "cloud",
+             {"clouds", "clouds-W"},
+             {"clouds-L", "clouds-F"},
+             "risk_win"},
+        Look{"vc", "lost", "02 0C 03 04 05", "0", "cloud", {"clouds", "clouds-L"}, {"clouds-W", "clouds-F"}, nullptr},
+        Look{"vc",
+             "forward",
+             "2C 0C 02 03 04 15",
+             "100",
+             "cloud",
+             {"clouds", "clouds-F"},
+             {"clouds-W", "clouds-L"},
+             "risk_forward"},
+        Look{"tz",
+             "won",
+             "0D 0C 02 03 04",
+             "200",
+             "strawberry",
+             {"win", "win-clouds", "clouds-W"},
+             {"lose", "lose-clouds", "clouds-L", "clouds-F"},
+             "risk_win"},
+        Look{"tz",
+             "lost",
+             "02 0C 03 04 05",
+             "0",
+             "strawberry",
+             {"lose", "lose-clouds", "clouds-L"},
+             {"win", "win-clouds", "clouds-W", "clouds-F"},
+             nullptr},
+        Look{"tz",
+             "forward",
+             "2C 0C 02 03 04 15",
+             "100",
+             "strawberry",
+             {"win", "win-clouds", "clouds-F"},
+             {"lose", "lose-clouds", "clouds-W", "clouds-L"},
+             "risk_forward"}),
+    [](const ::testing::TestParamInfo<Look>& i) {
+        std::string n = std::string(i.param.machine) + "_" + i.param.outcome;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
+
+TEST_F(RiskVC, TheWaitingMascotWakesUpOnlyFromItsAwakeBandAndFallsAsleepFromItsSleepBand) {
+    make<app::myRiskGameVC>("vc");
+    toChoice();
+    auto* vc = dynamic_cast<app::myRiskGameVC*>(risk.get());
+    // Each label the mascot starts, with the idle count it started at.
+    std::vector<std::pair<std::string, int32_t>> starts;
+    std::string last = label("man");
+    for (int i = 0; i < 6000; ++i) {
+        const int32_t n = vc->noAction();
+        update();
+        if (label("man") != last) starts.emplace_back(label("man"), n);
+        last = label("man");
+    }
+    auto startedIn = [&](const std::string& l, int32_t from, int32_t to) {
+        for (const auto& [name, n] : starts)
+            if (name == l && n >= from && n < to) return true;
+        return false;
+    };
+    using V = app::myRiskGameVC;
+    EXPECT_FALSE(startedIn("manAwake", 0, V::AWAKE_BAND));
+    EXPECT_TRUE(startedIn("manAwake", V::AWAKE_BAND, V::SLEEP_BAND));
+    EXPECT_TRUE(startedIn("manDrink", 0, V::AWAKE_BAND));
+    EXPECT_FALSE(startedIn("manAsleep", 0, V::SLEEP_BAND));
+    EXPECT_FALSE(startedIn("manSleep", 0, V::SLEEP_BAND));
+    EXPECT_TRUE(startedIn("manAsleep", V::SLEEP_BAND, V::SLEEP_BAND + 400));
+    // From the sleep band on, once asleep, nothing but sleep.
+    for (const auto& [name, n] : starts) {
+        if (n >= V::SLEEP_BAND + 400) {
+            EXPECT_EQ(name, "manSleep") << n;
+        }
+    }
 }
 
 }  // namespace

@@ -388,6 +388,35 @@ TEST_F(ModuleLoadingTest, AStoredModuleThisBuildCannotPlayIsAVisibleFailure) {
     }
 }
 
+TEST_F(ModuleLoadingTest, EveryProgressRestartsTheStallGuardsThirtySeconds) {
+    holdDownloads();
+    struct Counting : Listener {
+        using Listener::Listener;
+        int progress = 0;
+        void onLoad(uint64_t loaded, uint64_t total) override {
+            ++progress;
+            Listener::onLoad(loaded, total);
+        }
+    } l(log);
+    host->setGameWithId(6, url("/slots/quasmo.zip"), &l);
+    ASSERT_TRUE(pump([&] { return server.requests().size() == 1 && host->startedLoadTask()->downloading(); }));
+    ASSERT_TRUE(pump([&] { return l.progress >= 1; }));
+    // Each step: seconds without progress, then a few more bytes; the guard never runs out.
+    for (const double ms : {29000.0, 15000.0, 29999.0}) {
+        loop.advance(ms);
+        ASSERT_EQ(log.back(), "startLoad 6") << ms;
+        const int before = l.progress;
+        server.releaseSome(7);
+        ASSERT_TRUE(pump([&] { return l.progress > before; }));
+    }
+    // 73 s since the start, under 30 s since the last bytes; then the full 30 s without any.
+    loop.advance(29999);
+    EXPECT_EQ(log.back(), "startLoad 6");
+    loop.advance(1);
+    EXPECT_EQ(log.back(), "failed");
+    EXPECT_FALSE(fs::exists(root / "modules" / "Quasmo.tsm"));
+}
+
 TEST_F(ModuleLoadingTest, AStalledDownloadIsCancelledAndStoresNothingWhenTheRestArrives) {
     holdDownloads();
     Listener l(log);

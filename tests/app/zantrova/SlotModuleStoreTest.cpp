@@ -159,4 +159,27 @@ TEST_F(SlotModuleStoreTest, VersionStoreReplacesInPlaceAndSkipsMalformedEntries)
     EXPECT_EQ(SlotModuleStore::slotVersion(10), "b");
 }
 
+TEST_F(SlotModuleStoreTest, AModuleFileThatCannotBeWrittenLeavesTheVersionAsItWas) {
+    struct Case {
+        const char* what;
+        bool storedBefore;
+    };
+    for (const Case& c : {Case{"nothing stored before", false}, Case{"an earlier module stored", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "modules");
+        SlotModuleStore::removeSlotVersion(6);
+        if (c.storedBefore) {
+            ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+        }
+        const std::string version = SlotModuleStore::slotVersion(6);
+        // The module folder is taken by a plain file: no module file can be written there.
+        fs::remove_all(root / "modules");
+        std::ofstream(root / "modules") << "not a folder";
+        EXPECT_NE(store->store(6, moduleFor(6, "Quasmo New"), "http://h/q2"), "");
+        EXPECT_EQ(SlotModuleStore::slotVersion(6), version);
+        EXPECT_FALSE(store->isCurrent(6, "http://h/q2"));
+        fs::remove(root / "modules");
+    }
+}
+
 }  // namespace

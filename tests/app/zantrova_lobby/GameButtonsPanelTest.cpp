@@ -275,4 +275,34 @@ TEST_F(Column, ReportsWithoutAMachinePanelAreIgnored) {
     buttons->changeLineCount();
 }
 
+TEST_F(Column, AMainGameStateLeavesHelpForTheWinSetOrTheDefaultOne) {
+    wrapMachine();
+    struct Case {
+        int64_t win;
+        const BS* back;
+    };
+    for (const Case& c : {Case{120, &BS::MAIN_WIN}, Case{0, &BS::MAIN_DEFAULT}}) {
+        SCOPED_TRACE(c.win);
+        buttons->onChange(SlotState::BONUS_GAME, SlotState::MAIN_GAME);
+        seconds(1.1);
+        machine->enable(QuibloButtons::HELP);
+        down(buttons->infoButton());
+        up(buttons->infoButton());
+        machine->disable(QuibloButtons::HELP);
+        seconds(1.1);
+        ASSERT_EQ(&buttons->currentState(), &BS::INFO);
+        controller.win = c.win;
+        buttons->onChange(SlotState::MAIN_GAME, SlotState::MAIN_GAME);
+        seconds(1.1);
+        EXPECT_EQ(&buttons->currentState(), c.back);
+        // The help request went with it: HELP disabled again does not bring the help set back.
+        machine->enable(QuibloButtons::HELP);
+        machine->disable(QuibloButtons::HELP);
+        seconds(1.1);
+        EXPECT_EQ(&buttons->currentState(), c.back);
+        machine->enable(QuibloButtons::HELP);
+        controller.win = 0;
+    }
+}
+
 }  // namespace
