@@ -5,8 +5,6 @@
 #include <numbers>
 
 #include "app/slots/frame/IGameShell.h"
-#include "app/slots/frame/myCounter.h"
-#include "app/slots/frame/myText.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "app/view/zantrova/SlotContext.h"
 #include "runtime/clip/Clip.h"
@@ -16,6 +14,7 @@ namespace app {
 
 namespace {
 
+constexpr BonusStyle STYLE{BonusGameBB::MAX_PRIZE, "ROPE", 2, myText::RIGHT, false, 30, false, false};
 constexpr std::array<int, BonusGameBB::MAX_PRIZE> SWING_OFFSET{0, 18, 36, 72, 54};
 constexpr const char* HARD[] = {"anvil", "brick", "coconut"};
 
@@ -36,42 +35,95 @@ int64_t randomBelow(IGameShell* shell, int64_t n) {
 
 }  // namespace
 
-BonusGameBB::BonusGameBB(rt::Clip* clip, IGameShell* shell) : m_bonus(clip), m_main(shell) {
-    if (m_bonus) m_life = m_bonus->lifeToken();
-    m_counter = std::make_unique<myCounter>(shell);
-    m_counter->setSounds("move_num_bonus");
+BonusGameBB::BonusGameBB(rt::Clip* clip, IGameShell* shell) : BonusGameFamily(clip, shell, STYLE) {
     m_pos = child("pos");
     m_tamrik = m_pos ? m_pos->childClip("tamrik") : nullptr;
     m_body = m_pos ? m_pos->childClip("body") : nullptr;
     m_prize = child("prize");
-    for (int i = 1; i <= MAX_PRIZE; ++i) {
-        const std::string n = std::to_string(i);
-        m_ropes.push_back(child("rope" + n));
-        m_prizes.push_back(std::make_unique<myText>(child("prize" + n), 2, myText::RIGHT));
-    }
-    m_positions.assign(MAX_PRIZE, false);
-    m_clicks.listen(m_ropes, [this](int i) { pick(i, true); });
+    std::vector<rt::Clip*> ropes;
+    for (int i = 0; i < MAX_PRIZE; ++i) ropes.push_back(indexed("rope", i));
+    setPickClips(std::move(ropes));
 }
 
 BonusGameBB::~BonusGameBB() { remove(); }
 
 void BonusGameBB::remove() {
-    m_clicks.remove();
-    for (auto& p : m_prizes) p->remove();
-    m_prizes.clear();
-    if (m_counter) m_counter->remove();
-    m_ropes.clear();
     m_pos = m_tamrik = m_body = m_prize = nullptr;
-    m_bonus = nullptr;
-    m_life.reset();
-    m_main = nullptr;
-    m_mode = -1;
+    BonusGameFamily::remove();
 }
 
-bool BonusGameBB::alive() const { return m_bonus && !m_life.expired() && m_main; }
+void BonusGameBB::onReset() {
+    for (int i = 0; i < MAX_PRIZE; ++i) {
+        rt::Clip* r = rope(i);
+        if (!r) continue;
+        r->gotoAndPlay("swing");
+        if (SWING_OFFSET[static_cast<size_t>(i)] > 0)
+            r->gotoAndPlay(r->currentFrame() + SWING_OFFSET[static_cast<size_t>(i)]);
+        m_ropeFrames[static_cast<size_t>(i)] = r->currentFrame();
+        r->setVisible(true);
+    }
+    m_wait = 0;
+    m_select = -1;
+    if (m_pos) m_pos->gotoAndStop(1);
+    if (m_prize) m_prize->gotoAndStop("hide");
+    // One hit saved at most, whatever the flag's number: a second would end the picking anyway.
+    m_helmet = m_main->getFuse() > 0 ? 1 : 0;
+    mascot("blink", true, true);
+    m_mascotFrame = mascotFrame();
+    m_bodyFrame = m_body ? m_body->currentFrame() : 0;
+    m_idlePlaying = false;
+    m_lose = false;
+    for (int i = 0; i < MAX_PRIZE; ++i) prizeText(i).setTop(m_winRiseEnd);
+    m_object.clear();
+}
 
-rt::Clip* BonusGameBB::child(const std::string& name) const {
-    return m_bonus && !m_life.expired() ? m_bonus->childClip(name) : nullptr;
+void BonusGameBB::onReply() {
+    const auto zeros = std::count(m_wins.begin(), m_wins.end(), 0);
+    m_superBonus = m_wins.size() == MAX_PRIZE && zeros <= static_cast<int64_t>(m_helmet);
+}
+
+void BonusGameBB::hoverLook(int i, bool over) {
+    if (rt::Clip* r = rope(i)) r->setScaleX(over ? 1.6 : 1);
+}
+
+void BonusGameBB::onPick(int i, bool byClick) {
+    m_main->stopAllSounds();
+    if (byClick) m_main->playSound("button_click", 0.2);
+    if (m_pos) m_pos->gotoAndStop(i + 1);
+    mascot("pull", true, true);
+    if (m_body) m_body->gotoAndStop("hide");
+    m_baseFrame = m_mascotFrame = mascotFrame();
+    m_ropeState = NORMAL;
+    m_mode = OPEN;
+}
+
+// INIT, the count and the closing pause also run the idle step, before their own.
+void BonusGameBB::beforeStep() {
+    if (m_mode == INIT || m_mode == MOVE_WIN || m_mode == FINISH) idle();
+}
+
+void BonusGameBB::stepOwn() {
+    switch (m_mode) {
+        case OPEN: openUpdate(); break;
+        case END_OPEN: endOpen(); break;
+        case PRIZE: fallUpdate(); break;
+        case WIN: winUpdate(); break;
+        case SHOW_WIN: riseUpdate(); break;
+        case LOSE: loseUpdate(); break;
+        default: break;
+    }
+}
+
+void BonusGameBB::afterStep(int mode) {
+    if (mode >= 0 && mode != FINISH) ropeUpkeep();
+}
+
+void BonusGameBB::onCountBegin() { m_delay = 0; }
+
+void BonusGameBB::onCounted(int64_t left) { prizeText(m_select).setText(std::to_string(left)); }
+
+void BonusGameBB::onCountEnd() {
+    if (m_superBonus) m_main->playSound("sbns_music");
 }
 
 std::string BonusGameBB::look(const char* label) const { return std::string(label) + (m_helmet ? "F" : ""); }
@@ -90,102 +142,6 @@ bool BonusGameBB::mascotStopped() {
     const bool same = f == m_mascotFrame;
     m_mascotFrame = f;
     return same;
-}
-
-int64_t BonusGameBB::value() const { return BonusPicks::valueAt(m_wins, m_step); }
-
-void BonusGameBB::reset() {
-    if (!alive()) return;
-    BonusPicks::namePicks(m_main, "ROPE");
-    m_counter->setMultiplier(BonusPicks::totalBet(m_main));
-    m_counter->reset();
-    m_main->setWin(m_main->getWin());
-    m_clicks.removeHover();
-    for (int i = 0; i < MAX_PRIZE; ++i) {
-        rt::Clip* r = rope(i);
-        if (!r) continue;
-        r->setScaleX(1);
-        r->gotoAndPlay("swing");
-        if (SWING_OFFSET[static_cast<size_t>(i)] > 0)
-            r->gotoAndPlay(r->currentFrame() + SWING_OFFSET[static_cast<size_t>(i)]);
-        m_ropeFrames[static_cast<size_t>(i)] = r->currentFrame();
-        r->setVisible(true);
-    }
-    m_wait = 0;
-    m_delay = 0;
-    m_select = -1;
-    if (m_pos) m_pos->gotoAndStop(1);
-    if (m_prize) m_prize->gotoAndStop("hide");
-    // One hit saved at most, whatever the flag's number: a second would end the picking anyway.
-    m_helmet = m_main->getFuse() > 0 ? 1 : 0;
-    mascot("blink", true, true);
-    m_mascotFrame = mascotFrame();
-    m_bodyFrame = m_body ? m_body->currentFrame() : 0;
-    m_idlePlaying = false;
-    m_lose = false;
-    for (int i = 0; i < MAX_PRIZE; ++i) {
-        m_prizes[static_cast<size_t>(i)]->setText("");
-        m_prizes[static_cast<size_t>(i)]->setTop(m_winRiseEnd);
-        m_positions[static_cast<size_t>(i)] = true;
-    }
-    m_object.clear();
-    m_order.clear();
-    m_wins.clear();
-    m_step = 0;
-    m_superBonus = false;
-    m_mathReady = false;
-    m_main->send("BONS");
-    m_mode = INIT;
-}
-
-void BonusGameBB::onMath(const std::string& command, const std::string& text) {
-    if (!alive() || command != "BONS" || m_mode != INIT || m_mathReady) return;
-    if (!BonusPicks::takeValues(m_main, command, text, m_wins, m_mode)) return;
-    const auto zeros = std::count(m_wins.begin(), m_wins.end(), 0);
-    m_superBonus = m_wins.size() == MAX_PRIZE && zeros <= static_cast<int64_t>(m_helmet);
-    m_mathReady = true;
-}
-
-void BonusGameBB::offer() {
-    BonusPicks::offerClosed(m_main, m_positions);
-    if (!m_main->autoPlay()) m_clicks.listenHover(m_ropes, [this](int i, bool over) { hover(i, over); });
-    m_mode = WAIT;
-    m_delay = 0;
-}
-
-void BonusGameBB::hover(int i, bool over) {
-    if (!alive() || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)]) return;
-    if (rt::Clip* r = rope(i)) r->setScaleX(over ? 1.6 : 1);
-}
-
-void BonusGameBB::pick(int i, bool byClick) {
-    if (!alive() || !m_mathReady || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)])
-        return;
-    m_main->stopAllSounds();
-    if (byClick) m_main->playSound("button_click", 0.2);
-    m_positions[static_cast<size_t>(i)] = false;
-    m_select = i;
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) b->disableAll();
-    m_clicks.removeHover();
-    for (rt::Clip* r : m_ropes)
-        if (r) r->setScaleX(1);
-    if (m_pos) m_pos->gotoAndStop(i + 1);
-    mascot("pull", true, true);
-    if (m_body) m_body->gotoAndStop("hide");
-    m_baseFrame = m_mascotFrame = mascotFrame();
-    m_ropeState = NORMAL;
-    m_mode = OPEN;
-}
-
-void BonusGameBB::pickUpdate() {
-    int chosen = -1;
-    QuibloButtons* b = BonusPicks::panel(m_main);
-    for (int i = 0; i < MAX_PRIZE && chosen < 0; ++i) {
-        if (!m_positions[static_cast<size_t>(i)]) continue;
-        if (m_main->autoPlay() || (b && b->clicked(static_cast<uint32_t>(i)))) chosen = i;
-    }
-    if (chosen >= 0) pick(chosen, false);
-    else idle();
 }
 
 void BonusGameBB::openUpdate() {
@@ -279,7 +235,7 @@ void BonusGameBB::fallUpdate() {
 void BonusGameBB::winUpdate() {
     if (!mascotStopped()) return;
     mascot("tongue", true, true);
-    myText& p = *m_prizes[static_cast<size_t>(m_select)];
+    myText& p = prizeText(m_select);
     p.setText(std::to_string(value()));
     p.setTop(m_winRiseBegin);
     m_order.push_back(m_select);
@@ -291,9 +247,9 @@ void BonusGameBB::winUpdate() {
 
 void BonusGameBB::riseUpdate() {
     ++m_delay;
-    myText& p = *m_prizes[static_cast<size_t>(m_select)];
+    myText& p = prizeText(m_select);
     if (m_delay < 90) {
-        p.setTop(std::trunc(riseTop(m_delay, m_winRiseBegin, m_winRiseEnd)));
+        p.setTop(std::trunc(riseTop(static_cast<uint32_t>(m_delay), m_winRiseBegin, m_winRiseEnd)));
         return;
     }
     p.setTop(m_winRiseEnd);
@@ -321,32 +277,6 @@ void BonusGameBB::loseUpdate() {
     m_mascotFrame = mascotFrame();
     m_lose = true;
     m_mode = MOVE_WIN_BEGIN;
-}
-
-void BonusGameBB::moveWinUpdate() {
-    idle();
-    if (m_delay > 0) {
-        --m_delay;
-        return;
-    }
-    if (m_counter->src() > 0) {
-        if (m_counter->update()) {
-            m_prizes[static_cast<size_t>(m_select)]->setText(std::to_string(m_counter->src()));
-            m_main->setWin(m_counter->dst());
-        }
-        return;
-    }
-    if (m_order.empty()) {
-        if (m_superBonus) m_main->playSound("sbns_music");
-        m_delay = 60;
-        m_mode = FINISH;
-        return;
-    }
-    m_select = m_order.front();
-    m_order.erase(m_order.begin());
-    m_step = BonusPicks::nextWon(m_wins, m_step);
-    m_counter->set(value(), m_main->getWin());
-    m_delay = 30;
 }
 
 void BonusGameBB::idle() {
@@ -387,40 +317,6 @@ void BonusGameBB::ropeUpkeep() {
         if (i != m_select && r->currentFrame() == last) r->gotoAndPlay("swing");
         last = r->currentFrame();
     }
-}
-
-void BonusGameBB::update() {
-    if (!alive()) return;
-    const int mode = m_mode;
-    switch (mode) {
-        case INIT:
-            idle();
-            if (m_mathReady) offer();
-            break;
-        case WAIT: pickUpdate(); break;
-        case OPEN: openUpdate(); break;
-        case END_OPEN: endOpen(); break;
-        case PRIZE: fallUpdate(); break;
-        case WIN: winUpdate(); break;
-        case SHOW_WIN: riseUpdate(); break;
-        case LOSE: loseUpdate(); break;
-        case MOVE_WIN_BEGIN:
-            m_step = -1;
-            m_main->send("GETW");
-            m_counter->reset();
-            m_delay = 0;
-            m_mode = MOVE_WIN;
-            break;
-        case MOVE_WIN: moveWinUpdate(); break;
-        case FINISH:
-            idle();
-            if (--m_delay > 0) return;
-            m_mode = -1;
-            m_main->setGame(m_superBonus ? IGameShell::SUPER : IGameShell::MAIN);
-            return;
-        default: return;
-    }
-    if (alive()) ropeUpkeep();
 }
 
 }  // namespace app

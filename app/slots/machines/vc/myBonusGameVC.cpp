@@ -7,7 +7,6 @@
 #include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/MathLine.h"
 #include "app/slots/frame/myCounter.h"
-#include "app/slots/frame/myText.h"
 #include "app/slots/machines/vc/myManVC.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "app/view/zantrova/SlotContext.h"
@@ -17,7 +16,7 @@ namespace app {
 
 namespace {
 
-using B = QuibloButtons;
+constexpr BonusStyle STYLE{myBonusGameVC::MAX_PRIZE, "BOX", 2, myText::CENTER, false, 0, false, true};
 
 // Digits only, at most `digits` of them.
 bool isDigits(const std::string& s, size_t digits) {
@@ -65,50 +64,31 @@ const char* myBonusGameVC::itemLabel(int64_t value) {
 
 int64_t myBonusGameVC::toolBets(int64_t value) { return value >= 1 && value <= 3 ? value + 1 : 0; }
 
-myBonusGameVC::myBonusGameVC(rt::Clip* clip, IGameShell* shell) : m_bonus(clip), m_main(shell) {
-    if (m_bonus) m_life = m_bonus->lifeToken();
-    m_counter = std::make_unique<myCounter>(shell);
-    m_counter->setSounds("move_num_bonus");
+myBonusGameVC::myBonusGameVC(rt::Clip* clip, IGameShell* shell) : BonusGameFamily(clip, shell, STYLE) {
     m_man = std::make_unique<myManVC>(child("man"), shell ? shell->context().random : nullptr);
-    for (int i = 1; i <= MAX_PRIZE; ++i) {
-        const std::string n = std::to_string(i);
-        m_boxes.push_back(child("box" + n));
-        m_boxTops.push_back(m_boxes.back() ? m_boxes.back()->y() : 0);
-        m_backs.push_back(child("back" + n));
-        m_prizes.push_back(std::make_unique<myText>(child("prize" + n), 2, myText::CENTER));
+    std::vector<rt::Clip*> boxes;
+    for (int i = 0; i < MAX_PRIZE; ++i) {
+        boxes.push_back(indexed("box", i));
+        m_boxTops.push_back(boxes.back() ? boxes.back()->y() : 0);
+        m_backs.push_back(indexed("back", i));
     }
-    for (int i = 1; i <= INDICATORS; ++i) {
-        m_inds.push_back(child("ind" + std::to_string(i)));
-        m_indPrizes.push_back(std::make_unique<myText>(child("indPrize" + std::to_string(i)), 5, myText::CENTER));
+    for (int i = 0; i < INDICATORS; ++i) {
+        m_inds.push_back(indexed("ind", i));
+        m_indPrizes.push_back(std::make_unique<myText>(indexed("indPrize", i), 5, myText::CENTER));
     }
-    m_positions.assign(MAX_PRIZE, false);
-    m_clicks.listen(m_boxes, [this](int i) { pick(i, true); });
+    setPickClips(std::move(boxes));
 }
 
 myBonusGameVC::~myBonusGameVC() { remove(); }
 
 void myBonusGameVC::remove() {
-    m_clicks.remove();
-    for (auto& p : m_prizes) p->remove();
     for (auto& p : m_indPrizes) p->remove();
-    m_prizes.clear();
     m_indPrizes.clear();
     if (m_man) m_man->remove();
-    if (m_counter) m_counter->remove();
-    m_boxes.clear();
-    m_boxTops.clear();
     m_backs.clear();
+    m_boxTops.clear();
     m_inds.clear();
-    m_bonus = nullptr;
-    m_life.reset();
-    m_main = nullptr;
-    m_mode = -1;
-}
-
-bool myBonusGameVC::alive() const { return m_bonus && !m_life.expired() && m_main && !m_prizes.empty(); }
-
-rt::Clip* myBonusGameVC::child(const std::string& name) const {
-    return m_bonus && !m_life.expired() ? m_bonus->childClip(name) : nullptr;
+    BonusGameFamily::remove();
 }
 
 bool myBonusGameVC::waited() {
@@ -117,16 +97,7 @@ bool myBonusGameVC::waited() {
     return false;
 }
 
-void myBonusGameVC::reset() {
-    if (!alive()) return;
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-        b->disableAll();
-        b->resetAllNames();
-        const uint32_t ids[] = {B::LINE1, B::LINE3, B::LINE5, B::LINE7, B::LINE9};
-        for (uint32_t i = 0; i < MAX_PRIZE; ++i) b->setName(ids[i], "BOX", std::to_string(i + 1));
-    }
-    m_main->setWin(m_main->getWin());
-    unhover();
+void myBonusGameVC::onReset() {
     m_man->reset();
     for (int i = 0; i < MAX_PRIZE; ++i) {
         if (rt::Clip* c = box(i)) {
@@ -136,8 +107,6 @@ void myBonusGameVC::reset() {
             if (c->currentLabel() == play) c->gotoAndPlay(c->currentFrame() + 6 * i);
         }
         if (rt::Clip* c = back(i)) c->gotoAndStop("hide");
-        m_prizes[static_cast<size_t>(i)]->setText("");
-        m_positions[static_cast<size_t>(i)] = true;
     }
     for (int i = 0; i < INDICATORS; ++i) {
         if (rt::Clip* c = ind(i)) c->gotoAndStop(1);
@@ -145,19 +114,9 @@ void myBonusGameVC::reset() {
         m_indLvl[static_cast<size_t>(i)] = 0;
         m_indTotals[static_cast<size_t>(i)] = 0;
     }
-    m_order.clear();
-    m_wins.clear();
-    m_step = 0;
-    m_delay = 0;
-    m_counted = -1;
-    m_mathReady = false;
-    m_counter->reset();
-    m_main->send("BONS");
-    m_mode = INIT;
 }
 
-void myBonusGameVC::onMath(const std::string& command, const std::string& text) {
-    if (!alive() || command != "BONS" || m_mode != INIT || m_mathReady) return;
+bool myBonusGameVC::readReply(const std::string& text) {
     const auto fields = MathLine::fields(text);
     std::array<Indicator, INDICATORS> inds;
     std::vector<int64_t> wins;
@@ -176,7 +135,7 @@ void myBonusGameVC::onMath(const std::string& command, const std::string& text) 
     if (!ok) {
         m_mode = -1;
         m_main->error(BONS_ERROR);
-        return;
+        return false;
     }
     for (int i = 0; i < INDICATORS; ++i) {
         const Indicator& d = inds[static_cast<size_t>(i)];
@@ -186,43 +145,17 @@ void myBonusGameVC::onMath(const std::string& command, const std::string& text) 
         m_indPrizes[static_cast<size_t>(i)]->setText(d.shown);
     }
     m_wins = std::move(wins);
-    m_mathReady = true;
+    return true;
 }
 
-int64_t myBonusGameVC::value() const { return BonusPicks::valueAt(m_wins, m_step); }
-
-void myBonusGameVC::offer() {
-    if (!m_main->autoPlay()) {
-        if (QuibloButtons* b = BonusPicks::panel(m_main)) {
-            for (int i = 0; i < MAX_PRIZE; ++i)
-                if (m_positions[static_cast<size_t>(i)]) b->enable(static_cast<uint32_t>(i));
-        }
-        m_clicks.listenHover(m_boxes, [this](int i, bool over) { hover(i, over); });
-    }
-    m_mode = WAIT;
-    m_delay = 0;
-}
-
-void myBonusGameVC::hover(int i, bool over) {
-    if (!alive() || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)]) return;
+void myBonusGameVC::hoverLook(int i, bool over) {
     if (rt::Clip* c = box(i)) c->setY(m_boxTops[static_cast<size_t>(i)] - (over ? HOVER_LIFT : 0));
 }
 
-void myBonusGameVC::unhover() {
-    m_clicks.removeHover();
-    for (int i = 0; i < MAX_PRIZE; ++i)
-        if (rt::Clip* c = box(i)) c->setY(m_boxTops[static_cast<size_t>(i)]);
-}
-
-void myBonusGameVC::pick(int i, bool byClick) {
-    if (!alive() || !m_mathReady || m_mode != WAIT || i < 0 || i >= MAX_PRIZE || !m_positions[static_cast<size_t>(i)])
-        return;
+void myBonusGameVC::onPick(int i, bool byClick) {
     if (byClick) m_main->playSound("button_click", 0.2);
-    m_positions[static_cast<size_t>(i)] = false;
-    if (QuibloButtons* b = BonusPicks::panel(m_main)) b->disableAll();
-    unhover();
     m_man->wakeUp();
-    m_select = m_box = i;
+    m_box = i;
     m_mode = OPEN;
 }
 
@@ -241,13 +174,13 @@ void myBonusGameVC::openUpdate() {
 }
 
 void myBonusGameVC::winUpdate() {
-    m_prizes[static_cast<size_t>(m_box)]->setText(std::to_string(m_value));
+    prizeText(m_box).setText(std::to_string(m_value));
     if (rt::Clip* c = back(m_box)) c->gotoAndStop("show");
     m_main->playSound("bonus_win");
     ++m_step;
     m_order.push_back(m_box);
     if (toolBets(m_value) > 0) {
-        m_select = static_cast<int>(m_value - 1);
+        m_ind = static_cast<int>(m_value - 1);
         m_delay = 60;
         m_mode = PRIZE;
         return;
@@ -256,15 +189,15 @@ void myBonusGameVC::winUpdate() {
 }
 
 // The next pick after a pause, or the counting once every box is open.
-void myBonusGameVC::afterPick(uint32_t delay) {
+void myBonusGameVC::afterPick(int delay) {
     m_delay = delay;
     m_mode = m_step >= MAX_PRIZE ? MOVE_WIN_BEGIN : SHOW_WIN;
 }
 
 void myBonusGameVC::prizeUpdate() {
-    const auto s = static_cast<size_t>(m_select);
+    const auto s = static_cast<size_t>(m_ind);
     ++m_indLvl[s];
-    if (rt::Clip* c = ind(m_select)) c->gotoAndStop(static_cast<int>(1 + m_indLvl[s]));
+    if (rt::Clip* c = ind(m_ind)) c->gotoAndStop(static_cast<int>(1 + m_indLvl[s]));
     m_indPrizes[s]->setText(std::to_string(m_indTotals[s]));
     m_main->playSound("bonus_ind");
     if (m_indLvl[s] >= FULL) {
@@ -278,7 +211,7 @@ void myBonusGameVC::prizeUpdate() {
 
 void myBonusGameVC::moveIndWinUpdate() {
     if (!waited()) return;
-    const auto s = static_cast<size_t>(m_select);
+    const auto s = static_cast<size_t>(m_ind);
     if (m_counter->update()) {
         m_indPrizes[s]->setText(std::to_string(m_counter->src()));
         m_main->setWin(m_counter->dst());
@@ -286,61 +219,12 @@ void myBonusGameVC::moveIndWinUpdate() {
     if (m_counter->src() > 0) return;
     m_indLvl[s] = 0;
     m_indTotals[s] = 0;
-    if (rt::Clip* c = ind(m_select)) c->gotoAndStop(1);
+    if (rt::Clip* c = ind(m_ind)) c->gotoAndStop(1);
     m_mode = m_step >= MAX_PRIZE ? MOVE_WIN_BEGIN : INIT;
 }
 
-void myBonusGameVC::moveWinUpdate() {
-    if (!waited()) return;
-    if (m_counter->src() > 0) {
-        if (m_counter->update()) {
-            const int64_t left = m_counter->src();
-            m_main->setWin(m_counter->dst());
-            if (left > 0) {
-                m_prizes[static_cast<size_t>(m_counted)]->setText(std::to_string(left));
-            } else {
-                m_prizes[static_cast<size_t>(m_counted)]->setText("");
-                m_delay = 12;
-            }
-        }
-        return;
-    }
-    if (m_counted >= 0) {
-        if (rt::Clip* c = back(m_counted)) c->gotoAndStop("hide");
-        if (rt::Clip* c = box(m_counted)) c->gotoAndStop("hide");
-        m_counted = -1;
-    }
-    if (m_order.empty()) {
-        m_delay = 60;
-        m_mode = FINISH;
-        return;
-    }
-    m_counted = m_order.front();
-    m_order.erase(m_order.begin());
-    do {
-        ++m_step;
-    } while (m_step < static_cast<int>(m_wins.size()) && m_wins[static_cast<size_t>(m_step)] <= 0);
-    m_counter->set(value(), m_main->getWin());
-}
-
-void myBonusGameVC::update() {
-    if (!alive()) return;
+void myBonusGameVC::stepOwn() {
     switch (m_mode) {
-        case INIT:
-            if (m_mathReady) offer();
-            break;
-        case WAIT: {
-            QuibloButtons* b = BonusPicks::panel(m_main);
-            for (int i = 0; i < MAX_PRIZE; ++i) {
-                if (!m_positions[static_cast<size_t>(i)]) continue;
-                const auto id = static_cast<uint32_t>(i);
-                if (m_main->autoPlay() || (b && b->clicked(id) && b->isEnabled(id))) {
-                    pick(i, false);
-                    break;
-                }
-            }
-            break;
-        }
         case OPEN: openUpdate(); break;
         case END_OPEN: {
             rt::Clip* c = box(m_box);
@@ -377,28 +261,40 @@ void myBonusGameVC::update() {
             m_counter->reset();
             m_counter->setMultiplier(1);
             m_counter->setAccelerate(true);
-            m_counter->set(m_indTotals[static_cast<size_t>(m_select)], m_main->getWin());
+            m_counter->set(m_indTotals[static_cast<size_t>(m_ind)], m_main->getWin());
             m_mode = MOVE_IND_WIN;
             break;
         case MOVE_IND_WIN: moveIndWinUpdate(); break;
-        case MOVE_WIN_BEGIN:
-            m_step = -1;
-            m_counted = -1;
-            m_main->send("GETW");
-            m_counter->reset();
-            m_counter->setMultiplier(multiplier(m_main->getTotalBet()));
-            m_counter->setAccelerate(false);
-            m_mode = MOVE_WIN;
-            break;
-        case MOVE_WIN: moveWinUpdate(); break;
-        case FINISH:
-            if (!waited()) return;
-            m_mode = -1;
-            m_main->setGame(m_main->secondBonus() ? IGameShell::SUPER : IGameShell::MAIN);
-            return;
-        default: return;
+        default: break;
     }
-    if (alive()) m_man->step();
 }
+
+void myBonusGameVC::afterStep(int mode) {
+    if (mode >= 0 && mode != FINISH) m_man->step();
+}
+
+void myBonusGameVC::onCountBegin() {
+    m_counter->setMultiplier(multiplier(m_main->getTotalBet()));
+    m_counter->setAccelerate(false);
+}
+
+void myBonusGameVC::onCounted(int64_t left) {
+    if (left > 0) {
+        prizeText(m_select).setText(std::to_string(left));
+    } else {
+        prizeText(m_select).setText("");
+        m_delay = 12;
+    }
+}
+
+void myBonusGameVC::onValueCounted(int object) {
+    if (rt::Clip* c = back(object)) c->gotoAndStop("hide");
+    if (rt::Clip* c = box(object)) c->gotoAndStop("hide");
+}
+
+// The pause is counted down on the steps before the one that leaves.
+int myBonusGameVC::finishPause() const { return 61; }
+
+int myBonusGameVC::nextScreen() const { return m_main->secondBonus() ? IGameShell::SUPER : IGameShell::MAIN; }
 
 }  // namespace app
