@@ -1,5 +1,7 @@
 #include "app/slots/frame/BonusGameFamily.h"
 
+#include <algorithm>
+
 #include "app/slots/frame/IGameShell.h"
 #include "app/slots/frame/myCounter.h"
 #include "app/view/zantrova/QuibloButtons.h"
@@ -72,6 +74,9 @@ void BonusGameFamily::reset() {
     m_counting = false;
     m_superBonus = false;
     m_mathReady = false;
+    const uint64_t fuse = m_main->getFuse();
+    m_fuse =
+        m_style.fuse == BonusStyle::Fuse::AboveZero ? fuse > 0 : m_style.fuse == BonusStyle::Fuse::One && fuse == 1;
     onReset();
     if (!alive()) return;
     m_main->send("BONS");
@@ -80,6 +85,11 @@ void BonusGameFamily::reset() {
 
 bool BonusGameFamily::readReply(const std::string& text) {
     return BonusPicks::takeValues(m_main, "BONS", text, m_wins, m_mode);
+}
+
+void BonusGameFamily::onReply() {
+    const auto won = std::count_if(m_wins.begin(), m_wins.end(), [](int64_t v) { return v > 0; });
+    m_superBonus = won + (m_fuse ? 1 : 0) >= m_style.picks;
 }
 
 void BonusGameFamily::onMath(const std::string& command, const std::string& text) {

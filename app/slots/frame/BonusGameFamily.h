@@ -19,6 +19,8 @@ class myCounter;
 
 // Where a machine's pick game differs from the family's in plain values.
 struct BonusStyle {
+    // How the shell's fuse at the start reads: a saving token for one loss, or none.
+    enum class Fuse { None, AboveZero, One };
     int picks = 4;             // objects 0 to picks - 1, picked by buttons 0 to picks - 1
     const char* word = "";     // LINE1 to LINE9 named with it and the numbers 1 to 5
     uint32_t prizeDigits = 2;  // the prize displays "prize1" .. , one per object
@@ -27,6 +29,7 @@ struct BonusStyle {
     int countPause = 30;            // frames before each value is counted
     bool idleBeforePick = false;    // the idle step runs before the pick is looked for
     bool pickNeedsEnabled = false;  // a held button picks only while it is enabled
+    Fuse fuse = Fuse::None;
 };
 
 // The pick bonus games of the built-in machines. The "BONS" reply gives every pick's value (in
@@ -48,6 +51,8 @@ public:
 
     int mode() const { return m_mode; }
     bool superBonus() const { return m_superBonus; }
+    // The fuse's token, while it has not saved a loss.
+    bool fuse() const { return m_fuse; }
     int select() const { return m_select; }
     const std::vector<int>& order() const { return m_order; }
 
@@ -60,8 +65,9 @@ protected:
     // The reply read into the values; false (after the error recovery has begun) when it
     // cannot be played.
     virtual bool readReply(const std::string& text);
-    // The reply was read: the super rule.
-    virtual void onReply() {}
+    // The reply was read: the super rule. The super game follows when the won values and the
+    // fuse's token together make one per object.
+    virtual void onReply();
     // The offer of a pick, before the buttons are enabled.
     virtual void onOffer() {}
     // A frame of WAIT without a pick.
@@ -116,6 +122,7 @@ protected:
     std::vector<bool> m_positions;
     std::vector<int> m_order;
     bool m_superBonus = false;
+    bool m_fuse = false;
 
 private:
     void offer();

@@ -14,7 +14,8 @@ namespace app {
 
 namespace {
 
-constexpr BonusStyle STYLE{myBonusGameOT::MAX_PRIZE, "SAFE", 2, myText::CENTER, false, 30, false, false};
+constexpr BonusStyle STYLE{myBonusGameOT::MAX_PRIZE,   "SAFE", 2, myText::CENTER, false, 30, false, false,
+                           BonusStyle::Fuse::AboveZero};
 
 constexpr auto go = &BonusPicks::go;
 constexpr auto is = &BonusPicks::at;
@@ -52,7 +53,6 @@ void myBonusGameOT::remove() {
 std::string myBonusGameOT::withFuse(const char* label) const { return std::string(label) + (m_fuse ? "F" : ""); }
 
 void myBonusGameOT::onReset() {
-    m_fuse = m_main->getFuse() > 0;
     m_manWait->reset(withFuse("drive2"));
     go(child("man"), "hide", false);
     go(child("shadow"), "on", false);
@@ -61,11 +61,6 @@ void myBonusGameOT::onReset() {
         go(item(i), "dynamite", false);
     }
     m_blinkDelay = 0;
-}
-
-void myBonusGameOT::onReply() {
-    const auto won = std::count_if(m_wins.begin(), m_wins.end(), [](int64_t v) { return v > 0; });
-    m_superBonus = won + (m_fuse ? 1 : 0) >= 4;
 }
 
 void myBonusGameOT::onOffer() {

@@ -24,11 +24,8 @@ public:
 
     void remove() override;
 
-    bool fuse() const { return m_fuse; }
-
 protected:
     void onReset() override;
-    void onReply() override;
     void onOffer() override;
     void idle() override;
     void hoverLook(int i, bool over) override;
@@ -47,7 +44,6 @@ private:
     std::unique_ptr<myAnimation> m_manWait;
     std::vector<rt::Clip*> m_items;
     std::vector<double> m_safeTops;
-    bool m_fuse = false;
     uint32_t m_prevBlink = 0;
     int m_blinkDelay = 0;
     bool m_blowing = false;

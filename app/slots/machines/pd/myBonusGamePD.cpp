@@ -12,7 +12,8 @@ namespace app {
 
 namespace {
 
-constexpr BonusStyle STYLE{myBonusGamePD::MAX_PRIZE, "TROLLEY", 6, myText::CENTER, true, 0, true, false};
+constexpr BonusStyle STYLE{myBonusGamePD::MAX_PRIZE, "TROLLEY", 6, myText::CENTER, true, 0, true, false,
+                           BonusStyle::Fuse::One};
 
 constexpr auto go = &BonusPicks::go;
 constexpr auto at = &BonusPicks::at;
@@ -43,7 +44,6 @@ void myBonusGamePD::showStartWin() {
 }
 
 void myBonusGamePD::onReset() {
-    m_fuse = m_main->getFuse() == 1;
     for (int i = 0; i < MAX_PRIZE; ++i) {
         go(indexed("item", i), "glare", false);
         go(indexed("lever", i), "wait", false);
@@ -54,11 +54,6 @@ void myBonusGamePD::onReset() {
         if (rt::Clip* t = indexed("item", m_position)) m->setX(t->x() - MASCOT_OFFSET);
     m_pellidor->setSuffix(m_fuse ? "U" : "");
     m_pellidor->playLooping("blink,upRight,upLeft,_wait_,blink");
-}
-
-void myBonusGamePD::onReply() {
-    const auto won = std::count_if(m_wins.begin(), m_wins.end(), [](int64_t v) { return v > 0; });
-    m_superBonus = won + (m_fuse ? 1 : 0) >= 5;
 }
 
 void myBonusGamePD::onOffer() {

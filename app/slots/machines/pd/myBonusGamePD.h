@@ -24,14 +24,12 @@ public:
 
     void remove() override;
 
-    bool fuse() const { return m_fuse; }
     int position() const { return m_position; }
     const myAnimation& mascot() const { return *m_pellidor; }
 
 protected:
     void showStartWin() override;
     void onReset() override;
-    void onReply() override;
     void onOffer() override;
     void idle() override;
     void hoverLook(int i, bool over) override;
@@ -46,7 +44,6 @@ private:
 
     std::unique_ptr<myAnimation> m_pellidor;
     int m_position = 2;
-    bool m_fuse = false;
     bool m_mud = false;  // the lose presentation has shown the mud
 };
 
