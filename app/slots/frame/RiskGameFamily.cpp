@@ -4,7 +4,9 @@
 #include "app/slots/frame/IMsgBox.h"
 #include "app/slots/frame/MathLine.h"
 #include "app/view/zantrova/QuibloButtons.h"
+#include "app/view/zantrova/SlotContext.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/core/Random.h"
 #include "runtime/core/Trace.h"
 
 namespace app {
@@ -204,6 +206,29 @@ void RiskGameFamily::onMath(const std::string& command, const std::string& text)
 RiskGameFamily::Outcome RiskGameFamily::outcome() const {
     if (!m_winChanged) return Outcome::Forward;
     return m_main && m_main->getWin() > 0 ? Outcome::Won : Outcome::Lost;
+}
+
+bool RiskGameFamily::revealStep(bool winSound, bool forwardSound) {
+    if (!countedWithReply()) return false;
+    sound("risk_open");
+    if (winSound && outcome() == Outcome::Won) sound("risk_win");
+    if (forwardSound && outcome() == Outcome::Forward) sound("risk_forward");
+    revealChosen();
+    return true;
+}
+
+const char* RiskGameFamily::byOutcome(Outcome o, const char* won, const char* lost, const char* forward) {
+    switch (o) {
+        case Outcome::Won: return won;
+        case Outcome::Lost: return lost;
+        case Outcome::Forward: return forward;
+    }
+    return forward;
+}
+
+int64_t RiskGameFamily::draw(int64_t lo, int64_t hi) const {
+    rt::Random* r = m_main ? m_main->context().random : nullptr;
+    return r ? r->nextInt(lo, hi) : lo;
 }
 
 void RiskGameFamily::revealChosen() {

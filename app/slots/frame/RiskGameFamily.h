@@ -108,6 +108,14 @@ protected:
     // WAIT_PRIZE for the frames given, then the round's end. False in any other mode.
     bool stepOthersAndPrize(int prizeFrames);
     void sound(const char* label);
+    // OPEN_CARD's reveal: once the counter and the reply allow, "risk_open", the outcome's sound
+    // where the machine tells it here ("risk_win", "risk_forward") and the chosen card face up;
+    // false until then.
+    bool revealStep(bool winSound, bool forwardSound);
+    // The text for the round's outcome.
+    static const char* byOutcome(Outcome o, const char* won, const char* lost, const char* forward);
+    // A whole number from lo to hi drawn from the machine's random source; lo without one.
+    int64_t draw(int64_t lo, int64_t hi) const;
 
     IGameShell* m_main;
     rt::Clip* m_risk;

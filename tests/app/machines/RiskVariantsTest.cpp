@@ -8,7 +8,10 @@
 
 #include "app/slots/frame/IMsgBox.h"
 #include "app/slots/frame/MathLine.h"
-#include "app/slots/frame/RiskGameVariants.h"
+#include "app/slots/machines/bb/RiskGameBB.h"
+#include "app/slots/machines/pd/myRiskGamePD.h"
+#include "app/slots/machines/tz/myRiskGameTZ.h"
+#include "app/slots/machines/vc/myRiskGameVC.h"
 #include "runtime/clip/Clip.h"
 #include "tests/app/slots_frame/WidgetShell.h"
 

@@ -3,8 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "app/slots/frame/ScreenVariants.h"
-#include "app/slots/frame/myMsgBoxPD.h"
+#include "app/slots/machines/bb/HelpBB.h"
+#include "app/slots/machines/bb/MsgBoxBB.h"
+#include "app/slots/machines/pd/myHelpPD.h"
+#include "app/slots/machines/pd/myMsgBoxPD.h"
+#include "app/slots/machines/tz/myHelpTZ.h"
+#include "app/slots/machines/tz/myMsgBoxTZ.h"
+#include "app/slots/machines/vc/myHelpVC.h"
+#include "app/slots/machines/vc/myMsgBoxVC.h"
 #include "runtime/clip/Clip.h"
 #include "tests/app/slots_frame/WidgetShell.h"
 

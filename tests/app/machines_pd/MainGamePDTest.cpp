@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/slots/frame/myMsgBoxPD.h"
 #include "app/slots/machines/pd/MainPD.h"
 #include "app/slots/machines/pd/myMainGamePD.h"
+#include "app/slots/machines/pd/myMsgBoxPD.h"
 #include "runtime/clip/ArtSymbol.h"
 #include "tests/app/machines/FamilyWorld.h"
 

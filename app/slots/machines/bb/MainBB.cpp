@@ -1,9 +1,10 @@
 #include "app/slots/machines/bb/MainBB.h"
 
-#include "app/slots/frame/RiskGameVariants.h"
-#include "app/slots/frame/ScreenVariants.h"
 #include "app/slots/machines/bb/BonusGameBB.h"
+#include "app/slots/machines/bb/HelpBB.h"
 #include "app/slots/machines/bb/MainGameBB.h"
+#include "app/slots/machines/bb/MsgBoxBB.h"
+#include "app/slots/machines/bb/RiskGameBB.h"
 #include "app/slots/machines/bb/SuperGameBB.h"
 
 namespace app {

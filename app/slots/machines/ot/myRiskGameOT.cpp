@@ -33,26 +33,15 @@ void myRiskGameOT::afterStep() { m_manWait->update(); }
 
 void myRiskGameOT::stepRound() {
     switch (m_mode) {
-        case OPEN_CARD: {
-            if (!countedWithReply()) return;
-            sound("risk_open");
-            m_manWait->clearQuery().setSuffix(fuse());
-            switch (outcome()) {
-                case Outcome::Won:
-                    m_manWait->setSequence("win").play();
-                    sound("risk_win");
-                    break;
-                case Outcome::Lost: m_manWait->setSequence("lose").play(); break;
-                case Outcome::Forward:
-                    m_manWait->setSequence("forward").play();
-                    sound("risk_forward");
-                    break;
-            }
-            revealChosen();
+        case OPEN_CARD:
+            if (!revealStep(true, true)) return;
+            m_manWait->clearQuery()
+                .setSuffix(fuse())
+                .setSequence(byOutcome(outcome(), "win", "lose", "forward"))
+                .play();
             wait(SAY_DELAY);
             setMode(WAIT_SAY);
             break;
-        }
         case WAIT_SAY:
             if (!counted()) return;
             wait(SHOW_DELAY);

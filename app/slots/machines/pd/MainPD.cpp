@@ -1,10 +1,10 @@
 #include "app/slots/machines/pd/MainPD.h"
 
-#include "app/slots/frame/RiskGameVariants.h"
-#include "app/slots/frame/ScreenVariants.h"
-#include "app/slots/frame/myMsgBoxPD.h"
 #include "app/slots/machines/pd/myBonusGamePD.h"
+#include "app/slots/machines/pd/myHelpPD.h"
 #include "app/slots/machines/pd/myMainGamePD.h"
+#include "app/slots/machines/pd/myMsgBoxPD.h"
+#include "app/slots/machines/pd/myRiskGamePD.h"
 #include "app/slots/machines/pd/mySuperGamePD.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/slots/frame/myMsgBoxPD.h"
+#include "app/slots/machines/pd/myMsgBoxPD.h"
 
 #include <cmath>
 

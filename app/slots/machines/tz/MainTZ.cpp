@@ -1,9 +1,10 @@
 #include "app/slots/machines/tz/MainTZ.h"
 
-#include "app/slots/frame/RiskGameVariants.h"
-#include "app/slots/frame/ScreenVariants.h"
 #include "app/slots/machines/tz/myBonusGameTZ.h"
+#include "app/slots/machines/tz/myHelpTZ.h"
 #include "app/slots/machines/tz/myMainGameTZ.h"
+#include "app/slots/machines/tz/myMsgBoxTZ.h"
+#include "app/slots/machines/tz/myRiskGameTZ.h"
 
 namespace app {
 

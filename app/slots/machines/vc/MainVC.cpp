@@ -1,9 +1,10 @@
 #include "app/slots/machines/vc/MainVC.h"
 
-#include "app/slots/frame/RiskGameVariants.h"
-#include "app/slots/frame/ScreenVariants.h"
 #include "app/slots/machines/vc/myBonusGameVC.h"
+#include "app/slots/machines/vc/myHelpVC.h"
 #include "app/slots/machines/vc/myMainGameVC.h"
+#include "app/slots/machines/vc/myMsgBoxVC.h"
+#include "app/slots/machines/vc/myRiskGameVC.h"
 #include "app/slots/machines/vc/mySuperGameVC.h"
 
 namespace app {
