@@ -90,6 +90,7 @@ MainGameFamily::MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values
         m_lines.push_back(lines ? lines->childClip("line" + std::to_string(i)) : nullptr);
         m_nums.push_back(clip(("num" + std::to_string(i)).c_str()));
     }
+    m_winCells = WinCells(clip("winCells"));
     m_counter = std::make_unique<myCounter>(m_main);
     m_counter->setAccelerate(true);
     m_counter->setSounds("move_num_0", "move_num_1", "move_num_2", "move_num_3");
@@ -141,6 +142,7 @@ void MainGameFamily::remove() {
     m_counter.reset();
     m_lines.clear();
     m_nums.clear();
+    m_winCells.remove();
     m_elements.clear();
     m_winLines.clear();
     m_bonusWait.clear();
@@ -512,6 +514,12 @@ void MainGameFamily::showWinUpdate() {
             setWin(before > std::numeric_limits<int64_t>::max() - amount ? std::numeric_limits<int64_t>::max()
                                                                          : before + amount);
             m_win = true;
+            m_winCells.show(item, [this](int reel, int row) {
+                const rt::Clip* c =
+                    m_rails[static_cast<size_t>(reel)] ? m_rails[static_cast<size_t>(reel)]->clipAt(row) : nullptr;
+                // Only a cell standing still on a symbol's own frame tells its symbol.
+                return c && c->currentFrame() <= 9 ? myRail::symbolOf(c) : -1;
+            });
             mascotLineWin();
             showLineItem(item, at, line, amount);
             sound("main_win_line_" + std::to_string(m_lineShow + 1));
@@ -673,6 +681,7 @@ void MainGameFamily::resetLines() {
         if (m_lines[i]) m_lines[i]->gotoAndStop(inPlay ? 2 : 3);
         if (num) num->gotoAndStop(inPlay ? 1 : 2);
     }
+    m_winCells.hide();
     m_winLines.clear();
 }
 

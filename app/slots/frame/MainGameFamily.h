@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/slots/frame/IMainGame.h"
+#include "app/slots/frame/WinCells.h"
 #include "app/slots/frame/myCounter.h"
 #include "app/slots/frame/myRail.h"
 
@@ -90,6 +91,7 @@ public:
     int mode() const { return m_mode; }
     int64_t minBet() const { return m_minBet; }
     const std::vector<int>& winLines() const { return m_winLines; }
+    const WinCells& winCells() const { return m_winCells; }
     myRail* rail(int i) const { return i >= 0 && i < 5 ? m_rails[static_cast<size_t>(i)].get() : nullptr; }
     const myCounter* counter() const { return m_counter.get(); }
     const Values& values() const { return m_values; }
@@ -194,6 +196,7 @@ private:
     std::vector<rt::Clip*> m_lines;
     std::vector<rt::Clip*> m_nums;
     std::unique_ptr<myCounter> m_counter;
+    WinCells m_winCells{nullptr};
 };
 
 }  // namespace app

@@ -186,6 +186,8 @@ def gapless(art, code):
             c["y"] = top - 8
         elif re.match(r"^num\d$", c["name"]):
             c["y"] += top - OT_ROW_TOP
+    for c in symbol(art, "WinCells" + code)["children"]:
+        c["y"] = top + int(c["name"][-1]) * CELL
     for n in range(1, 10):
         for kind in ("Lit", "Faint"):
             line = symbol(art, "PayLine%s%s%d" % (kind, code, n))
@@ -280,7 +282,7 @@ def mascots(art, code):
     gone = {"man", "steam", "fire"}
     main["children"] = [c for c in main["children"] if c["name"] not in gone]
     art["symbols"] = [s for s in art["symbols"]
-                      if not re.match(r"^(Man|ManBody|ManHead|ManArm|Steam|SteamPuff|Fire|FireFlame)%s$" % code,
+                      if not re.match(r"^(Man|ManPart\w+|Steam|SteamPuff|Fire|FireFlame)%s$" % code,
                                       s["name"])]
     made = []
     for name, runs, color, x, y, scale, loop in MASCOTS[code]:

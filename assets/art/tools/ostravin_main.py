@@ -5,7 +5,10 @@ places the score board and the strip inside the machine's 640 x 480 frame.
 
 Run it after changing the layout here; the JSON it writes is what the program loads."""
 import json
+import math
 import os
+
+import figures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.join(HERE, "..", "ostravin.json")
@@ -18,10 +21,14 @@ RAIL_Y = -130              # the reel clip's y: its window rows stand at 30, 142
 ROW_TOP = RAIL_Y + 144 + GAP
 LINES = [[1, 1, 1, 1, 1], [0, 0, 0, 0, 0], [2, 2, 2, 2, 2], [0, 1, 2, 1, 0], [2, 1, 0, 1, 2],
          [0, 0, 1, 2, 2], [2, 2, 1, 0, 0], [1, 2, 2, 2, 1], [1, 0, 0, 0, 1]]
+# The order in which each reel's strip runs past while it spins: every reel its own.
+STRIPS = [[0, 4, 2, 7, 1, 5, 8, 3], [6, 1, 3, 8, 2, 0, 5, 4], [2, 8, 5, 1, 7, 4, 0, 6], [7, 3, 0, 6, 4, 8, 1, 5],
+          [5, 2, 6, 0, 3, 1, 7, 8]]
+STRIP_FRAMES = 24
+WIN_FRAMES = 30
 LINE_COLORS = ["#FF4040", "#40C0FF", "#60FF60", "#FFB020", "#FF60FF", "#FFFF40", "#40FFD0", "#FF8080", "#B080FF"]
 
 def star(cx, cy, r_out, r_in, n=5):
-    import math
     pts = []
     for i in range(2 * n):
         r = r_out if i % 2 == 0 else r_in
@@ -113,21 +120,42 @@ def build():
                 "labels": {"play1": 10, "stop1": 18},
                 "children": children})
     # ---- the reel: five cells in the rest layout, the motion-blur clip, the window mask
-    # Motion blur: streaks of the symbols' colours running down the window, 6 frames looping.
-    streaks = []
+    # Motion blur: each reel's own strip of symbols (its own order, starting in its own phase)
+    # running down the window, smeared, under a shade; 6 frames looping. The strip scrolls in a
+    # clip of its own, whose timeline runs on by itself while the motion clip loops.
     for i, (_, plate, _, _) in enumerate(SYMBOLS):
         out.append({"name": "ReelStreakOT%d" % i, "frames": 1, "stops": "all",
                     "shapes": [{"type": "rect", "x": 6, "y": 0, "width": CELL - 12, "height": 30, "radius": 8,
                                 "fill": {"color": plate[1], "alpha": 0.8}}]})
-    for i in range(8):
-        sym = (i * 5) % len(SYMBOLS)
-        y0 = 144 + GAP + i * 42
-        streaks.append({"name": "streak%d" % i, "symbol": "ReelStreakOT%d" % sym, "y": y0,
-                        "keys": {str(f): {"y": 144 + GAP + (i * 42 + (f - 1) * 56) % 336} for f in range(1, 7)}})
+    out.append({"name": "ReelShadeOT", "frames": 1, "stops": "all",
+                "comment": "The spinning window's shade: dark at the top and the bottom, clear in the middle.",
+                "shapes": [{"type": "rect", "x": 0, "y": 0, "width": CELL, "height": 3 * CELL + 2 * GAP,
+                            "fill": {"gradient": [{"at": 0, "color": "#000000", "alpha": 0.75},
+                                                  {"at": 0.3, "color": "#000000", "alpha": 0.0},
+                                                  {"at": 0.7, "color": "#000000", "alpha": 0.0},
+                                                  {"at": 1, "color": "#000000", "alpha": 0.75}], "angle": 90}}]})
     for k in range(1, 6):
+        order = STRIPS[k - 1]
+        cycle = len(order) * PITCH
+        column = [{"name": "cell%d" % j, "symbol": "SymbolFaceOT%d" % order[j % len(order)], "y": j * PITCH,
+                   "scaleY": 1.12, "alpha": 0.85} for j in range(2 * len(order))]
+        out.append({"name": "ReelColumnOT%d" % k, "frames": 1, "stops": "all",
+                    "comment": "Reel %d's strip while it spins, twice over so that it wraps: %s." % (
+                        k, ", ".join(SYMBOLS[s][0] for s in order)),
+                    "children": column})
+        shift = cycle / STRIP_FRAMES
+        phase = (k - 1) * 2.4 * PITCH
+        out.append({"name": "ReelRunOT%d" % k, "frames": STRIP_FRAMES,
+                    "comment": "Reel %d's strip running down, %d frames looping (no stop)." % (k, STRIP_FRAMES),
+                    "children": [{"name": "column", "symbol": "ReelColumnOT%d" % k,
+                                  "keys": {str(f): {"y": round(144 + GAP - cycle + ((f - 1) * shift + phase) % cycle,
+                                                               1)}
+                                           for f in range(1, STRIP_FRAMES + 1)}}]})
         out.append({"name": "ReelMotionOT%d" % k, "frames": 6, "labels": {"play%d" % k: 1},
-                    "comment": "Reel %d's motion blur: 6 frames looping (no stop), from its label play%d." % (k, k),
-                    "children": streaks})
+                    "comment": "Reel %d's motion blur: 6 frames looping (no stop), from its label play%d: its own "
+                               "strip running (ReelRunOT%d) under the window's shade." % (k, k, k),
+                    "children": [{"name": "strip", "symbol": "ReelRunOT%d" % k},
+                                 {"name": "shade", "symbol": "ReelShadeOT", "y": 144 + GAP}]})
     out.append(rect_symbol("ReelWindowOT", CELL, 3 * CELL + 2 * GAP, "#000000",
                            comment="The reel window's mask: the three rows and the gaps between them."))
     rest = {"el1": 144 + 4 * GAP + 288, "el2": 144 + 3 * GAP + 192, "el3": 144 + 2 * GAP + 96, "el4": 144 + GAP,
@@ -206,30 +234,12 @@ def build():
                 + [text("message", t, 0, 10, 360, 30, 22, "#FF4040", frames=i + 1)
                    for i, (_, t) in enumerate(notices) if t]})
     # ---- mascot, steam and fuse
-    out.append(rect_symbol("ManBodyOT", 30, 50, "#2060A0"))
-    out.append(rect_symbol("ManHeadOT", 22, 22, "#F0C090"))
-    out.append(rect_symbol("ManArmOT", 8, 30, "#2060A0"))
-    poses = {"play": (1, 20), "photo": (21, 40), "coolUp": (41, 50), "coolDown": (51, 60)}
-    arm_keys = {}
-    for f in range(1, 61):
-        if 41 <= f <= 50:
-            arm_keys[str(f)] = {"y": 44 - (f - 41) * 2}
-        elif 51 <= f <= 60:
-            arm_keys[str(f)] = {"y": 26 + (f - 51) * 2}
-        elif 21 <= f <= 40:
-            arm_keys[str(f)] = {"y": 44, "x": 44 if f % 4 < 2 else 40}
-        else:
-            arm_keys[str(f)] = {"y": 44, "x": 40}
-    out.append({"name": "ManOT", "frames": 60, "stops": [20, 40, 50, 60],
-                "labels": {k: v[0] for k, v in poses.items()},
-                "comment": "The mascot: play (1-20, idle, 20 frames), photo (21-40, idle variant, 20 frames), "
-                           "coolUp (41-50, raises its arm for a line win, 10 frames), coolDown (51-60, lowers it, "
-                           "10 frames); each stops at its end.",
-                "children": [{"name": "body", "symbol": "ManBodyOT", "x": 10, "y": 40},
-                             {"name": "head", "symbol": "ManHeadOT", "x": 14, "y": 16,
-                              "keys": {str(f): {"y": 16 + (1 if f % 10 < 5 else 0)} for f in range(1, 21)}},
-                             {"name": "arm", "symbol": "ManArmOT", "x": 40, "y": 44, "keys": arm_keys},
-                             text("badge", "OT", 0, 92, 50, 16, 12, "#FFFFFF")]})
+    man = figures.character("ManOT", [("play", 20), ("photo", 20), ("coolUp", 10), ("coolDown", 10)], "#2060A0",
+                            "The mascot")
+    man[-1]["comment"] = ("The mascot, a drawn figure: play (1-20, idle, 20 frames), photo (21-40, takes a photo, 20 "
+                          "frames), coolUp (41-50, raises its arms for a line win, 10 frames), coolDown (51-60, lowers "
+                          "them, 10 frames); each stops at its end.")
+    out += man
     out.append(rect_symbol("SteamPuffOT", 16, 16, "#E0E0E0", 0.6))
     out.append({"name": "SteamOT", "frames": 13, "stops": [1], "labels": {"stop": 1, "play": 2},
                 "comment": "A steam puff: stop (1, still, nothing shown) and play (2-13, one puff rising, 12 "
@@ -244,6 +254,53 @@ def build():
                 "children": [{"name": "flame", "symbol": "FireFlameOT", "frames": [2, 10],
                               "keys": {str(f): {"scaleY": 1 + ((f - 3) % 3) * 0.3} for f in range(3, 11)}},
                              text("label", "FUSE", -8, 20, 30, 12, 9, "#FFA000", frames=[2, 10])]})
+    # ---- the win look of a line's cells: the symbol swelling and shrinking in a gold frame with
+    # a spark running round it
+    out.append({"name": "WinFrameOT", "frames": 1, "stops": "all",
+                "shapes": [{"type": "rect", "x": -4, "y": -4, "width": CELL + 8, "height": CELL + 8, "radius": 14,
+                            "stroke": {"color": "#FFC020", "width": 10, "alpha": 0.7}},
+                           {"type": "rect", "x": -1, "y": -1, "width": CELL + 2, "height": CELL + 2, "radius": 12,
+                            "stroke": {"color": "#FFFFC0", "width": 4}}]})
+    out.append({"name": "WinSparkOT", "frames": 1, "stops": "all",
+                "shapes": [{"type": "polygon", "points": star(0, 0, 9, 2.5, 4), "fill": "#FFFFFF"},
+                           {"type": "ellipse", "x": -3, "y": -3, "width": 6, "height": 6, "fill": "#FFF080"}]})
+
+    def round_the_frame(t):
+        d = (t % 1.0) * 4 * CELL
+        side, at = int(d // CELL), d % CELL
+        return [(at, 0), (CELL, at), (CELL - at, CELL), (0, CELL - at)][side]
+
+    frames = WIN_FRAMES
+    out.append({"name": "WinGlowOT", "frames": frames,
+                "comment": "A won cell's frame: pulsing, with two sparks running round it; %d frames looping." % frames,
+                "children": [{"name": "frame", "symbol": "WinFrameOT",
+                              "keys": {str(f): {"alpha": round(0.8 + 0.2 * math.cos(2 * math.pi * (f - 1) / frames),
+                                                               2)} for f in range(1, frames + 1)}}]
+                + [{"name": "spark%d" % i, "symbol": "WinSparkOT",
+                    "keys": {str(f): dict(zip(("x", "y"), (round(v, 1) for v in round_the_frame(
+                        (f - 1) / frames + i / 2)))) for f in range(1, frames + 1)}} for i in range(2)]})
+    for s in range(len(SYMBOLS)):
+        keys = {}
+        for f in range(1, frames + 1):
+            grow = 1 + 0.08 * math.sin(2 * math.pi * (f - 1) / frames)
+            keys[str(f)] = {"scaleX": round(grow, 3), "scaleY": round(grow, 3),
+                            "x": round(CELL / 2 * (1 - grow), 2), "y": round(CELL / 2 * (1 - grow), 2)}
+        out.append({"name": "WinPulseOT%d" % s, "frames": frames,
+                    "comment": "Symbol %d won: swelling and shrinking about its middle, %d frames looping." % (
+                        s, frames),
+                    "children": [{"name": "face", "symbol": "SymbolFaceOT%d" % s, "keys": keys}]})
+    cell_kids = [{"name": "pulse", "symbol": "WinPulseOT%d" % s, "frames": s + 2} for s in range(len(SYMBOLS))]
+    cell_kids.append({"name": "glow", "symbol": "WinGlowOT", "frames": [2, len(SYMBOLS) + 1]})
+    out.append({"name": "WinCellOT", "frames": len(SYMBOLS) + 1, "stops": "all",
+                "labels": dict([("hide", 1)] + [("win%d" % (s + 1), s + 2) for s in range(len(SYMBOLS))]),
+                "comment": "A reel cell's win look, 96 x 96: hide (1, nothing shown), then symbol s won on frame s + "
+                           "2 (win1 to win9), its face swelling in a pulsing gold frame; all stop.",
+                "children": cell_kids})
+    out.append({"name": "WinCellsOT", "frames": 1, "stops": "all",
+                "comment": "The win looks over the reels' cells: cell<reel><row>, reel 1 to 5 from the left, row 0 "
+                           "to 2 from the top. 1 frame.",
+                "children": [{"name": "cell%d%d" % (k, row), "symbol": "WinCellOT", "x": REEL_X0 + (k - 1) * PITCH,
+                              "y": ROW_TOP + row * PITCH} for k in range(1, 6) for row in range(3)]})
     # ---- the main screen
     kids = [{"name": "sound", "symbol": "SoundChannelOT"}, {"name": "soundVolume", "symbol": "SoundChannelOT"}]
     out.append(rect_symbol("ReelBackOT", 5 * PITCH, 3 * CELL + 2 * GAP + 16, "#081810"))
@@ -252,6 +309,7 @@ def build():
         kids.append({"name": "rail%d" % k, "symbol": "ReelOT%d" % k, "x": REEL_X0 + (k - 1) * PITCH, "y": RAIL_Y})
     for k in range(1, 7):
         kids.append({"name": "blink%d" % k, "symbol": "LampOT", "x": REEL_X0 + (k - 1) * PITCH - 13, "y": ROW_TOP})
+    kids.append({"name": "winCells", "symbol": "WinCellsOT"})
     kids.append({"name": "lines", "symbol": "PayLinesOT"})
     for n in range(1, 10):
         kids.append({"name": "num%d" % n, "symbol": "LineMarkerOT%d" % n, "x": 2 if n % 2 else 616,
@@ -262,7 +320,7 @@ def build():
     kids.append({"name": "fire", "symbol": "FireOT", "x": 20, "y": 4})
     main = {"name": "MainGameOT", "frames": 1, "stops": "all",
             "comment": "The main screen, 640 x 480 (1 frame): five reels (window rows at y 30, 142, 254), six "
-                       "lamps, nine pay lines and their markers, the credit notice, the mascot with its steam "
+                       "lamps, the won cells' looks (winCells), nine pay lines and their markers, the credit notice, the mascot with its steam "
                        "and fuse sign, and the two sound channels.",
             "shape": {"width": 640, "height": 480, "color": "#0A3020"}, "children": kids}
     out.append(main)

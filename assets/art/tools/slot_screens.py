@@ -12,6 +12,7 @@ import json
 import os
 import sys
 
+import figures
 import machine_faces
 
 SUITS = [("SPADES", "\u2660", "#101010"), ("HEARTS", "\u2665", "#C01010"), ("DIAMONDS", "\u2666", "#C01010"),
@@ -88,36 +89,16 @@ def pick(m):
 
 
 def mascot(m):
-    labels = {}
-    kids = []
-    f = 1
-    stops = []
-    for look in ("", "F"):
-        for name in MASCOT:
-            first, last = f, f + MASCOT_FRAMES - 1
-            labels[name + look] = first
-            stops.append(last)
-            body = "#FF8020" if look else "#40A0FF"
-            kids.append({"name": "body", "symbol": "RiskManBody" + m, "frames": [first, last],
-                         "keys": {str(k): {"y": [0, -4, -8, -4, 0][(k - first) % 5], "alpha": 1.0 if not look
-                                           else 0.9} for k in range(first, last + 1)}})
-            kids.append(text("caption", (name + (" (FUSE)" if look else "")).upper(), -30, 84, 140, 16, 12,
-                             body, "center", [first, last], True))
-            f = last + 1
-    return [
-        {"name": "RiskManBody" + m, "frames": 1, "stops": "all",
-         "shapes": [{"type": "ellipse", "x": 10, "y": 30, "width": 60, "height": 50, "fill": "#40A0FF"},
-                    {"type": "ellipse", "x": 20, "y": 0, "width": 40, "height": 40, "fill": "#FFD0A0",
-                     "stroke": {"color": "#603000", "width": 2}},
-                    {"type": "ellipse", "x": 29, "y": 14, "width": 6, "height": 6, "fill": "#000000"},
-                    {"type": "ellipse", "x": 45, "y": 14, "width": 6, "height": 6, "fill": "#000000"}]},
-        {"name": "RiskMan" + m, "frames": f - 1, "labels": labels, "stops": stops,
-         "comment": "The risk mascot: each of %s runs %d frames and stops on its last, first in the plain look "
-                    "(frames 1 to %d) and then with \"F\" appended, the fuse look (%d to %d)."
-                    % (", ".join(MASCOT), MASCOT_FRAMES, len(MASCOT) * MASCOT_FRAMES,
-                       len(MASCOT) * MASCOT_FRAMES + 1, f - 1),
-         "bounds": {"width": 80, "height": 100}, "children": kids},
-    ]
+    runs = [(name + look, MASCOT_FRAMES) for look in ("", "F") for name in MASCOT]
+    made = figures.character("RiskMan" + m, runs, "#2060A0", "The risk mascot (\"F\": the fuse look, a red hard "
+                             "hat)")
+    made[-1]["comment"] = ("The risk mascot: each of %s runs %d frames and stops on its last, first in the plain look "
+                           "(frames 1 to %d) and then with \"F\" appended, the fuse look with its red hard hat (%d to "
+                           "%d); a drawn figure whose runs move it." % (", ".join(MASCOT), MASCOT_FRAMES,
+                                                                       len(MASCOT) * MASCOT_FRAMES,
+                                                                       len(MASCOT) * MASCOT_FRAMES + 1,
+                                                                       2 * len(MASCOT) * MASCOT_FRAMES))
+    return made
 
 
 # The risk screens' characters stand above the strip, which covers the screen from y 360.
@@ -308,31 +289,9 @@ def help_pages(m, title, win_up_to=True, pages=5, pay_names=PAY_NAMES):
 
 
 def runs_symbol(name, runs, color, comment_what, w=80, h=100, loop=()):
-    """A character or sign clip: each (label, frames) run shows the label's name under a figure
-    that bobs, and stops on its last frame unless the label is in `loop`."""
-    labels, kids, stops, f = {}, [], [], 1
-    for label, n in runs:
-        first, last = f, f + n - 1
-        labels[label] = first
-        if label not in loop:
-            stops.append(last)
-        f = last + 1
-        if label == "hide":
-            continue
-        kids.append({"name": "figure", "symbol": name + "Figure", "frames": [first, last],
-                     "keys": {str(k): {"y": [0, -3, -6, -3][(k - first) % 4]} for k in range(first, last + 1)}})
-        kids.append(text("caption", label.upper(), -20, h - 16, w + 40, 16, 11, color, "center", [first, last], True))
-    figure = {"name": name + "Figure", "frames": 1, "stops": "all",
-              "shapes": [{"type": "ellipse", "x": 8, "y": 20, "width": w - 16, "height": h - 44, "fill": color,
-                          "stroke": {"color": "#FFFFFF", "width": 2}},
-                         {"type": "ellipse", "x": w / 2 - 14, "y": 28, "width": 8, "height": 8, "fill": "#000000"},
-                         {"type": "ellipse", "x": w / 2 + 6, "y": 28, "width": 8, "height": 8, "fill": "#000000"}]}
-    sym = {"name": name, "frames": f - 1, "labels": labels, "stops": stops, "bounds": {"width": w, "height": h},
-           "comment": comment_what + ": " + ", ".join("%s %d-%d" % (l, labels[l], labels[l] + n - 1) for l, n in runs)
-                      + "; each stops on its last frame" + ("" if not loop else " but " + ", ".join(loop) + " (looping)")
-                      + ("; hide shows nothing." if "hide" in labels else "."),
-           "children": kids}
-    return [figure, sym]
+    """A character or sign clip: a drawn figure (figures.py) that each (label, frames) run moves,
+    stopping on its last frame unless the label is in `loop`."""
+    return figures.character(name, runs, color, comment_what, w, h, loop)
 
 
 # Each machine's risk screen beside the cards: its round display and its characters.
@@ -432,7 +391,7 @@ def write(m, path, title, win_up_to=True, pages=5, sound_dir=None):
         art = json.load(f)
     made = cards(m) + pick(m) + mascot(m) + risk_screen(m) + strip(m, title) + help_pages(m, title, win_up_to, pages)
     names = {s["name"] for s in made}
-    kept = [s for s in art["symbols"] if s["name"] not in names]
+    kept = [s for s in art["symbols"] if s["name"] not in names and s["name"] != "RiskManBody" + m]
     art["symbols"] = kept + made
     known = {s["name"] for s in art["sounds"]}
     sound_dir = sound_dir or "sounds/%s" % m.lower()

@@ -177,6 +177,58 @@ TEST_P(FamilyMachine, ASpinItsReelStopsAWinAndTheTakeEachPlayASoundThatIsHeard) 
     }
 }
 
+// The cells a shown line win takes wear their symbol's win look until the line display is reset
+// by the next spin: by the item's mask, or without one along the line while the symbol lasts.
+TEST_P(FamilyMachine, TheCellsOfEachShownLineWinWearTheirSymbolsWinLook) {
+    using Cells = std::vector<app::WinCells::Cell>;
+    struct Case {
+        const char* what;
+        const char* rota;
+        Cells cells;
+        int symbol;  // of the first cell
+    };
+    const Case cases[] = {
+        {"no mask: the line's cells while they show the symbol",
+         "ROTA 1:2:3 2:3:4 3:4:5 4:5:6 5:6:7 L:3:2:100",
+         {{0, 0}},
+         3},
+        {"no mask, the whole line",
+         "ROTA 5:4:3 5:4:3 5:4:3 5:4:3 5:4:3 L:3:2:100",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}},
+         3},
+        {"the mask's cells", "ROTA 6:5:4 5:4:6 6:4:5 1:2:3 1:2:3 L:4:4:100:021--", {{0, 0}, {1, 2}, {2, 1}}, 4},
+        {"two lines",
+         "ROTA 7:7:7 7:7:7 7:7:7 1:2:3 1:2:3 L:7:1:50:111-- L:7:2:50:000--",
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}},
+         7},
+    };
+    startToWait();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        math.script("ROTA", devserver::ScriptStep::reply(c.rota));
+        tap(app::QuibloButtons::START);
+        ASSERT_TRUE(pump([&] { return receivedCommand(1, "ROTA"); }));
+        math.holdWin(1, 100);
+        // Nothing before the first item is shown.
+        for (int n = 0; n < 600 && game()->winLines().empty(); ++n) {
+            EXPECT_EQ(game()->winCells().shown(), Cells{});
+            frame();
+        }
+        for (int n = 0; n < 600 && game()->mode() != app::MainGameFamily::TAKE_OR_RISK; ++n) frame();
+        ASSERT_EQ(game()->mode(), app::MainGameFamily::TAKE_OR_RISK);
+        EXPECT_EQ(game()->winCells().shown(), c.cells);
+        const auto [reel, row] = c.cells.front();
+        EXPECT_EQ(clip("main_game.winCells.cell" + std::to_string(reel + 1) + std::to_string(row))->currentFrame(),
+                  c.symbol + 2);
+        // Taken: the looks stay through the count-up and go with the line display's reset.
+        tap(app::QuibloButtons::START);
+        for (int n = 0; n < 900 && !(game()->mode() == app::MainGameFamily::WAIT && panel()->isEnabled(8)); ++n)
+            frame();
+        ASSERT_EQ(game()->mode(), app::MainGameFamily::WAIT);
+        EXPECT_EQ(game()->winCells().shown(), Cells{});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Built, FamilyMachine, ::testing::ValuesIn(slottest::kMachines), slottest::machineName);
 
 }  // namespace

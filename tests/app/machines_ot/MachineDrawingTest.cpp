@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/view/zantrova/QuibloButtons.h"
 #include "runtime/clip/Clip.h"
@@ -52,7 +53,21 @@ TEST_F(MachineDrawing, TheSpinningReelsShowTheirSymbolsOnlyInsideTheWindow) {
     ASSERT_TRUE(pump([&] { return !game()->rail(4)->stopped(); }));
     frames(10);
     EXPECT_TRUE(reel->childClip("motion")->visible());
-    draw("ot_blur");
+    const rt::Bitmap blur = draw("ot_blur");
+    // Each reel runs its own strip in its own phase: no two windows show the same picture.
+    std::set<std::vector<uint32_t>> columns;
+    for (int k = 1; k <= 5; ++k) {
+        const rt::ArtRect w = machine()
+                                  ->childClip("main_game")
+                                  ->childClip("rail" + std::to_string(k))
+                                  ->childClip("window")
+                                  ->globalBounds();
+        std::vector<uint32_t> column;
+        for (int y = static_cast<int>(w.y) + 2; y < static_cast<int>(w.y + w.height) - 2; ++y)
+            column.push_back(blur.pixel(static_cast<int>(w.x + w.width / 2), y) & 0xFFFFFF);
+        columns.insert(column);
+    }
+    EXPECT_EQ(columns.size(), 5u);
 }
 
 }  // namespace
