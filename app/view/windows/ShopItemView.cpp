@@ -39,22 +39,23 @@ ShopItemView::ShopItemView(const ShopItem& item, const std::string& price, const
     mBand->setPosition(0, top);
     const double h = std::max(1.0, mBand->height());
 
-    mCoinsText = label("coins_" + n, 190, h, std::to_string(item.getCoinsCount()), true, 40);
-    mCoinsText->setPosition(20, top);
+    mCoinsText = label("coins_" + n, 160, h, std::to_string(item.getCoinsCount()), true, 40);
+    mCoinsText->setPosition(10, top);
 
     mBonusTab = picture(bonusSale ? assets.getShopBonusTexture() : assets.getShopSaleBonusTexture(), "bonusTab_" + n);
-    mBonusTab->setPosition(220, top + (h - mBonusTab->height()) / 2);
+    mBonusTab->setPosition(BONUS_X, top + (h - mBonusTab->height()) / 2);
     mBonusText = label("bonus_" + n, mBonusTab->width(), mBonusTab->height(),
                        "+" + std::to_string(item.getBonus()) + "%", true, 30);
     mBonusText->setPosition(mBonusTab->x(), mBonusTab->y());
 
-    mTotalText = label("total_" + n, 170, h, "= " + std::to_string(item.getCoinsTotal()), true, 40, kGold);
-    mTotalText->setPosition(370, top);
+    mTotalText = label("total_" + n, 210, h, "= " + std::to_string(item.getCoinsTotal()), true, 36, kGold);
+    mTotalText->setPosition(330, top);
+    mTotalText->setWordWrap(false);  // one line, shrunk to fit
 
     auto up = picture(sale ? assets.getShopSaleBuyButtonUp() : assets.getShopBuyButtonUp(), "up");
     auto down = picture(sale ? assets.getShopSaleBuyButtonDown() : assets.getShopBuyButtonDown(), "down");
     mBuyButton = std::make_shared<BuyButton>(
-        productId, sale, up, ButtonLabelFormat(assets.getBitmapSegoeBoldFontName(), true, 34, kWhite), price, down);
+        productId, sale, up, ButtonLabelFormat(assets.getVectorFontSegoeBoldName(), true, 34, kWhite), price, down);
     mBuyButton->setName("buy_" + n);
     mBuyButton->setPosition(WIDTH - 215, top + (h - mBuyButton->height()) / 2);
 

@@ -21,6 +21,7 @@ class ShopItemView {
 public:
     static constexpr double HEIGHT = 116;  // the distance between rows
     static constexpr double WIDTH = 760;
+    static constexpr double BONUS_X = 175;  // the bonus column, under the window's header
 
     ShopItemView(const ShopItem& item, const std::string& price, const std::string& productId, int32_t index);
 

@@ -88,7 +88,7 @@ void ShopWindow::build(bool immediate) {
         auto up = WindowParts::image(assets.getOffersButtonUp(), "up");
         auto down = WindowParts::image(assets.getOffersButtonDown(), "down");
         mOfferButton = std::make_shared<DefaultTextButton>(
-            up, ButtonLabelFormat(assets.getBitmapSegoeBoldFontName(), true, 26, WindowParts::WHITE), label, down,
+            up, ButtonLabelFormat(assets.getVectorFontSegoeBoldName(), true, 26, WindowParts::WHITE), label, down,
             rt::Rect{8, 4, up->width() - 16, up->height() - 8});
         mOfferButton->setName("offer");
     }
@@ -111,7 +111,7 @@ void ShopWindow::build(bool immediate) {
     const bool firstOnBonusSale = !items.empty() && &items.front().getSaleType() == &SaleType::SALE_BONUS;
     if (!firstOnBonusSale) {
         mHeader = WindowParts::image(assets.getShopHeadBonusTexture(), "header");
-        mHeader->setPosition(ROWS_LEFT + 220, ROWS_TOP - mHeader->height() - 2 + mShift);
+        mHeader->setPosition(ROWS_LEFT + ShopItemView::BONUS_X, ROWS_TOP - mHeader->height() - 2 + mShift);
         mHeaderText =
             WindowParts::text("headerLabel", mHeader->width(), mHeader->height(), texts.getBonusLabel(), true, 28);
         mHeaderText->setPosition(mHeader->x(), mHeader->y());
