@@ -40,6 +40,7 @@ bool Renderer::renderFrame() {
         return true;
     }
     list_.swap(next_);
+    next_.clear();  // the old frame lets go of its textures now, not a frame later
     lastWidth_ = stage_.stageWidth();
     lastHeight_ = stage_.stageHeight();
     lastColor_ = stage_.color();

@@ -327,8 +327,9 @@ void SdlWindow::present(const DrawList& list, const DisplayStage& stage) {
     lastH_ = stage.stageHeight();
     lastBackground_ = stage.color();
     draw(last_, lastW_, lastH_, lastBackground_);
-    // Pixels of atlases no frame has drawn for a while are let go.
-    if (frames_ % 120 == 0) painter_.forgetUnused(240);
+    // Pixels of textures that are gone, or that no frame has drawn for a while, are let go (a
+    // closed window's pictures at its next frame).
+    painter_.forgetUnused(kKeepPaints);
 }
 
 Bitmap SdlWindow::capture() {

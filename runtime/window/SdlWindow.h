@@ -70,6 +70,8 @@ public:
 
     static constexpr int kPollMs = 8;
     static constexpr int kTile = 32;  // pixels on a side of a damage tile
+    // Frames a texture's pixels stay in the window without being drawn.
+    static constexpr uint64_t kKeepPaints = 240;
 
     // Nothing (and the reason) when there is no display to open a window on.
     static std::unique_ptr<SdlWindow> open(EventLoop& loop, const Options& options, std::string* error = nullptr);

@@ -190,6 +190,13 @@ TEST_F(Window, AnAtlasPicturesLiveInTheWindowOnlyOnceAndOnlyWhenDrawn) {
     EXPECT_EQ(window->capture().pixel(10, 10), 0xFF3366CCu);
     // The PNG painter still finds the pixels: the texture makes them again.
     EXPECT_EQ(rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 16, 16).pixel(5, 5), 0xFF3366CCu);
+    // Gone from the stage and freed: the window lets its pixels go with the next frame.
+    img->removeFromParent();
+    img.reset();
+    drawn.reset();
+    frame();
+    EXPECT_EQ(window->textureCount(), 0u);
+    EXPECT_EQ(window->textureBytes(), 0u);
 }
 
 TEST_F(Window, AClickReachesTheGpuButtonUnderItAndAClipAboveTakesItsOwnPlace) {
