@@ -9,6 +9,7 @@
 #include "runtime/clip/Clip.h"
 #include "runtime/clip/ClipNode.h"
 #include "runtime/clip/ClipStage.h"
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Stage.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/DisplayStage.h"
@@ -115,18 +116,31 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         // As the platform raises it: the root view takes it for the top window or a running machine.
         answer["consumed"] = !mApplication.stage().pressKey(rt::Stage::KEY_BACK);
     });
-    channel.addCommand("snapshot", [this](const json& request, json& answer) {
-        const std::string path = pathOf(request);
-        rt::GpuRuntime& gpu = mApplication.gpu();
-        const app::LayoutsManager& layouts = app::LayoutsManager::getInstance();
-        const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;
-        const int w = std::max(1, static_cast<int>(std::lround(gpu.stage().stageWidth() * scale)));
-        const int h = std::max(1, static_cast<int>(std::lround(gpu.stage().stageHeight() * scale)));
-        if (!rt::DrawListRasterizer::writePng(gpu.renderer().composeFrame(), w, h, path, 0xFF000000, scale))
-            throw Refusal("cannot write " + path);
-        answer["width"] = w;
-        answer["height"] = h;
-    });
+    // A picture costs a whole frame's painting: one per turn of a connection, so that a queue
+    // of them leaves room for every other connection.
+    channel.addCommand(
+        "snapshot",
+        [this](const json& request, json& answer) {
+            const std::string name = pathOf(request);
+            if (!rt::isPlainFileName(name))
+                throw Refusal("\"path\" must be a plain file name (no \"/\", \"..\" or NUL)");
+            rt::GpuRuntime& gpu = mApplication.gpu();
+            const app::LayoutsManager& layouts = app::LayoutsManager::getInstance();
+            const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;
+            const int w = std::max(1, static_cast<int>(std::lround(gpu.stage().stageWidth() * scale)));
+            const int h = std::max(1, static_cast<int>(std::lround(gpu.stage().stageHeight() * scale)));
+            const rt::Bitmap picture =
+                rt::DrawListRasterizer::rasterize(gpu.renderer().composeFrame(), w, h, 0xFF000000, scale);
+            const std::vector<uint8_t> png = picture.encodePng();
+            if (png.empty()) throw Refusal("cannot encode the picture");
+            std::string why;
+            const std::filesystem::path written = rt::writeNewFile(mSnapshotDir, name, png, &why);
+            if (written.empty()) throw Refusal("cannot write " + name + " in " + mSnapshotDir.string() + ": " + why);
+            answer["path"] = written.string();
+            answer["width"] = w;
+            answer["height"] = h;
+        },
+        rt::AutomationChannel::Cost::Heavy);
 }
 
 json DisplayAutomation::tree(const std::string& layer) const {

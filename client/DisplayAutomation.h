@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -20,9 +21,11 @@ namespace client {
 // and "snapshot". A path names nodes by name from the layer's root, joined by "/"; the root's own
 // name may lead it, and a node without a name is "#" and its index among its parent's children.
 // Touches are handled at once, so the answer comes after everything the touch set off.
+// Snapshots are written only as new files inside the snapshot directory.
 class DisplayAutomation {
 public:
-    explicit DisplayAutomation(app::Velmorin& application) : mApplication(application) {}
+    DisplayAutomation(app::Velmorin& application, std::filesystem::path snapshotDir)
+        : mApplication(application), mSnapshotDir(std::move(snapshotDir)) {}
 
     void registerCommands(rt::AutomationChannel& channel);
 
@@ -45,6 +48,7 @@ private:
     void up(const std::string& layer, double x, double y);
 
     app::Velmorin& mApplication;
+    std::filesystem::path mSnapshotDir;
     std::optional<Press> mPress;
 };
 

@@ -9,11 +9,18 @@
 #include "app/view/windows/WindowsManager.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "runtime/core/Application.h"
+#include "runtime/device/Settings.h"
 
 namespace client {
 
 using nlohmann::json;
 using Refusal = rt::AutomationChannel::CommandError;
+
+std::filesystem::path LobbyAutomation::snapshotDirectory(const rt::Settings& settings) {
+    const std::string configured = settings.getString("automation.snapshot_dir");
+    if (!configured.empty()) return configured;
+    return settings.storageDir() / "snapshots";
+}
 
 void LobbyAutomation::registerCommands(rt::AutomationChannel& channel) {
     channel.addCommand("state", [this](const json&, json& answer) { answer.update(state()); });

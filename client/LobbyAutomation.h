@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,10 @@ namespace app {
 class Velmorin;
 }  // namespace app
 
+namespace rt {
+class Settings;
+}  // namespace rt
+
 namespace client {
 
 // The client's commands on the automation channel: the lobby state, the application's
@@ -16,8 +21,12 @@ namespace client {
 // commands (DisplayAutomation).
 class LobbyAutomation {
 public:
-    LobbyAutomation(app::Velmorin& application, std::function<void()> quit)
-        : mApplication(application), mQuit(std::move(quit)), mDisplay(application) {}
+    LobbyAutomation(app::Velmorin& application, std::function<void()> quit, std::filesystem::path snapshotDir)
+        : mApplication(application), mQuit(std::move(quit)), mDisplay(application, std::move(snapshotDir)) {}
+
+    // Where "snapshot" writes: the setting "automation.snapshot_dir", else "snapshots" in the
+    // storage directory.
+    static std::filesystem::path snapshotDirectory(const rt::Settings& settings);
 
     void registerCommands(rt::AutomationChannel& channel);
     // The answer of "state" (without "ok").

@@ -149,10 +149,13 @@ int main(int argc, char** argv) {
         }
         rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
                                     "; language " + application.device().language());
-        automation = std::make_unique<client::LobbyAutomation>(application, [&] {
-            rt::traceInfo("client", "stopping on a quit request");
-            app.exit();
-        });
+        automation = std::make_unique<client::LobbyAutomation>(
+            application,
+            [&] {
+                rt::traceInfo("client", "stopping on a quit request");
+                app.exit();
+            },
+            client::LobbyAutomation::snapshotDirectory(settings));
         if (opts.control.empty()) return;
         automation->registerCommands(channel);
         std::string error;

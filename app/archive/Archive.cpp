@@ -43,7 +43,18 @@ const std::filesystem::path& Archive::storageDirectory() { return directorySetti
 bool Archive::load() {
     if (mFile) {
         auto r = rt::AtomicFile::read(*mFile);
-        if (r.status == rt::AtomicFile::ReadResult::Status::Failed) {
+        if (r.status == rt::AtomicFile::ReadResult::Status::Failed &&
+            r.fault == rt::FileReadResult::Fault::NotRegular) {
+            // A directory, device or FIFO in the store's place would refuse every save: it goes
+            // aside like a damaged file and the store starts again in a new file.
+            auto aside = rt::AtomicFile::setAside(*mFile);
+            rt::traceWarning(kChannel, "the store file is not a regular file; " +
+                                           (aside ? "set aside as " + aside->filename().string()
+                                                  : std::string("it cannot be set aside")));
+            if (!aside) return false;
+            replaceItems(rt::Value::makeMap(), true);
+            writeFile();
+        } else if (r.status == rt::AtomicFile::ReadResult::Status::Failed) {
             rt::traceWarning(kChannel, "cannot read the store file: " + r.error);
             return false;
         }

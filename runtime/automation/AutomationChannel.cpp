@@ -22,7 +22,7 @@ constexpr const char* kChannel = "automation";
 class AutomationChannel::Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, AutomationChannel& owner, std::shared_ptr<bool> ownerAlive)
-        : socket_(std::move(socket)), owner_(owner), ownerAlive_(std::move(ownerAlive)) {}
+        : socket_(std::move(socket)), owner_(owner), ownerAlive_(std::move(ownerAlive)), lastActiveMs_(nowMs()) {}
 
     void start() { readMore(); }
     void close() {
@@ -33,8 +33,11 @@ public:
     }
     bool open() const { return socket_.is_open(); }
     size_t unsent() const { return unsent_; }
+    double idleMs() const { return nowMs() - lastActiveMs_; }
 
 private:
+    double nowMs() const { return owner_.loop_.clock().monotonicMs(); }
+
     void readMore() {
         if (reading_ || !socket_.is_open() || closeAfterWrites_) return;
         reading_ = true;
@@ -46,6 +49,7 @@ private:
                 self->endAfterWrites();
                 return;
             }
+            self->lastActiveMs_ = self->nowMs();
             self->input_.append(self->chunk_.data(), n);
             self->serve();
         });
@@ -84,9 +88,14 @@ private:
             while (!line.empty() && line.back() == '\r') line.pop_back();
             ++served;
             if (line.empty()) continue;
-            std::string answer = owner_.handleLine(line);
+            Cost cost = Cost::Light;
+            std::string answer = owner_.answerLine(line, &cost);
             if (!*ownerAlive_ || !socket_.is_open()) return;  // the command closed the channel
             queue(std::move(answer));
+            if (cost == Cost::Heavy) {
+                postServe();
+                return;
+            }
         }
     }
 
@@ -125,6 +134,7 @@ private:
                 self->close();
                 return;
             }
+            self->lastActiveMs_ = self->nowMs();
             self->unsent_ -= self->pending_.front().size();
             self->pending_.pop_front();
             if (!self->pending_.empty()) {
@@ -149,6 +159,7 @@ private:
     bool reading_ = false;
     bool servePosted_ = false;
     bool closeAfterWrites_ = false;
+    double lastActiveMs_;
 };
 
 AutomationChannel::AutomationChannel(EventLoop& loop) : loop_(loop) {}
@@ -208,7 +219,7 @@ void AutomationChannel::accept() {
         if (!ec) {
             acceptRetryMs_ = kAcceptRetryMs;
             std::erase_if(connections_, [](const auto& c) { return !c->open(); });
-            if (connections_.size() >= kMaxConnections) {
+            if (connections_.size() >= kMaxConnections && !closeIdleConnection()) {
                 refuseConnection(std::move(socket));
             } else {
                 auto c = std::make_shared<Connection>(std::move(socket), *this, alive_);
@@ -227,6 +238,18 @@ void AutomationChannel::acceptLater() {
         acceptTimer_ = 0;
         if (*alive && acceptor_ && acceptor_->is_open()) accept();
     });
+}
+
+bool AutomationChannel::closeIdleConnection() {
+    const auto idlest = std::max_element(connections_.begin(), connections_.end(),
+                                         [](const auto& a, const auto& b) { return a->idleMs() < b->idleMs(); });
+    if (idlest == connections_.end() || (*idlest)->idleMs() < kIdleCloseMs) return false;
+    traceWarning(kChannel, "closing a connection idle for " +
+                               std::to_string(static_cast<int>((*idlest)->idleMs() / 1000)) +
+                               " s to make room for a new one");
+    (*idlest)->close();
+    connections_.erase(idlest);
+    return true;
 }
 
 void AutomationChannel::refuseConnection(tcp::socket socket) {
@@ -263,7 +286,9 @@ void AutomationChannel::close() {
     connections_.clear();
 }
 
-void AutomationChannel::addCommand(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+void AutomationChannel::addCommand(const std::string& name, Handler handler, Cost cost) {
+    handlers_[name] = Command{std::move(handler), cost};
+}
 
 std::vector<std::string> AutomationChannel::commands() const {
     std::vector<std::string> names;
@@ -271,7 +296,9 @@ std::vector<std::string> AutomationChannel::commands() const {
     return names;
 }
 
-std::string AutomationChannel::handleLine(const std::string& line) {
+std::string AutomationChannel::handleLine(const std::string& line) { return answerLine(line, nullptr); }
+
+std::string AutomationChannel::answerLine(const std::string& line, Cost* cost) {
     nlohmann::json answer = nlohmann::json::object();
     auto refuse = [&](const std::string& why) {
         answer = {{"ok", false}, {"error", why}};
@@ -283,8 +310,9 @@ std::string AutomationChannel::handleLine(const std::string& line) {
     if (cmd == request.end() || !cmd->is_string()) return refuse("request has no \"cmd\"");
     const auto handler = handlers_.find(cmd->get<std::string>());
     if (handler == handlers_.end()) return refuse("unknown command \"" + cmd->get<std::string>() + "\"");
+    if (cost != nullptr) *cost = handler->second.cost;
     try {
-        handler->second(request, answer);
+        handler->second.handler(request, answer);
         if (!answer.is_object()) answer = nlohmann::json::object();
         if (!answer.contains("ok")) answer["ok"] = true;
     } catch (const CommandError& e) {

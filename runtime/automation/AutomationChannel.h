@@ -26,6 +26,9 @@ public:
     struct CommandError : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
+    // A heavy command (a snapshot's painting) ends its connection's turn: the next request of
+    // that connection waits until the loop has served the others.
+    enum class Cost { Light, Heavy };
 
     // A request line longer than this is refused and its connection closed.
     static constexpr size_t kMaxLineBytes = 64 * 1024;
@@ -35,8 +38,10 @@ public:
     static constexpr size_t kPauseOutputBytes = 1u << 20;
     static constexpr size_t kResumeOutputBytes = 256u << 10;
     static constexpr size_t kCloseOutputBytes = 16u << 20;
-    // Connections beyond this many are told so and closed.
+    // Connections beyond this many are told so and closed, unless one of those open has been
+    // idle (nothing read, nothing sent) this long: that one is closed to make room.
     static constexpr size_t kMaxConnections = 8;
+    static constexpr double kIdleCloseMs = 60'000;
     // Requests of one connection answered in one turn of the loop; the rest wait for the next.
     static constexpr size_t kLinesPerTurn = 32;
     // When the system refuses a descriptor, accepting waits this long (doubling to the maximum)
@@ -55,7 +60,7 @@ public:
     uint16_t port() const { return port_; }
     void close();
 
-    void addCommand(const std::string& name, Handler handler);
+    void addCommand(const std::string& name, Handler handler, Cost cost = Cost::Light);
     std::vector<std::string> commands() const;
 
     // Answers one request line; also used by tests without a socket.
@@ -67,14 +72,21 @@ public:
 
 private:
     class Connection;
+    struct Command {
+        Handler handler;
+        Cost cost = Cost::Light;
+    };
+    std::string answerLine(const std::string& line, Cost* cost);
     void accept();
+    // Closes the connection idle longest when it has been idle kIdleCloseMs; false when none has.
+    bool closeIdleConnection();
     void acceptLater();
     void refuseConnection(boost::asio::ip::tcp::socket socket);
 
     EventLoop& loop_;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
     std::vector<std::shared_ptr<Connection>> connections_;
-    std::map<std::string, Handler> handlers_;
+    std::map<std::string, Command> handlers_;
     uint16_t port_ = 0;
     double acceptRetryMs_ = kAcceptRetryMs;
     TimerId acceptTimer_ = 0;

@@ -66,4 +66,53 @@ FileReadResult readRegularFile(const std::filesystem::path& path, size_t maxSize
     return r;
 }
 
+bool isPlainFileName(std::string_view name) {
+    return !name.empty() && name.size() <= 255 && name != "." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
+std::filesystem::path writeNewFile(const std::filesystem::path& dir, std::string_view name,
+                                   std::span<const uint8_t> bytes, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error != nullptr) *error = std::move(why);
+        return std::filesystem::path();
+    };
+    if (!isPlainFileName(name)) return fail("not a plain file name");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return fail(errnoText("cannot open the directory"));
+    const std::string file(name);
+    // O_EXCL with O_CREAT never follows a link nor opens what is there; O_NONBLOCK keeps even a
+    // racing special file from stalling the loop.
+    const int fd = ::openat(dirFd, file.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        const std::string why = errno == EEXIST ? std::string("exists already") : errnoText("cannot create");
+        ::close(dirFd);
+        return fail(why);
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    std::string why = ok ? std::string() : errnoText("cannot write");
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errnoText("cannot close");
+    }
+    // A file cut short is not left behind under the asked name.
+    if (!ok) ::unlinkat(dirFd, file.c_str(), 0);
+    ::close(dirFd);
+    if (!ok) return fail(why);
+    return dir / file;
+}
+
 }  // namespace rt

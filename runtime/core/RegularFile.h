@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -23,5 +25,16 @@ struct FileReadResult {
 // checked before any read, so a FIFO, a device or a directory is refused at once ("not a regular
 // file") instead of hanging the loop. Missing only when there is no file at all.
 FileReadResult readRegularFile(const std::filesystem::path& path, size_t maxSize);
+
+// True for a name that stays inside its directory: not empty, at most 255 bytes, no "/", no NUL,
+// no "..", and not ".".
+bool isPlainFileName(std::string_view name);
+
+// Writes bytes to a file that this call creates as new inside dir (made when missing): name
+// must be a plain file name. An existing entry of that name (a file, a link, a FIFO, a
+// directory) is never opened or replaced, and opening never blocks. The created file's path,
+// or empty with the reason in *error.
+std::filesystem::path writeNewFile(const std::filesystem::path& dir, std::string_view name,
+                                   std::span<const uint8_t> bytes, std::string* error = nullptr);
 
 }  // namespace rt

@@ -36,6 +36,9 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     // A short type name for tree dumps and draw lists ("Sprite", "Image", ...).
     virtual const char* kind() const = 0;
+    // The text the node shows, however it is drawn (a text field, a text drawn into a texture);
+    // none for nodes that show no text of their own.
+    virtual const std::string* shownText() const { return nullptr; }
 
     double x() const { return x_; }
     double y() const { return y_; }

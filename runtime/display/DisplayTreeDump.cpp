@@ -14,9 +14,9 @@ nlohmann::json DisplayTreeDump::toJson(const DisplayObject& node, const Extra& e
     j["touchable"] = node.touchable();
     j["x"] = node.x();
     j["y"] = node.y();
-    if (const auto* tf = dynamic_cast<const TextField*>(&node)) {
+    if (const std::string* text = node.shownText()) {
         // Outside text may hold bytes that are not UTF-8; the dump must stay valid JSON.
-        j["text"] = TextLayout::encodeUtf8(TextLayout::decodeUtf8(tf->text()));
+        j["text"] = TextLayout::encodeUtf8(TextLayout::decodeUtf8(*text));
     }
     if (const auto* mc = dynamic_cast<const MovieClip*>(&node)) j["frame"] = mc->currentFrame();
     if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&node)) {

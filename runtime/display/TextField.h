@@ -19,6 +19,7 @@ public:
     TextField(double width, double height, std::string text = "", std::string fontName = "", double fontSize = 12,
               uint32_t color = 0x000000);
     const char* kind() const override { return "TextField"; }
+    const std::string* shownText() const override { return &text_; }
 
     // The shared font registry's shorthand.
     static void registerBitmapFont(std::shared_ptr<BitmapFont> font, const std::string& name);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include "app/GoogleAnalytics.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
@@ -128,21 +131,68 @@ TEST_F(DisplayAutomationTest, TheBackKeyClosesOnlyTheTopWindowAndAHeldPressWaits
 }
 
 TEST_F(DisplayAutomationTest, ASnapshotWritesThePictureOfBothLayersAndTheClassicTreeIsThere) {
+    extraSettings.emplace_back("automation.snapshot_dir", (storage / "pictures").string());
     startClient();
     ASSERT_TRUE(loggedIn());
     frames(30);
-    const std::filesystem::path file = storage / "shot.png";
-    json a = command({{"cmd", "snapshot"}, {"path", file.string()}});
+    json a = command({{"cmd", "snapshot"}, {"path", "shot.png"}});
     ASSERT_EQ(a["ok"], true) << a.dump();
-    const auto bitmap = rt::Bitmap::loadPng(file.string());
+    EXPECT_EQ(a["path"], (storage / "pictures" / "shot.png").string());
+    const auto bitmap = rt::Bitmap::loadPng(a["path"].get<std::string>());
     ASSERT_TRUE(bitmap.has_value());
     EXPECT_EQ(bitmap->width(), a["width"].get<int>());
     EXPECT_EQ(bitmap->height(), a["height"].get<int>());
     EXPECT_GT(a["width"].get<int>(), 0);
-    EXPECT_EQ(command({{"cmd", "snapshot"}, {"path", (storage / "no/such/dir/x.png").string()}})["ok"], false);
     const json classic = command({{"cmd", "tree"}, {"layer", "classic"}});
     EXPECT_EQ(classic["ok"], true);
     EXPECT_TRUE(classic["tree"]["children"].is_array());
+}
+
+// A snapshot could be written anywhere with the client's rights: over the store, through a link,
+// cut at a NUL, or into a FIFO that stalled the whole client. Only a new plain file inside the
+// snapshot directory is written.
+TEST_F(DisplayAutomationTest, ASnapshotIsOnlyANewPlainFileInsideTheSnapshotDirectory) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    frames(10);
+    const std::filesystem::path dir = snapshotDir();
+    EXPECT_EQ(dir, storage / "snapshots");
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path store = storage / "slots_data";
+    ASSERT_TRUE(std::filesystem::is_regular_file(store));
+    const auto storeSize = std::filesystem::file_size(store);
+    std::filesystem::create_symlink(store, dir / "link.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    { std::ofstream(dir / "kept.png") << "kept"; }
+    struct Case {
+        std::string name;
+        const char* error;  // a part of the refusal
+    };
+    const Case cases[] = {
+        {"../slots_data", "plain file name"},
+        {store.string(), "plain file name"},
+        {"sub/x.png", "plain file name"},
+        {"..", "plain file name"},
+        {std::string("x.png\0../../slots_data", 22), "plain file name"},
+        {"link.png", "exists already"},
+        {"pipe.png", "exists already"},
+        {"kept.png", "exists already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json a = command({{"cmd", "snapshot"}, {"path", c.name}});
+        EXPECT_EQ(a["ok"], false);
+        EXPECT_NE(a.value("error", "").find(c.error), std::string::npos) << a.dump();
+    }
+    EXPECT_EQ(std::filesystem::file_size(store), storeSize);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.png"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "kept.png"), 4u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+    const json a = command({{"cmd", "snapshot"}, {"path", "fresh.png"}});
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["path"], (dir / "fresh.png").string());
+    EXPECT_TRUE(rt::Bitmap::loadPng((dir / "fresh.png").string()).has_value());
 }
 
 TEST_F(DisplayAutomationTest, ATapOnAMachinesTileInTheMenuStartsIt) {

@@ -63,9 +63,7 @@ protected:
         client = loadingObject->application();
         ASSERT_NE(client, nullptr);
         ASSERT_TRUE(client->hasSlotArt());
-        automation = std::make_unique<client::LobbyAutomation>(*client, [this] { quitAsked = true; });
-        channel = std::make_unique<rt::AutomationChannel>(loop);
-        automation->registerCommands(*channel);
+        attachAutomation();
     }
     // The design of the machine the server plays, named by the session's opening word.
     const devserver::SlotDesign& design() const {
@@ -167,6 +165,21 @@ protected:
         frames(1);
         return a;
     }
+    // A column button's label and the texts drawn in its looks, as the tree gives them.
+    std::pair<std::string, std::vector<std::string>> columnShows(const std::string& button) {
+        const json t = command({{"cmd", "tree"}, {"layer", "gpu"}})["tree"];
+        std::string unused;
+        const json* b = find(t, button, unused, "");
+        if (!b) return {"<none>", {}};
+        std::vector<std::string> texts;
+        std::function<void(const json&)> collect = [&](const json& n) {
+            if (n.contains("text")) texts.push_back(n["text"].get<std::string>());
+            if (n.contains("children"))
+                for (const json& c : n["children"]) collect(c);
+        };
+        collect(*b);
+        return {b->value("label", std::string("<no label>")), texts};
+    }
     bool columnEnabled(const std::string& button) {
         const json t = command({{"cmd", "tree"}, {"layer", "gpu"}})["tree"];
         std::string unused;
@@ -179,10 +192,7 @@ protected:
         return n;
     }
     void snapshot(const std::string& what) {
-        const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR");
-        const std::filesystem::path out = dir ? std::filesystem::path(dir) : storage;
-        const json a = command(
-            {{"cmd", "snapshot"}, {"path", (out / (std::string(GetParam().name) + "_" + what + ".png")).string()}});
+        const json a = snapshotAs(std::string(GetParam().name) + "_" + what + ".png");
         EXPECT_EQ(a["ok"], true) << a.dump();
     }
 
@@ -226,6 +236,9 @@ TEST_P(MachineScreensClient, APlayerRisksAWinCardByCardTakesItReadsTheHelpAndSee
     ASSERT_TRUE(framesUntil([&] { return label("msgbox").rfind("move", 0) == 0; }, 1));
     ASSERT_TRUE(framesUntil([&] { return label("msgbox").rfind("take_or_risk", 0) == 0; }));
     EXPECT_EQ(slot()["win"], 100);
+    // The column's labels are drawn into images; the tree still tells what they say (the
+    // button's label, and the text in the look it shows).
+    EXPECT_EQ(columnShows("start"), std::make_pair(std::string("Take"), std::vector<std::string>{"Take"}));
     // The scripted spin took no stake on the server: its credit is the one to follow.
     const int64_t credit = server->math().session(connection)->credit;
 
@@ -235,6 +248,7 @@ TEST_P(MachineScreensClient, APlayerRisksAWinCardByCardTakesItReadsTheHelpAndSee
     ASSERT_TRUE(framesUntil([&] { return screen() == 1; }));
     EXPECT_EQ(sent("RISK"), 1u);
     ASSERT_TRUE(framesUntil([&] { return columnEnabled("action4"); }));
+    EXPECT_EQ(columnShows("action4"), std::make_pair(std::string("Card 3"), std::vector<std::string>{"Card 3"}));
     EXPECT_EQ(label("risk_game/card1").substr(0, 1), "s");
     // PD's strip blinks between the doubling and the take-or-risk scene.
     EXPECT_TRUE(framesUntil([&] { return label("msgbox") == "double_to"; }));

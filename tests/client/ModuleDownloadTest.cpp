@@ -96,8 +96,7 @@ protected:
         return a["ok"] == true;
     }
     void snapshot(const std::string& name) {
-        if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR"))
-            command({{"cmd", "snapshot"}, {"path", std::string(dir) + "/" + name + ".png"}});
+        if (std::getenv("TOLVANE_SNAPSHOT_DIR")) snapshotAs(name + ".png");
     }
     int64_t slotCredit() {
         const json s = state()["slot"];

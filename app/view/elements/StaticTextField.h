@@ -17,6 +17,7 @@ class StaticTextField : public rt::Sprite {
 public:
     StaticTextField(std::shared_ptr<rt::VectorTextField> textField, const rt::Rect& rect);
     const char* kind() const override { return "StaticTextField"; }
+    const std::string* shownText() const override { return mTextField ? &mTextField->text() : nullptr; }
 
     const std::shared_ptr<rt::VectorTextField>& getTextField() const { return mTextField; }
     const rt::Rect& getRect() const { return mRect; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/crypto/SignedArchive.h"
+#include "runtime/value/JsonText.h"
 
 namespace app {
 namespace {
@@ -75,23 +76,29 @@ SlotModule::Result SlotModule::read(std::span<const uint8_t> bytes, const rt::Ed
     if (!descriptor || !art) return fail("missing entry");
     if (descriptor->data.size() > kMaxDescriptorSize) return fail("descriptor too large");
 
-    auto d = nlohmann::json::parse(descriptor->data, nullptr, false);
-    if (d.is_discarded() || !d.is_object()) return fail("descriptor is not a JSON object");
-    for (const auto& [key, value] : d.items())
+    rt::json::ParseError parseError;
+    // As written: an id or format spelled as a real ("5.0") is no whole number here.
+    const std::optional<rt::Value> read =
+        rt::json::parse(descriptor->data, parseError, kMaxDescriptorDepth, rt::json::Numbers::AsWritten);
+    if (!read && parseError.kind == rt::json::ParseError::Kind::TooDeep) return fail("descriptor nested too deeply");
+    if (!read || !read->isMap()) return fail("descriptor is not a JSON object");
+    const rt::Value& d = *read;
+    for (const auto& [key, value] : *d.map())
         if (key != "format" && key != "id" && key != "name" && key != "family" && key != "params")
             return fail("unknown descriptor field " + key);
-    if (!d.contains("format") || !d["format"].is_number_integer() || d["format"].get<int64_t>() != kFormat)
-        return fail("unsupported format");
-    if (!d.contains("id") || !d["id"].is_number_integer()) return fail("bad id");
-    int64_t id = d["id"].get<int64_t>();
+    auto whole = [](const rt::Value& v) { return v.isInt() || v.isUInt(); };
+    if (!whole(d.get("format")) || d.get("format").asInt(-1) != kFormat) return fail("unsupported format");
+    if (!whole(d.get("id"))) return fail("bad id");
+    const int64_t id = d.get("id").asInt(-1);
     if (id < 0 || id > 15 || (expectedId >= 0 && id != expectedId)) return fail("bad id");
-    if (!d.contains("name") || !d["name"].is_string() || !printableName(d["name"].get<std::string>()))
-        return fail("bad name");
-    if (!d.contains("family") || !d["family"].is_string()) return fail("bad family");
-    std::string family = d["family"].get<std::string>();
+    const std::string* name = d.get("name").stringPtr();
+    if (name == nullptr || !printableName(*name)) return fail("bad name");
+    const std::string* familyName = d.get("family").stringPtr();
+    if (familyName == nullptr) return fail("bad family");
+    std::string family = *familyName;
     if (std::find(families().begin(), families().end(), family) == families().end())
         return fail("unknown family " + family);
-    if (d.contains("params") && !d["params"].is_object()) return fail("params is not an object");
+    if (d.has("params") && !d.get("params").isMap()) return fail("params is not an object");
 
     auto parsed = rt::ArtParser::parseText(art->data, kArtEntry, known.symbol, known.sound);
     if (!parsed.ok) return fail("art: " + (parsed.errors.empty() ? std::string("invalid") : parsed.errors.front()));
@@ -110,9 +117,9 @@ SlotModule::Result SlotModule::read(std::span<const uint8_t> bytes, const rt::Ed
         if (!why.empty()) return fail("art does not fit family " + family + ": " + why);
     }
     m->id = static_cast<int>(id);
-    m->name = d["name"].get<std::string>();
+    m->name = *name;
     m->family = std::move(family);
-    if (d.contains("params")) m->params = d["params"];
+    if (d.has("params")) m->params = d.get("params");
     return {std::move(m), {}};
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 #include "runtime/clip/ArtParser.h"
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/crypto/Ed25519.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 
@@ -21,6 +21,9 @@ namespace app {
 struct SlotModule {
     static constexpr size_t kMaxFileSize = 4u << 20;
     static constexpr size_t kMaxDescriptorSize = 64u << 10;
+    // The descriptor is a flat record with flat parameters; anything nested deeper is refused
+    // while it is read, before any of it is kept.
+    static constexpr int kMaxDescriptorDepth = 8;
     static constexpr size_t kMaxNameLength = 40;
     static constexpr int kFormat = 1;
     static constexpr const char* kDescriptorEntry = "machine.json";
@@ -31,7 +34,7 @@ struct SlotModule {
     int id = -1;
     std::string name;    // the title shown for the machine
     std::string family;  // one of families()
-    nlohmann::json params = nlohmann::json::object();
+    rt::Value params = rt::Value::makeMap();
     std::vector<std::shared_ptr<rt::ArtSymbol>> symbols;
 
     std::shared_ptr<const rt::ArtSymbol> symbol(std::string_view symbolName) const;

@@ -5,10 +5,11 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "app/LocalDataManager.h"
+#include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
+#include "runtime/store/AtomicFile.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -26,6 +27,17 @@ bool writeAll(int fd, std::string_view bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Moves what is at path aside when it is there and is no regular file (links included).
+void setAsideOddEntry(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(path, ec);
+    if (ec || st.type() == std::filesystem::file_type::not_found || st.type() == std::filesystem::file_type::regular)
+        return;
+    const auto aside = rt::AtomicFile::setAside(path);
+    rt::traceWarning(kChannel, path.filename().string() + " is not a regular file; " +
+                                   (aside ? "set aside as " + aside->filename().string() : "it cannot be set aside"));
 }
 
 bool isEntry(const rt::Value& v) { return v.isMap() && v.get("slotId").isNumeric() && v.get("version").isString(); }
@@ -80,6 +92,9 @@ std::string SlotModuleStore::store(int id, std::string_view bytes, const std::st
     if (fd < 0) return "cannot create " + tmp.filename().string();
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    // A directory (or anything but a file) in the module's place would refuse the rename on
+    // every download.
+    if (ok) setAsideOddEntry(path);
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::filesystem::remove(tmp, ec);
         return "cannot write " + path.filename().string();
@@ -91,20 +106,26 @@ std::string SlotModuleStore::store(int id, std::string_view bytes, const std::st
 SlotModule::Result SlotModuleStore::load(int id) {
     auto path = filePath(id);
     SlotModule::Result r;
-    std::error_code ec;
-    auto size = path.empty() ? 0 : std::filesystem::file_size(path, ec);
-    if (path.empty() || ec) {
+    if (path.empty()) {
         r.error = "no stored module";
-    } else if (size > SlotModule::kMaxFileSize) {
-        r.error = "too large";
     } else {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes(static_cast<size_t>(size), '\0');
-        if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) r.error = "cannot read";
-        else r = SlotModule::read(bytes, m_publicKey, id, m_known);
+        const rt::FileReadResult file = rt::readRegularFile(path, SlotModule::kMaxFileSize);
+        if (file.status == rt::FileReadResult::Status::Missing) {
+            r.error = "no stored module";
+        } else if (file.fault == rt::FileReadResult::Fault::NotRegular) {
+            setAsideOddEntry(path);
+            r.error = "not a regular file";
+        } else if (file.fault == rt::FileReadResult::Fault::TooLarge) {
+            r.error = "too large";
+        } else if (!file.ok()) {
+            r.error = "cannot read";
+        } else {
+            r = SlotModule::read(std::span<const uint8_t>(file.bytes), m_publicKey, id, m_known);
+        }
     }
     if (!r.module) {
         rt::traceWarning(kChannel, "stored module of machine " + std::to_string(id) + " refused: " + r.error);
+        std::error_code ec;
         if (!path.empty()) std::filesystem::remove(path, ec);
         removeSlotVersion(id);
     }

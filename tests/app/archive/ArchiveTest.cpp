@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "app/archive/ArchiveEvent.h"
@@ -305,36 +306,46 @@ TEST_F(ArchiveTest, EntriesThatAreNotItemsAreDroppedAndTheOriginalKept) {
     EXPECT_EQ(setAsideCount(), 1u);
 }
 
-// A FIFO used to hang the start: opening it for reading waits for a writer.
-TEST_F(ArchiveTest, UnreadableFileLeavesTheArchiveNotLoaded) {
-    for (const bool fifo : {false, true}) {
-        SCOPED_TRACE(fifo ? "fifo" : "directory");
+// A FIFO used to hang the start; a directory, a device or a FIFO in the store's place then
+// refused every save, so nothing was kept. It is set aside and a new store file written.
+TEST_F(ArchiveTest, AStoreFileThatIsNoRegularFileIsSetAsideAndANewOneWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"empty directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"directory with files",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             std::ofstream(p / "inside") << "kept";
+         }},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Archive::resetForTests();
         trace.clear();
         events.clear();
+        for (const auto& e : fs::directory_iterator(root)) fs::remove_all(e.path());
         const fs::path file = root / Archive::FILE_NAME;
-        if (fifo) {
-            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-        } else {
-            fs::create_directory(file);
-        }
+        c.make(file);
         Archive& a = Archive::archive();
         record(a);
-        EXPECT_FALSE(a.load());
-        EXPECT_TRUE(events.empty());
-        EXPECT_TRUE(trace.contains("cannot read the store file: not a regular file"));
+        EXPECT_TRUE(a.load());
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front().type, ArchiveEvent::LOAD);
+        EXPECT_TRUE(trace.contains("the store file is not a regular file; set aside as slots_data.corrupt-"));
+        EXPECT_EQ(setAsideCount(), 1u);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
         a.write("k", Value("v"));
-        // A save replaces a FIFO with the store file; a directory stays in its way.
-        EXPECT_EQ(a.save(), fifo);
-        if (!fifo) {
-            fs::remove(file);
-            EXPECT_TRUE(a.load());
-            EXPECT_TRUE(a.save());
-        }
+        EXPECT_TRUE(a.save());
         Archive& b = restart();
         EXPECT_EQ(b.read("k").asString(), "v");
-        fs::remove(file);
+        EXPECT_EQ(setAsideCount(), 1u);
     }
+    EXPECT_TRUE(fs::exists("/dev/null"));
 }
 
 // The first save of an encrypted value writes its block, then the store file; a run that ended

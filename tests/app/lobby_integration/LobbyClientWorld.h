@@ -71,8 +71,18 @@ protected:
         s.set("billing.purchase_key", kPurchaseKey);
         s.set("storage_dir", storage.string());
         s.set("device.device_id", servertest::kVendor);
+        // Pictures a person wants to look at go where they asked.
+        if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) s.set("automation.snapshot_dir", dir);
         for (const auto& [key, value] : extraSettings) s.set(key, value);
         return s;
+    }
+    // Where "snapshot" writes in these tests.
+    std::filesystem::path snapshotDir() const { return client::LobbyAutomation::snapshotDirectory(settings()); }
+    // A snapshot under that name; an earlier run's picture of the name is replaced.
+    nlohmann::json snapshotAs(const std::string& name) {
+        std::error_code ec;
+        std::filesystem::remove(snapshotDir() / name, ec);
+        return command({{"cmd", "snapshot"}, {"path", name}});
     }
 
     rt::DeviceInfo device() const {
@@ -102,7 +112,12 @@ protected:
         client = loadingObject->application();
         ASSERT_NE(client, nullptr);
         ASSERT_TRUE(client->hasSlotArt());
-        automation = std::make_unique<client::LobbyAutomation>(*client, [this] { quitAsked = true; });
+        attachAutomation();
+    }
+    // The automation commands on the client made.
+    void attachAutomation() {
+        automation = std::make_unique<client::LobbyAutomation>(
+            *client, [this] { quitAsked = true; }, snapshotDir());
         channel = std::make_unique<rt::AutomationChannel>(loop);
         automation->registerCommands(*channel);
     }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "../../support/ProcessTest.h"
@@ -127,6 +128,49 @@ TEST_F(SlotModuleStoreTest, StoredModuleThatFailsIsDeletedWithItsVersion) {
     EXPECT_EQ(store->load(8).error, "too large");
     EXPECT_FALSE(fs::exists(store->filePath(8)));
     EXPECT_FALSE(store->load(3).module) << "nothing stored";
+}
+
+// A directory, FIFO or device in a module file's place made every download fail at the rename,
+// so the machine downloaded again on every tap. It is set aside, on reading and on storing.
+TEST_F(SlotModuleStoreTest, AModuleFileThatIsNoRegularFileIsSetAsideAndTheDownloadStored) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool loadFirst;  // read before the download (the start's check) or stored straight away
+    };
+    const Case cases[] = {
+        {"empty directory", [](const fs::path& p) { fs::create_directories(p); }, true},
+        {"directory with files",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             std::ofstream(p / "inside") << "x";
+         },
+         false},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+        {"fifo, stored over", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "modules");
+        fs::create_directories(root / "modules");
+        const fs::path file = store->filePath(6);
+        c.make(file);
+        if (c.loadFirst) {
+            const auto r = store->load(6);
+            EXPECT_FALSE(r.module);
+            EXPECT_EQ(r.error, "not a regular file");
+        }
+        ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_TRUE(store->isCurrent(6, "http://h/q1"));
+        EXPECT_TRUE(store->load(6).module);
+        size_t aside = 0;
+        for (const auto& e : fs::directory_iterator(root / "modules"))
+            aside += e.path().filename().string().rfind("Quasmo.tsm.corrupt-", 0) == 0 ? 1u : 0u;
+        EXPECT_EQ(aside, 1u);
+    }
+    EXPECT_TRUE(fs::exists("/dev/null"));
 }
 
 TEST_F(SlotModuleStoreTest, LeftoversOfAnUnfinishedWriteGoWhenTheStoreOpens) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/view/zantrova/SlotModule.h"
@@ -27,6 +28,13 @@ std::string descriptor(const std::string& family = "PD", int id = 5) {
            R"(", "params": {"lines": 9}})";
 }
 
+// A descriptor whose params hold lists nested to reach that depth of the whole text.
+std::string nested(int depth) {
+    const size_t lists = static_cast<size_t>(depth - 2);  // the descriptor and params are two levels
+    return R"({"format": 1, "id": 5, "name": "P", "family": "PD", "params": {"x": )" + std::string(lists, '[') +
+           std::string(lists, ']') + "}}";
+}
+
 std::string module(std::vector<SignedArchive::Entry> entries, const Ed25519::Key& key = kSecret) {
     return *SignedArchive::pack(entries, key);
 }
@@ -37,7 +45,7 @@ TEST(SlotModuleTest, ValidModuleIsRead) {
     EXPECT_EQ(r.module->id, 5);
     EXPECT_EQ(r.module->name, "Pellidor");
     EXPECT_EQ(r.module->family, "PD");
-    EXPECT_EQ(r.module->params.value("lines", 0), 9);
+    EXPECT_EQ(r.module->params.get("lines"), rt::Value(9));
     ASSERT_TRUE(r.module->symbol("game"));
     EXPECT_EQ(r.module->symbol("game")->frames, 2);
 }
@@ -94,6 +102,11 @@ TEST(SlotModuleTest, EveryFaultIsRefused) {
         {"no machine symbol",
          module({{"machine.json", descriptor()}, {"art.json", R"({"symbols":[{"name":"other","frames":1}]})"}}), 5},
         {"empty file", "", 5},
+        {"id written as a real",
+         module({{"machine.json", R"({"format":1,"id":5.0,"name":"P","family":"PD"})"}, {"art.json", kArt}}), 5},
+        {"params nested too deeply",
+         module({{"machine.json", nested(SlotModule::kMaxDescriptorDepth + 1)}, {"art.json", kArt}}), 5},
+        {"params nested far too deeply", module({{"machine.json", nested(30000)}, {"art.json", kArt}}), 5},
     };
     for (const auto& c : cases) {
         auto r = SlotModule::read(c.file, kPublic, c.expectedId);
@@ -101,6 +114,16 @@ TEST(SlotModuleTest, EveryFaultIsRefused) {
         EXPECT_FALSE(r.error.empty()) << c.what;
     }
     EXPECT_EQ(SlotModule::read(huge, kPublic, 5).error, "too large");
+    for (const int depth : {SlotModule::kMaxDescriptorDepth + 1, 30000}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(SlotModule::read(module({{"machine.json", nested(depth)}, {"art.json", kArt}}), kPublic, 5).error,
+                  "descriptor nested too deeply");
+    }
+    // At the bound it is still read.
+    auto kept = SlotModule::read(
+        module({{"machine.json", nested(SlotModule::kMaxDescriptorDepth)}, {"art.json", kArt}}), kPublic, 5);
+    ASSERT_TRUE(kept.module) << kept.error;
+    EXPECT_TRUE(kept.module->params.get("x").isList());
 }
 
 TEST(SlotModuleTest, ArtMayUseKnownSymbolsOnlyWhenGiven) {
@@ -126,10 +149,11 @@ namespace {
 TEST(SlotModuleTest, DevelopmentKeyPairMatches) {
     std::ifstream in(std::string(TOLVANE_ART_DIR) + "/../../config/dev.json");
     ASSERT_TRUE(in);
-    auto settings = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(settings.is_object());
-    auto priv = Ed25519::keyFromHex(settings["modules"].value("private_key", ""));
-    auto pub = Ed25519::keyFromHex(settings["modules"].value("public_key", ""));
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto settings = rt::Value::fromJsonText(text);
+    ASSERT_TRUE(settings && settings->isMap());
+    auto priv = Ed25519::keyFromHex(settings->get("modules").get("private_key").asString());
+    auto pub = Ed25519::keyFromHex(settings->get("modules").get("public_key").asString());
     ASSERT_TRUE(priv && pub);
     EXPECT_EQ(Ed25519::publicKeyOf(*priv), pub);
 }

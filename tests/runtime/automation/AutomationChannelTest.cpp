@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <istream>
 #include <memory>
 #include <string>
@@ -239,6 +240,104 @@ TEST_F(ChannelFixture, ConnectionsBeyondTheLimitAreToldAndClosed) {
     later.readAll();
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return later.lines.size() == 1; }));
     EXPECT_EQ(json::parse(later.lines[0]).at("echo"), "y");
+}
+
+// A peer that pipelined heavy requests (snapshots) held the loop until all were done. Each one
+// ends its connection's turn, so another connection's request is answered between them.
+TEST_F(ChannelFixture, HeavyRequestsOfOneConnectionLetOtherConnectionsBeAnsweredBetweenThem) {
+    std::vector<std::string> handled;
+    std::unique_ptr<LineReader> other;
+    channel.addCommand(
+        "paint",
+        [&](const json& req, json& answer) {
+            handled.push_back("paint");
+            // The other connection's request is on its way once the first picture is painted.
+            if (handled.size() == 1)
+                boost::asio::write(other->socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"b"})"
+                                                                                  "\n")));
+            answer["n"] = req.value("n", 0);
+        },
+        rt::AutomationChannel::Cost::Heavy);
+    channel.addCommand("note", [&](const json& req, json& answer) {
+        handled.push_back(req.value("text", ""));
+        answer["echo"] = req.value("text", "");
+    });
+    ASSERT_TRUE(channel.listen("127.0.0.1:0"));
+    LineReader first(loop.io(), channel.port());
+    other = std::make_unique<LineReader>(loop.io(), channel.port());
+    ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == 2; }));
+    channel.addCommand("echo", [&](const json& req, json& answer) {
+        handled.push_back("other");
+        answer["echo"] = req.value("text", "");
+    });
+    const size_t paints = 6;
+    std::string burst;
+    for (size_t i = 0; i < paints; ++i) burst += R"({"cmd":"paint","n":)" + std::to_string(i) + "}\n";
+    burst += "{\"cmd\":\"note\",\"text\":\"light1\"}\n{\"cmd\":\"note\",\"text\":\"light2\"}\n";
+    boost::asio::write(first.socket, boost::asio::buffer(burst));
+    first.readAll();
+    other->readAll();
+    ASSERT_TRUE(
+        testsupport::pumpUntil(loop, [&] { return first.lines.size() == paints + 2 && other->lines.size() == 1; }));
+    const auto at = std::find(handled.begin(), handled.end(), "other");
+    ASSERT_NE(at, handled.end());
+    EXPECT_LT(at - handled.begin(), static_cast<std::ptrdiff_t>(paints - 1)) << "answered only after the whole queue";
+    // One connection's answers keep their order; light requests after heavy ones are all served.
+    for (size_t i = 0; i < paints; ++i) EXPECT_EQ(json::parse(first.lines[i]).at("n"), i);
+    EXPECT_EQ(json::parse(first.lines[paints + 1]).at("echo"), "light2");
+}
+
+// Eight connections left open and silent locked every later controller out for good. One idle
+// for the limit is closed when a new one would be refused; a busy full set still refuses.
+TEST(AutomationChannelLimits, AConnectionIdleForAMinuteMakesRoomForANewOne) {
+    rt::ManualClock clock;
+    rt::EventLoop loop{clock};
+    rt::AutomationChannel channel{loop};
+    channel.addCommand("echo", [](const json& req, json& answer) { answer["echo"] = req.value("text", ""); });
+    ASSERT_TRUE(channel.listen("127.0.0.1:0"));
+    std::vector<std::unique_ptr<LineReader>> clients;
+    for (size_t i = 0; i < rt::AutomationChannel::kMaxConnections; ++i) {
+        clients.push_back(std::make_unique<LineReader>(loop.io(), channel.port()));
+        clients.back()->readAll();
+        ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == i + 1; }));
+        loop.advance(1000);  // the first is the oldest
+    }
+    auto say = [](LineReader& c, const char* text) {
+        boost::asio::write(c.socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":")") + text + "\"}\n"));
+    };
+    struct Step {
+        double advanceMs;   // the clock moves on before the new connection
+        bool firstSpeaks;   // the oldest connection sends a request just before
+        bool newOneServed;  // the new connection is answered (else told "too many")
+    };
+    const Step steps[] = {
+        {30'000, false, false},  // nobody idle long enough yet
+        {20'000, true, false},   // the oldest spoke; the others are not at a minute yet
+        {30'000, false, true},   // the second oldest has been idle past a minute: it goes
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.advanceMs);
+        loop.advance(step.advanceMs);
+        if (step.firstSpeaks) {
+            const size_t before = clients[0]->lines.size();
+            say(*clients[0], "alive");
+            ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return clients[0]->lines.size() == before + 1; }));
+        }
+        auto fresh = std::make_unique<LineReader>(loop.io(), channel.port());
+        say(*fresh, "new");
+        fresh->readAll();
+        ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return !fresh->lines.empty(); }));
+        const json answer = json::parse(fresh->lines[0]);
+        if (step.newOneServed) {
+            EXPECT_EQ(answer.value("echo", ""), "new");
+            ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return clients[1]->ended; }));
+            EXPECT_FALSE(clients[0]->ended);
+            clients.push_back(std::move(fresh));
+        } else {
+            EXPECT_EQ(answer.value("error", ""), "too many connections");
+        }
+        EXPECT_EQ(channel.connectionCount(), rt::AutomationChannel::kMaxConnections);
+    }
 }
 
 // With the descriptors used up, the accept loop spun at full speed on the connection it could

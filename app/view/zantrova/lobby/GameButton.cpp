@@ -95,6 +95,8 @@ void GameButton::applyLooks(bool enabled) {
 }
 
 void GameButton::setLabel(const std::string& label) {
+    // Kept as the button's label too, so that the label shown is the one it reports.
+    rt::Button::setLabel(label);
     for (ButtonState* look : {mUpBackground.get(), mDownBackground.get(), mDisabledBackground.get()}) {
         look->setLabelTextWithColor(label, look->getCurrentTextColor());
     }
