@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, configures, builds and runs every test.
-#   scripts/test.sh          everything: debug, sanitizers, release, fuzz seeds
-#   scripts/test.sh debug    one build: debug, asan (address + undefined-behaviour sanitizers),
-#                            release (-O2, warnings as errors) or fuzz (clang, each target over its seeds)
+#   scripts/test.sh          everything: sanitizers (clang), release (gcc), fuzz seeds
+#   scripts/test.sh asan     one build: asan (the debug build, with clang, address and
+#                            undefined-behaviour sanitizers and warnings as errors), release (gcc
+#                            -O2, warnings as errors), debug (gcc, what the landing runs) or fuzz
+#                            (clang, each target over its seeds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +12,16 @@ scripts/setup.sh
 
 # Every C++ file as .clang-format lays it out.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+# Compiler results are kept on the machine between runs when ccache is there; the base
+# directory makes the paths relative, so that a clone in another folder finds them too.
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+fi
 
 # The window tests run under Xvfb (an X server of our own unless one is there) with SDL's
 # silent audio driver.
@@ -37,7 +49,8 @@ run() {
 }
 
 if [ $# -eq 0 ]; then
-  for p in debug asan release fuzz; do
+  # No separate debug run: the sanitizer build is the debug build, with clang's warnings too.
+  for p in asan release fuzz; do
     echo "==== $p"
     run "$p"
   done

@@ -15,8 +15,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "lobby";
-
 // The text read as a number and cut to a whole number; 0 for a text that is not a number.
 int32_t lineInt(const std::string& text) {
     size_t b = text.find_first_not_of(" \t\r");

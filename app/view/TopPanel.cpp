@@ -297,7 +297,7 @@ void TopPanel::showBonusAnimation(const std::string& text) {
         .onComplete([this, alive, j, v, mx, my, end] {
             if (!alive.lock()) return;
             j->delayCall(
-                [this, alive, j, v, mx, my, end] {
+                [alive, j, v, mx, my, end] {
                     if (!alive.lock()) return;
                     j->tween(v, 0.5)
                         ->animate("scaleX", prop(v, &rt::DisplayObject::scaleX, &rt::DisplayObject::setScaleX), 0)

@@ -72,8 +72,6 @@ private:
     QuibloTimer m_connectTimer;
     std::string m_server;
     int64_t m_port = 0;
-    double m_reconnectTime = RECONNECT_TIME_MS;
-    double m_PingTime = PING_TIME_MS;
     QuibloTimer m_pingTimer;
     int64_t m_pingLoss = -1;
     ISocketShell* m_main = nullptr;
