@@ -11,6 +11,7 @@
 #include "app/LocalData.h"
 #include "app/archive/Archive.h"
 #include "app/archive/ArchiveEvent.h"
+#include "runtime/store/AtomicFile.h"
 #include "runtime/value/BinaryCodec.h"
 #include "tests/support/ProcessTest.h"
 #include "tests/support/TraceCapture.h"
@@ -50,6 +51,13 @@ protected:
         Archive::archive().addEventListener(ArchiveEvent::SAVE, [this](rt::Event&) { ++saves; });
     }
     fs::path file() const { return dir / Archive::FILE_NAME; }
+    // A store file that cannot be read: past the size any read takes (a directory or a FIFO in
+    // its place is set aside instead).
+    void makeUnreadable() const {
+        fs::create_directories(dir);
+        std::ofstream(file()).put('x');
+        fs::resize_file(file(), rt::AtomicFile::kDefaultMaxSize + 1);
+    }
     std::vector<uint8_t> fileBytes() const {
         std::ifstream in(file(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -246,7 +254,7 @@ TEST_F(LocalDataManagerTest, UnknownKindNameReadsBackAsText) {
 }
 
 TEST_F(LocalDataManagerTest, SavesWhileTheStoreCannotBeReadAreReplayedInOrder) {
-    fs::create_directories(file());  // something unreadable where the file should be
+    makeUnreadable();
     LocalDataManager::init();
     ASSERT_NE(LocalDataManager::localData(), nullptr);
     EXPECT_FALSE(LocalDataManager::localData()->isLoaded());
@@ -273,7 +281,7 @@ TEST_F(LocalDataManagerTest, SavesWhileTheStoreCannotBeReadAreReplayedInOrder) {
 // exit the archive's static can be destroyed first; the store object used to reach into the
 // freed archive then (a crash at exit in release builds).
 TEST_F(LocalDataManagerTest, StoreObjectOutlivingItsArchiveLeavesIt) {
-    fs::create_directories(file());
+    makeUnreadable();
     LocalDataManager::init();
     ASSERT_FALSE(LocalDataManager::localData()->isLoaded());
     Archive::resetForTests();           // the archive goes first, as its static may at exit
@@ -285,7 +293,7 @@ TEST_F(LocalDataManagerTest, StoreObjectOutlivingItsArchiveLeavesIt) {
 TEST_F(LocalDataManagerTest, ExitWithAnUnreadableStoreIsClean) {
     EXPECT_EXIT(
         {
-            fs::create_directories(file());
+            makeUnreadable();
             LocalDataManager::init();
             LocalDataManager::save(LocalDataManager::KEY_GA, Value("waits"));
             std::exit(0);  // the statics go in whatever order they were made
