@@ -219,8 +219,10 @@ ApplicationServer::Reply ApplicationServer::login(const FormFields& fields) {
     bool created = false;
     if (!token.empty() && !socialId.empty()) {
         if (socialId != "fb" && socialId != "vk" && socialId != "cm") return refusal("unknown_network");
-        // The token stands for the network's account; only its digest is kept.
-        const std::string key = md5Hex(token);
+        // Only a token the network's sandbox issued; the account is the network's person.
+        const auto person = socialCheck_ ? socialCheck_(socialId, token) : std::nullopt;
+        if (!person) return refusal("bad_social_token");
+        const std::string key = *person;
         user = users_.findSocial(socialId, key);
         if (user == nullptr) {
             user = &users_.create(vendorId, socialId, key);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -49,6 +50,10 @@ public:
     void setPushLine(PushLine push) { push_ = std::move(push); }
     // Without a check, every receipt of a catalogue product is credited once per order.
     void setReceiptCheck(ReceiptCheck check) { receiptCheck_ = std::move(check); }
+    // The network's person for a social token, none when that network did not issue it; without
+    // a check every social login is refused.
+    using SocialCheck = std::function<std::optional<std::string>(const std::string& network, const std::string& token)>;
+    void setSocialCheck(SocialCheck check) { socialCheck_ = std::move(check); }
     const Settings& settings() const { return settings_; }
 
     // Every method name this server answers, "payment" included.
@@ -106,6 +111,7 @@ private:
     UserStore users_;
     PushLine push_;
     ReceiptCheck receiptCheck_;
+    SocialCheck socialCheck_;
     std::mt19937_64 random_;
     uint64_t nextAchievementEvent_ = 1;
 };

@@ -48,6 +48,19 @@ std::optional<DevConfig> DevConfig::parse(const std::string& text, std::string* 
         if (auto k = modules->find("private_key"); k != modules->end() && k->is_string())
             config.modulesPrivateKey = k->get<std::string>();
     }
+    if (auto social = root.find("social"); social != root.end() && social->is_object()) {
+        auto member = [&](const char* network, const char* name) {
+            auto n = social->find(network);
+            if (n == social->end() || !n->is_object()) return std::string();
+            auto v = n->find(name);
+            return v != n->end() && v->is_string() ? v->get<std::string>() : std::string();
+        };
+        config.social.fbAppId = member("fb", "app_id");
+        config.social.vkAppId = member("vk", "app_id");
+        config.social.okAppId = member("ok", "app_id");
+        config.social.okAppSecret = member("ok", "app_secret");
+        config.social.okAppKey = member("ok", "app_key");
+    }
     const bool hex32 = config.vendorSecret.size() == 32 &&
                        std::all_of(config.vendorSecret.begin(), config.vendorSecret.end(),
                                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });

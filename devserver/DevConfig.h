@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "devserver/SocialSandbox.h"
+
 namespace devserver {
 
 // What the dev server takes from the project's settings file: the vendor secret that signs
@@ -10,6 +12,9 @@ struct DevConfig {
     std::string vendorSecret;
     // "modules.private_key": the development key that signs slot modules (64 hex digits), or empty.
     std::string modulesPrivateKey;
+    // "social.fb.app_id", "social.vk.app_id", "social.ok.app_id", "social.ok.app_secret",
+    // "social.ok.app_key": what the client's settings name, so the sandboxes know the application.
+    SocialSandbox::Settings social;
 
     // nullopt with a reason when the file cannot be read, is not a JSON object or names no
     // usable secret.

@@ -55,7 +55,10 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
           }),
       appSocket_(loop.io(), app_, options_.product,
                  [this](const AppSocketServer::Arrival& a) { socketLines_.push_back(a); }),
-      math_(loop.io(), MathServer::Options{options_.seed}) {
+      math_(loop.io(), MathServer::Options{options_.seed}),
+      social_(options_.social) {
+    app_.setSocialCheck(
+        [this](const std::string& network, const std::string& token) { return social_.personOf(network, token); });
     // A math session's credit is the account's: its client id is "<platform>|<user id>".
     math_.setCreditSource([this](const std::string& clientId) -> std::optional<int64_t> {
         const size_t bar = clientId.find('|');
@@ -121,6 +124,7 @@ bool DevServer::start(std::string* error) {
     addresses.appSocketPort = appSocket_.port();
     addresses.mathPort = math_.port();
     app_.setAddresses(addresses);
+    social_.setOrigin("http://" + options_.host + ":" + std::to_string(http_.port()));
     running_ = true;
     rt::traceInfo("devserver", "serving http on " + options_.host + ":" + std::to_string(http_.port()) +
                                    ", app socket on " + std::to_string(appSocket_.port()) + ", math on " +
@@ -189,6 +193,7 @@ HttpResponse DevServer::answer(const HttpArrival& a) {
                 return r;
             }
         }
+        if (SocialSandbox::handles(a.path)) return social_.answer(a);
         return jsonResponse(404, {{"complete", false}, {"error", "not_found"}});
     }
     if (a.method.rfind(kBillingPrefix, 0) == 0) {

@@ -16,6 +16,7 @@
 #include "devserver/HttpServer.h"
 #include "devserver/MathServer.h"
 #include "devserver/ScriptStep.h"
+#include "devserver/SocialSandbox.h"
 #include "devserver/TcpListener.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/crypto/Ed25519.h"
@@ -35,6 +36,7 @@ struct DevServerOptions {
     std::string product = "tolvane";
     bool developer = true;
     uint64_t seed = 1;
+    SocialSandbox::Settings social;  // the social networks' application ids, OK's secret and key
 };
 
 // One HTTP request as it arrived.
@@ -129,6 +131,9 @@ public:
     // "http://127.0.0.1:PORT/billing/": the client's "billing.sandbox_url".
     std::string billingBaseUrl() const;
 
+    // ---- the social networks' sandboxes
+    SocialSandbox& social() { return social_; }
+
     // ---- accounts
     ApplicationServer& application() { return app_; }
     std::optional<User> user(const std::string& userId) const;
@@ -150,6 +155,7 @@ private:
     HttpServer http_;
     AppSocketServer appSocket_;
     MathServer math_;
+    SocialSandbox social_;
     bool running_ = false;
     std::map<std::string, std::deque<ScriptStep>> scripts_;
     std::vector<HttpArrival> httpArrivals_;

@@ -74,6 +74,7 @@ void HttpConnection::respond(HttpResponse response) {
     out += "Server: tolvane-devserver\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
     out += keep ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
     out += response.body;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "devserver/HttpRequest.h"
 #include "devserver/LineConnection.h"
@@ -17,6 +19,8 @@ struct HttpResponse {
     std::string body;
     bool close = false;   // close the connection after this answer
     bool silent = false;  // no answer at all: the request waits until the connection ends
+    // Further header lines ("Location" of a redirect), written as given.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // One HTTP/1.x connection of the dev server. Requests are handed on one at a time; the next

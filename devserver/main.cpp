@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     }
     options.vendorSecret = config->vendorSecret;
     options.modulesPrivateKey = config->modulesPrivateKey;
+    options.social = config->social;
 
     rt::SystemClock clock;
     rt::EventLoop loop(clock);

@@ -8,7 +8,8 @@
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/MinimalLocalNotificationController.h"
-#include "app/controller/MinimalSocialController.h"
+#include "app/controller/SocialController.h"
+#include "app/controller/SocialSettings.h"
 #include "app/domain/ResponseValues.h"
 #include "app/extensions/PushNotification.h"
 #include "app/extensions/PushNotificationEvent.h"
@@ -146,7 +147,8 @@ void GameController::buildDeviceInfo() {
         guard("network error", [this](const std::optional<std::string>& detail) { onNetworkError(detail); }), mLoop);
     mNetworkController->setAttributionTracker(mServices.tracker);
     mSocialController = mServices.makeSocialController ? mServices.makeSocialController(mDataChangeView, mVendorId)
-                                                       : std::make_unique<MinimalSocialController>(mLoop);
+                                                       : std::make_unique<SocialController>(
+                                                             mDataChangeView, mVendorId, SocialSettings::get().clock);
     mNetworkController->setDeviceInfo(mDeviceInfo);
 }
 

@@ -86,7 +86,7 @@ void GameController::onInitReply(const rt::Value& reply) {
         mDataChangeView.authorized(*auth);
         if (!auth->isGuest()) {
             mSocialController->getSocialUserData(*auth,
-                                                 guard("social profile", [this](const UserAuth&, const SocialUser&) {
+                                                 guard("social profile", [this](const UserAuth*, const SocialUser*) {
                                                      if (const auto& a = getUserAuth()) mDataChangeView.authorized(*a);
                                                  }));
         }

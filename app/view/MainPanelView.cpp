@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "runtime/core/Stage.h"
+#include "runtime/services/WebView.h"
 
 #include "app/Assets.h"
 #include "app/GameEvent.h"
@@ -10,6 +11,7 @@
 #include "app/LocalDataManager.h"
 #include "app/controller/DesktopMailManager.h"
 #include "app/controller/SlotsPanelController.h"
+#include "app/controller/SocialSettings.h"
 #include "app/domain/AddCoinsData.h"
 #include "app/domain/Errors.h"
 #include "app/domain/FlashTournaments.h"
@@ -148,6 +150,9 @@ void MainPanelView::onAddedToStage() {
         env.http = &mApplication.http();
         env.mailManager = mMailManager;
         env.defaultSiteUrl = mApplication.webRoot();
+        env.openUrl = [opener](const std::string& url) { return opener->open(url); };
+        env.makeWebView = [this] { return mApplication.makeWebView(); };
+        env.okAppId = SocialSettings::get().okAppId;
         env.loop = &mApplication.loop();
         env.drawSlot = [this](rt::DrawList& out) {
             if (mZantrovaApi) mApplication.classicRenderer().drawNode(*mZantrovaApi, out);

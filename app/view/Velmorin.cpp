@@ -7,8 +7,13 @@
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/Stats.h"
+#include "app/controller/SocialNetwork.h"
+#include "app/controller/SocialSettings.h"
 #include "app/extensions/CampaignReferrer.h"
 #include "app/extensions/CampaignReferrerEvent.h"
+#include "app/extensions/ExtensionBridge.h"
+#include "app/extensions/Odnoklassniki.h"
+#include "app/extensions/Vkontakte.h"
 #include "app/localisation/LanguageManager.h"
 #include "app/localisation/LinkAction.h"
 #include "app/log/ConsoleClip.h"
@@ -33,7 +38,10 @@
 #include "runtime/services/AnalyticsService.h"
 #include "runtime/services/BillingService.h"
 #include "runtime/services/Clipboard.h"
+#include "runtime/services/FacebookSdk.h"
+#include "runtime/services/SocialSandboxHalves.h"
 #include "runtime/services/UrlOpener.h"
+#include "runtime/services/WebView.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -41,6 +49,9 @@ namespace app {
 namespace {
 constexpr std::string_view kChannel = "application";
 Velmorin* gInstance = nullptr;
+// The desktop halves' token stores (the networks' own software keeps its token on a device).
+const DataLocalSaveKey kVkSandboxToken{"key_vk_sandbox_token"};
+const DataLocalSaveKey kOkSandboxToken{"key_ok_sandbox_token"};
 }  // namespace
 
 // The loading object makes the application object by this name.
@@ -153,6 +164,18 @@ Velmorin::~Velmorin() {
     LayoutsManager::getInstance().setImmersiveMode(nullptr);
     if (mClip) mLoading.clip().removeChild(mClip);
     LinkAction::setUrlOpener(nullptr);
+    // The networks' back ends and bridges live as long as the application.
+    SocialNetwork::reset();
+    Vkontakte::reset();
+    Odnoklassniki::reset();
+    if (mSocialHalves) {
+        if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
+            desktop->addHalf(Vkontakte::EXTENSION_ID, nullptr);
+            desktop->addHalf(Odnoklassniki::EXTENSION_ID, nullptr);
+        }
+    }
+    ExtensionBridge::setEnvironment(nullptr, nullptr, nullptr);
+    SocialSettings::set({});
     mHttp.reset();
     AndroidPlatform::setPurchaseApi(nullptr);
     mPurchaseApi.reset();
@@ -195,7 +218,10 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     http.extraCaFile = settings.getString("tls.ca_file");
     http.maxBodyBytes = 4ull * 1024 * 1024;
     mHttp = std::make_unique<rt::HttpClient>(mBackend.loop, http);
-    mUrlOpener = options.urlOpener ? options.urlOpener : std::make_shared<rt::DesktopUrlOpener>(mBackend.loop);
+    mUrlOpener = std::make_shared<rt::OwnSchemeUrlOpener>(
+        mBackend.loop, mBackend.application,
+        options.urlOpener ? options.urlOpener : std::make_shared<rt::DesktopUrlOpener>(mBackend.loop));
+    configureSocial(settings, options);
     LinkAction::setUrlOpener([opener = mUrlOpener](const std::string& url) { opener->open(url); });
     mSupportMail = settings.getString("support.mail");
     mModulesPublicKey = settings.getString("modules.public_key");
@@ -213,6 +239,53 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     mPurchaseApi = std::make_unique<AndroidPurchaseApi>(std::move(billing), mBackend.loop,
                                                         settings.getString("billing.purchase_key"));
     AndroidPlatform::setPurchaseApi(mPurchaseApi.get());
+}
+
+void Velmorin::configureSocial(const rt::Settings& settings, const Options& options) {
+    SocialSettings social = SocialSettings::fromSettings(settings);
+    if (!social.okAppSecret.empty()) Log::getInstance().addSecret(social.okAppSecret);
+    if (!social.okAppKey.empty()) Log::getInstance().addSecret(social.okAppKey);
+    social.facebook = options.facebook ? options.facebook
+                                       : std::make_shared<rt::DesktopFacebookSdk>(
+                                             mBackend.loop, *mHttp, settings.getString("social.fb.sandbox_url"));
+    social.clock = &mBackend.loop.clock();
+    social.invokeArguments = &invokeArrayArguments;
+    // The system gives the application its own return addresses back.
+    std::vector<std::string> schemes;
+    for (const auto& [prefix, id] :
+         {std::pair<const char*, std::string>{"fb", social.fbAppId}, {"vk", social.vkAppId}, {"ok", social.okAppId}})
+        if (!id.empty()) schemes.push_back(prefix + id);
+    static_cast<rt::OwnSchemeUrlOpener&>(*mUrlOpener).setOwnSchemes(std::move(schemes));
+    SocialSettings::set(std::move(social));
+    ExtensionBridge::setEnvironment(&mBackend.loop, &mBackend.application,
+                                    [opener = mUrlOpener](const std::string& url) { return opener->open(url); });
+    mMakeWebView = options.makeWebView;
+
+    // On the desktop the VK and OK native halves are the sandboxes' clients; their token store is
+    // the application's encrypted one.
+    auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get());
+    if (!desktop) return;
+    auto half = [&](const char* network, const DataLocalSaveKey& key) {
+        rt::SandboxHalfConfig c;
+        c.sandboxUrl = settings.getString(std::string("social.") + network + ".sandbox_url");
+        c.openAddress = [opener = mUrlOpener](const std::string& url) { return opener->open(url); };
+        c.loadToken = [&key] {
+            const rt::Value v = LocalDataManager::load(key);
+            return v.isString() ? v.asString() : std::string();
+        };
+        c.saveToken = [&key](const std::string& token) { LocalDataManager::save(key, rt::Value(token), true); };
+        return c;
+    };
+    desktop->addHalf(Vkontakte::EXTENSION_ID,
+                     std::make_shared<rt::DesktopVkHalf>(mBackend.loop, *mHttp, half("vk", kVkSandboxToken)));
+    desktop->addHalf(Odnoklassniki::EXTENSION_ID,
+                     std::make_shared<rt::DesktopOkHalf>(mBackend.loop, *mHttp, half("ok", kOkSandboxToken)));
+    mSocialHalves = true;
+}
+
+std::unique_ptr<rt::WebView> Velmorin::makeWebView() {
+    if (mMakeWebView) return mMakeWebView();
+    return std::make_unique<rt::DesktopWebView>(mBackend.loop, *mHttp);
 }
 
 void Velmorin::onInvoke(const rt::InvokeArgs& args) {

@@ -29,6 +29,8 @@ class Stage;
 class HttpClient;
 class UrlOpener;
 class Value;
+class FacebookSdk;
+class WebView;
 }  // namespace rt
 
 namespace app {
@@ -77,8 +79,13 @@ public:
         std::shared_ptr<rt::Clipboard> clipboard;
         // The device's immersive full-screen facility; none: the platform has none.
         std::shared_ptr<IImmersiveMode> immersive;
-        // Opens web and mail addresses; none: the desktop's opener.
+        // Opens web and mail addresses; none: the desktop's opener. The application's own
+        // schemes come back to it as URL invocations either way.
         std::shared_ptr<rt::UrlOpener> urlOpener;
+        // The Facebook SDK; none: the desktop's, over the Facebook sandbox.
+        std::shared_ptr<rt::FacebookSdk> facebook;
+        // Makes the in-application web views; none: the desktop's.
+        std::function<std::unique_ptr<rt::WebView>()> makeWebView;
         // The rewarded-video networks; none: the lobby offers no videos.
         std::function<std::unique_ptr<OffersManager>(const std::string& userId, const rt::Value& offers,
                                                      IDataChangedView& view, const std::string& version)>
@@ -155,6 +162,8 @@ public:
     // The client of pictures from outside addresses (news, avatars).
     rt::HttpClient& http() { return *mHttp; }
     rt::UrlOpener& urlOpener() { return *mUrlOpener; }
+    // A new in-application web view.
+    std::unique_ptr<rt::WebView> makeWebView();
     const std::string& supportMail() const { return mSupportMail; }
     const std::string& webRoot() const { return mWebRoot; }
     // The setting "modules.public_key" (hex) and where downloaded slot modules are kept.
@@ -176,6 +185,7 @@ private:
     void onExiting();
     void onInvoke(const rt::InvokeArgs& args);
     void askReferrer();
+    void configureSocial(const rt::Settings& settings, const Options& options);
     void onReferrer(bool received, const std::string& data);
 
     Preloader& mLoading;
@@ -194,6 +204,8 @@ private:
     std::vector<IOnRuntimeApp*> mOnRuntimeListeners;
     std::vector<rt::ListenerId> mApplicationListeners;
     rt::ListenerId mExitingListener = 0;
+    std::function<std::unique_ptr<rt::WebView>()> mMakeWebView;
+    bool mSocialHalves = false;
     rt::ListenerId mResizeListener = 0;
     rt::ListenerId mContextListener = 0;
     rt::TimerId mTimeOutId = 0;

@@ -45,7 +45,12 @@ constexpr const char* kDefaults = R"json({
     "app_id": "com.tolvane.slots",
     "developer_name": "Tolvane Games\n© 2024 Tolvane Games. All rights reserved."
   },
-  "support": { "mail": "support@tolvane.example" }
+  "support": { "mail": "support@tolvane.example" },
+  "social": {
+    "fb": { "sandbox_url": "http://127.0.0.1:18080/fb/" },
+    "vk": { "sandbox_url": "http://127.0.0.1:18080/vk/" },
+    "ok": { "sandbox_url": "http://127.0.0.1:18080/ok/" }
+  }
 })json";
 
 enum class Kind { Null, Object, Array, String, Number, Boolean, Other };

@@ -26,6 +26,8 @@ namespace rt {
 //   billing.purchase_key      the purchase payload key (32 letters and digits); empty in the
 //                             defaults, see config/dev.json
 //   devserver.host, devserver.http_port, devserver.app_socket_port, devserver.math_port
+//   social.fb.sandbox_url, social.vk.sandbox_url, social.ok.sandbox_url   the networks' sandboxes
+//   social.fb.app_id, social.vk.app_id, social.ok.app_id, social.ok.app_secret, social.ok.app_key
 //
 // A file that cannot be read, is not JSON (a number out of range included), is not an object or
 // nests deeper than 64 levels is reported on the trace output (naming the file and the fault)

@@ -147,6 +147,7 @@ struct HttpClient::Impl {
         bool tooLarge = false;
         uint64_t maxBody = 0;
         bool posted = false;          // a POST: 307 and 308 send its body again
+        bool follows = true;          // redirects are followed (else the redirect is the answer)
         std::string redirectRefusal;  // set when a redirect was refused while headers arrived
         bool timedOut = false;
         bool refused = false;  // refused before any transfer began
@@ -269,7 +270,7 @@ struct HttpClient::Impl {
             long code = 0;
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
             const bool interim = code >= 100 && code < 200;
-            const bool followed = code >= 300 && code < 400 && t->blockHasLocation;
+            const bool followed = t->follows && code >= 300 && code < 400 && t->blockHasLocation;
             if (followed) {
                 t->redirectRefusal = redirectFault(*t, code);
                 if (!t->redirectRefusal.empty()) return 0;  // ends the transfer before it is followed
@@ -550,6 +551,7 @@ struct HttpClient::Impl {
         t->timeLimitMs = request.timeLimitMs;
         t->maxBody = request.download ? config.maxDownloadBytes : config.maxBodyBytes;
         t->posted = request.method == HttpMethod::Post;
+        t->follows = request.followRedirects;
         Transfer& tr = *t;
         transfers.emplace(id, std::move(t));
 
@@ -580,7 +582,7 @@ struct HttpClient::Impl {
         // Checked again for each redirect as its answer arrives (redirectFault).
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
                          lowerCase(std::string_view(request.url).substr(0, 6)) == "https:" ? "https" : "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, config.maxRedirects);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);

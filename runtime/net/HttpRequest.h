@@ -22,6 +22,9 @@ struct HttpRequest {
     // A download of an archive (a slot module): its body is limited by the client's
     // maxDownloadBytes instead of maxBodyBytes, the limit of ordinary replies.
     bool download = false;
+    // Off: a redirect is the answer itself (its status and "location" header), as a web view
+    // that follows each hop on its own needs it.
+    bool followRedirects = true;
 
     // A form post: the fields are percent-encoded here (application/x-www-form-urlencoded).
     static HttpRequest formPost(std::string url, const std::vector<Field>& fields);

@@ -38,14 +38,34 @@ NativePlatformInfo DesktopNativeBridge::systemInfo() {
     return info;
 }
 
+void DesktopNativeBridge::addHalf(const std::string& extensionId, std::shared_ptr<NativeHalf> half) {
+    open_.erase(extensionId);
+    if (!half) {
+        halves_.erase(extensionId);
+        return;
+    }
+    half->attach([this, extensionId](const NativeStatus& status) {
+        if (hasContext(extensionId)) deliverStatus(extensionId, status);
+    });
+    halves_[extensionId] = std::move(half);
+}
+
 bool DesktopNativeBridge::openContext(const std::string& extensionId, const std::string&) {
-    trace(TraceLevel::Debug, "native", "no native half for " + extensionId + " on the desktop");
-    return false;
+    if (halves_.count(extensionId) == 0) {
+        trace(TraceLevel::Debug, "native", "no native half for " + extensionId + " on the desktop");
+        return false;
+    }
+    open_.insert(extensionId);
+    return true;
 }
 
 NativeValue DesktopNativeBridge::call(const std::string& extensionId, const std::string& functionName,
-                                      const std::vector<NativeValue>&) {
-    throw NativeBridgeError("no context of " + extensionId + " for " + functionName, ERROR_NO_CONTEXT);
+                                      const std::vector<NativeValue>& args) {
+    auto it = halves_.find(extensionId);
+    if (it == halves_.end() || !hasContext(extensionId))
+        throw NativeBridgeError("no context of " + extensionId + " for " + functionName, ERROR_NO_CONTEXT);
+    std::shared_ptr<NativeHalf> half = it->second;  // the call may replace it
+    return half->call(functionName, args);
 }
 
 }  // namespace rt

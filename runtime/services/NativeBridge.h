@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +63,12 @@ public:
     virtual NativeValue call(const std::string& extensionId, const std::string& functionName,
                              const std::vector<NativeValue>& args) = 0;
     virtual NativePlatformInfo platformInfo() const = 0;
+    // Whether the extension has a native half on this device even where the platform texts
+    // name no phone system (the desktop halves of the social networks' SDKs).
+    virtual bool hasNativeHalf(const std::string& extensionId) const {
+        (void)extensionId;
+        return false;
+    }
 
     ListenerId addStatusListener(const std::string& extensionId, StatusListener listener);
     bool removeStatusListener(ListenerId id);
@@ -73,26 +82,53 @@ private:
     EventDispatcher status_;
 };
 
-// The desktop side: no extension has a native half, so no context ever opens and every call
-// fails as a call without a context does. The platform texts come from the running system
-// unless given.
+// A native half that lives in this process (a desktop stand-in for a device SDK). It answers
+// calls and reports status events through the sink its bridge gives it; a half reports only
+// from later turns of the loop, never inside a call.
+class NativeHalf {
+public:
+    using StatusSink = std::function<void(const NativeStatus&)>;
+
+    virtual ~NativeHalf() = default;
+    // Throws NativeBridgeError for a function it does not have.
+    virtual NativeValue call(const std::string& functionName, const std::vector<NativeValue>& args) = 0;
+    void attach(StatusSink sink) { sink_ = std::move(sink); }
+
+protected:
+    void report(const std::string& code, const std::string& level) const {
+        if (sink_) sink_(NativeStatus{code, level});
+    }
+
+private:
+    StatusSink sink_;
+};
+
+// The desktop side: an extension has a native half only when one was added (the social
+// networks' sandbox halves); any other context never opens and its calls fail as a call
+// without a context does. The platform texts come from the running system unless given.
 class DesktopNativeBridge final : public NativeBridge {
 public:
     DesktopNativeBridge();
     explicit DesktopNativeBridge(NativePlatformInfo info);
 
+    // Replaces the extension's half (null removes it); an open context of it is closed.
+    void addHalf(const std::string& extensionId, std::shared_ptr<NativeHalf> half);
+
     bool openContext(const std::string& extensionId, const std::string& contextType) override;
-    bool hasContext(const std::string&) const override { return false; }
-    void disposeContext(const std::string&) override {}
+    bool hasContext(const std::string& extensionId) const override { return open_.count(extensionId) > 0; }
+    void disposeContext(const std::string& extensionId) override { open_.erase(extensionId); }
     NativeValue call(const std::string& extensionId, const std::string& functionName,
                      const std::vector<NativeValue>& args) override;
     NativePlatformInfo platformInfo() const override { return info_; }
+    bool hasNativeHalf(const std::string& extensionId) const override { return halves_.count(extensionId) > 0; }
 
     // The running system's texts: "Desktop " and the system name; the system name and release.
     static NativePlatformInfo systemInfo();
 
 private:
     NativePlatformInfo info_;
+    std::map<std::string, std::shared_ptr<NativeHalf>> halves_;
+    std::set<std::string> open_;
 };
 
 }  // namespace rt

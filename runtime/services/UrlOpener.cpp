@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include "runtime/core/Application.h"
 #include "runtime/core/Trace.h"
+#include "runtime/services/SandboxWire.h"
 
 extern char** environ;
 
@@ -90,6 +92,26 @@ void DesktopUrlOpener::reap() {
     if (!children_.empty()) reaper_ = loop_.callLater(kReapEveryMs, [this] { reap(); });
     // Last: a listener may destroy this opener.
     for (auto& [done, succeeded] : ended) done(succeeded);
+}
+
+OwnSchemeUrlOpener::OwnSchemeUrlOpener(EventLoop& loop, Application& application, std::shared_ptr<UrlOpener> next)
+    : loop_(loop), application_(application), next_(std::move(next)) {}
+
+OwnSchemeUrlOpener::~OwnSchemeUrlOpener() { *alive_ = false; }
+
+bool OwnSchemeUrlOpener::open(const std::string& url) {
+    const std::string scheme = SandboxWire::schemeOf(url);
+    bool own = false;
+    for (const std::string& s : schemes_) own = own || (!s.empty() && s == scheme);
+    if (!own) return next_ && next_->open(url);
+    for (const char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_), url] {
+        if (!alive.expired()) application_.invoke(InvokeArgs{InvokeReason::Url, {url, "desktop"}});
+    });
+    return true;
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,29 @@ private:
     std::string program_;
     std::vector<Child> children_;
     TimerId reaper_ = 0;
+};
+
+class Application;
+
+// The system's routing of addresses to applications: an address of one of this application's
+// own schemes ("vk1234567://...", compared exactly) comes back to it as a URL invocation on a
+// later turn of the loop, as a device does with a scheme the application registered; any other
+// address goes on to the next opener. An own address with a blank or control character is
+// refused.
+class OwnSchemeUrlOpener final : public UrlOpener {
+public:
+    OwnSchemeUrlOpener(EventLoop& loop, Application& application, std::shared_ptr<UrlOpener> next);
+    ~OwnSchemeUrlOpener() override;
+
+    void setOwnSchemes(std::vector<std::string> schemes) { schemes_ = std::move(schemes); }
+    bool open(const std::string& url) override;
+
+private:
+    EventLoop& loop_;
+    Application& application_;
+    std::shared_ptr<UrlOpener> next_;
+    std::vector<std::string> schemes_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace rt

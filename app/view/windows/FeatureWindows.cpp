@@ -26,25 +26,6 @@ WheelWindow::WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, Clos
 
 void WheelWindow::stopWheelAndRefreshData(bool, bool) {}
 
-SocialChoiceWindow::SocialChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                       rt::EventLoop* loop, const SocialChoiceWindowType& type, GameController&,
-                                       const std::string&)
-    : TitledWindow(std::move(layer), std::move(close), loop, texts().getSocialChoiceTitle()), mType(type) {}
-
-WebViewWindow::WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                             rt::EventLoop* loop, std::string url, std::function<void()> onClose)
-    : TitledWindow(std::move(layer), std::move(close), loop, url), mUrl(std::move(url)), mOnClose(std::move(onClose)) {}
-
-WebViewWindow::~WebViewWindow() = default;
-
-void WebViewWindow::closeWindow() {
-    const bool wasCreated = isCreated();
-    std::function<void()> onClose = std::move(mOnClose);
-    mOnClose = nullptr;
-    TitledWindow::closeWindow();
-    if (wasCreated && onClose) onClose();
-}
-
 FriendsBonusWindow::FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
                                        rt::EventLoop* loop, GameController&, SocialController&, NetworkController&,
                                        const FriendsBonus&, WindowsManager&)

@@ -15,7 +15,6 @@ class GameController;
 class IDataChangedView;
 class NetworkController;
 class ShopController;
-class SocialChoiceWindowType;
 class SocialController;
 class WindowsManager;
 
@@ -43,31 +42,6 @@ public:
                 GameController& controller, ShopController& shop, IDataChangedView& view);
     const char* getClassName() const override { return "WheelWindow"; }
     void stopWheelAndRefreshData(bool first, bool purchase);
-};
-
-class SocialChoiceWindow : public TitledWindow {
-public:
-    SocialChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                       const SocialChoiceWindowType& type, GameController& controller, const std::string& mainSiteUrl);
-    const char* getClassName() const override { return "SocialChoiceWindow"; }
-    const SocialChoiceWindowType& getType() const { return mType; }
-
-private:
-    const SocialChoiceWindowType& mType;
-};
-
-class WebViewWindow : public TitledWindow {
-public:
-    WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                  std::string url, std::function<void()> onClose);
-    ~WebViewWindow() override;
-    const char* getClassName() const override { return "WebViewWindow"; }
-    const std::string& getUrl() const { return mUrl; }
-    void closeWindow() override;
-
-private:
-    std::string mUrl;
-    std::function<void()> mOnClose;
 };
 
 class FriendsBonusWindow : public TitledWindow, public IOnTimeChangeObject {

@@ -17,7 +17,9 @@
 #include "app/view/windows/NewsWindow.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/ShopWindow.h"
+#include "app/view/windows/SocialChoiceWindow.h"
 #include "app/view/windows/SynchronizationWindow.h"
+#include "app/view/windows/WebViewWindow.h"
 #include "app/view/windows/WindowLayout.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
@@ -26,6 +28,7 @@
 #include "runtime/display/DisplayStage.h"
 #include "runtime/display/DrawList.h"
 #include "runtime/display/RenderTexture.h"
+#include "runtime/services/WebView.h"
 
 namespace app {
 
@@ -241,8 +244,8 @@ SettingWindow* WindowsManager::getCurrentSettingWindow() const { return getWindo
 void WindowsManager::closeNotInternetWindows() { mWindowsArray->closeNotInternetWindows(); }
 
 void WindowsManager::closeWebView() {
-    // An open web-view window goes, which also lets the held windows in.
-    if (WebViewWindow* w = getWindowByType<WebViewWindow>()) w->closeWindow();
+    // The lobby's requests leave an open web view open: only the player closes it, and windows
+    // asked for meanwhile wait behind it.
 }
 
 void WindowsManager::createScreenWindows() {
@@ -400,14 +403,18 @@ void WindowsManager::createSocialChoiceWindow(const SocialChoiceWindowType& type
     if (searchWindow<SocialChoiceWindow>() || isErrorShownOrHeld()) return;
     createScreenWindows();
     open(std::make_shared<SocialChoiceWindow>(mWindowsSprite, closeFunction(), mLoop, type, mGameController,
-                                              mGameController.getMainSiteUrl()),
+                                              mGameController.getMainSiteUrl(), mEnvironment.defaultSiteUrl,
+                                              mEnvironment.openUrl),
          false);
 }
 
 void WindowsManager::createWebViewWindow(const std::string& url, std::function<void()> onClose) {
     if (searchWindow<WebViewWindow>() || isErrorShownOrHeld()) return;
     createScreenWindows();
-    open(std::make_shared<WebViewWindow>(mWindowsSprite, closeFunction(), mLoop, url, std::move(onClose)), false);
+    open(std::make_shared<WebViewWindow>(mWindowsSprite, closeFunction(), mLoop, url, std::move(onClose),
+                                         mEnvironment.makeWebView ? mEnvironment.makeWebView() : nullptr,
+                                         mEnvironment.openUrl, mEnvironment.okAppId),
+         false);
 }
 
 void WindowsManager::createWheelWindow(ShopController& shop, IDataChangedView& view) {

@@ -16,6 +16,7 @@ namespace rt {
 class DisplayStage;
 class DrawList;
 class HttpClient;
+class WebView;
 }  // namespace rt
 
 namespace app {
@@ -33,7 +34,13 @@ struct WindowsManagerEnvironment {
     rt::HttpClient* http = nullptr;               // pictures of news windows (none: not loaded)
     std::shared_ptr<IMailManager> mailManager;    // the settings window's support mail
     std::string defaultSiteUrl;                   // the build's web root, ending with "/"
-    rt::EventLoop* loop = nullptr;                // the windows' timers (none: no delays)
+    // Hands an address to the system (the browser, or back to this application for its own
+    // schemes); none: nothing is opened.
+    std::function<bool(const std::string& url)> openUrl;
+    // The web-view window's web view; none: the window shows its address only.
+    std::function<std::unique_ptr<rt::WebView>()> makeWebView;
+    std::string okAppId;            // the OK return scheme is "ok" and this id
+    rt::EventLoop* loop = nullptr;  // the windows' timers (none: no delays)
     // Draws the running machine (the classic layer's slot display) in stage units, for the
     // picture behind the windows; none: the picture shows the GPU layer alone.
     std::function<void(rt::DrawList&)> drawSlot;

@@ -163,6 +163,7 @@ public:
     bool succeed = true;
     const app::SocialNetwork* current = nullptr;
     const app::SocialNetwork* last = nullptr;
+    std::string token = "token-1";
     void login(const app::SocialNetwork* network, LoginCallback cb) override {
         if (network == nullptr) return;
         last = network;
@@ -179,7 +180,7 @@ public:
     void save() override {}
     const app::SocialUser* getSocialUser() const override { return nullptr; }
     void getSocialUserData(const UserAuth&, UserDataCallback) override {}
-    std::string getCurrentLoginAccessToken() const override { return "token-1"; }
+    std::string getCurrentLoginAccessToken() const override { return token; }
     std::string getCurrentLoginSocialId() const override { return last ? last->getId() : ""; }
     const app::SocialNetwork* getCurrentSocialNetwork() const override { return current; }
     const app::SocialNetwork* getLastUseSocialNetwork() const override { return last ? last : current; }
@@ -199,6 +200,7 @@ TEST_F(GameControllerLogin, ASocialLoginLogsInWithTheTokenAndDecidesTheWelcomeWi
     const std::string guest = controller->getUserId();
     server->clearArrivals();
     view.calls.clear();
+    social->token = server->social().issueToken("fb");
     controller->socialLogin(&app::SocialNetwork::FB, false);
     ASSERT_TRUE(pump([&] { return controller->isInitUser() && controller->getUserId() != guest; }));
     const auto login = server->httpArrivals("login");

@@ -182,7 +182,7 @@ TEST_F(NetworkControllerTest, ALoginWithoutASessionReachesTheErrorCallbackNotThe
 TEST_F(NetworkControllerTest, TwoOpenLoginsShareTheLaterCallbackAndNetwork) {
     Logins first, second;
     nc->login(first.callback());
-    nc->login(second.callback(), "vk-token", "vk");
+    nc->login(second.callback(), server->social().issueToken("vk"), "vk");
     tracker.answer(true, "{}");
     ASSERT_TRUE(pump([&] { return second.got.size() == 2; }));
     settle();

@@ -40,17 +40,48 @@ TEST_F(DevServerTest, LoginCreatesAGuestThatLogsInAgainFromTheSameDevice) {
 TEST_F(DevServerTest, SocialLoginIsKeptApartFromGuestsAndNamesItsNetwork) {
     const Session guest = login();
     auto fields = signedFields();
-    fields["access_token"] = "token-of-a-player";
+    fields["access_token"] = server->social().issueToken("fb");
     fields["social_id"] = "fb";
     const auto first = call("login", fields);
     ASSERT_TRUE(first["auth"].is_object());
     EXPECT_EQ(first["auth"]["social_id"], "fb");
     EXPECT_NE(first["auth"]["user_id"], guest.userId);
     EXPECT_EQ(call("login", fields)["auth"]["user_id"], first["auth"]["user_id"]);
+    // The account is the network's person: a later token of the same person finds it.
+    fields["access_token"] = server->social().issueToken("fb");
+    EXPECT_EQ(call("login", fields)["auth"]["user_id"], first["auth"]["user_id"]);
 
     // A token without a network is a guest login, as the client never sends one alone.
     fields["social_id"] = "";
     EXPECT_EQ(call("login", fields)["auth"]["user_id"], guest.userId);
+}
+
+TEST_F(DevServerTest, ASocialLoginNeedsATokenThatNetworksSandboxIssued) {
+    const std::string vkToken = server->social().issueToken("vk");
+    struct Case {
+        const char* name;
+        std::string token;
+        const char* network;
+    };
+    const std::vector<Case> cases = {
+        {"a token no sandbox issued", "token-of-a-player", "fb"},
+        {"another network's token", vkToken, "cm"},
+        {"another network's token", vkToken, "fb"},
+    };
+    for (const auto& c : cases) {
+        auto fields = signedFields();
+        fields["access_token"] = c.token;
+        fields["social_id"] = c.network;
+        const auto reply = call("login", fields);
+        EXPECT_FALSE(reply.value("complete", true)) << c.name << " " << c.network;
+        EXPECT_EQ(reply.value("error", ""), "bad_social_token") << c.name;
+    }
+    server->social().expireTokens("vk");
+    auto fields = signedFields();
+    fields["access_token"] = vkToken;
+    fields["social_id"] = "vk";
+    EXPECT_FALSE(call("login", fields).value("complete", true)) << "an expired token";
+    EXPECT_EQ(server->application().users().size(), 0u);
 }
 
 TEST_F(DevServerTest, LoginRefusesABadSignatureOrDevice) {

@@ -434,7 +434,8 @@ TEST_F(AppServerMethodsTest, AFailingLoginCallbackIsCalledOnceMoreWithNothing) {
 TEST_F(AppServerMethodsTest, TheLogNeverHoldsTheKeysOrTheSignature) {
     auto c = client();
     Replies r;
-    c->login(deviceInfo(), r.callback(), "token-of-the-network", "vk");
+    const std::string token = server->social().issueToken("vk");
+    c->login(deviceInfo(), r.callback(), token, "vk");
     ASSERT_TRUE(pump([&] { return !r.got.empty(); }));
     c->init(deviceInfo(), app::Stats(), "en", "0.1.0", r.callback());
     c->bonusCommonGet(r.callback());
@@ -444,7 +445,7 @@ TEST_F(AppServerMethodsTest, TheLogNeverHoldsTheKeysOrTheSignature) {
     EXPECT_NE(text.find("login postData = "), std::string::npos);
     EXPECT_NE(text.find("response = "), std::string::npos);
     EXPECT_NE(text.find("postData = {\"stat_update\""), std::string::npos);
-    for (const std::string& secret : {authKey, expectedSignature(), std::string("token-of-the-network"), kSecret}) {
+    for (const std::string& secret : {authKey, expectedSignature(), token, kSecret}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << "the log holds " << secret;
     }
 }

@@ -225,11 +225,16 @@ TEST_F(WindowsManagerTest, WindowsAskedForWhileAWebViewIsOpenComeAfterItFirstReq
     EXPECT_TRUE(manager->heldWindows().empty());
 }
 
-TEST_F(WindowsManagerTest, AnInfoRequestTakesAnOpenWebViewAway) {
-    bool closed = false;
-    manager->createWebViewWindow("https://web.example/page", [&] { closed = true; });
+TEST_F(WindowsManagerTest, AnInfoRequestWaitsBehindAnOpenWebViewThatOnlyThePlayerCloses) {
+    int closed = 0;
+    manager->createWebViewWindow("https://web.example/page", [&] { ++closed; });
     info(*this, InfoWindowType::OFFER_FAIL);
-    EXPECT_TRUE(closed);
+    manager->closeWebView();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(classNames(), std::vector<std::string>{"WebViewWindow"});
+    EXPECT_EQ(manager->heldWindows().size(), 1u);
+    manager->doBackButtonRules();
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(classNames(), std::vector<std::string>{"InfoWindow"});
 }
 

@@ -1,0 +1,197 @@
+#include "app/controller/FbSocialApi.h"
+
+#include <utility>
+
+#include "app/controller/SocialLog.h"
+#include "app/controller/SocialSettings.h"
+#include "app/view/windows/kinds/InfoWindowType.h"
+#include "runtime/services/FacebookSdk.h"
+#include "runtime/value/Value.h"
+
+namespace app {
+
+namespace {
+
+std::optional<std::string> textOf(const rt::Value& v) {
+    if (v.isString()) return v.asString();
+    if (v.isNumeric()) return v.toJsonText();
+    return std::nullopt;
+}
+
+}  // namespace
+
+FbSocialApi::FbSocialApi() : FbSocialApi(SocialSettings::get().facebook) {}
+
+FbSocialApi::FbSocialApi(std::shared_ptr<rt::FacebookSdk> sdk) {
+    if (sdk && sdk->isAvailable()) {
+        mSdk = std::move(sdk);
+        mSdk->init(SocialSettings::get().fbAppId);
+        mSdk->setUsesGpu(true);
+    }
+}
+
+FbSocialApi::~FbSocialApi() { *mAlive = false; }
+
+SocialUser FbSocialApi::toUser(const rt::Value& person, bool isFriend) {
+    const rt::Value& data = person.get("picture").get("data");
+    const std::string photo = data.get("url").asString();
+    return SocialUser(textOf(person.get("id")), person.get("first_name").asString(), person.get("last_name").asString(),
+                      photo, photo, isFriend && data.get("is_silhouette").asBool(false), SocialSettings::get().clock);
+}
+
+std::optional<std::string> FbSocialApi::getCurrentAccessToken() const {
+    return mSdk ? mSdk->accessToken() : std::string();
+}
+
+void FbSocialApi::graph(const std::string& path, const std::string& fields, const std::optional<std::string>& after,
+                        std::function<void(const rt::Value&)> onReply) {
+    rt::Value params = rt::Value::makeMap({{"fields", rt::Value(fields)}, {"redirect", rt::Value(false)}});
+    if (after) params.set("after", rt::Value(*after));
+    mSdk->requestWithGraphPath(path, params, "GET",
+                               [alive = std::weak_ptr<bool>(mAlive), fn = std::move(onReply)](const rt::Value& reply) {
+                                   if (!alive.expired()) fn(reply);
+                               });
+}
+
+void FbSocialApi::login(LoginCallback callback) {
+    mLoginCallback = std::move(callback);
+    if (!mSdk) {
+        afterSession(false, false, "");
+        return;
+    }
+    if (mSdk->isSessionOpen()) {
+        afterSession(true, false, "");
+        return;
+    }
+    mSdk->openSessionWithReadPermissions(
+        {"public_profile", "email", "user_friends"},
+        [this, alive = std::weak_ptr<bool>(mAlive)](const rt::FacebookSessionOutcome& outcome) {
+            if (!alive.expired()) afterSession(outcome.success, outcome.abandoned, outcome.error);
+        });
+}
+
+void FbSocialApi::afterSession(bool success, bool abandoned, const std::string& error) {
+    if (!success || abandoned) {
+        LoginCallback cb = std::exchange(mLoginCallback, nullptr);
+        if (error == "APPLICATION_TURNED_OFF") {
+            if (cb) cb(LoginResult{&InfoWindowType::FACEBOOK_WARNING});
+            return;
+        }
+        if (cb) cb(LoginResult{});
+        logout();
+        return;
+    }
+    graph("/me", PROFILE_FIELDS, std::nullopt, [this](const rt::Value& reply) {
+        SocialLog::write(SocialLog::reply(reply));
+        LoginCallback cb = std::exchange(mLoginCallback, nullptr);
+        if (!reply.isNull() && reply.has("id")) {
+            mUser = toUser(reply, false);
+            if (cb) cb(LoginResult{*mUser});
+        } else if (cb) {
+            cb(LoginResult{});
+        }
+    });
+}
+
+void FbSocialApi::logout() {
+    if (mSdk) mSdk->closeSessionAndClearTokenInformation();
+    mLoginCallback = nullptr;
+    mUser.reset();
+    mAuth.reset();
+    mUserDataCallback = nullptr;
+    mErrorCount = 0;
+}
+
+void FbSocialApi::getSocialUserData(const std::optional<UserAuth>& auth, UserDataCallback callback) {
+    if (!auth) {
+        if (callback) callback(nullptr, nullptr);
+        return;
+    }
+    mAuth = auth;
+    mUserDataCallback = std::move(callback);
+    requestProfile();
+}
+
+void FbSocialApi::requestProfile() {
+    if (!mSdk) {
+        onProfile(rt::Value());
+        return;
+    }
+    graph("/me", PROFILE_FIELDS, std::nullopt, [this](const rt::Value& reply) { onProfile(reply); });
+}
+
+void FbSocialApi::onProfile(const rt::Value& reply) {
+    SocialLog::write(SocialLog::reply(reply));
+    const auto id = reply.isNull() ? std::nullopt : textOf(reply.get("id"));
+    if (id && id->size() > 1) {
+        mErrorCount = 0;
+        mUser = toUser(reply, false);
+        const std::optional<UserAuth> auth = mAuth;
+        UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
+        if (cb) cb(auth ? &*auth : nullptr, &*mUser);
+        if (mSdk)
+            graph("me/invitable_friends", FIRST_INVITABLE_FIELDS, std::nullopt, [this](const rt::Value& page) {
+                const rt::Value& data = page.get("data");
+                mHasFriends = data.isList() && data.size() > 0;
+            });
+        return;
+    }
+    if (++mErrorCount <= MAX_ERROR_COUNT) {
+        requestProfile();
+        return;
+    }
+    mErrorCount = 0;
+    const std::optional<UserAuth> auth = mAuth;
+    UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
+    if (cb) cb(auth ? &*auth : nullptr, nullptr);
+}
+
+void FbSocialApi::getAppFriends(FriendsCallback callback) {
+    if (!mSdk) return;
+    mAppFriendsCallback = std::move(callback);
+    graph("me/friends", PROFILE_FIELDS, std::nullopt, [this](const rt::Value& reply) {
+        std::vector<SocialUser> friends;
+        const rt::Value& data = reply.get("data");
+        for (size_t i = 0; i < data.size(); ++i)
+            if (!data.at(i).isNull()) friends.push_back(toUser(data.at(i), true));
+        FriendsCallback cb = std::exchange(mAppFriendsCallback, nullptr);
+        if (cb) cb(friends);
+    });
+}
+
+void FbSocialApi::getNotAppFriends(FriendsCallback callback) {
+    if (!mSdk) return;
+    mInvitableCallback = std::move(callback);
+    mInvitable.clear();
+    requestInvitablePage(std::nullopt);
+}
+
+void FbSocialApi::requestInvitablePage(const std::optional<std::string>& after) {
+    graph("me/invitable_friends", after ? PROFILE_FIELDS : FIRST_INVITABLE_FIELDS, after,
+          [this](const rt::Value& reply) {
+              const rt::Value& data = reply.get("data");
+              for (size_t i = 0; i < data.size(); ++i)
+                  if (!data.at(i).isNull()) mInvitable.push_back(toUser(data.at(i), true));
+              mHasFriends = !mInvitable.empty();
+              const rt::Value& next = reply.get("paging").get("after");
+              if (data.isList() && next.isString() && !next.asString().empty()) {
+                  requestInvitablePage(next.asString());
+                  return;
+              }
+              FriendsCallback cb = std::exchange(mInvitableCallback, nullptr);
+              if (cb) cb(mInvitable);
+          });
+}
+
+void FbSocialApi::inviteFriends(const std::vector<std::string>& ids, const std::string& text) {
+    if (!mSdk) return;
+    rt::Value params = rt::Value::makeMap({{"message", rt::Value(text)}});
+    if (!ids.empty()) {
+        std::string to;
+        for (const std::string& id : ids) to += (to.empty() ? "" : ",") + id;
+        params.set("to", rt::Value(to));
+    }
+    mSdk->dialog("apprequests", params);
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#include "runtime/services/SandboxWire.h"
+
+#include <array>
+#include <cctype>
+
+#include "runtime/crypto/Digest.h"
+#include "runtime/crypto/FormEncoding.h"
+#include "runtime/crypto/SecureRandom.h"
+
+namespace rt {
+
+std::string SandboxWire::schemeOf(std::string_view url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    if (std::isalpha(static_cast<unsigned char>(url[0])) == 0) return {};
+    for (size_t i = 1; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (std::isalnum(c) == 0 && c != '+' && c != '-' && c != '.') return {};
+    }
+    return std::string(url.substr(0, colon));
+}
+
+std::map<std::string, std::string> SandboxWire::paramsOf(std::string_view url) {
+    std::map<std::string, std::string> out;
+    auto read = [&out](std::string_view part) {
+        while (!part.empty()) {
+            const size_t amp = part.find('&');
+            const std::string_view pair = part.substr(0, amp);
+            part = amp == std::string_view::npos ? std::string_view() : part.substr(amp + 1);
+            const size_t eq = pair.find('=');
+            if (eq == 0 || pair.empty()) continue;
+            auto name = FormEncoding::decode(pair.substr(0, eq));
+            auto value = eq == std::string_view::npos ? std::optional<std::string>("")
+                                                      : FormEncoding::decode(pair.substr(eq + 1));
+            if (name && value) out[*name] = *value;
+        }
+    };
+    const size_t hash = url.find('#');
+    const std::string_view beforeFragment = url.substr(0, hash);
+    const size_t question = beforeFragment.find('?');
+    if (question != std::string_view::npos) read(beforeFragment.substr(question + 1));
+    if (hash != std::string_view::npos) read(url.substr(hash + 1));
+    return out;
+}
+
+std::string SandboxWire::nonce() {
+    std::array<uint8_t, 16> bytes{};
+    if (!SecureRandom::fill(bytes)) return {};
+    return Digest::toHex(bytes);
+}
+
+std::vector<std::pair<std::string, std::string>> SandboxWire::textFields(const Value& params) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const Value::Map* map = params.map();
+    if (map == nullptr) return out;
+    for (const auto& [name, value] : *map) {
+        if (value.isString()) out.emplace_back(name, value.asString());
+        else if (value.isNumeric() || value.isBool()) out.emplace_back(name, value.toJsonText().value_or(""));
+    }
+    return out;
+}
+
+std::string SandboxWire::query(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out.push_back('&');
+        out += FormEncoding::encodePair(name, value);
+    }
+    return out;
+}
+
+}  // namespace rt
