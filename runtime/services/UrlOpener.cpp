@@ -99,17 +99,19 @@ OwnSchemeUrlOpener::OwnSchemeUrlOpener(EventLoop& loop, Application& application
 
 OwnSchemeUrlOpener::~OwnSchemeUrlOpener() { *alive_ = false; }
 
-bool OwnSchemeUrlOpener::open(const std::string& url) {
+bool OwnSchemeUrlOpener::open(const std::string& url, Done done) {
     const std::string scheme = SandboxWire::schemeOf(url);
     bool own = false;
     for (const std::string& s : schemes_) own = own || (!s.empty() && s == scheme);
-    if (!own) return next_ && next_->open(url);
+    if (!own) return next_ && next_->open(url, std::move(done));
     for (const char c : url) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return false;
     }
-    loop_.post([this, alive = std::weak_ptr<bool>(alive_), url] {
-        if (!alive.expired()) application_.invoke(InvokeArgs{InvokeReason::Url, {url, "desktop"}});
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_), url, done = std::move(done)] {
+        if (alive.expired()) return;
+        application_.invoke(InvokeArgs{InvokeReason::Url, {url, "desktop"}});
+        if (done) done(true);
     });
     return true;
 }

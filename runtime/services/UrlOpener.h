@@ -61,7 +61,8 @@ public:
     ~OwnSchemeUrlOpener() override;
 
     void setOwnSchemes(std::vector<std::string> schemes) { schemes_ = std::move(schemes); }
-    bool open(const std::string& url) override;
+    using UrlOpener::open;
+    bool open(const std::string& url, Done done) override;
 
 private:
     EventLoop& loop_;
