@@ -27,6 +27,10 @@ class myText;
 //
 // A delay of N frames is counted down on the next N steps and the action comes on the step
 // after them.
+//
+// Not a TwoSidedSuperGame: that frame asks one prize ("SBNS") before a single two-sided pick,
+// while this game asks a prize for each of five locks ("BNSL", "BNSO") with a third choice, the
+// key, and the super prize only after the last lock.
 class mySuperGameVC : public ISlotScreen {
 public:
     static constexpr int INIT = 0;
