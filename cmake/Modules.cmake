@@ -17,10 +17,10 @@ function(tolvane_warnings target)
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
     -Wno-error=deprecated-declarations)
   # At -O2 and above GCC 12 reports std::string concatenation as overlapping copies (GCC bug
-  # 105329) and comparisons of std::vector in ordered containers as over-reads; neither says
-  # anything about our code.
+  # 105329), comparisons of std::vector in ordered containers as over-reads, and string copies
+  # inlined at -O3 as copies past the largest object; none says anything about our code.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow)
   endif()
   if(TOLVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
