@@ -127,8 +127,11 @@ bool ApplicationServer::signatureMatches(const FormFields& fields) const {
 }
 
 std::string ApplicationServer::creditLine(const User& user, bool isBonus, bool isOffer) {
-    const int64_t balance = std::clamp<int64_t>(user.credit, 0, std::numeric_limits<uint32_t>::max());
-    std::string line = "C" + std::to_string(balance) + "|0";
+    auto field = [](int64_t v) {
+        return std::to_string(std::clamp<int64_t>(v, 0, std::numeric_limits<uint32_t>::max()));
+    };
+    std::string line =
+        user.divided ? "C" + field(user.backup) + "|" + field(user.credit) : "C" + field(user.credit) + "|0";
     if (isBonus || isOffer) line += isBonus ? "|T" : "|F";
     if (isOffer) line += "|T";
     return line;
@@ -181,8 +184,47 @@ User& ApplicationServer::createGuest(const std::string& vendorId) {
 
 void ApplicationServer::addCredit(User& user, int64_t amount, bool isBonus, bool isOffer) {
     if (amount <= 0) return;
-    user.credit = std::min<int64_t>(user.credit + amount, std::numeric_limits<uint32_t>::max());
-    if (push_) push_(user.userId, creditLine(user, isBonus, isOffer));
+    // While divided, what the lobby grants goes to the backup the top panel shows.
+    int64_t& account = user.divided ? user.backup : user.credit;
+    account = std::min<int64_t>(account + amount, std::numeric_limits<uint32_t>::max());
+    settleCredit(user, isBonus, isOffer);
+}
+
+std::vector<std::string> ApplicationServer::applyCreditLimits(User& user) {
+    std::vector<std::string> lines;
+    auto move = [&](int64_t toBackup) {
+        user.credit -= toBackup;
+        user.backup += toBackup;
+        lines.push_back("F" + std::to_string(toBackup) + "|" + std::to_string(user.credit));
+    };
+    if (!user.divided) {
+        if (user.credit <= DIVIDE_ABOVE) return lines;
+        // The division begins: its message carries 0, whatever moved.
+        user.divided = true;
+        user.backup += user.credit - MAIN_ACCOUNT;
+        user.credit = MAIN_ACCOUNT;
+        lines.push_back("F0|" + std::to_string(user.credit));
+        return lines;
+    }
+    if (user.credit > UPPER_LIMIT) {
+        move(user.credit - MAIN_ACCOUNT);
+    } else if (user.credit < LOWER_LIMIT && user.backup > 0) {
+        move(-std::min(user.backup, MAIN_ACCOUNT - user.credit));
+    }
+    if (user.backup <= 0) {
+        user.credit += user.backup;
+        user.backup = 0;
+        user.divided = false;
+    }
+    return lines;
+}
+
+void ApplicationServer::settleCredit(User& user, bool isBonus, bool isOffer) {
+    const std::vector<std::string> moves = applyCreditLimits(user);
+    if (mainCredit_) mainCredit_(user);
+    if (!push_) return;
+    for (const std::string& line : moves) push_(user.userId, line);
+    push_(user.userId, creditLine(user, isBonus, isOffer));
 }
 
 void ApplicationServer::stepAchievement(User& user, const std::string& name) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "devserver/Fixtures.h"
 #include "devserver/FormCodec.h"
@@ -37,6 +38,18 @@ public:
     };
     // A line for the app socket of one user ("C..." credit, "H..." achievement steps).
     using PushLine = std::function<void(const std::string& userId, const std::string& line)>;
+    // Told the main account after every change of a user's credit, so that a running machine
+    // plays with it.
+    using MainCredit = std::function<void(const User& user)>;
+
+    // The division of a large account: above DIVIDE_ABOVE in all, the main account keeps
+    // MAIN_ACCOUNT and the rest goes to the backup; a main account over UPPER_LIMIT sends what
+    // passes MAIN_ACCOUNT to the backup, one under LOWER_LIMIT is refilled from it up to
+    // MAIN_ACCOUNT; an empty backup ends the division.
+    static constexpr int64_t DIVIDE_ABOVE = 500000;
+    static constexpr int64_t MAIN_ACCOUNT = 500000;
+    static constexpr int64_t UPPER_LIMIT = 800000;
+    static constexpr int64_t LOWER_LIMIT = 1000;
     // Whether a "payment" receipt names a real store order of the posting device's account
     // (its vendor id) that has not raised another user's credit.
     enum class ReceiptVerdict { Credit, AlreadyCredited, Refused };
@@ -48,6 +61,7 @@ public:
     void setAddresses(const Addresses& addresses) { addresses_ = addresses; }
     const Addresses& addresses() const { return addresses_; }
     void setPushLine(PushLine push) { push_ = std::move(push); }
+    void setMainCredit(MainCredit tell) { mainCredit_ = std::move(tell); }
     // Without a check, every receipt of a catalogue product is credited once per order.
     void setReceiptCheck(ReceiptCheck check) { receiptCheck_ = std::move(check); }
     // The network's person for a social token, none when that network did not issue it; without
@@ -63,8 +77,16 @@ public:
 
     // The request signature the client must send for a vendor id.
     std::string signature(const std::string& vendorId) const;
-    // The "C" line of a user's credit (balance, credit in the game, bonus and offer flags).
+    // The "C" line of a user's credit: the balance the top panel shows (the whole credit, or
+    // the backup while divided), the credit in the game (0, or the main account while
+    // divided), then the bonus and offer flags.
     static std::string creditLine(const User& user, bool isBonus, bool isOffer);
+    // Applies the division rules to the account; the "F" lines of the moves made ("F" delta
+    // "|" main account: 0 when the division begins, above 0 to the backup, below 0 from it).
+    static std::vector<std::string> applyCreditLimits(User& user);
+    // After a change of the user's credit: the division rules, the main account told, the
+    // "F" lines and the "C" line pushed.
+    void settleCredit(User& user, bool isBonus = false, bool isOffer = false);
 
     UserStore& users() { return users_; }
     const UserStore& users() const { return users_; }
@@ -110,6 +132,7 @@ private:
     Addresses addresses_;
     UserStore users_;
     PushLine push_;
+    MainCredit mainCredit_;
     ReceiptCheck receiptCheck_;
     SocialCheck socialCheck_;
     std::mt19937_64 random_;

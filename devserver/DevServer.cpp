@@ -41,12 +41,19 @@ HttpResponse jsonResponse(int status, const nlohmann::json& body) {
     return r;
 }
 
+// The user id of a math client id ("<platform>|<user id>").
+std::string userIdOf(const std::string& clientId) {
+    const size_t bar = clientId.find('|');
+    return bar == std::string::npos ? clientId : clientId.substr(bar + 1);
+}
+
 }  // namespace
 
 DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
     : loop_(loop),
       options_(std::move(options)),
       app_(appSettings(options_), Fixtures::load(options_.dataDir), loop.clock()),
+      pictures_(app_.fixtures()),
       billing_(app_.fixtures(), loop.clock()),
       http_(
           loop.io(), [this](const std::shared_ptr<HttpConnection>& c, HttpRequest r) { onRequest(c, std::move(r)); },
@@ -59,17 +66,26 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
       social_(options_.social) {
     app_.setSocialCheck(
         [this](const std::string& network, const std::string& token) { return social_.personOf(network, token); });
-    // A math session's credit is the account's: its client id is "<platform>|<user id>".
+    // A math session's credit is the account's main account: its client id is
+    // "<platform>|<user id>".
     math_.setCreditSource([this](const std::string& clientId) -> std::optional<int64_t> {
-        const size_t bar = clientId.find('|');
-        const User* u = app_.users().find(bar == std::string::npos ? clientId : clientId.substr(bar + 1));
+        const User* u = app_.users().find(userIdOf(clientId));
         if (u == nullptr) return std::nullopt;
         return u->credit;
     });
+    // What the game changed reaches the account, whose rules may move credits, and the lobby
+    // hears the account's credit over the app socket.
     math_.setCreditSink([this](const std::string& clientId, int64_t credit) {
-        const size_t bar = clientId.find('|');
-        if (User* u = app_.users().find(bar == std::string::npos ? clientId : clientId.substr(bar + 1)))
+        if (User* u = app_.users().find(userIdOf(clientId))) {
             u->credit = credit;
+            app_.settleCredit(*u);
+        }
+    });
+    // A move of the account, or credit the lobby granted, reaches the running machines.
+    app_.setMainCredit([this](const User& u) {
+        for (const MathServer::Session& s : math_.sessions())
+            if (s.open && s.opened && userIdOf(s.clientId) == u.userId && s.credit != u.credit)
+                math_.pushAddCredit(s.connection, u.credit);
     });
     app_.setPushLine(
         [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
@@ -183,6 +199,14 @@ HttpResponse DevServer::answer(const HttpArrival& a) {
             r.body = "tolvane-devserver: rest " + restBaseUrl() + ", app socket " + options_.host + ":" +
                      std::to_string(appSocket_.port()) + "\n";
             return r;
+        }
+        if (a.httpMethod == "GET") {
+            if (auto picture = pictures_.serve(a.path)) {
+                HttpResponse r;
+                r.contentType = picture->contentType;
+                r.body = std::move(picture->body);
+                return r;
+            }
         }
         if (a.httpMethod == "GET" && a.path.rfind("/slots/", 0) == 0) {
             auto it = modules_.find(a.path.substr(7));

@@ -12,6 +12,7 @@
 #include "devserver/AppSocketServer.h"
 #include "devserver/ApplicationServer.h"
 #include "devserver/BillingSandbox.h"
+#include "devserver/DevPictures.h"
 #include "devserver/FormCodec.h"
 #include "devserver/HttpServer.h"
 #include "devserver/MathServer.h"
@@ -136,6 +137,8 @@ public:
 
     // ---- accounts
     ApplicationServer& application() { return app_; }
+    // The pictures the fixtures name under /static/.
+    const DevPictures& pictures() const { return pictures_; }
     std::optional<User> user(const std::string& userId) const;
     User& addGuest(const std::string& vendorId) { return app_.createGuest(vendorId); }
     bool setCredit(const std::string& userId, int64_t credit);
@@ -151,6 +154,7 @@ private:
     rt::EventLoop& loop_;
     DevServerOptions options_;
     ApplicationServer app_;
+    DevPictures pictures_;  // after app_: made from its fixtures
     BillingSandbox billing_;
     HttpServer http_;
     AppSocketServer appSocket_;

@@ -14,7 +14,11 @@ struct User {
     std::string authKey;
     std::string vendorId;  // the device that made a guest
     std::string socialId;  // "" for a guest, else "fb", "vk" or "cm"
+    // The main account, the one the machines play with; while the account is divided (above
+    // 500 000 in all) the rest waits in the backup account that the top panel shows.
     int64_t credit = 0;
+    int64_t backup = 0;
+    bool divided = false;
     int iconId = 0;  // 0: none chosen
     std::string googlePlayId;
     std::string pushToken;

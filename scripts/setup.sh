@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libboost-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
-  zlib1g-dev libpng-dev fonts-dejavu-core libfreetype-dev libcairo2-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev fonts-dejavu-core libfreetype-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libsdl2-dev xvfb ccache

@@ -79,7 +79,21 @@ void ConsoleClip::build() {
     art.size = TEXT_SIZE;
     art.color = 0xFFFFFF;
     art.multiline = true;
+    // Under the field, to take the drags that scroll it.
+    auto back = std::make_unique<rt::Clip>(
+        plainSymbol("ConsoleBack", rt::ArtRect{0, 0, art.width, art.height}, true, BACK_COLOR), "back");
+    rt::Clip* backClip = &mClip->add(std::move(back));
     mTextField = &mClip->add(std::make_unique<rt::ClipText>("field", art));
+    backClip->addEventListener(rt::ClipNode::MOUSE_DOWN, [this](rt::Event& e) {
+        if (const auto* p = e.dataAs<rt::ClipPointer>()) mDragY = p->stageY;
+    });
+    backClip->addEventListener(rt::ClipNode::MOUSE_UP, [this, scale = g.scale](rt::Event& e) {
+        const auto* p = e.dataAs<rt::ClipPointer>();
+        if (!p || !mDragY) return;
+        const double lines = (p->stageY - *mDragY) / (LINE_HEIGHT * (scale > 0 ? scale : 1));
+        mDragY.reset();
+        scrollBy(static_cast<int>(std::lround(lines)));
+    });
 
     mCopyButton = &mClip->add(std::make_unique<LogButton>("Copy"));
     mClearButton = &mClip->add(std::make_unique<LogButton>("Clear"));
@@ -108,6 +122,7 @@ void ConsoleClip::show(const std::string& text) {
     if (!mParent || isOnScreen()) return;
     build();
     mText = text;
+    mBack = 0;
     mParent->addChild(std::move(mOwned));
     scrollToEnd();
 }
@@ -116,6 +131,12 @@ void ConsoleClip::appendText(const std::string& text) {
     if (!mParent) return;
     build();
     mText += text;
+    if (mBack > 0) {
+        // Scrolled back: the lines shown stay where they are.
+        mBack += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        showLines();
+        return;
+    }
     scrollToEnd();
 }
 
@@ -123,6 +144,7 @@ void ConsoleClip::setText(const std::string& text) {
     if (!mParent) return;
     build();
     mText = text;
+    mBack = 0;
     scrollToEnd();
 }
 
@@ -144,12 +166,43 @@ void ConsoleClip::setButtonHandlers(std::function<void()> onCopy, std::function<
 }
 
 void ConsoleClip::scrollToEnd() {
-    // The field shows the lines that fit its height, the last one at the bottom (a final line
-    // feed ends a line, it does not open one).
-    const double lineHeight = TEXT_SIZE * 1.2;
-    const size_t fit = static_cast<size_t>(std::max(1.0, std::floor(mTextField->height() / lineHeight)));
+    mBack = 0;
+    showLines();
+}
+
+size_t ConsoleClip::fitLines() const {
+    return static_cast<size_t>(std::max(1.0, std::floor(mTextField->height() / LINE_HEIGHT)));
+}
+
+void ConsoleClip::scrollBy(int lines) {
+    if (!mIsCreated) return;
+    // A final line feed ends a line, it does not open one.
     size_t end = mText.size();
     if (end > 0 && mText[end - 1] == '\n') --end;
+    const size_t total =
+        mText.empty()
+            ? 0
+            : static_cast<size_t>(std::count(mText.begin(), mText.begin() + static_cast<std::ptrdiff_t>(end), '\n')) +
+                  1;
+    const size_t most = total > fitLines() ? total - fitLines() : 0;
+    const int64_t back = static_cast<int64_t>(mBack) + lines;
+    mBack = static_cast<size_t>(std::clamp<int64_t>(back, 0, static_cast<int64_t>(most)));
+    showLines();
+}
+
+void ConsoleClip::showLines() {
+    // The field shows the lines that fit its height, the last one mBack lines before the end.
+    size_t end = mText.size();
+    if (end > 0 && mText[end - 1] == '\n') --end;
+    for (size_t skipped = 0; skipped < mBack && end > 0; ++skipped) {
+        const size_t nl = mText.rfind('\n', end - 1);
+        if (nl == std::string::npos) {
+            end = 0;
+            break;
+        }
+        end = nl;
+    }
+    const size_t fit = fitLines();
     size_t start = end;
     size_t lines = 0;
     while (start > 0) {

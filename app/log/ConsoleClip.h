@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/log/ILogConsole.h"
@@ -28,6 +29,8 @@ private:
 // The debug console on the classic layer: a white text field over the whole logical screen
 // but the bottom 60 units, and under it the Copy, Clear and Close buttons spaced evenly.
 // Built at its first use; shown as the parent's topmost child and scaled by the GPU scale.
+// A drag over the field scrolls it: down to earlier lines, up towards the last; while it is
+// scrolled back, new lines do not move what it shows.
 class ConsoleClip final : public ILogConsole {
 public:
     struct Geometry {
@@ -38,6 +41,9 @@ public:
     static constexpr double BOTTOM_ROOM = 60;
     static constexpr double BUTTONS_GAP_Y = 5;
     static constexpr double TEXT_SIZE = 14;
+    static constexpr double LINE_HEIGHT = TEXT_SIZE * 1.2;
+    // The backdrop under the field (the text is white).
+    static constexpr uint32_t BACK_COLOR = 0x000000;
 
     // parent: the clip the console stands on (none: it never shows). geometry is read when
     // the console is built.
@@ -64,10 +70,17 @@ public:
     // the bottom.
     const std::string& text() const { return mText; }
     bool isCreated() const { return mIsCreated; }
+    // Lines towards the start (positive) or the end (negative), within the text.
+    void scrollBy(int lines);
+    // How many lines the field is scrolled back from the last one (0: the end shows).
+    size_t scrolledBack() const { return mBack; }
 
 private:
     void build();
     void scrollToEnd();
+    // The lines that fit, ending mBack lines before the last.
+    void showLines();
+    size_t fitLines() const;
 
     rt::Clip* mParent;
     std::function<Geometry()> mGeometry;
@@ -79,6 +92,8 @@ private:
     LogButton* mCloseButton = nullptr;
     bool mIsCreated = false;
     std::string mText;
+    size_t mBack = 0;
+    std::optional<double> mDragY;  // stage y where a drag over the field began
     std::function<void()> mOnCopy, mOnClear, mOnClose;
 };
 

@@ -1,5 +1,6 @@
 #include "app/view/MainPanelView.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "runtime/core/Stage.h"
@@ -210,6 +211,10 @@ void MainPanelView::createPanels() {
     };
     rt::GpuRuntime& gpu = mApplication.gpu();
     mTopPanel = std::make_unique<TopPanel>(*mMainSprite, mApplication.loop(), fetch, &gpu.juggler());
+    // The avatar is cropped to the face button: decoded no larger than covers it.
+    if (const auto* face = mTopPanel->getFaceButton())
+        mAvatarLoader->setFit(
+            {static_cast<int>(std::ceil(face->width())), static_cast<int>(std::ceil(face->height())), true});
     GameController* controller = mGameController.get();
     mSlotImagesManager = std::make_unique<SlotImagesManager>(
         mZantrovaApi, [controller](int32_t id) { return controller->getSlotsUrl(id); });
@@ -218,6 +223,8 @@ void MainPanelView::createPanels() {
     mGameButtonsPanel = std::make_unique<GameButtonsPanel>(*mMainSprite, mZantrovaApi, mPanelSources.get(),
                                                            &gpu.juggler(), &mApplication.loop());
     if (mZantrovaApi) {
+        // The running machine's own sound switch follows the stored mute.
+        mZantrovaApi->setMute(Assets::getInstance().getMute());
         mChangeSlotListener = mZantrovaApi->addEventListener(GameEvent::CHANGE_SLOT, [this](rt::Event& e) {
             const auto* id = std::any_cast<int32_t>(&e.data);
             if (id) onChangeSlot(*id);

@@ -7,6 +7,7 @@
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/Stats.h"
+#include "app/controller/DesktopAttributionTracker.h"
 #include "app/controller/SocialNetwork.h"
 #include "app/controller/SocialSettings.h"
 #include "app/extensions/CampaignReferrer.h"
@@ -103,6 +104,7 @@ Velmorin::Velmorin(Preloader& loading)
     }));
 
     askReferrer();
+    startAttribution(settings);
 
     // The GPU display list, once, with the lobby's root view as its root; one sound output
     // for the lobby's sounds and the machines', so the mute switch reaches both.
@@ -128,6 +130,7 @@ Velmorin::Velmorin(Preloader& loading)
     services.application = &mBackend.application;
     services.notificationProjectId = settings.getString("push.project_id");
     services.makeOffersManager = options.makeOffersManager;
+    services.tracker = mAppsFlyer.get();
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
@@ -299,6 +302,20 @@ void Velmorin::onInvoke(const rt::InvokeArgs& args) {
     if (id.isNull()) return;
     const std::string text = id.isString() ? id.asString() : id.toJsonText().value_or("");
     Stats::load()->serverNotifications.add(text);
+}
+
+void Velmorin::startAttribution(const rt::Settings& settings) {
+    mAppsFlyer = std::make_unique<DesktopAttributionTracker>(mBackend.loop);
+    for (const char* type : {IAttributionTracker::ATTRIBUTION_DATA_LOADED, IAttributionTracker::ATTRIBUTION_FAILURE,
+                             IAttributionTracker::APP_OPEN_ATTRIBUTION}) {
+        mAppsFlyer->addEventListener(type, [type](rt::Event& e) {
+            const std::string* data = e.dataAs<std::string>();
+            Log::getInstance().addToLog(LogType::PLATFORM,
+                                        std::string("-- Event: ") + type + "; Data: " + (data ? *data : std::string()));
+        });
+    }
+    mAppsFlyer->startTracking(settings.getString(SETTING_ATTRIBUTION_KEY),
+                              settings.getString(SETTING_ATTRIBUTION_APP_ID));
 }
 
 void Velmorin::askReferrer() {

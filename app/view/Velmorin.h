@@ -36,6 +36,7 @@ class WebView;
 namespace app {
 
 class AndroidPurchaseApi;
+class IAttributionTracker;
 class IDataChangedView;
 class IImmersiveMode;
 class IOnRuntimeApp;
@@ -97,6 +98,9 @@ public:
     static constexpr const char* DEFAULT_WEB_ROOT = "https://tolvane.example/";
 
     static constexpr double ACTIVATE_RETRY_MS = 500;
+    // The attribution service's developer key and the store's application id.
+    static constexpr const char* SETTING_ATTRIBUTION_KEY = "attribution.developer_key";
+    static constexpr const char* SETTING_ATTRIBUTION_APP_ID = "attribution.app_id";
 
     // Made by the loading object, which it stands in and takes its backend, settings and
     // options from.
@@ -107,6 +111,8 @@ public:
 
     // The application object while it lives, or null.
     static Velmorin* instance();
+    // The attribution interface: the login asks it for the conversion data.
+    IAttributionTracker* getAppsFlyer() const { return mAppsFlyer.get(); }
     // The arguments of the last invocation by an address; the social controller clears them
     // when a social login starts and at a social logout.
     static std::vector<std::string> invokeArrayArguments;
@@ -186,6 +192,7 @@ private:
     void onInvoke(const rt::InvokeArgs& args);
     void askReferrer();
     void configureSocial(const rt::Settings& settings, const Options& options);
+    void startAttribution(const rt::Settings& settings);
     void onReferrer(bool received, const std::string& data);
 
     Preloader& mLoading;
@@ -199,6 +206,8 @@ private:
     rt::Clip* mClip = nullptr;
     std::shared_ptr<IImmersiveMode> mImmersive;
     std::unique_ptr<AndroidPurchaseApi> mPurchaseApi;
+    // Before the GPU list and the root view, whose controller listens to it.
+    std::unique_ptr<IAttributionTracker> mAppsFlyer;
     std::unique_ptr<rt::GpuRuntime> mGpu;
     std::shared_ptr<MainPanelView> mRootView;
     std::vector<IOnRuntimeApp*> mOnRuntimeListeners;

@@ -2,6 +2,7 @@
 // risks a win card by card, takes it, reads the help pages and watches the message strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +314,68 @@ TEST_P(MachineScreensClient, APlayerRisksAWinCardByCardTakesItReadsTheHelpAndSee
     EXPECT_EQ(screen(), -1);
     ASSERT_EQ(command({{"cmd", "release"}, {"path", std::string(kColumn) + "start"}})["ok"], true);
     ASSERT_TRUE(framesUntil([&] { return screen() == 0; }));
+}
+
+// The account's credit reaches the lobby whenever the machine's game changes it: after a take
+// the top panel shows what the machine shows; past 500 000 the account divides, the machine
+// keeping its main account and the top panel the backup, with the coins-info notice.
+TEST_P(MachineScreensClient, ATakeMovesTheTopPanelAndALargeAccountDivides) {
+    struct Case {
+        const char* what;
+        int64_t credit;
+        int64_t panel;    // what the top panel shows after the take
+        int64_t machine;  // the machine's credit after it
+        bool notice;
+    };
+    const Case cases[] = {
+        {"a take", 51000, 51100, 51100, false},
+        {"a take past 500 000", 499950, 50, 500000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startClientWithModules();
+        ASSERT_TRUE(loggedIn());
+        frames(60);
+        while (!state()["windows"].empty()) {
+            command({{"cmd", "back"}});
+            frames(5);
+        }
+        const std::string userId = controller().getUserId();
+        ASSERT_TRUE(server->setCredit(userId, c.credit));
+        server->pushCredit(userId);
+        ASSERT_TRUE(framesUntil([&] { return view().credit() == static_cast<uint32_t>(c.credit); }));
+        ASSERT_EQ(command({{"cmd", "start_slot"}, {"id", GetParam().id}})["ok"], true);
+        int asked = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            if (++asked % 8 == 0 && state()["current_slot"] != GetParam().id)
+                command({{"cmd", "start_slot"}, {"id", GetParam().id}});
+            const json s = slot();
+            return s.is_object() && s["screen"] == 0 && s["credit"] == c.credit && columnEnabled("start");
+        })) << state().dump();
+        connection = server->math().lastConnection();
+        // A winning spin whose reply is scripted (no stake taken), then the take.
+        server->math().script("ROTA", devserver::ScriptStep::reply("ROTA 1:2:3 2:3:4 3:4:5 4:5:6 5:6:7 L:3:2:100"));
+        ASSERT_EQ(tapColumn("start")["ok"], true);
+        ASSERT_TRUE(pump([&] { return sent("ROTA") == 1; }));
+        server->math().holdWin(connection, 100);
+        ASSERT_TRUE(framesUntil([&] { return label("msgbox").rfind("take_or_risk", 0) == 0; }));
+        ASSERT_TRUE(framesUntil([&] { return columnEnabled("start"); }));
+        ASSERT_EQ(tapColumn("start")["ok"], true);
+        ASSERT_TRUE(framesUntil([&] {
+            return sent("TAKE") == 1 && slot()["credit"] == c.machine &&
+                   view().credit() == static_cast<uint32_t>(c.panel);
+        })) << slot().dump()
+            << " top panel " << view().credit().value_or(0);
+        EXPECT_EQ(state()["credit"], c.panel);
+        const auto account = server->user(userId);
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->credit + account->backup, c.credit + 100) << "no credit made or lost";
+        frames(30);
+        const json windows = state()["windows"];
+        EXPECT_EQ(std::count(windows.begin(), windows.end(), json("GameCoinsInfoWindow")), c.notice ? 1 : 0)
+            << windows.dump();
+        shutDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, MachineScreensClient, ::testing::ValuesIn(kTitles),

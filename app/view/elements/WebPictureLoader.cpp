@@ -1,9 +1,14 @@
 #include "app/view/elements/WebPictureLoader.h"
 
+#include <span>
+
+#include "runtime/display/PictureCodec.h"
+
 #include <vector>
 
 #include "app/localisation/LinkAction.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Trace.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/net/HttpRequest.h"
 
@@ -63,7 +68,7 @@ void WebPictureLoader::load(const std::string& url, Callbacks callbacks) {
         if (response.status < 200 || response.status >= 300)
             return fail("HTTP status " + std::to_string(response.status));
         if (response.body.size() > MAX_BYTES) return fail("picture larger than 4 MiB");
-        rt::TexturePtr texture = decode(response.body);
+        rt::TexturePtr texture = decode(response.body, mFit);
         const Callbacks told = mCallbacks;
         if (texture) {
             if (told.onPicture) told.onPicture(std::move(texture));
@@ -94,13 +99,20 @@ std::optional<std::pair<uint32_t, uint32_t>> WebPictureLoader::pngSize(const std
     return std::make_pair(be32(16), be32(20));
 }
 
-rt::TexturePtr WebPictureLoader::decode(const std::string& bytes) {
-    const auto size = pngSize(bytes);
-    if (!size || size->first == 0 || size->second == 0 || size->first > MAX_SIDE || size->second > MAX_SIDE)
+rt::TexturePtr WebPictureLoader::decode(const std::string& bytes, Fit fit) {
+    rt::PictureCodec::Options options;
+    options.maxSide = MAX_SIDE;
+    options.fitWidth = fit.width;
+    options.fitHeight = fit.height;
+    options.cover = fit.cover;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    std::string error;
+    std::optional<rt::Bitmap> bitmap =
+        rt::PictureCodec::decode(std::span<const uint8_t>(data, bytes.size()), options, &error);
+    if (!bitmap) {
+        rt::traceWarning("pictures", "not a usable picture: " + error);
         return nullptr;
-    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    std::optional<rt::Bitmap> bitmap = rt::Bitmap::decodePng(data, "picture");
-    if (!bitmap) return nullptr;
+    }
     return rt::Texture::fromBitmap(*bitmap);
 }
 

@@ -25,6 +25,8 @@ NewsWindow::NewsWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer,
       mShopController(shopController),
       mView(view),
       mLoader(std::make_unique<WebPictureLoader>(windowsManager.environment().http, loop)) {
+    // Decoded no larger than it is shown.
+    mLoader->setFit({static_cast<int>(PICTURE_WIDTH), static_cast<int>(PICTURE_HEIGHT), false});
     Assets& assets = Assets::getInstance();
     mBackground = WindowParts::image(assets.getWindowMediumBg(), "background");
     const double w = mBackground->width(), h = mBackground->height();

@@ -1,5 +1,7 @@
 #include "app/view/windows/SettingWindow.h"
 
+#include <cmath>
+
 #include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/controller/GameController.h"
@@ -42,6 +44,9 @@ SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windows
       mSiteUrl(std::move(siteUrl)),
       mVersion(std::move(version)),
       mLoader(std::make_unique<WebPictureLoader>(windowsManager.environment().http, loop)) {
+    // The avatar is cropped square to the default avatar's size: decoded no larger than covers it.
+    if (const rt::TexturePtr big = Assets::getInstance().getBigDefaultAvatarTexture())
+        mLoader->setFit({static_cast<int>(std::ceil(big->width())), static_cast<int>(std::ceil(big->height())), true});
     mController = std::make_unique<SettingController>(
         gameController, networkController, &notificationController, view,
         [this](const std::string& socialId, const std::string& name, const std::string& avatarUrl,

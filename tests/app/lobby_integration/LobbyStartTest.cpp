@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/LocalDataManager.h"
+#include "app/controller/DesktopAttributionTracker.h"
+#include "app/log/Log.h"
 #include "app/view/MenuPanel.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 
@@ -90,6 +92,29 @@ TEST_F(LobbyClientTest, ALostAppSocketWhileLoggedInEndsInTheErrorWindow) {
     }));
     EXPECT_FALSE(controller().isInitUser());
     EXPECT_TRUE(view().isViewErrorWindow());
+}
+
+// The application object starts attribution tracking and writes each of the service's own
+// events to the log; the login's conversion request is the same interface's. The desktop has
+// no attribution service: both answer so, never at once.
+TEST_F(LobbyClientTest, TheAttributionInterfaceAnswersAndEachOfItsEventsIsLogged) {
+    app::Log::getInstance().enable(true);
+    startClient();
+    ASSERT_NE(client->getAppsFlyer(), nullptr);
+    EXPECT_EQ(app::Log::getInstance().getLogText().find("-- Event:"), std::string::npos) << "never at once";
+    ASSERT_TRUE(loggedIn());
+    const std::string log = app::Log::getInstance().getLogText();
+    const std::string why = app::DesktopAttributionTracker::NOT_AVAILABLE;
+    EXPECT_NE(log.find("platform: -- Event: attributionFailure; Data: " + why), std::string::npos) << log;
+    EXPECT_NE(log.find("platform: -- Event: installConversionFailure; Data: " + why), std::string::npos) << log;
+    const auto logins = server->httpArrivals("login");
+    ASSERT_FALSE(logins.empty());
+    EXPECT_EQ(logins.front().field("apps_flyer"), why);
+    // The service's later events reach the log the same way.
+    client->getAppsFlyer()->dispatchEventWith(app::IAttributionTracker::APP_OPEN_ATTRIBUTION, false,
+                                              std::string("{\"link\":\"x\"}"));
+    EXPECT_NE(app::Log::getInstance().getLogText().find("-- Event: appOpenAttribution; Data: {\"link\":\"x\"}"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -153,4 +153,52 @@ TEST_F(ConsoleClipTest, DestroyedConsoleLeavesTheLayer) {
     EXPECT_FALSE(log().isViewConsole());
 }
 
+// A drag over the field scrolls back through the lines and forward again, never past the
+// first or the last; lines that come while it is scrolled back leave the view where it is.
+TEST_F(ConsoleClipTest, ADragOverTheFieldScrollsBackThroughTheLines) {
+    const double line = ConsoleClip::LINE_HEIGHT;
+    geometry_ = {960, 60 + 5 * line, 2};  // five lines, at twice the size
+    for (int i = 1; i <= 12; ++i) console_->appendText("line " + std::to_string(i) + "\n");
+    console_->show(console_->text());
+    auto firstShown = [&] {
+        const std::string t = console_->textField()->text();
+        return t.substr(0, t.find('\n'));
+    };
+    auto drag = [&](double lines) {
+        // Stage units (the console is scaled by 2), within the field's 168 units.
+        const double from = lines > 0 ? 20 : 160;
+        stage_.pointerDown(100, from);
+        stage_.pointerUp(100, from + lines * line * 2);
+    };
+    struct Step {
+        const char* what;
+        double drag;
+        const char* first;
+        size_t back;
+    };
+    const Step steps[] = {
+        {"the end shows first", 0, "line 8", 0},
+        {"three lines down: earlier lines", 3, "line 5", 3},
+        {"three more", 3, "line 2", 6},
+        {"past the first line: it stops there", 3, "line 1", 7},
+        {"up again", -2, "line 3", 5},
+        {"further up", -3, "line 6", 2},
+        {"past the end: it stops there", -3, "line 8", 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.drag != 0) drag(s.drag);
+        EXPECT_EQ(firstShown(), s.first);
+        EXPECT_EQ(console_->scrolledBack(), s.back);
+    }
+    drag(3);
+    drag(1);
+    ASSERT_EQ(firstShown(), "line 4");
+    console_->appendText("line 13\n");
+    EXPECT_EQ(firstShown(), "line 4") << "a new line does not move a scrolled view";
+    console_->setText("fresh\n");
+    EXPECT_EQ(console_->scrolledBack(), 0u);
+    EXPECT_EQ(console_->textField()->text(), "fresh");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/view/windows/NewsWindow.h"
 #include "app/view/windows/native/rating/IRatingManager.h"
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/PictureCodec.h"
 #include "runtime/display/Quad.h"
 #include "runtime/net/HttpClient.h"
 #include "tests/app/windows/WindowsWorld.h"
@@ -129,6 +130,43 @@ TEST_F(PictureWindowsTest, ANewsPictureIsFittedIntoItsBoxAndTheSpinnerGoes) {
     ASSERT_TRUE(pump([&] { return !square.isLoadingPicture(); }));
     EXPECT_DOUBLE_EQ(square.getPicture()->width(), 100);
     EXPECT_DOUBLE_EQ(square.getPicture()->height(), 100);
+}
+
+// Each format decodes, to the size of the window's box rather than its own; a file cut short
+// shows the default picture.
+TEST_F(PictureWindowsTest, NewsPicturesInEachFormatDecodeToTheirBox) {
+    const rt::Bitmap big(1000, 600, 0xFF3366CC);
+    const std::vector<uint8_t> jpeg = rt::PictureCodec::encodeJpeg(big);
+    const std::vector<uint8_t> gif = rt::PictureCodec::encodeGif(big);
+    const std::vector<uint8_t> pngBytes = big.encodePng();
+    struct Case {
+        const char* path;
+        std::string body;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"/big.png", std::string(pngBytes.begin(), pngBytes.end()), true},
+        {"/big.jpg", std::string(jpeg.begin(), jpeg.end()), true},
+        {"/big.gif", std::string(gif.begin(), gif.end()), true},
+        {"/cut.jpg", std::string(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2)), false},
+        {"/cut.gif", std::string(gif.begin(), gif.end() - 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        pictures.setHandler([&](const testsupport::HttpRecord&) { return testsupport::HttpReply::text(200, c.body); });
+        app::NewsWindow& w = news(pictures.url(c.path));
+        ASSERT_TRUE(pump([&] { return !w.isLoadingPicture(); }));
+        const rt::TexturePtr shown = w.getPicture()->texture();
+        if (c.picture) {
+            ASSERT_NE(shown, app::Assets::getInstance().getDefaultNewsTexture());
+            EXPECT_EQ(shown->width(), 200) << "decoded to the box, not at 1000 x 600";
+            EXPECT_EQ(shown->height(), 120);
+        } else {
+            EXPECT_EQ(shown, app::Assets::getInstance().getDefaultNewsTexture());
+        }
+        w.closeWindow();
+        loop.advance(1);
+    }
 }
 
 TEST_F(PictureWindowsTest, FourFailedLoadsShowTheDefaultPicture) {
