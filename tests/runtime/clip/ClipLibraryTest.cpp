@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,7 +16,7 @@ struct Library : ClipWorld {
     std::filesystem::path tmp;
     Library() {
         tmp = std::filesystem::temp_directory_path() /
-              ("clip-library-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+              ("clip-library-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(tmp);
     }
     ~Library() override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +16,8 @@
 namespace {
 
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::path(testing::TempDir()) / ("display_" + name)).string();
+    return (std::filesystem::path(testing::TempDir()) / ("display_" + std::to_string(::getpid()) + "_" + name))
+        .string();
 }
 
 TEST(Bitmap, PngRoundTripAndMalformedInput) {

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
+#include <cstdio>
 
 #include "runtime/clip/ClipLibrary.h"
 #include "runtime/clip/ClipRenderer.h"
@@ -174,11 +176,12 @@ TEST_F(Window, OnlyTheTilesThatChangedArePaintedAgain) {
 
 TEST_F(Window, AnAtlasPicturesLiveInTheWindowOnlyOnceAndOnlyWhenDrawn) {
     const std::string dir = ::testing::TempDir();
+    const std::string own = "window_" + std::to_string(::getpid());
     rt::Bitmap pic(64, 64, 0xFF3366CC);
-    ASSERT_TRUE(pic.savePng(dir + "/window_drawn.png"));
-    ASSERT_TRUE(pic.savePng(dir + "/window_unused.png"));
-    auto drawn = rt::Texture::fromPngFileDeferred(dir + "/window_drawn.png");
-    auto unused = rt::Texture::fromPngFileDeferred(dir + "/window_unused.png");
+    ASSERT_TRUE(pic.savePng(dir + "/" + own + "_drawn.png"));
+    ASSERT_TRUE(pic.savePng(dir + "/" + own + "_unused.png"));
+    auto drawn = rt::Texture::fromPngFileDeferred(dir + "/" + own + "_drawn.png");
+    auto unused = rt::Texture::fromPngFileDeferred(dir + "/" + own + "_unused.png");
     ASSERT_TRUE(drawn && unused);
     auto img = std::make_shared<rt::Image>(rt::Texture::fromTexture(drawn, rt::Rect(0, 0, 32, 32)));
     gpu->stage().addChild(img);
@@ -197,6 +200,8 @@ TEST_F(Window, AnAtlasPicturesLiveInTheWindowOnlyOnceAndOnlyWhenDrawn) {
     frame();
     EXPECT_EQ(window->textureCount(), 0u);
     EXPECT_EQ(window->textureBytes(), 0u);
+    std::remove((dir + "/" + own + "_drawn.png").c_str());
+    std::remove((dir + "/" + own + "_unused.png").c_str());
 }
 
 TEST_F(Window, AClickReachesTheGpuButtonUnderItAndAClipAboveTakesItsOwnPlace) {
