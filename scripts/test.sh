@@ -12,6 +12,8 @@ scripts/setup.sh
 
 # Every C++ file as .clang-format lays it out.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# No new hand-kept listener ids, timer ids or bool life tokens as members.
+scripts/check-ownership.sh
 
 # Compiler results are kept on the machine between runs when ccache is there; the base
 # directory makes the paths relative, so that a clone in another folder finds them too.

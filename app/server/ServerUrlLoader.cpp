@@ -19,8 +19,7 @@ ServerUrlLoader::ServerUrlLoader(rt::HttpClient& client, CompleteCallback onComp
       mCbError(std::move(onError)),
       mTime(std::move(time)),
       mTryTimer(timeOut > 0 ? timeOut : DELAY_TRY, 1, loop) {
-    mTimerListener =
-        mTryTimer.addEventListener(QuibloTimer::TIMER_COMPLETE, [this](rt::Event&) { onAttemptTimeOut(); });
+    mTimerListener = rt::listen(mTryTimer, QuibloTimer::TIMER_COMPLETE, [this](rt::Event&) { onAttemptTimeOut(); });
 }
 
 ServerUrlLoader::~ServerUrlLoader() { close(); }

@@ -9,6 +9,7 @@
 #include "app/slots/etc/QuibloTimer.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/net/HttpLoader.h"
 #include "runtime/net/HttpRequest.h"
@@ -75,7 +76,7 @@ private:
     bool mLoadComplete = false;
     bool mFinished = false;
     std::vector<rt::ListenerId> mListeners;
-    rt::ListenerId mTimerListener = 0;
+    rt::Subscription mTimerListener;
 };
 
 }  // namespace app

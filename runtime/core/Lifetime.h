@@ -23,6 +23,36 @@ auto bindToLife(std::weak_ptr<bool> owner, F fn) {
     };
 }
 
+// A pointer to an object that may be destroyed first (anything with a lifeToken(): a display
+// object, a loop, a mixer): it reads as null once the object is gone, so the holder never
+// touches a freed object and needs no life token of its own beside the pointer.
+template <class T>
+class Weak {
+public:
+    Weak() = default;
+    Weak(T* object) : object_(object) {
+        if (object) life_ = object->lifeToken();
+    }
+    Weak(T* object, std::weak_ptr<bool> life) : object_(object), life_(std::move(life)) {}
+
+    // A dispatcher being destroyed inside its own dispatch keeps its token but marks it false.
+    T* get() const {
+        const auto life = life_.lock();
+        return object_ && life && *life ? object_ : nullptr;
+    }
+    // Only on a live object: check it first (or use get()).
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() {
+        object_ = nullptr;
+        life_.reset();
+    }
+
+private:
+    T* object_ = nullptr;
+    std::weak_ptr<bool> life_;
+};
+
 // The life of an owner that is no event dispatcher, as a member: callbacks bound to it do
 // nothing once the owner (and this member with it) is destroyed.
 class Life {

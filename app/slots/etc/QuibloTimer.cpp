@@ -8,9 +8,7 @@ namespace app {
 QuibloTimer::QuibloTimer(double delay, uint32_t repeatCount, rt::EventLoop* loop)
     : mLoop(loop), mDelay(delay), mRepeatCount(repeatCount) {}
 
-QuibloTimer::~QuibloTimer() {
-    if (mIdService != 0 && mLoop != nullptr) mLoop->cancel(mIdService);
-}
+QuibloTimer::~QuibloTimer() = default;
 
 void QuibloTimer::start() {
     if (mRunning || !(mDelay > 0)) return;
@@ -21,25 +19,20 @@ void QuibloTimer::start() {
     mId = IdCounter().getId();
     mRunning = true;
     if (mRepeatCount == 0) {
-        mIdService = mLoop->callEvery<std::string>(
-            mDelay, [this](const std::string& id) { onRepeat(id); }, mId);
+        mService = rt::Timer::every(*mLoop, mDelay, [this, id = mId] { onRepeat(id); });
     } else if (mI < mRepeatCount) {
         scheduleStep();
     }
 }
 
 void QuibloTimer::scheduleStep() {
-    mIdService = mLoop->callLater<std::string>(
-        mDelay, [this](const std::string& id) { onStep(id); }, mId);
+    mService = rt::Timer::after(*mLoop, mDelay, [this, id = mId] { onStep(id); });
 }
 
 void QuibloTimer::stop() {
     if (!mRunning) return;
     mRunning = false;
-    if (mIdService != 0) {
-        mLoop->cancel(mIdService);
-        mIdService = 0;
-    }
+    mService.cancel();
 }
 
 void QuibloTimer::reset() {
@@ -54,7 +47,6 @@ void QuibloTimer::onRepeat(const std::string& id) {
 
 void QuibloTimer::onStep(const std::string& id) {
     if (!mRunning || id != mId) return;
-    mIdService = 0;
     auto alive = lifeToken();
     ++mI;
     dispatchEventWith(TIMER);

@@ -4,6 +4,7 @@
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -41,7 +42,7 @@ private:
     uint32_t mRepeatCount;
     uint32_t mI = 0;
     std::string mId;
-    rt::TimerId mIdService = 0;
+    rt::Timer mService;
     bool mRunning = false;
 };
 

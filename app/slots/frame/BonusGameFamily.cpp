@@ -11,7 +11,6 @@ namespace app {
 
 BonusGameFamily::BonusGameFamily(rt::Clip* clip, IGameShell* shell, const BonusStyle& style)
     : m_main(shell), m_bonus(clip), m_style(style) {
-    if (m_bonus) m_life = m_bonus->lifeToken();
     m_counter = std::make_unique<myCounter>(shell);
     m_counter->setSounds("move_num_bonus");
     m_counter->setAccelerate(style.accelerate);
@@ -28,17 +27,14 @@ void BonusGameFamily::remove() {
     m_prizes.clear();
     if (m_counter) m_counter->remove();
     m_picks.clear();
-    m_bonus = nullptr;
-    m_life.reset();
+    m_bonus.reset();
     m_main = nullptr;
     m_mode = -1;
 }
 
-bool BonusGameFamily::alive() const { return m_bonus && !m_life.expired() && m_main && !m_prizes.empty(); }
+bool BonusGameFamily::alive() const { return m_bonus && m_main && !m_prizes.empty(); }
 
-rt::Clip* BonusGameFamily::child(const std::string& name) const {
-    return m_bonus && !m_life.expired() ? m_bonus->childClip(name) : nullptr;
-}
+rt::Clip* BonusGameFamily::child(const std::string& name) const { return m_bonus ? m_bonus->childClip(name) : nullptr; }
 
 rt::Clip* BonusGameFamily::pickClip(int i) const {
     return i >= 0 && static_cast<size_t>(i) < m_picks.size() ? m_picks[static_cast<size_t>(i)] : nullptr;

@@ -7,6 +7,7 @@
 #include "app/slots/frame/BonusPicks.h"
 #include "app/slots/frame/ISlotScreen.h"
 #include "app/slots/frame/myText.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -130,8 +131,7 @@ private:
     void pick(int i, bool byClick);
     void moveWinUpdate();
 
-    rt::Clip* m_bonus;
-    std::weak_ptr<bool> m_life;
+    rt::Weak<rt::Clip> m_bonus;
     BonusStyle m_style;
     std::vector<std::unique_ptr<myText>> m_prizes;
     std::vector<rt::Clip*> m_picks;

@@ -21,7 +21,6 @@ constexpr std::array<int, HelpFamily::PAYS> kPayField = {3, 4,  4,  5,  5,  6,  
 
 HelpFamily::HelpFamily(rt::Clip* clip, IGameShell* shell, HelpStyle style)
     : m_style(std::move(style)), m_clip(clip), m_main(shell) {
-    if (m_clip) m_life = m_clip->lifeToken();
     const std::pair<const char*, int> buttons[] = {{"prevButton", -1}, {"exitButton", 0}, {"nextButton", 1}};
     for (const auto& [name, delta] : buttons) {
         rt::Clip* c = child(name);
@@ -58,8 +57,7 @@ HelpFamily::HelpFamily(rt::Clip* clip, IGameShell* shell, HelpStyle style)
 HelpFamily::~HelpFamily() = default;
 
 rt::Clip* HelpFamily::child(const char* name) const {
-    auto life = m_life.lock();
-    if (!m_clip || !life || !*life) return nullptr;
+    if (!m_clip) return nullptr;
     rt::Clip* c = m_clip->childClip(name);
     if (!c) rt::traceWarning("slots", std::string("help pages without ") + name);
     return c;
@@ -163,8 +161,7 @@ void HelpFamily::update() {
 }
 
 void HelpFamily::remove() {
-    auto life = m_life.lock();
-    if (life && *life) {
+    if (m_clip) {
         for (auto& [c, id] : m_hooks) c->removeEventListener(id);
     }
     m_hooks.clear();
@@ -175,8 +172,7 @@ void HelpFamily::remove() {
     for (auto& d : m_decorations) d->remove();
     m_decorations.clear();
     m_timer.reset();
-    m_clip = nullptr;
-    m_life.reset();
+    m_clip.reset();
     m_main = nullptr;
 }
 

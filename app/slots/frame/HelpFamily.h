@@ -10,6 +10,7 @@
 #include "app/slots/frame/myAnimation.h"
 #include "app/slots/frame/myText.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -67,8 +68,7 @@ private:
     void showPage();
 
     HelpStyle m_style;
-    rt::Clip* m_clip;
-    std::weak_ptr<bool> m_life;
+    rt::Weak<rt::Clip> m_clip;
     IGameShell* m_main;
     int m_page = 0;
     bool m_startHeld = false;

@@ -74,7 +74,6 @@ uint32_t toScene(int64_t v) {
 
 MainGameFamily::MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values& memberValues)
     : m_values(memberValues), m_clip(screen), m_main(shell) {
-    if (m_clip) m_clipLife = m_clip->lifeToken();
     const Values& v = values();
     for (int k = 1; k <= 5; ++k) {
         const std::string n = std::to_string(k);
@@ -100,11 +99,9 @@ MainGameFamily::MainGameFamily(rt::Clip* screen, IGameShell* shell, const Values
 
 MainGameFamily::~MainGameFamily() { remove(); }
 
-bool MainGameFamily::alive() const { return m_main && m_clip && !m_clipLife.expired(); }
+bool MainGameFamily::alive() const { return m_main && m_clip; }
 
-rt::Clip* MainGameFamily::clip(const char* name) const {
-    return m_clip && !m_clipLife.expired() ? m_clip->childClip(name) : nullptr;
-}
+rt::Clip* MainGameFamily::clip(const char* name) const { return m_clip ? m_clip->childClip(name) : nullptr; }
 
 QuibloButtons* MainGameFamily::panel() const {
     QuibloButtons* b = m_main ? m_main->buttons() : nullptr;
@@ -146,8 +143,7 @@ void MainGameFamily::remove() {
     m_elements.clear();
     m_winLines.clear();
     m_bonusWait.clear();
-    m_clip = nullptr;
-    m_clipLife.reset();
+    m_clip.reset();
     m_main = nullptr;
 }
 

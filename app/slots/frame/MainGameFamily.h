@@ -9,6 +9,7 @@
 #include "app/slots/frame/WinCells.h"
 #include "app/slots/frame/myCounter.h"
 #include "app/slots/frame/myRail.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -169,8 +170,7 @@ private:
     bool alive() const;
 
     Values m_values;
-    rt::Clip* m_clip;
-    std::weak_ptr<bool> m_clipLife;
+    rt::Weak<rt::Clip> m_clip;
     IGameShell* m_main;
     int m_mode = INIT;
     uint32_t m_delay = 0;

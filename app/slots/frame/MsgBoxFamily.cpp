@@ -9,7 +9,6 @@ namespace app {
 
 MsgBoxFamily::MsgBoxFamily(rt::Clip* root, MsgBoxStyle style) : m_style(style) {
     m_clip = root ? root->childClip("msgbox") : nullptr;
-    if (m_clip) m_clipLife = m_clip->lifeToken();
     rt::Clip* s = strip();
     auto field = [&](const char* name, uint32_t cells) {
         return std::make_unique<myText>(s ? s->childClip(name) : nullptr, cells, myText::RIGHT);
@@ -27,10 +26,7 @@ MsgBoxFamily::MsgBoxFamily(rt::Clip* root, MsgBoxStyle style) : m_style(style) {
 
 MsgBoxFamily::~MsgBoxFamily() = default;
 
-rt::Clip* MsgBoxFamily::strip() const {
-    auto life = m_clipLife.lock();
-    return m_clip && life && *life ? m_clip : nullptr;
-}
+rt::Clip* MsgBoxFamily::strip() const { return m_clip.get(); }
 
 rt::ClipNode* MsgBoxFamily::piece(const char* name) const {
     rt::Clip* s = strip();
@@ -253,8 +249,7 @@ void MsgBoxFamily::remove() {
     for (auto* f :
          {&m_msgPlayTo1, &m_msgPlayTo11, &m_msgPlayTo2, &m_msgPlayTo21, &m_msgWin1, &m_msgWin2, &m_msgDoubleTo})
         if (*f) (*f)->remove();
-    m_clip = nullptr;
-    m_clipLife.reset();
+    m_clip.reset();
 }
 
 }  // namespace app

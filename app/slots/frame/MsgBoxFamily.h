@@ -5,6 +5,7 @@
 
 #include "app/slots/frame/IMsgBox.h"
 #include "app/slots/frame/myText.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -72,8 +73,7 @@ protected:
     void enterWin(uint32_t line, uint32_t win);
 
     MsgBoxStyle m_style;
-    rt::Clip* m_clip = nullptr;
-    std::weak_ptr<bool> m_clipLife;
+    rt::Weak<rt::Clip> m_clip;
     int32_t m_state = -1;
     int32_t m_sleep = 0;
     bool m_blink = true;

@@ -16,7 +16,6 @@ using B = QuibloButtons;
 }
 
 RiskGameFamily::RiskGameFamily(rt::Clip* risk, IGameShell* shell, RiskStyle style) : m_main(shell), m_risk(risk) {
-    if (m_risk) m_riskLife = m_risk->lifeToken();
     for (int i = 0; i < 5; ++i) m_cards[static_cast<size_t>(i)] = clip(("card" + std::to_string(i + 1)).c_str());
     m_riskStep = std::make_unique<myText>(clip(style.roundClip), style.roundPlaces, style.roundAlign);
     for (int i = 1; i <= 4; ++i) {
@@ -29,16 +28,14 @@ RiskGameFamily::RiskGameFamily(rt::Clip* risk, IGameShell* shell, RiskStyle styl
 RiskGameFamily::~RiskGameFamily() = default;
 
 rt::Clip* RiskGameFamily::clip(const char* name) const {
-    auto life = m_riskLife.lock();
-    if (!m_risk || !life || !*life) return nullptr;
+    if (!m_risk) return nullptr;
     rt::Clip* c = m_risk->childClip(name);
     if (!c) rt::traceWarning("slots", std::string("risk screen without ") + name);
     return c;
 }
 
 rt::Clip* RiskGameFamily::card(int i) const {
-    auto life = m_riskLife.lock();
-    if (i < 0 || i > 4 || !life || !*life) return nullptr;
+    if (i < 0 || i > 4 || !m_risk) return nullptr;
     return m_cards[static_cast<size_t>(i)];
 }
 
@@ -274,16 +271,14 @@ void RiskGameFamily::endRound() {
 }
 
 void RiskGameFamily::remove() {
-    auto life = m_riskLife.lock();
-    if (life && *life) {
+    if (m_risk) {
         for (auto& [c, id] : m_hooks) c->removeEventListener(id);
     }
     m_hooks.clear();
     if (m_riskStep) m_riskStep->remove();
     m_riskStep.reset();
     m_cards = {};
-    m_risk = nullptr;
-    m_riskLife.reset();
+    m_risk.reset();
     m_main = nullptr;
 }
 

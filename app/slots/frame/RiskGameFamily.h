@@ -8,6 +8,7 @@
 #include "app/slots/frame/ISlotScreen.h"
 #include "app/slots/frame/myText.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -118,8 +119,7 @@ protected:
     int64_t draw(int64_t lo, int64_t hi) const;
 
     IGameShell* m_main;
-    rt::Clip* m_risk;
-    std::weak_ptr<bool> m_riskLife;
+    rt::Weak<rt::Clip> m_risk;
     bool m_mathReady = false;
     uint32_t m_step = 1;
     std::unique_ptr<myText> m_riskStep;

@@ -16,7 +16,6 @@ using B = QuibloButtons;
 
 TwoSidedSuperGame::TwoSidedSuperGame(rt::Clip* clip, IGameShell* shell, const Settings& settings)
     : m_main(shell), m_super(clip), m_settings(settings) {
-    if (m_super) m_life = m_super->lifeToken();
     m_counter = std::make_unique<myCounter>(shell);
     m_counter->setSounds("move_num_bonus");
     m_counter->setAccelerate(settings.accelerate);
@@ -33,16 +32,15 @@ void TwoSidedSuperGame::remove() {
     for (auto& p : m_prizes) p->remove();
     m_prizes.clear();
     if (m_counter) m_counter->remove();
-    m_super = nullptr;
-    m_life.reset();
+    m_super.reset();
     m_main = nullptr;
     m_mode = -1;
 }
 
-bool TwoSidedSuperGame::alive() const { return m_super && !m_life.expired() && m_main; }
+bool TwoSidedSuperGame::alive() const { return m_super && m_main; }
 
 rt::Clip* TwoSidedSuperGame::child(const std::string& name) const {
-    return m_super && !m_life.expired() ? m_super->childClip(name) : nullptr;
+    return m_super ? m_super->childClip(name) : nullptr;
 }
 
 void TwoSidedSuperGame::reset() {

@@ -6,6 +6,7 @@
 
 #include "app/slots/frame/BonusPicks.h"
 #include "app/slots/frame/ISlotScreen.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -93,8 +94,7 @@ protected:
     int64_t m_win = 0;
 
 private:
-    rt::Clip* m_super;
-    std::weak_ptr<bool> m_life;
+    rt::Weak<rt::Clip> m_super;
     Settings m_settings;
     std::vector<std::unique_ptr<myText>> m_prizes;
     BonusPicks m_clicks;

@@ -24,9 +24,7 @@ constexpr int kSymbols = 9;
 
 }  // namespace
 
-WinCells::WinCells(rt::Clip* cells) : m_cells(cells) {
-    if (m_cells) m_life = m_cells->lifeToken();
-}
+WinCells::WinCells(rt::Clip* cells) : m_cells(cells) {}
 
 std::vector<WinCells::Cell> WinCells::cellsOf(const std::vector<std::string>& item, const SymbolAt& symbolAt) {
     std::vector<Cell> out;
@@ -51,7 +49,7 @@ std::vector<WinCells::Cell> WinCells::cellsOf(const std::vector<std::string>& it
 }
 
 rt::Clip* WinCells::cell(int reel, int row) const {
-    if (!m_cells || m_life.expired()) return nullptr;
+    if (!m_cells) return nullptr;
     return m_cells->childClip("cell" + std::to_string(reel + 1) + std::to_string(row));
 }
 
@@ -83,9 +81,6 @@ std::vector<WinCells::Cell> WinCells::shown() const {
     return out;
 }
 
-void WinCells::remove() {
-    m_cells = nullptr;
-    m_life.reset();
-}
+void WinCells::remove() { m_cells.reset(); }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/Lifetime.h"
+
 namespace rt {
 class Clip;
 }
@@ -40,8 +42,7 @@ public:
 private:
     rt::Clip* cell(int reel, int row) const;
 
-    rt::Clip* m_cells;
-    std::weak_ptr<bool> m_life;
+    rt::Weak<rt::Clip> m_cells;
 };
 
 }  // namespace app

@@ -38,11 +38,10 @@ std::vector<std::string> items(const std::string& list) {
 
 myAnimation::myAnimation(rt::Clip* clip, rt::Random* random, const std::string& sequence, bool play, bool loop)
     : m_animation(clip), m_random(random), m_sequenceList(withoutBlanks(sequence)), m_loop(loop), m_play(play) {
-    if (clip) m_life = clip->lifeToken();
     if (m_play) next();
 }
 
-rt::Clip* myAnimation::animation() const { return m_animation && !m_life.expired() ? m_animation : nullptr; }
+rt::Clip* myAnimation::animation() const { return m_animation.get(); }
 
 double myAnimation::random() const { return m_random ? m_random->nextDouble() : 0.0; }
 
@@ -182,8 +181,7 @@ void myAnimation::startItem(const std::string& item) {
 }
 
 void myAnimation::remove() {
-    m_animation = nullptr;
-    m_life.reset();
+    m_animation.reset();
     m_query.clear();
 }
 

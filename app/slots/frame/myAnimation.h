@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Lifetime.h"
+
 namespace rt {
 class Clip;
 class Random;
@@ -53,8 +55,7 @@ private:
     void startItem(const std::string& item);
     double random() const;
 
-    rt::Clip* m_animation;
-    std::weak_ptr<bool> m_life;
+    rt::Weak<rt::Clip> m_animation;
     rt::Random* m_random;
     std::string m_sequenceList;
     std::deque<std::string> m_query;

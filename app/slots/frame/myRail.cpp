@@ -32,12 +32,11 @@ myRail::myRail(rt::Clip* rail, double speed, double time, rt::Clip* blinkL, rt::
       m_main(main),
       m_onStop(std::move(onStop)),
       m_offset(offset) {
-    if (m_rail) m_railLife = m_rail->lifeToken();
     const double gap = m_offset;
     m_elPos = {144 + gap, 144 + 2 * gap + 96, 144 + 3 * gap + 192, 144 + 4 * gap + 288, 48};
     static const char* names[] = {"el1", "el2", "el3", "el4", "el5"};
-    for (size_t i = 0; i < 5; ++i) m_el[i] = childOf(m_rail, names[i]);
-    m_motion = childOf(m_rail, "motion");
+    for (size_t i = 0; i < 5; ++i) m_el[i] = childOf(m_rail.get(), names[i]);
+    m_motion = childOf(m_rail.get(), "motion");
     if (m_rail && m_rail->name().size() > 4) m_digit = m_rail->name().substr(4);
     m_railTop = m_rail ? m_rail->y() : 0;
     if (m_blinkL) {
@@ -48,7 +47,7 @@ myRail::myRail(rt::Clip* rail, double speed, double time, rt::Clip* blinkL, rt::
     show(m_motion, false);
 }
 
-bool myRail::alive() const { return m_rail && !m_railLife.expired(); }
+bool myRail::alive() const { return static_cast<bool>(m_rail); }
 
 int myRail::symbolNumber(std::string_view s) {
     int v = 0;
@@ -217,9 +216,9 @@ void myRail::stopReel() {
     show(clipAt(3), false);
     m_stopped = true;
     if (m_onStop) {
-        auto life = m_railLife;
+        const rt::Weak<rt::Clip> rail = m_rail;
         m_onStop();
-        if (life.expired() || !m_rail) return;
+        if (!rail || !m_rail) return;
     }
     if (m_blinkL) {
         gotoStop(m_blinkL->childClip("rotateAll"), 2);
@@ -308,8 +307,7 @@ void myRail::animateOneElement(int row, const std::string& allowed) {
 
 void myRail::remove() {
     m_main = nullptr;
-    m_rail = nullptr;
-    m_railLife.reset();
+    m_rail.reset();
     m_blinkL = m_blinkR = nullptr;
     m_motion = nullptr;
     m_el.fill(nullptr);

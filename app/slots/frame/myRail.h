@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/core/Lifetime.h"
+
 namespace rt {
 class Clip;
 }
@@ -70,8 +72,7 @@ private:
     rt::Clip* clipAbove() const;
     static int symbolNumber(std::string_view s);
 
-    rt::Clip* m_rail;
-    std::weak_ptr<bool> m_railLife;
+    rt::Weak<rt::Clip> m_rail;
     double m_speed;
     double m_time;
     rt::Clip* m_blinkL;

@@ -29,7 +29,6 @@ std::u32string characters(const std::string& s) {
 myText::myText(rt::Clip* clip, uint32_t digits, uint32_t align)
     : m_text(clip), m_max(std::clamp<uint32_t>(digits, 1, MAX_PLACES)), m_align(align > RIGHT ? RIGHT : align) {
     if (m_text) {
-        m_textLife = m_text->lifeToken();
         m_left = m_text->x();
     } else {
         rt::traceWarning("slots", "digit display without its clip");
@@ -40,12 +39,9 @@ myText::myText(rt::Clip* clip, uint32_t digits, uint32_t align)
     m_str2.clear();
 }
 
-bool myText::clipAlive() const {
-    auto p = m_textLife.lock();
-    return m_text && p && *p;
-}
+bool myText::clipAlive() const { return static_cast<bool>(m_text); }
 
-rt::Clip* myText::clip() const { return clipAlive() ? m_text : nullptr; }
+rt::Clip* myText::clip() const { return m_text.get(); }
 
 void myText::collect() {
     m_symbols.assign(m_max, nullptr);
@@ -110,13 +106,11 @@ void myText::setTop(double y) {
 
 void myText::setSource(rt::Clip* clip) {
     m_text = clip;
-    m_textLife = clip ? clip->lifeToken() : std::weak_ptr<bool>();
     collect();
 }
 
 void myText::remove() {
-    m_text = nullptr;
-    m_textLife.reset();
+    m_text.reset();
     m_symbols.clear();
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Lifetime.h"
+
 namespace rt {
 class Clip;
 }
@@ -51,8 +53,7 @@ private:
     void collect();
     bool clipAlive() const;
 
-    rt::Clip* m_text;
-    std::weak_ptr<bool> m_textLife;
+    rt::Weak<rt::Clip> m_text;
     uint32_t m_max;
     uint32_t m_align;
     std::vector<rt::Clip*> m_symbols;  // place 1 (rightmost) first

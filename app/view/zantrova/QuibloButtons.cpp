@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char* kChannel = "slots";
 
-bool alive(const std::weak_ptr<bool>& life) {
-    auto p = life.lock();
-    return p && *p;
-}
-
 }  // namespace
 
 const char* const QuibloButtons::CLIP_NAMES[13] = {
@@ -45,9 +40,7 @@ QuibloButtons::QuibloButtons(IZantrovaButtonChangeListener* listener, rt::EventL
     reset();
 }
 
-QuibloButtons::~QuibloButtons() {
-    if (m_gameListener != 0 && alive(m_gameLife)) m_game->removeEventListener(m_gameListener);
-}
+QuibloButtons::~QuibloButtons() = default;
 
 void QuibloButtons::reset() {
     m_buttons.clear();
@@ -63,7 +56,6 @@ QuibloButtons* QuibloButtons::createButtons(QuibloButtonsScreen* screen, IZantro
         m_buttons.clear();
     }
     m_parent = screen;
-    m_parentLife = screen ? screen->lifeToken() : std::weak_ptr<bool>();
     IZantrovaGame* soundGame = game;
     if (!soundGame && screen) soundGame = dynamic_cast<IZantrovaGame*>(screen->parent());
     if (patterns) m_patterns = patterns;
@@ -88,16 +80,14 @@ QuibloButtons* QuibloButtons::createButtons(QuibloButtonsScreen* screen, IZantro
     if (screen) {
         if (rt::Clip* inner = screen->childClip("game")) placed = inner;
     }
-    if (m_gameListener != 0 && alive(m_gameLife)) m_game->removeEventListener(m_gameListener);
-    m_gameListener = 0;
+    m_gameListener.reset();
     m_game = placed;
-    m_gameLife = placed ? placed->lifeToken() : std::weak_ptr<bool>();
     addGameClip();
 
     m_timerForLabel->addEventListener(QuibloTimer::TIMER, [this](rt::Event&) { labelTimer(); });
     if (m_game) {
         m_gameListener =
-            m_game->addEventListener(IZantrovaGame::CREDIT_ADDED_EVENT, [this](rt::Event&) { onCreditAdded(); });
+            rt::listen(*m_game.get(), IZantrovaGame::CREDIT_ADDED_EVENT, [this](rt::Event&) { onCreditAdded(); });
     }
     return this;
 }
@@ -112,8 +102,8 @@ void QuibloButtons::addGameClip() {
 }
 
 void QuibloButtons::drawFrame() {
-    if (!alive(m_parentLife) || !m_game) return;
-    if (alive(m_frameLife) && m_frameInScreen && m_frameInScreen->parent() == m_parent) return;
+    if (!m_parent || !m_game) return;
+    if (m_frameInScreen && m_frameInScreen->parent() == m_parent.get()) return;
     if (!m_patterns->hasFramePieces()) return;
     const auto& V = m_patterns->patLineV();
     const auto& H = m_patterns->patLineH();
@@ -126,7 +116,7 @@ void QuibloButtons::drawFrame() {
 
     if (!m_frame_bitmap) {
         double w = 0, h = 0;
-        if (dynamic_cast<GameLoader*>(m_game)) {
+        if (dynamic_cast<GameLoader*>(m_game.get())) {
             w = GameLoader::FRAME_WIDTH;
             h = GameLoader::FRAME_HEIGHT;
         } else {
@@ -186,7 +176,6 @@ void QuibloButtons::drawFrame() {
     rt::Clip* frame = clip.get();
     m_parent->addChildAt(std::move(clip), std::min<size_t>(1, m_parent->numChildren()));
     m_frameInScreen = frame;
-    m_frameLife = frame->lifeToken();
     if (rt::ClipNode* mask = m_parent->gameMask()) {
         mask->setPosition(frame->x(), frame->y());
         mask->setWidth(m_frame_bitmap->width * m_parent->scaleX());
@@ -195,24 +184,21 @@ void QuibloButtons::drawFrame() {
 }
 
 rt::Clip* QuibloButtons::frameImage() const {
-    if (!alive(m_frameLife) || !m_frameInScreen || !m_frameInScreen->parent()) return nullptr;
-    return m_frameInScreen;
+    if (!m_frameInScreen || !m_frameInScreen->parent()) return nullptr;
+    return m_frameInScreen.get();
 }
 
-rt::Clip* QuibloButtons::gameClip() const { return alive(m_gameLife) ? m_game : nullptr; }
+rt::Clip* QuibloButtons::gameClip() const { return m_game.get(); }
 
 void QuibloButtons::remove() {
-    if (m_gameListener != 0 && alive(m_gameLife)) m_game->removeEventListener(m_gameListener);
-    m_gameListener = 0;
+    m_gameListener.reset();
     // A running label timer no longer reaches the panel.
     if (m_timerForLabel) m_timerForLabel->removeAllEventListeners();
     m_timerForLabel = std::make_unique<QuibloTimer>(LABEL_TIME_MS, 1, m_loop);
     for (auto& b : m_buttons) b->remove();
     m_buttons.clear();
-    m_parent = nullptr;
-    m_parentLife.reset();
-    m_game = nullptr;
-    m_gameLife.reset();
+    m_parent.reset();
+    m_game.reset();
 }
 
 void QuibloButtons::setKeys(const std::string&, const std::string&) {}
@@ -316,7 +302,7 @@ void QuibloButtons::disableAllExlude(uint32_t keep) {
         if (id != keep) disable(id);
     }
     if (keep != HELP) return;
-    rt::Clip* logo = alive(m_parentLife) ? m_parent->logo() : nullptr;
+    rt::Clip* logo = m_parent ? m_parent->logo() : nullptr;
     if (logo && logo->currentLabel() == "zantrova") {
         if (m_firstShow) {
             if (!m_timerForLabel->running()) m_timerForLabel->start();
@@ -328,7 +314,7 @@ void QuibloButtons::disableAllExlude(uint32_t keep) {
 }
 
 void QuibloButtons::showDemo() {
-    rt::Clip* logo = alive(m_parentLife) ? m_parent->logo() : nullptr;
+    rt::Clip* logo = m_parent ? m_parent->logo() : nullptr;
     if (!logo) return;
     logo->gotoAndStop("demo");
     if (rt::ClipText* label = logo->childText("label")) label->setText("DEMO");

@@ -9,6 +9,7 @@
 #include "app/view/zantrova/QuibloButton.h"
 #include "runtime/clip/Clip.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -121,18 +122,15 @@ private:
     void showDemo();
 
     rt::EventLoop* m_loop;
-    QuibloButtonsScreen* m_parent = nullptr;
-    std::weak_ptr<bool> m_parentLife;
-    rt::Clip* m_game = nullptr;
-    std::weak_ptr<bool> m_gameLife;
-    rt::ListenerId m_gameListener = 0;
+    rt::Weak<QuibloButtonsScreen> m_parent;
+    rt::Weak<rt::Clip> m_game;
+    rt::Subscription m_gameListener;
     std::vector<std::unique_ptr<QuibloButton>> m_buttons;
     std::unique_ptr<QuibloTimer> m_timerForLabel;
     bool m_firstShow = true;
     QuibloPatterns* m_patterns = nullptr;
     IZantrovaButtonChangeListener* mButtonChangeListener;
-    rt::Clip* m_frameInScreen = nullptr;
-    std::weak_ptr<bool> m_frameLife;
+    rt::Weak<rt::Clip> m_frameInScreen;
 
     static std::shared_ptr<FrameImage> m_frame_bitmap;
 };

@@ -19,12 +19,9 @@ QuibloButtonsScreen::QuibloButtonsScreen(std::shared_ptr<const rt::ArtSymbol> sy
     }
 }
 
-rt::ClipNode* QuibloButtonsScreen::gameMask() const { return mMaskLife.expired() ? nullptr : mMask; }
+rt::ClipNode* QuibloButtonsScreen::gameMask() const { return mMask.get(); }
 
-void QuibloButtonsScreen::setGameMask(rt::ClipNode* mask) {
-    mMask = mask;
-    mMaskLife = mask ? mask->lifeToken() : std::weak_ptr<bool>();
-}
+void QuibloButtonsScreen::setGameMask(rt::ClipNode* mask) { mMask = mask; }
 
 rt::Clip* QuibloButtonsScreen::logo() const {
     rt::Clip* button = childClip("fullscreenButton");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/clip/Clip.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -21,8 +22,7 @@ public:
     rt::Clip* logo() const;
 
 private:
-    rt::ClipNode* mMask = nullptr;
-    std::weak_ptr<bool> mMaskLife;
+    rt::Weak<rt::ClipNode> mMask;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/view/zantrova/CryptOpen.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -15,11 +16,10 @@ class QuibloSocket;
 class QuibloCrypt : public CryptOpen {
 public:
     QuibloCrypt(std::function<void()> onClose, QuibloSocket* socket);
-    ~QuibloCrypt() override;
     QuibloCrypt(const QuibloCrypt&) = delete;
     QuibloCrypt& operator=(const QuibloCrypt&) = delete;
 
-    QuibloSocket* getCrypt() const override { return mSocket; }
+    QuibloSocket* getCrypt() const override { return mSocket.get(); }
 
     // Once, when the host is first on the display: a silent handler of uncaught errors on the
     // application, and the socket's close notice to the close callback. The application's own
@@ -28,12 +28,9 @@ public:
 
 private:
     std::function<void()> mOnClose;
-    QuibloSocket* mSocket;
-    std::weak_ptr<bool> mSocketLife;
-    rt::Application* mApplication = nullptr;
-    std::weak_ptr<bool> mApplicationLife;
-    rt::ListenerId mErrorListener = 0;
-    rt::ListenerId mCloseListener = 0;
+    rt::Weak<QuibloSocket> mSocket;
+    rt::Subscription mErrorListener;
+    rt::Subscription mCloseListener;
 };
 
 }  // namespace app

@@ -6,11 +6,7 @@
 namespace app {
 
 myButton::myButton(rt::Clip* button, IZantrovaGame* game) : m_button(button), m_main(game) {
-    if (m_button) {
-        m_buttonLife = m_button->lifeToken();
-        m_button->gotoAndStop("dark");
-    }
-    if (m_main) m_mainLife = m_main->lifeToken();
+    if (m_button) m_button->gotoAndStop("dark");
 }
 
 void myButton::_enable(bool enabled) {
@@ -31,7 +27,7 @@ void myButton::_press() {
         m_read = true;
         if (m_checkBox || m_autoCheckBox) m_reverse = !m_reverse;
     }
-    if (m_main && !m_mainLife.expired()) m_main->playSound("button_click", 0.2);
+    if (m_main) m_main->playSound("button_click", 0.2);
 }
 
 void myButton::_release() {
@@ -66,10 +62,8 @@ bool myButton::_read() {
 void myButton::_setFrame(const std::string&) {}
 
 void myButton::remove() {
-    m_button = nullptr;
-    m_buttonLife.reset();
-    m_main = nullptr;
-    m_mainLife.reset();
+    m_button.reset();
+    m_main.reset();
 }
 
 }  // namespace app

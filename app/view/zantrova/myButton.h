@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Lifetime.h"
+
 namespace rt {
 class Clip;
 }
@@ -43,10 +45,8 @@ public:
     virtual void remove();
 
 protected:
-    rt::Clip* m_button;
-    std::weak_ptr<bool> m_buttonLife;
-    IZantrovaGame* m_main;
-    std::weak_ptr<bool> m_mainLife;
+    rt::Weak<rt::Clip> m_button;
+    rt::Weak<IZantrovaGame> m_main;
 
 private:
     bool m_highlight = false;

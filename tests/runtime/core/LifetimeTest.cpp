@@ -159,3 +159,37 @@ TEST(Life, ADispatcherTokenBindsTheSameWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Weak, ReadsNullOnceTheObjectIsGoneAlsoInsideItsOwnDispatch) {
+    rt::Weak<rt::EventDispatcher> none;
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.get(), nullptr);
+
+    auto owner = std::make_unique<rt::EventDispatcher>();
+    rt::Weak<rt::EventDispatcher> weak = owner.get();
+    const rt::Weak<rt::EventDispatcher> copy = weak;
+    ASSERT_TRUE(weak);
+    EXPECT_EQ(weak.get(), owner.get());
+
+    // The dispatch holds the token while the listener destroys the object: the pointer must
+    // read null from then on, not only once the dispatch has let go.
+    std::optional<bool> seenAfter;
+    owner->addEventListener("end", [&](rt::Event&) {
+        owner.reset();
+        seenAfter = static_cast<bool>(weak);
+    });
+    owner->dispatchEventWith("end");
+    ASSERT_TRUE(seenAfter.has_value());
+    EXPECT_FALSE(*seenAfter);
+    EXPECT_EQ(copy.get(), nullptr);
+
+    rt::EventDispatcher other;
+    weak = &other;
+    EXPECT_TRUE(weak);
+    weak.reset();
+    EXPECT_FALSE(weak);
+}
+
+}  // namespace

@@ -100,7 +100,6 @@ myBonusGameTZ::Reply myBonusGameTZ::readReply(const std::string& text) {
 }
 
 myBonusGameTZ::myBonusGameTZ(rt::Clip* clip, IGameShell* shell) : m_bonus(clip), m_main(shell) {
-    if (m_bonus) m_clipLife = m_bonus->lifeToken();
     m_counter = std::make_unique<myCounter>(shell);
     m_counter->setSounds("move_num_bonus");
     static constexpr std::array<double, MAX_PRIZE> speeds = {40, 39, 38};
@@ -145,17 +144,14 @@ void myBonusGameTZ::remove() {
     m_picks = m_stars = nullptr;
     m_wins.clear();
     m_order.clear();
-    m_bonus = nullptr;
-    m_clipLife.reset();
+    m_bonus.reset();
     m_main = nullptr;
     m_mode = -1;
 }
 
-bool myBonusGameTZ::alive() const { return m_bonus && !m_clipLife.expired() && m_main; }
+bool myBonusGameTZ::alive() const { return m_bonus && m_main; }
 
-rt::Clip* myBonusGameTZ::child(const std::string& name) const {
-    return m_bonus && !m_clipLife.expired() ? m_bonus->childClip(name) : nullptr;
-}
+rt::Clip* myBonusGameTZ::child(const std::string& name) const { return m_bonus ? m_bonus->childClip(name) : nullptr; }
 
 myRail* myBonusGameTZ::rail(int i) const {
     return i >= 0 && i < MAX_PRIZE ? m_rails[static_cast<size_t>(i)].get() : nullptr;

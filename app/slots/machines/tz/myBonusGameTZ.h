@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/slots/frame/BonusPicks.h"
 #include "app/slots/frame/ISlotScreen.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -24,19 +26,11 @@ class myText;
 // spin turns the mini reels and runs the light round the ring onto a cell of the spin's symbol.
 // Symbol 0 takes a life; any other pays its prize once per mini reel that shows it, counted
 // into the win. The game returns to the main screen when the lives are gone.
-class myBonusGameTZ : public ISlotScreen {
+// It shares the pick games' modes but not their family: nothing is picked (no pick buttons,
+// clicks or hover), each spin is a whole reel run with the ring's light, and one prize is counted
+// per matching mini reel.
+class myBonusGameTZ : public ISlotScreen, public BonusModes {
 public:
-    static constexpr int INIT = 0;
-    static constexpr int WAIT = 1;
-    static constexpr int OPEN = 2;
-    static constexpr int END_OPEN = 3;
-    static constexpr int PRIZE = 4;
-    static constexpr int WIN = 5;
-    static constexpr int LOSE = 6;
-    static constexpr int SHOW_WIN = 7;
-    static constexpr int MOVE_WIN_BEGIN = 8;
-    static constexpr int MOVE_WIN = 9;
-    static constexpr int FINISH = 10;
     static constexpr int FRAME = 11;
     static constexpr int MAX_PRIZE = 3;
     static constexpr int MAX_ELEMENTS = 25;
@@ -96,8 +90,7 @@ private:
     void moveWinUpdate();
     void afterCount();
 
-    rt::Clip* m_bonus;
-    std::weak_ptr<bool> m_clipLife;
+    rt::Weak<rt::Clip> m_bonus;
     IGameShell* m_main;
     std::unique_ptr<myCounter> m_counter;
     std::array<std::unique_ptr<myRail>, MAX_PRIZE> m_rails;

@@ -7,11 +7,9 @@
 
 namespace app {
 
-myManVC::myManVC(rt::Clip* clip, rt::Random* random) : m_man(clip), m_random(random) {
-    if (m_man) m_life = m_man->lifeToken();
-}
+myManVC::myManVC(rt::Clip* clip, rt::Random* random) : m_man(clip), m_random(random) {}
 
-rt::Clip* myManVC::clip() const { return m_man && !m_life.expired() ? m_man : nullptr; }
+rt::Clip* myManVC::clip() const { return m_man.get(); }
 
 double myManVC::draw() const { return m_random ? m_random->nextDouble() : 0.0; }
 
@@ -65,9 +63,6 @@ void myManVC::play(const std::string& label) {
     if (rt::Clip* man = clip()) man->gotoAndPlay(label);
 }
 
-void myManVC::remove() {
-    m_man = nullptr;
-    m_life.reset();
-}
+void myManVC::remove() { m_man.reset(); }
 
 }  // namespace app

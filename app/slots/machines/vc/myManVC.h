@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Lifetime.h"
+
 namespace rt {
 class Clip;
 class Random;
@@ -38,8 +40,7 @@ private:
     rt::Clip* clip() const;
     double draw() const;
 
-    rt::Clip* m_man;
-    std::weak_ptr<bool> m_life;
+    rt::Weak<rt::Clip> m_man;
     rt::Random* m_random;
     int m_lastFrame = 0;
     uint32_t m_noAction = 0;

@@ -31,7 +31,6 @@ std::string mySuperGameVC::request(int choice) {
 }
 
 mySuperGameVC::mySuperGameVC(rt::Clip* clip, IGameShell* shell) : m_super(clip), m_main(shell) {
-    if (m_super) m_life = m_super->lifeToken();
     m_counter = std::make_unique<myCounter>(shell);
     m_counter->setSounds("move_num_bonus");
     m_man = std::make_unique<myManVC>(child("man"), shell ? shell->context().random : nullptr);
@@ -56,17 +55,14 @@ void mySuperGameVC::remove() {
     if (m_counter) m_counter->remove();
     m_locks.clear();
     m_backs.clear();
-    m_super = nullptr;
-    m_life.reset();
+    m_super.reset();
     m_main = nullptr;
     m_mode = -1;
 }
 
-bool mySuperGameVC::alive() const { return m_super && !m_life.expired() && m_main && !m_prizes.empty(); }
+bool mySuperGameVC::alive() const { return m_super && m_main && !m_prizes.empty(); }
 
-rt::Clip* mySuperGameVC::child(const std::string& name) const {
-    return m_super && !m_life.expired() ? m_super->childClip(name) : nullptr;
-}
+rt::Clip* mySuperGameVC::child(const std::string& name) const { return m_super ? m_super->childClip(name) : nullptr; }
 
 rt::Clip* mySuperGameVC::pick(int side) const {
     rt::Clip* picks = child("picks");

@@ -6,6 +6,7 @@
 
 #include "app/slots/frame/BonusPicks.h"
 #include "app/slots/frame/ISlotScreen.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -91,8 +92,7 @@ private:
     void moveSuperWinUpdate();
     void keySpring();
 
-    rt::Clip* m_super;
-    std::weak_ptr<bool> m_life;
+    rt::Weak<rt::Clip> m_super;
     IGameShell* m_main;
     std::unique_ptr<myCounter> m_counter;
     std::unique_ptr<myManVC> m_man;

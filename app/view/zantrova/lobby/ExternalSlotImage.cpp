@@ -33,18 +33,11 @@ bool ExternalSlotImage::contextValid() {
 
 void ExternalSlotImage::watchContext() {
     rt::GpuContext* c = rt::GpuContext::current();
-    if (!c || mContextListener) return;
-    mContext = c;
-    mContextAlive = c->lifeToken();
-    mContextListener =
-        c->addEventListener(rt::GpuContext::CONTEXT3D_CREATE, [this](rt::Event&) { onContextCreated(); });
+    if (!c || mContextListener.active()) return;
+    mContextListener = rt::listen(*c, rt::GpuContext::CONTEXT3D_CREATE, [this](rt::Event&) { onContextCreated(); });
 }
 
-void ExternalSlotImage::unwatchContext() {
-    if (mContextListener && mContextAlive.lock()) mContext->removeEventListener(mContextListener);
-    mContextListener = 0;
-    mContext = nullptr;
-}
+void ExternalSlotImage::unwatchContext() { mContextListener.reset(); }
 
 void ExternalSlotImage::onContextCreated() {
     if (isDisposed()) return;

@@ -7,6 +7,7 @@
 
 #include "app/slots/etc/IObjectsId.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/ColorMatrixFilter.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/Sprite.h"
@@ -61,9 +62,7 @@ private:
     IOnChangeDownloadSlotImageState* mListener;
     std::shared_ptr<rt::ColorMatrixFilter> ADJUST_FILTER;
     std::optional<bool> mPendingState;
-    rt::EventDispatcher* mContext = nullptr;
-    std::weak_ptr<bool> mContextAlive;
-    rt::ListenerId mContextListener = 0;
+    rt::Subscription mContextListener;
 };
 
 // The registry of the live banner tiles, by id; a tile leaves it when disposed.

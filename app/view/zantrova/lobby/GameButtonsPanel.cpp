@@ -89,10 +89,7 @@ GameButtonsPanel::GameButtonsPanel(rt::DisplayObjectContainer& layer, IZantrovaA
 
     mLinesButton->setIsLongPressEnabled(true);
     mLinesButton->setLongPressDuration(1);
-    std::weak_ptr<bool> alive = mAlive;
-    auto step = [this, alive](rt::Event&) {
-        if (alive.lock()) changeLineCount();
-    };
+    auto step = mLife.bind([this](rt::Event&) { changeLineCount(); });
     mLinesButton->addEventListener(rt::DisplayEvents::TRIGGERED, step);
     mLinesButton->addEventListener(rt::KitEvents::LONG_PRESS, step);
 
@@ -167,7 +164,7 @@ GameButtonsPanel::GameButtonsPanel(rt::DisplayObjectContainer& layer, IZantrovaA
 }
 
 GameButtonsPanel::~GameButtonsPanel() {
-    *mAlive = false;
+    mLife.end();
     stopSlide();
     if (mController) mController->addChangeSlotStateListener(nullptr);
 }
@@ -268,12 +265,9 @@ void GameButtonsPanel::startSlide() {
     }
     j->removeTweens(mContainer.get());
     rt::Sprite* c = mContainer.get();
-    std::weak_ptr<bool> alive = mAlive;
     j->tween(c, SLIDE_SECONDS)
         ->animate("x", rt::TweenProperty{[c] { return c->x(); }, [c](double v) { c->setX(v); }}, mPanelX + mPanelWidth)
-        .onComplete([this, alive] {
-            if (alive.lock()) turnSlide();
-        });
+        .onComplete(mLife.bind([this] { turnSlide(); }));
 }
 
 void GameButtonsPanel::turnSlide() {
@@ -285,12 +279,9 @@ void GameButtonsPanel::turnSlide() {
         return;
     }
     rt::Sprite* c = mContainer.get();
-    std::weak_ptr<bool> alive = mAlive;
     j->tween(c, SLIDE_SECONDS)
         ->animate("x", rt::TweenProperty{[c] { return c->x(); }, [c](double v) { c->setX(v); }}, mPanelX)
-        .onComplete([this, alive] {
-            if (alive.lock()) endSlide();
-        });
+        .onComplete(mLife.bind([this] { endSlide(); }));
 }
 
 void GameButtonsPanel::endSlide() {
@@ -481,10 +472,9 @@ void GameButtonsPanel::fakeClick(uint32_t id) {
     mZantrovaApi->getButtons()->press(id);
     rt::EventLoop* loop = mLoop;
     if (!loop) return;
-    std::weak_ptr<bool> alive = mAlive;
-    loop->callLater(FAKE_CLICK_MS, [this, alive, id] {
-        if (alive.lock() && isMachineReady()) mZantrovaApi->getButtons()->release(id);
-    });
+    loop->callLater(FAKE_CLICK_MS, mLife.bind([this, id] {
+        if (isMachineReady()) mZantrovaApi->getButtons()->release(id);
+    }));
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/view/zantrova/IZantrovaButtonChangeListener.h"
 #include "app/view/zantrova/lobby/GameButton.h"
 #include "app/view/zantrova/lobby/IGameButtonClickListener.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Point.h"
 #include "runtime/display/Scale9Image.h"
 #include "runtime/display/Sprite.h"
@@ -155,7 +156,7 @@ private:
     std::shared_ptr<GameSmallGreenButton> mStartSmallButton;
     std::array<std::shared_ptr<GameBlueButton>, 5> mActionButtons;
     std::shared_ptr<rt::Scale9Image> mBgStart;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app

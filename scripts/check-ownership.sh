@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Refuses new hand-kept lifetimes in the system's classes: a member that is a bare listener id,
+# timer id or shared/weak bool token belongs in rt::Subscription, rt::Timer, rt::Life or
+# rt::Weak (runtime/core/Lifetime.h), which undo themselves. The files that still hold some are
+# listed with their count in scripts/ownership-baseline.txt; a count may only go down.
+#   scripts/check-ownership.sh           check
+#   scripts/check-ownership.sh --write   write the baseline anew from the tree
+set -euo pipefail
+cd "$(dirname "$0")/.."
+baseline=scripts/ownership-baseline.txt
+
+# Members only: a declaration ending in ';' inside a class, named m_x, mX or x_.
+pattern='^\s+(std::(shared|weak)_ptr<bool>|(rt::)?(ListenerId|TimerId))\s+(m_?[A-Za-z0-9_]+|[A-Za-z0-9_]+_)\s*(=[^;]*)?;'
+counts="$(git ls-files 'app/*.h' 'app/*.cpp' 'devserver/*.h' 'devserver/*.cpp' 'client/*.h' 'client/*.cpp' |
+  while read -r f; do
+    n="$(grep -cE "$pattern" "$f" || true)"
+    if [ "$n" -gt 0 ]; then echo "$f $n"; fi
+  done | sort)"
+
+if [ "${1:-}" = --write ]; then
+  printf '%s\n' "$counts" | sed '/^$/d' >"$baseline"
+  exit 0
+fi
+
+status=0
+while read -r f n; do
+  [ -n "$f" ] || continue
+  allowed="$(awk -v f="$f" '$1 == f { print $2 }' "$baseline" 2>/dev/null)"
+  if [ -z "$allowed" ] || [ "$n" -gt "$allowed" ]; then
+    echo "check-ownership: $f has $n bare listener/timer id or bool token member(s) (allowed ${allowed:-0}):" >&2
+    grep -nE "$pattern" "$f" >&2
+    status=1
+  fi
+done <<<"$counts"
+[ "$status" -eq 0 ] || echo "check-ownership: use rt::Subscription, rt::Timer, rt::Life or rt::Weak (runtime/core/Lifetime.h)" >&2
+exit "$status"
