@@ -67,8 +67,9 @@ public:
     virtual void refreshAvatarsWindow(bool hasAvatars) = 0;
     virtual void createTournamentRulesWindows() = 0;
     virtual void createTournamentHistoryWindows() = 0;
-    virtual void createFinishTournamentWindow(const FinishTournamentWindowData& data) = 0;
-    virtual void createTournamentStartWindows(int32_t slotId) = 0;
+    // Whether the window opened (or waits behind a web view); refused behind an error window.
+    virtual bool createFinishTournamentWindow(const FinishTournamentWindowData& data) = 0;
+    virtual bool createTournamentStartWindows(int32_t slotId) = 0;
     virtual void createInviteFriendsWindow(SocialController& social) = 0;
     virtual void createAvatarChoiceWindows() = 0;
     // Either may be absent: the window's buttons then only close it.

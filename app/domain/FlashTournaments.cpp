@@ -64,6 +64,7 @@ void FlashTournaments::refreshData(const rt::Value& tournamentFlash) {
     }
 
     mFinishWindows.clear();
+    mFinishHandled.clear();
     mIsAlreadyViewFinishWindow = true;
     if (const auto* windows = tournamentFlash.get("windows").list()) {
         mIsAlreadyViewFinishWindow = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,12 +32,21 @@ public:
     const std::optional<std::string>& getNotificationText() const { return mNotificationText; }
     bool getIsAlreadyViewFinishWindow() const { return mIsAlreadyViewFinishWindow; }
     void setIsAlreadyViewFinishWindow(bool flag) { mIsAlreadyViewFinishWindow = flag; }
+    // One finish record (by its index in getFinishWindows) is done with: its window opened, or
+    // it needs none. New server data start over.
+    bool isFinishWindowHandled(size_t index) const { return index < mFinishHandled.size() && mFinishHandled[index]; }
+    void setFinishWindowHandled(size_t index) {
+        if (index >= mFinishWindows.size()) return;
+        if (mFinishHandled.size() < mFinishWindows.size()) mFinishHandled.resize(mFinishWindows.size(), false);
+        mFinishHandled[index] = true;
+    }
 
     static constexpr const char* FINISH_WINDOW_ID = "tournament_flash_finish";
 
 private:
     std::vector<std::shared_ptr<Tournament>> mTournaments;
     std::vector<FinishTournamentWindowData> mFinishWindows;
+    std::vector<bool> mFinishHandled;
     std::optional<std::string> mNotificationText;
     bool mIsAlreadyViewFinishWindow = false;
 };

@@ -761,21 +761,32 @@ void MainPanelView::goToFirstTournamentMenuPage() {
 void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
     if (!isRemoverLoad || !mWindowsManager || !mGameController) return;
     const int32_t running = getSlotId();
+    const auto ofRunning = [running](const std::string& serverSlotId) {
+        return running != IZantrovaApi::CHOOSE &&
+               SlotsPanelController::convertSlotIdToZantrogaSlotId(serverSlotId) == running;
+    };
     // The results, once per tournament data: a place among the first three, or a tournament
-    // of the machine now running.
+    // of the machine now running. A record is done with only once its window opened, so one
+    // refused behind an error window comes again; a record without a place is no result.
     if (!tournaments.getIsAlreadyViewFinishWindow()) {
-        tournaments.setIsAlreadyViewFinishWindow(true);
-        for (const FinishTournamentWindowData& finish : tournaments.getFinishWindows()) {
-            bool ofRunning = false;
+        bool allHandled = true;
+        const auto& records = tournaments.getFinishWindows();
+        for (size_t r = 0; r < records.size(); ++r) {
+            if (tournaments.isFinishWindowHandled(r)) continue;
+            const FinishTournamentWindowData& finish = records[r];
+            bool shown = false;
             const rt::Value& slots = finish.getSlots();
-            for (size_t i = 0; slots.isList() && i < slots.size() && !ofRunning; ++i)
-                ofRunning = running != IZantrovaApi::CHOOSE && SlotsPanelController::convertSlotIdToZantrogaSlotId(
-                                                                   ResponseValues::toText(slots.at(i))) == running;
-            if (finish.getRank() <= 3 || ofRunning) mWindowsManager->createFinishTournamentWindow(finish);
+            for (size_t i = 0; slots.isList() && i < slots.size() && !shown; ++i)
+                shown = ofRunning(ResponseValues::toText(slots.at(i)));
+            shown = finish.getRank() > 0 && (finish.getRank() <= 3 || shown);
+            if (!shown || mWindowsManager->createFinishTournamentWindow(finish)) tournaments.setFinishWindowHandled(r);
+            else allHandled = false;
         }
+        if (allHandled) tournaments.setIsAlreadyViewFinishWindow(true);
     }
     // The start reminders the player asked for: a running tournament of another machine opens
-    // its start window; one of the machine now running needs none; an unknown id waits.
+    // its start window; one of the machine now running needs none; an unknown id waits, and so
+    // does one whose window was refused.
     const rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT);
     rt::Value map = stored.isMap() ? stored.clone() : rt::Value::makeMap();
     const std::string userId = mGameController->getUserId();
@@ -784,20 +795,19 @@ void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
     for (size_t i = 0; ids.isList() && i < ids.size(); ++i) {
         const std::string id = ResponseValues::toText(ids.at(i));
         const Tournament* found = nullptr;
-        for (const auto& t : tournaments.getTournaments())
-            if (t && t->getId() == id && t->getTimeToFinish() > 0 && !t->getSlots().empty()) found = t.get();
-        if (!found) {
-            left.push(ids.at(i).clone());
-            continue;
+        for (const auto& t : tournaments.getTournaments()) {
+            if (t && t->getId() == id && t->getTimeToFinish() > 0 && !t->getSlots().empty()) {
+                found = t.get();
+                break;
+            }
         }
-        bool ofRunning = false;
-        for (const int32_t slot : found->getSlots())
-            ofRunning =
-                ofRunning || (running != IZantrovaApi::CHOOSE &&
-                              SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(slot)) == running);
-        if (!ofRunning)
-            mWindowsManager->createTournamentStartWindows(
-                SlotsPanelController::convertSlotIdToZantrogaSlotId(std::to_string(found->getSlots().front())));
+        bool inRunning = false;
+        for (size_t s = 0; found && s < found->getSlots().size() && !inRunning; ++s)
+            inRunning = ofRunning(std::to_string(found->getSlots()[s]));
+        const bool done = found && (inRunning || mWindowsManager->createTournamentStartWindows(
+                                                     SlotsPanelController::convertSlotIdToZantrogaSlotId(
+                                                         std::to_string(found->getSlots().front()))));
+        if (!done) left.push(ids.at(i).clone());
     }
     // Every credit push comes here: an unchanged list is not stored again.
     if (stored.isMap() && ids.isList() && left.deepEquals(ids)) return;

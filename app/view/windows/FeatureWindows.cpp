@@ -39,22 +39,8 @@ AvatarChoiceWindow::AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContaine
                                        rt::EventLoop* loop, IDataChangedView&, GameController&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getAvatarsChoiceText()) {}
 
-TournamentRulesWindows::TournamentRulesWindows(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                               rt::EventLoop* loop, IDataChangedView&)
-    : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainTournamentRulesButtonText())) {}
-
 TournamentHistoryWindow::TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
                                                  rt::EventLoop* loop, GameController&)
     : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainTournamentHistoryButtonText())) {}
-
-TournamentFinishWindow::TournamentFinishWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                               rt::EventLoop* loop, IDataChangedView&,
-                                               const FinishTournamentWindowData&)
-    : TitledWindow(std::move(layer), std::move(close), loop, texts().getTournamentFinishWindowTitle()) {}
-
-TournamentStartWindow::TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                             rt::EventLoop* loop, int32_t slotId, IDataChangedView&)
-    : TitledWindow(std::move(layer), std::move(close), loop, texts().getTournamentStartWindowTitle()),
-      mSlotId(slotId) {}
 
 }  // namespace app

@@ -9,7 +9,6 @@
 
 namespace app {
 
-class FinishTournamentWindowData;
 class FriendsBonus;
 class GameController;
 class IDataChangedView;
@@ -73,36 +72,11 @@ private:
     int mRefreshes = 0;
 };
 
-class TournamentRulesWindows : public TitledWindow {
-public:
-    TournamentRulesWindows(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                           IDataChangedView& view);
-    const char* getClassName() const override { return "TournamentRulesWindows"; }
-};
-
 class TournamentHistoryWindow : public TitledWindow {
 public:
     TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
                             GameController& controller);
     const char* getClassName() const override { return "TournamentHistoryWindow"; }
-};
-
-class TournamentFinishWindow : public TitledWindow {
-public:
-    TournamentFinishWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                           IDataChangedView& view, const FinishTournamentWindowData& data);
-    const char* getClassName() const override { return "TournamentFinishWindow"; }
-};
-
-class TournamentStartWindow : public TitledWindow {
-public:
-    TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                          int32_t slotId, IDataChangedView& view);
-    const char* getClassName() const override { return "TournamentStartWindow"; }
-    int32_t getSlotId() const { return mSlotId; }
-
-private:
-    int32_t mSlotId;
 };
 
 }  // namespace app

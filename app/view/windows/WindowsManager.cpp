@@ -19,6 +19,9 @@
 #include "app/view/windows/ShopWindow.h"
 #include "app/view/windows/SocialChoiceWindow.h"
 #include "app/view/windows/SynchronizationWindow.h"
+#include "app/view/windows/TournamentFinishWindow.h"
+#include "app/view/windows/TournamentRulesWindows.h"
+#include "app/view/windows/TournamentStartWindow.h"
 #include "app/view/windows/WebViewWindow.h"
 #include "app/view/windows/WindowLayout.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
@@ -444,11 +447,11 @@ void WindowsManager::createTournamentRulesWindows() {
     open(std::make_shared<TournamentRulesWindows>(mWindowsSprite, closeFunction(), mLoop, mDataChangeView), false);
 }
 
-void WindowsManager::createFinishTournamentWindow(const FinishTournamentWindowData& data) {
-    if (isErrorShownOrHeld()) return;
+bool WindowsManager::createFinishTournamentWindow(const FinishTournamentWindowData& data) {
+    if (isErrorShownOrHeld()) return false;
     createScreenWindows();
-    open(std::make_shared<TournamentFinishWindow>(mWindowsSprite, closeFunction(), mLoop, mDataChangeView, data),
-         false);
+    return open(std::make_shared<TournamentFinishWindow>(mWindowsSprite, closeFunction(), mLoop, mDataChangeView, data),
+                false) != nullptr;
 }
 
 void WindowsManager::createTournamentHistoryWindows() {
@@ -457,11 +460,12 @@ void WindowsManager::createTournamentHistoryWindows() {
     open(std::make_shared<TournamentHistoryWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController), false);
 }
 
-void WindowsManager::createTournamentStartWindows(int32_t slotId) {
-    if (isErrorShownOrHeld()) return;
+bool WindowsManager::createTournamentStartWindows(int32_t slotId) {
+    if (isErrorShownOrHeld()) return false;
     createScreenWindows();
-    open(std::make_shared<TournamentStartWindow>(mWindowsSprite, closeFunction(), mLoop, slotId, mDataChangeView),
-         false);
+    return open(
+               std::make_shared<TournamentStartWindow>(mWindowsSprite, closeFunction(), mLoop, slotId, mDataChangeView),
+               false) != nullptr;
 }
 
 void WindowsManager::createAvatarChoiceWindows() {

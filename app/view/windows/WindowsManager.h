@@ -125,9 +125,9 @@ public:
                                  const FriendsBonus& bonus) override;
     void createInviteFriendsWindow(SocialController& social) override;
     void createTournamentRulesWindows() override;
-    void createFinishTournamentWindow(const FinishTournamentWindowData& data) override;
+    bool createFinishTournamentWindow(const FinishTournamentWindowData& data) override;
     void createTournamentHistoryWindows() override;
-    void createTournamentStartWindows(int32_t slotId) override;
+    bool createTournamentStartWindows(int32_t slotId) override;
     void createAvatarChoiceWindows() override;
     AbstractWindow* createSlotLoadWindow(ISetGameListeners& listener, int32_t slotId) override;
     void createGameCenterWindow(IRatingManager* ratingManager,

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Assets.h"
 #include "app/LocalDataManager.h"
+#include "app/controller/SlotsPanelController.h"
 #include "app/domain/FlashTournaments.h"
 #include "app/domain/StartWindowsArray.h"
 #include "app/view/MenuPanel.h"
 #include "app/view/TopPanel.h"
+#include "app/view/windows/ErrorWindow.h"
+#include "app/view/windows/TournamentStartWindow.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
 #include "app/view/zantrova/lobby/GameButtonsPanel.h"
@@ -335,6 +339,76 @@ TEST_F(TournamentWindowsTest, RemindersOpenTheStartWindowOfAnotherSlotsTournamen
     view().showTournamentWindows(data);
     EXPECT_EQ(count("TournamentStartWindow"), 0u);
     EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).toJsonText(), "{\"" + user + "\":[]}");
+}
+
+TEST_F(TournamentWindowsTest, ARecordWithoutAPlaceIsNoResultAndOpensNothingEvenInItsOwnSlot) {
+    const char* finish = R"([
+        {"id":"tournament_flash_finish","params":{"coins":50,"slots":["14"]}},
+        {"id":"tournament_flash_finish","params":{"rank":0,"coins":5,"slots":["14"]}},
+        {"id":"tournament_flash_finish","params":{"rank":"none","coins":5,"slots":["14"]}}])";
+    for (const int32_t running : {-1, 12}) {
+        SCOPED_TRACE(running);
+        host()->setGameWithId(running);
+        app::FlashTournaments data = tournaments(finish);
+        ASSERT_EQ(data.getFinishWindows().size(), 3u);
+        view().showTournamentWindows(data);
+        EXPECT_EQ(count("TournamentFinishWindow"), 0u);
+        EXPECT_TRUE(data.getIsAlreadyViewFinishWindow()) << "done with: nothing to show";
+    }
+}
+
+TEST_F(TournamentWindowsTest, WindowsRefusedBehindAnErrorWindowAreOfferedAgainOnceItHasGone) {
+    const std::string user = controller().getUserId();
+    app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
+                                json(("{\"" + user + R"(":["rt-ostravin","rt-unknown"]})").c_str()));
+    host()->setGameWithId(app::IZantrovaApi::CHOOSE);
+    app::FlashTournaments data = tournaments(R"([
+        {"id":"tournament_flash_finish","params":{"rank":2,"coins":700,"slots":["1"]}},
+        {"id":"tournament_flash_finish","params":{"rank":8,"coins":1,"slots":["1"]}}])");
+    windows().createErrorWindow(false);
+    ASSERT_TRUE(windows().isViewErrorWindows());
+    view().showTournamentWindows(data);
+    EXPECT_EQ(count("TournamentFinishWindow"), 0u);
+    EXPECT_EQ(count("TournamentStartWindow"), 0u);
+    EXPECT_FALSE(data.getIsAlreadyViewFinishWindow()) << "the result waits";
+    EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).get(user).toJsonText(),
+              R"(["rt-ostravin","rt-unknown"])")
+        << "the reminder waits";
+
+    windows().getWindowByType<app::ErrorWindow>()->closeWindow();
+    loop.advance(50);
+    ASSERT_FALSE(windows().isViewErrorWindows());
+    view().showTournamentWindows(data);
+    EXPECT_EQ(count("TournamentFinishWindow"), 1u);
+    EXPECT_EQ(count("TournamentStartWindow"), 1u);
+    EXPECT_TRUE(data.getIsAlreadyViewFinishWindow());
+    EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).get(user).toJsonText(), R"(["rt-unknown"])");
+    view().showTournamentWindows(data);
+    EXPECT_EQ(count("TournamentFinishWindow"), 1u) << "once opened, never again for the same data";
+    EXPECT_EQ(count("TournamentStartWindow"), 1u);
+}
+
+TEST_F(TournamentWindowsTest, EachStoredReminderOfARunningTournamentOpensAStartWindowWithItsFirstSlotsBanner) {
+    const std::string user = controller().getUserId();
+    // Bramblo's tournament lists Bramblo (server id 1) first; its id is stored twice.
+    app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
+                                json(("{\"" + user + R"(":["rt-ostravin","rt-bramblo","rt-bramblo"]})").c_str()));
+    host()->setGameWithId(app::IZantrovaApi::CHOOSE);
+    app::FlashTournaments data = tournaments("[]");
+    view().showTournamentWindows(data);
+    ASSERT_EQ(openWindows(),
+              (std::vector<std::string>{"TournamentStartWindow", "TournamentStartWindow", "TournamentStartWindow"}));
+    std::vector<int32_t> slots;
+    for (app::AbstractWindow* w : windows().windows())
+        slots.push_back(dynamic_cast<app::TournamentStartWindow*>(w)->getSlotId());
+    const int32_t ostravin = app::SlotsPanelController::convertSlotIdToZantrogaSlotId("14");
+    const int32_t bramblo = app::SlotsPanelController::convertSlotIdToZantrogaSlotId("1");
+    EXPECT_EQ(slots, (std::vector<int32_t>{ostravin, bramblo, bramblo})) << "in the order stored, the later on top";
+    auto banner =
+        std::dynamic_pointer_cast<rt::Image>(windows().getTopWindow()->getWindowClip()->getChildByPath("slot/banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->texture(), app::Assets::getInstance().getSlotTexture(bramblo));
+    EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).get(user).toJsonText(), "[]");
 }
 
 }  // namespace
