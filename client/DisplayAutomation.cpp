@@ -18,6 +18,7 @@
 #include "runtime/display/GpuRuntime.h"
 #include "runtime/display/Renderer.h"
 #include "runtime/kit/Button.h"
+#include "runtime/kit/TextInput.h"
 
 namespace client {
 
@@ -111,6 +112,28 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         const Press p = *mPress;
         mPress.reset();
         up(p.layer, p.x, p.y);
+    });
+    // As the keyboard types: the field takes the focus, as a tap gives it, and the text goes in
+    // at its caret within its limits; the answer holds what the field holds then.
+    channel.addCommand("type", [this](const json& request, json& answer) {
+        const std::string path = pathOf(request);
+        const auto text = request.find("text");
+        if (text == request.end() || !text->is_string()) throw Refusal("\"text\" must be a text");
+        std::string why;
+        rt::DisplayObject* node = findGpu(path, &why);
+        if (!node) throw Refusal(why);
+        auto* field = dynamic_cast<rt::TextInput*>(node);
+        if (!field) throw Refusal(path + " is no text field");
+        if (!shownOnStage(*field)) throw Refusal(path + " is not shown");
+        if (!touchableChain(*field)) throw Refusal(path + " takes no touches");
+        if (!field->isEditable()) throw Refusal(path + " is not editable");
+        if (!field->hasFocus()) {
+            field->setFocus();
+            const int end = rt::TextInput::utf16Length(field->text());
+            field->selectRange(end, end);
+        }
+        field->insertText(text->get<std::string>());
+        answer["text"] = field->text();
     });
     channel.addCommand("back", [this](const json&, json& answer) {
         // As the platform raises it: the root view takes it for the top window or a running machine.

@@ -17,8 +17,8 @@ class DisplayObject;
 
 namespace client {
 
-// The automation commands on the two display lists: "tree", "tap", "press", "release", "back"
-// and "snapshot". A path names nodes by name from the layer's root, joined by "/"; the root's own
+// The automation commands on the two display lists: "tree", "tap", "press", "release", "type",
+// "back" and "snapshot". A path names nodes by name from the layer's root, joined by "/"; the root's own
 // name may lead it, and a node without a name is "#" and its index among its parent's children.
 // Touches are handled at once, so the answer comes after everything the touch set off.
 // Snapshots are written only as new files inside the snapshot directory.

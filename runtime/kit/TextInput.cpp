@@ -1,6 +1,7 @@
 #include "runtime/kit/TextInput.h"
 
 #include <algorithm>
+#include <map>
 
 #include "runtime/display/TextLayout.h"
 #include "runtime/display/TouchEvent.h"
@@ -9,6 +10,20 @@ namespace rt {
 
 namespace {
 TextInput* gFocused = nullptr;
+// While the focus moves from one input to another, observers hear only of the new one.
+bool gMoving = false;
+
+std::map<int, TextInput::FocusObserver>& observers() {
+    static std::map<int, TextInput::FocusObserver> all;
+    return all;
+}
+
+void tellObservers(TextInput* now) {
+    // An observer may remove itself meanwhile.
+    const auto copy = observers();
+    for (const auto& [id, fn] : copy)
+        if (observers().count(id) != 0 && fn) fn(now);
+}
 
 int unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
 
@@ -36,7 +51,9 @@ TextInput::TextInput() {
 }
 
 TextInput::~TextInput() {
-    if (gFocused == this) gFocused = nullptr;
+    if (gFocused != this) return;
+    gFocused = nullptr;
+    tellObservers(nullptr);
 }
 
 int TextInput::utf16Length(std::string_view utf8) {
@@ -123,12 +140,25 @@ bool TextInput::hasFocus() const { return gFocused == this; }
 
 TextInput* TextInput::focused() { return gFocused; }
 
+int TextInput::addFocusObserver(FocusObserver observer) {
+    static int last = 0;
+    observers()[++last] = std::move(observer);
+    return last;
+}
+
+void TextInput::removeFocusObserver(int id) { observers().erase(id); }
+
 void TextInput::setFocus() {
     if (gFocused == this || isDisposed()) return;
-    if (gFocused) gFocused->clearFocus();
+    if (gFocused) {
+        gMoving = true;
+        gFocused->clearFocus();
+        gMoving = false;
+    }
     gFocused = this;
     layout();
     dispatchEventWith(KitEvents::FOCUS_IN);
+    if (gFocused == this) tellObservers(this);
 }
 
 void TextInput::clearFocus() {
@@ -136,6 +166,7 @@ void TextInput::clearFocus() {
     gFocused = nullptr;
     layout();
     dispatchEventWith(KitEvents::FOCUS_OUT);
+    if (gFocused == nullptr && !gMoving) tellObservers(nullptr);
 }
 
 void TextInput::selectRange(int begin, int end) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ public:
     void setFocus();
     void clearFocus();
     static TextInput* focused();
+    // Called with the input that has just gained the focus, or null when no input holds it any
+    // more (what turns a window's text entry on and off).
+    using FocusObserver = std::function<void(TextInput* focused)>;
+    static int addFocusObserver(FocusObserver observer);
+    static void removeFocusObserver(int id);
 
     int selectionBeginIndex() const { return selBegin_; }
     int selectionEndIndex() const { return selEnd_; }

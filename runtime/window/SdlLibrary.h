@@ -26,6 +26,9 @@ namespace rt {
     X(FreeSurface) \
     X(ConvertPixels) \
     X(PollEvent) \
+    X(StartTextInput) \
+    X(StopTextInput) \
+    X(IsTextInputActive) \
     X(OpenAudioDevice) \
     X(CloseAudioDevice) \
     X(PauseAudioDevice) \

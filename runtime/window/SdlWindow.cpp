@@ -13,6 +13,7 @@
 #include "runtime/core/Trace.h"
 #include "runtime/display/DisplayStage.h"
 #include "runtime/display/TouchProcessor.h"
+#include "runtime/kit/TextInput.h"
 #include "runtime/window/SdlLibrary.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,11 +125,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(EventLoop& loop, const Options& optio
 SdlWindow::SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window)
     : sdl_(sdl), loop_(loop), window_(window) {
     updateSize();
+    // SDL starts text entry with the video; it runs only while a text input has the focus, so
+    // that the system's input method shows only then.
+    textEntry(TextInput::focused() != nullptr);
+    focusObserver_ = TextInput::addFocusObserver([this](TextInput* focused) { textEntry(focused != nullptr); });
     poll_ = loop_.callEvery(kPollMs, [this] { pumpEvents(); });
 }
 
 SdlWindow::~SdlWindow() {
     const SystemLibraryLeaks ignored;
+    TextInput::removeFocusObserver(focusObserver_);
     loop_.cancel(poll_);
     sdl_.DestroyWindow(window_);
     sdl_.QuitSubSystem(SDL_INIT_VIDEO);
@@ -140,6 +146,31 @@ void SdlWindow::setTargets(Targets targets) {
 }
 
 uint32_t SdlWindow::windowId() const { return sdl_.GetWindowID(window_); }
+
+void SdlWindow::textEntry(bool on) {
+    const SystemLibraryLeaks ignored;
+    if (on) sdl_.StartTextInput();
+    else sdl_.StopTextInput();
+}
+
+bool SdlWindow::isTextEntryOn() const { return sdl_.IsTextInputActive() == SDL_TRUE; }
+
+bool SdlWindow::editKey(int sym) {
+    TextInput* input = TextInput::focused();
+    if (input == nullptr) return false;
+    const int caret = input->selectionEndIndex();
+    switch (sym) {
+        case SDLK_BACKSPACE: input->deleteBackward(); return true;
+        case SDLK_DELETE: input->deleteForward(); return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: input->pressEnter(); return true;
+        case SDLK_LEFT: input->setCaretIndex(caret - 1); return true;
+        case SDLK_RIGHT: input->setCaretIndex(caret + 1); return true;
+        case SDLK_HOME: input->setCaretIndex(0); return true;
+        case SDLK_END: input->setCaretIndex(TextInput::utf16Length(input->text())); return true;
+        default: return false;
+    }
+}
 
 void SdlWindow::updateSize() {
     // A new size makes a new surface; the next frame paints all of it.
@@ -398,7 +429,13 @@ void SdlWindow::handle(const void* raw) {
             if (e.button.button == SDL_BUTTON_LEFT) pointer(kUp, e.button.x, e.button.y);
             break;
         case SDL_MOUSEMOTION: pointer(kMove, e.motion.x, e.motion.y); break;
+        case SDL_TEXTINPUT:
+            if (TextInput* input = TextInput::focused())
+                input->insertText(std::string_view(e.text.text, strnlen(e.text.text, sizeof e.text.text)));
+            break;
         case SDL_KEYDOWN:
+            // A text input with the focus takes the editing keys (held keys repeat there).
+            if (editKey(e.key.keysym.sym)) break;
             if (e.key.repeat == 0 && targets_.stage &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                  e.key.keysym.sym == SDLK_AC_BACK))

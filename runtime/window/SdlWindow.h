@@ -48,7 +48,9 @@ public:
 // Input: a mouse press goes to the classic layer when a clip lies under it, else it is a touch
 // of the GPU list; the touch then follows the mouse until the button comes up (a press held in
 // place is a long press, as a finger's would be). Escape, Backspace and the back button are the
-// device's back key ("keyDown" on the stage). Minimising or losing focus sends the application
+// device's back key ("keyDown" on the stage). While a kit text input has the focus, the window's
+// text entry runs: typed text (the input method's too) goes into that input, and Backspace,
+// Delete, Enter and the caret keys edit it instead. Minimising or losing focus sends the application
 // to the background, restoring brings it back; closing the window calls the close handler.
 // Events are read from a timer of the loop, so they come in also while no frames run.
 class SdlWindow : public RenderBackend {
@@ -103,6 +105,8 @@ public:
     size_t textureBytes() const { return painter_.textureBytes(); }
     // Pixels painted and sent to the window system by the last frame (tiles that changed).
     uint64_t lastPaintedPixels() const { return lastPainted_; }
+    // Whether the window's text entry runs (a text input has the focus).
+    bool isTextEntryOn() const;
 
 private:
     SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window);
@@ -111,6 +115,10 @@ private:
     void updateSize();
     void handle(const void* sdlEvent);
     void pointer(int phase, double x, double y);
+    void textEntry(bool on);
+    // An editing key for the focused text input; false when no input has the focus or the key
+    // edits nothing.
+    bool editKey(int sym);
 
     const SdlLibrary& sdl_;
     EventLoop& loop_;
@@ -128,6 +136,7 @@ private:
     uint64_t lastPainted_ = 0;
     Targets targets_;
     TimerId poll_ = 0;
+    int focusObserver_ = 0;
     int drawW_ = 0;
     int drawH_ = 0;
     double scale_ = 1;

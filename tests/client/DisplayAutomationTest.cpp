@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 
 #include "app/GoogleAnalytics.h"
+#include "app/extensions/KeyboardANE.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/RenderTexture.h"
 #include "runtime/display/Renderer.h"
+#include "runtime/kit/TextInput.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 
 namespace lobbyclient {
@@ -254,6 +257,119 @@ TEST_F(DisplayAutomationTest, ThePictureBehindTheWindowsShowsTheRunningMachine) 
     ASSERT_NE(picture, nullptr);
     EXPECT_GT(picture->drawList().size(), lobbyOnly);
     EXPECT_FALSE(host()->visible());  // the machine itself is hidden behind the picture
+}
+
+// A text field on top of the lobby, as a window's search or name field stands: the desktop has no
+// soft keyboard, so the kit's own input takes what the automation types.
+class TypeCommandTest : public DisplayAutomationTest {
+protected:
+    std::shared_ptr<rt::TextInput> field = std::make_shared<rt::TextInput>();
+    std::shared_ptr<rt::TextInput> other = std::make_shared<rt::TextInput>();
+
+    // A 220 x 44 input of 12 characters at most, on top of the lobby.
+    std::shared_ptr<rt::TextInput> place(std::shared_ptr<rt::TextInput> input, const char* name, double x, double y) {
+        input->setName(name);
+        input->setSize(220, 44);
+        input->setPosition(x, y);
+        input->setMaxChars(12);
+        client->gpu().stage().addChild(input);
+        return input;
+    }
+    void placeFields() {
+        place(field, "nameField", 100, 100);
+        place(other, "otherField", 400, 100);
+    }
+    json type(const std::string& path, const json& text) {
+        return command({{"cmd", "type"}, {"path", path}, {"text", text}});
+    }
+    void TearDown() override {
+        field->clearFocus();
+        other->clearFocus();
+        DisplayAutomationTest::TearDown();
+    }
+};
+
+TEST_F(TypeCommandTest, TypedTextGoesIntoTheFieldAtItsCaretWithinItsLimitAndTheTreeShowsIt) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    EXPECT_FALSE(app::KeyboardANE::isSupported()) << "the desktop has no soft keyboard of its own";
+    placeFields();
+    frames(2);
+
+    json a = type("nameField", "Tolvane");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["text"], "Tolvane");
+    EXPECT_TRUE(field->hasFocus());
+    // Typing again goes on at the caret; line breaks never enter and the limit cuts whole characters.
+    a = type("nameField", " S\nlo😀 and more");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["text"], "Tolvane Slo") << "12 units: the smiley's two do not fit after 11";
+    EXPECT_EQ(field->text(), "Tolvane Slo");
+
+    // Another field takes the focus from the first, as a tap on it would.
+    a = type("otherField", "Привет");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["text"], "Привет");
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_FALSE(field->hasFocus());
+    // A field typed into keeps its caret: a caret moved by hand is where the next text goes.
+    other->setCaretIndex(0);
+    EXPECT_EQ(type("otherField", "¡")["text"], "¡Привет");
+
+    // The tree shows the field and what it holds.
+    std::function<const json*(const json&)> findField = [&](const json& node) -> const json* {
+        if (node.value("name", "") == "nameField") return &node;
+        if (node.contains("children"))
+            for (const json& c : node["children"])
+                if (const json* f = findField(c)) return f;
+        return nullptr;
+    };
+    const json tree = command({{"cmd", "tree"}})["tree"];
+    const json* shownField = findField(tree);
+    ASSERT_NE(shownField, nullptr);
+    EXPECT_EQ((*shownField)["kind"], "TextInput");
+    const json* text = child(*shownField, "text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ((*text)["text"], "Tolvane Slo");
+}
+
+TEST_F(TypeCommandTest, TypeIsRefusedForWhatIsNoShownEditableFieldAndChangesNothing) {
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    placeFields();
+    field->setText("kept");
+    other->setVisible(false);
+    frames(2);
+    auto locked = place(std::make_shared<rt::TextInput>(), "lockedField", 100, 300);
+    locked->setIsEditable(false);
+    auto still = place(std::make_shared<rt::TextInput>(), "stillField", 400, 300);
+    still->setTouchable(false);
+
+    struct Case {
+        const char* name;
+        json request;
+        const char* error;
+    };
+    const std::vector<Case> cases{
+        {"no path", {{"cmd", "type"}, {"text", "a"}}, "\"path\""},
+        {"no text", {{"cmd", "type"}, {"path", "nameField"}}, "\"text\""},
+        {"text that is no text", {{"cmd", "type"}, {"path", "nameField"}, {"text", 42}}, "\"text\""},
+        {"a path that names nothing", {{"cmd", "type"}, {"path", "noSuchField"}, {"text", "a"}}, "nothing named"},
+        {"a node that is no field", {{"cmd", "type"}, {"path", "MainPanelView"}, {"text", "a"}}, "no text field"},
+        {"a hidden field", {{"cmd", "type"}, {"path", "otherField"}, {"text", "a"}}, "not shown"},
+        {"a field that takes no touches", {{"cmd", "type"}, {"path", "stillField"}, {"text", "a"}}, "no touches"},
+        {"a field that is not editable", {{"cmd", "type"}, {"path", "lockedField"}, {"text", "a"}}, "not editable"},
+    };
+    for (const Case& c : cases) {
+        const json a = command(c.request);
+        EXPECT_EQ(a["ok"], false) << c.name;
+        EXPECT_NE(a.value("error", "").find(c.error), std::string::npos) << c.name << ": " << a.dump();
+    }
+    EXPECT_EQ(field->text(), "kept");
+    EXPECT_EQ(other->text(), "");
+    EXPECT_EQ(locked->text(), "");
+    EXPECT_EQ(still->text(), "");
+    EXPECT_EQ(rt::TextInput::focused(), nullptr) << "a refused request gives no field the focus";
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(LobbyAutomationTest, QuitAsksTheClientToStopAndEveryCommandOfTheTableExis
     auto names = channel->commands();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"activate", "back", "deactivate", "press", "quit", "release", "snapshot",
-                                               "start_slot", "state", "tap", "tree"}));
+                                               "start_slot", "state", "tap", "tree", "type"}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runtime/display/Image.h"
 #include "runtime/display/Quad.h"
 #include "runtime/display/TouchEvent.h"
+#include "runtime/kit/TextInput.h"
 #include "tests/runtime/window/WindowTestSupport.h"
 
 namespace {
@@ -100,6 +101,20 @@ struct Window : ::testing::Test {
         e.key.windowID = window->windowId();
         e.key.keysym.sym = k;
         push(e);
+    }
+    // What an input method commits: UTF-8 text.
+    void typed(const std::string& utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window->windowId();
+        utf8.copy(e.text.text, sizeof e.text.text - 1);
+        push(e);
+    }
+    void click(int x, int y) {
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        frame();
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+        frame();
     }
     // Events handled, then one frame (input, clips, frame, tweens, drawing).
     void frame() {
@@ -290,6 +305,109 @@ TEST_F(Window, AResizedWindowIsTheDevicesNewScreen) {
     const rt::Point p = window->toStage(window->drawableWidth() / 2.0, window->drawableHeight() / 2.0);
     EXPECT_NEAR(p.x, 240, 1);
     EXPECT_NEAR(p.y, 160, 1);
+}
+
+// Two text inputs on the stage: the left one at (20, 20), the right one at (220, 20), each
+// 160 x 40.
+struct WindowText : Window {
+    std::shared_ptr<rt::TextInput> left = std::make_shared<rt::TextInput>();
+    std::shared_ptr<rt::TextInput> right = std::make_shared<rt::TextInput>();
+    std::vector<std::string> backs;
+
+    void SetUp() override {
+        Window::SetUp();
+        if (IsSkipped()) return;
+        for (auto [input, x] : {std::pair{left, 20.0}, std::pair{right, 220.0}}) {
+            input->setSize(160, 40);
+            input->setPosition(x, 20);
+            gpu->stage().addChild(input);
+        }
+        stage.addEventListener(rt::Stage::KEY_DOWN, [&](rt::Event&) { backs.push_back("back"); });
+    }
+    void TearDown() override {
+        if (left) left->clearFocus();
+        if (right) right->clearFocus();
+        Window::TearDown();
+    }
+};
+
+TEST_F(WindowText, TextEntryRunsOnlyWhileAnInputHasTheFocusAndTypedTextGoesIntoThatInput) {
+    EXPECT_FALSE(window->isTextEntryOn()) << "the window opens without text entry";
+    typed("lost");
+    frame();
+    EXPECT_EQ(left->text(), "");
+    EXPECT_EQ(right->text(), "");
+
+    click(60, 40);
+    ASSERT_TRUE(left->hasFocus());
+    EXPECT_TRUE(window->isTextEntryOn());
+    typed("Hé");
+    typed("llo");
+    frame();
+    EXPECT_EQ(left->text(), "Héllo");
+
+    // The focus moves: text entry stays on and the typing follows it.
+    click(260, 40);
+    ASSERT_TRUE(right->hasFocus());
+    EXPECT_TRUE(window->isTextEntryOn());
+    typed("42");
+    frame();
+    EXPECT_EQ(left->text(), "Héllo");
+    EXPECT_EQ(right->text(), "42");
+
+    right->clearFocus();
+    EXPECT_FALSE(window->isTextEntryOn());
+    typed("x");
+    frame();
+    EXPECT_EQ(right->text(), "42");
+
+    // An input that goes away with the focus takes text entry with it.
+    left->setFocus();
+    EXPECT_TRUE(window->isTextEntryOn());
+    gpu->stage().removeChild(left.get());
+    left.reset();
+    EXPECT_FALSE(window->isTextEntryOn());
+}
+
+TEST_F(WindowText, EditingKeysEditTheFocusedInputAndAreTheBackKeyOnlyWithoutOne) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Keycode> keys;
+        std::string text;
+        int enters;
+    };
+    const std::vector<Case> cases{
+        {"backspace deletes before the caret", {SDLK_BACKSPACE}, "abc", 0},
+        {"left then backspace", {SDLK_LEFT, SDLK_BACKSPACE}, "abd", 0},
+        {"home then delete", {SDLK_HOME, SDLK_DELETE}, "bcd", 0},
+        {"home, right, end, backspace", {SDLK_HOME, SDLK_RIGHT, SDLK_END, SDLK_BACKSPACE}, "abc", 0},
+        {"delete at the end does nothing", {SDLK_DELETE}, "abcd", 0},
+        {"left past the start stays at it", {SDLK_HOME, SDLK_LEFT, SDLK_DELETE}, "bcd", 0},
+        {"enter and the keypad's enter", {SDLK_RETURN, SDLK_KP_ENTER}, "abcd", 2},
+    };
+    for (const Case& c : cases) {
+        left->setText("abcd");
+        left->setFocus();
+        left->setCaretIndex(4);
+        int enters = 0;
+        const rt::ListenerId id = left->addEventListener(rt::KitEvents::ENTER, [&](rt::Event&) { ++enters; });
+        backs.clear();
+        for (SDL_Keycode k : c.keys) key(k);
+        frame();
+        left->removeEventListener(id);
+        EXPECT_EQ(left->text(), c.text) << c.name;
+        EXPECT_EQ(enters, c.enters) << c.name;
+        EXPECT_TRUE(backs.empty()) << c.name << ": an editing key is no back key while an input has the focus";
+    }
+    // Escape is the back key also while typing; without a focused input Backspace is too.
+    key(SDLK_ESCAPE);
+    frame();
+    EXPECT_EQ(backs.size(), 1u);
+    left->clearFocus();
+    key(SDLK_BACKSPACE);
+    frame();
+    EXPECT_EQ(backs.size(), 2u);
+    EXPECT_EQ(left->text(), "abcd");
 }
 
 }  // namespace
