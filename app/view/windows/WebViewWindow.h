@@ -20,7 +20,8 @@ class CrossButton;
 // given, with the page's title and address above it. A load error whose location is an address
 // of the OK return scheme ("ok" and the OK application id, the whole scheme) hands that address
 // to the system, which gives it back to the application; any other error changes nothing, and
-// the window stays open either way. Closing it (the cross, the back key or the manager) disposes
+// the window stays open either way. The address line never shows a token or code that an
+// address carries. Closing it (the cross, the back key or the manager) disposes
 // the web view and then calls the close callback once.
 class WebViewWindow : public AbstractWindow {
 public:
@@ -39,6 +40,10 @@ public:
     // Whether an error's location is an address to hand to the system: its scheme is exactly "ok"
     // followed by the OK application id.
     static bool isReturnAddress(const std::string& location, const std::string& okAppId);
+    // An address as the window shows it: without its fragment (a sign-in's answer carries the
+    // token there), without a user and password before the host, and without the query's
+    // parameters that hold secrets (tokens, codes, signatures, session keys, the state nonce).
+    static std::string shownAddress(const std::string& url);
 
     rt::WebView* webView() const { return mWebView.get(); }
     const rt::TextField* titleField() const { return mPageTitle.get(); }

@@ -179,6 +179,55 @@ TEST_F(SocialWindowsTest, TheWebViewHandsOnlyTheOkReturnAddressOfAnErrorsLocatio
     EXPECT_FALSE(app::WebViewWindow::isReturnAddress(own, ""));
 }
 
+TEST_F(SocialWindowsTest, TheAddressLineShowsNoTokenCodeOrSecretThatAnAddressCarries) {
+    struct Case {
+        const char* name;
+        std::string url, shown;
+    };
+    const std::string own = "ok" + kOkId + "://authorize";
+    const std::vector<Case> cases = {
+        {"a plain page", "https://web.example/page", "https://web.example/page"},
+        {"harmless parameters stay", "https://web.example/a?x=1&layout=m", "https://web.example/a?x=1&layout=m"},
+        {"the sign-in's answer in the fragment", own + "#access_token=T0KEN&session_secret_key=S3CRET&state=N", own},
+        {"a code and a state in the query", "https://web.example/cb?code=C0DE&state=N&lang=en",
+         "https://web.example/cb?lang=en"},
+        {"names in another letter case", "https://web.example/cb?Access_Token=T0KEN&SIG=S1G&x=1",
+         "https://web.example/cb?x=1"},
+        {"an encoded name", "https://web.example/cb?access%5Ftoken=T0KEN", "https://web.example/cb"},
+        {"only secrets: no query left", "https://web.example/cb?token=T0KEN&refresh_token=R", "https://web.example/cb"},
+        {"a user and password before the host", "https://user:PASSW0RD@web.example/p?q=1#f",
+         "https://web.example/p?q=1"},
+        {"a value without a name", "https://web.example/p?=T0KEN&&a", "https://web.example/p?a"},
+        {"an error's address", own + "?error=access_denied", own + "?error=access_denied"},
+        {"no address", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::WebViewWindow::shownAddress(c.url), c.shown) << c.name;
+
+    // In the window: the address given, the redirects, the loaded page and the error's location.
+    manager->createWebViewWindow("https://web.example/start?code=C0DE&x=1#access_token=T0KEN", nullptr);
+    settle();
+    ASSERT_NE(webView, nullptr);
+    EXPECT_EQ(webView->loads, std::vector<std::string>{"https://web.example/start?code=C0DE&x=1#access_token=T0KEN"})
+        << "the page itself is loaded as given";
+    EXPECT_EQ(textOf("pageAddress"), "https://web.example/start?x=1");
+    const std::string moved = "https://web.example/next?access_token=T0KEN";
+    webView->dispatchEventWith(rt::WebView::LOCATION_CHANGE, false, moved);
+    EXPECT_EQ(textOf("pageAddress"), "https://web.example/next");
+    webView->complete("https://web.example/done#state=N", "Done");
+    EXPECT_EQ(textOf("pageAddress"), "https://web.example/done");
+    const std::string answer = own + "#access_token=T0KEN&session_secret_key=S3CRET";
+    webView->fail("the address cannot be loaded here: " + answer, answer);
+    EXPECT_EQ(opened, std::vector<std::string>{answer}) << "the system still gets the whole address";
+    EXPECT_EQ(textOf("pageAddress"), own);
+    const std::string elsewhere = "https://evil.example/x?token=T0KEN";
+    webView->fail("failed at " + elsewhere, elsewhere);
+    EXPECT_EQ(textOf("pageAddress"), "https://evil.example/x");
+    EXPECT_EQ(textOf("pageStatus"), "failed at https://evil.example/x");
+    for (const char* part : {"pageAddress", "pageStatus", "pageTitle"})
+        for (const char* secret : {"T0KEN", "S3CRET", "C0DE"})
+            EXPECT_EQ(textOf(part).find(secret), std::string::npos) << part << " shows " << secret;
+}
+
 TEST_F(SocialWindowsTest, TheCrossOrTheBackKeyDisposeTheWebViewAndCallTheCloseCallbackOnce) {
     for (const bool byBack : {false, true}) {
         int closes = 0;
