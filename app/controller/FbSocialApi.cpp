@@ -10,27 +10,15 @@
 
 namespace app {
 
-namespace {
-
-std::optional<std::string> textOf(const rt::Value& v) {
-    if (v.isString()) return v.asString();
-    if (v.isNumeric()) return v.toJsonText();
-    return std::nullopt;
-}
-
-}  // namespace
-
 FbSocialApi::FbSocialApi() : FbSocialApi(SocialSettings::get().facebook) {}
 
-FbSocialApi::FbSocialApi(std::shared_ptr<rt::FacebookSdk> sdk) {
+FbSocialApi::FbSocialApi(std::shared_ptr<rt::FacebookSdk> sdk) : SocialApiBase("Error ") {
     if (sdk && sdk->isAvailable()) {
         mSdk = std::move(sdk);
         mSdk->init(SocialSettings::get().fbAppId);
         mSdk->setUsesGpu(true);
     }
 }
-
-FbSocialApi::~FbSocialApi() { *mAlive = false; }
 
 SocialUser FbSocialApi::toUser(const rt::Value& person, bool isFriend) {
     const rt::Value& data = person.get("picture").get("data");
@@ -47,10 +35,7 @@ void FbSocialApi::graph(const std::string& path, const std::string& fields, cons
                         std::function<void(const rt::Value&)> onReply) {
     rt::Value params = rt::Value::makeMap({{"fields", rt::Value(fields)}, {"redirect", rt::Value(false)}});
     if (after) params.set("after", rt::Value(*after));
-    mSdk->requestWithGraphPath(path, params, "GET",
-                               [alive = std::weak_ptr<bool>(mAlive), fn = std::move(onReply)](const rt::Value& reply) {
-                                   if (!alive.expired()) fn(reply);
-                               });
+    mSdk->requestWithGraphPath(path, params, "GET", guarded(std::move(onReply)));
 }
 
 void FbSocialApi::login(LoginCallback callback) {
@@ -63,33 +48,31 @@ void FbSocialApi::login(LoginCallback callback) {
         afterSession(true, false, "");
         return;
     }
-    mSdk->openSessionWithReadPermissions(
-        {"public_profile", "email", "user_friends"},
-        [this, alive = std::weak_ptr<bool>(mAlive)](const rt::FacebookSessionOutcome& outcome) {
-            if (!alive.expired()) afterSession(outcome.success, outcome.abandoned, outcome.error);
-        });
+    mSdk->openSessionWithReadPermissions({"public_profile", "email", "user_friends"},
+                                         [this, alive = alive()](const rt::FacebookSessionOutcome& outcome) {
+                                             if (!alive.expired())
+                                                 afterSession(outcome.success, outcome.abandoned, outcome.error);
+                                         });
 }
 
 void FbSocialApi::afterSession(bool success, bool abandoned, const std::string& error) {
     if (!success || abandoned) {
-        LoginCallback cb = std::exchange(mLoginCallback, nullptr);
         if (error == "APPLICATION_TURNED_OFF") {
-            if (cb) cb(LoginResult{&InfoWindowType::FACEBOOK_WARNING});
+            answerLogin(LoginResult{&InfoWindowType::FACEBOOK_WARNING});
             return;
         }
-        if (cb) cb(LoginResult{});
+        answerLogin(LoginResult{});
         logout();
         return;
     }
     graph("/me", PROFILE_FIELDS, std::nullopt, [this](const rt::Value& reply) {
         SocialLog::write(SocialLog::reply(reply));
-        LoginCallback cb = std::exchange(mLoginCallback, nullptr);
-        if (!reply.isNull() && reply.has("id")) {
-            mUser = toUser(reply, false);
-            if (cb) cb(LoginResult{*mUser});
-        } else if (cb) {
-            cb(LoginResult{});
+        if (reply.isNull() || !reply.has("id")) {
+            answerLogin(LoginResult{});
+            return;
         }
+        mUser = toUser(reply, false);
+        answerLogin(LoginResult{*mUser});
     });
 }
 
@@ -107,8 +90,7 @@ void FbSocialApi::getSocialUserData(const std::optional<UserAuth>& auth, UserDat
         if (callback) callback(nullptr, nullptr);
         return;
     }
-    mAuth = auth;
-    mUserDataCallback = std::move(callback);
+    keepProfileRequest(auth, std::move(callback));
     requestProfile();
 }
 
@@ -124,11 +106,7 @@ void FbSocialApi::onProfile(const rt::Value& reply) {
     SocialLog::write(SocialLog::reply(reply));
     const auto id = reply.isNull() ? std::nullopt : textOf(reply.get("id"));
     if (id && id->size() > 1) {
-        mErrorCount = 0;
-        mUser = toUser(reply, false);
-        const std::optional<UserAuth> auth = mAuth;
-        UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
-        if (cb) cb(auth ? &*auth : nullptr, &*mUser);
+        profileArrived(toUser(reply, false));
         if (mSdk)
             graph("me/invitable_friends", FIRST_INVITABLE_FIELDS, std::nullopt, [this](const rt::Value& page) {
                 const rt::Value& data = page.get("data");
@@ -136,14 +114,7 @@ void FbSocialApi::onProfile(const rt::Value& reply) {
             });
         return;
     }
-    if (++mErrorCount <= MAX_ERROR_COUNT) {
-        requestProfile();
-        return;
-    }
-    mErrorCount = 0;
-    const std::optional<UserAuth> auth = mAuth;
-    UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
-    if (cb) cb(auth ? &*auth : nullptr, nullptr);
+    if (retryProfile()) requestProfile();
 }
 
 void FbSocialApi::getAppFriends(FriendsCallback callback) {
@@ -154,8 +125,7 @@ void FbSocialApi::getAppFriends(FriendsCallback callback) {
         const rt::Value& data = reply.get("data");
         for (size_t i = 0; i < data.size(); ++i)
             if (!data.at(i).isNull()) friends.push_back(toUser(data.at(i), true));
-        FriendsCallback cb = std::exchange(mAppFriendsCallback, nullptr);
-        if (cb) cb(friends);
+        answerFriends(mAppFriendsCallback, friends);
     });
 }
 
@@ -178,8 +148,7 @@ void FbSocialApi::requestInvitablePage(const std::optional<std::string>& after) 
                   requestInvitablePage(next.asString());
                   return;
               }
-              FriendsCallback cb = std::exchange(mInvitableCallback, nullptr);
-              if (cb) cb(mInvitable);
+              answerFriends(mInvitableCallback, mInvitable);
           });
 }
 

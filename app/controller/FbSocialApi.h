@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/ISocialApi.h"
+#include "app/controller/SocialApiBase.h"
 
 namespace rt {
 class FacebookSdk;
@@ -15,10 +15,9 @@ namespace app {
 
 // The Facebook back end: the login through the device's Facebook SDK, the player's profile and
 // friends through the Graph API, invitations through the "apprequests" dialog.
-class FbSocialApi final : public ISocialApi {
+class FbSocialApi final : public SocialApiBase {
 public:
     static constexpr const char* ID = "fb";
-    static constexpr int MAX_ERROR_COUNT = 2;
     static constexpr const char* PROFILE_FIELDS = "last_name,first_name,picture.type(large).height(200).width(200)";
     static constexpr const char* FIRST_INVITABLE_FIELDS =
         "id,last_name,first_name,picture.type(large).height(200).width(200)";
@@ -26,21 +25,17 @@ public:
     // The SDK of the social settings (none: not available).
     FbSocialApi();
     explicit FbSocialApi(std::shared_ptr<rt::FacebookSdk> sdk);
-    ~FbSocialApi() override;
 
     std::string getId() const override { return ID; }
     void login(LoginCallback callback) override;
     void logout() override;
     std::optional<std::string> getCurrentAccessToken() const override;
-    const SocialUser* getSocialUser() const override { return mUser ? &*mUser : nullptr; }
     void getSocialUserData(const std::optional<UserAuth>& auth, UserDataCallback callback) override;
     std::optional<std::string> getInvokeUrl() const override { return std::string(); }
     void getAppFriends(FriendsCallback callback) override;
     void getNotAppFriends(FriendsCallback callback) override;
     void inviteFriends(const std::vector<std::string>& ids, const std::string& text) override;
     bool hasFriends() const override { return mHasFriends; }
-
-    int errorCount() const { return mErrorCount; }
 
     // A Graph person as a profile; friends carry their silhouette flag.
     static SocialUser toUser(const rt::Value& person, bool isFriend);
@@ -54,18 +49,8 @@ private:
                std::function<void(const rt::Value&)> onReply);
 
     std::shared_ptr<rt::FacebookSdk> mSdk;
-    LoginCallback mLoginCallback;
-    std::optional<SocialUser> mUser;
-    std::optional<UserAuth> mAuth;
-    UserDataCallback mUserDataCallback;
-    int mErrorCount = 0;
-    FriendsCallback mAppFriendsCallback;
     std::vector<SocialUser> mInvitable;
-    FriendsCallback mInvitableCallback;
     bool mHasFriends = true;
-    // Answers to a request of a replaced kind go to the newest caller; a back end gone answers
-    // nothing.
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace app

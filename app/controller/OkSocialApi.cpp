@@ -13,12 +13,6 @@ namespace app {
 
 namespace {
 
-std::optional<std::string> textOf(const rt::Value& v) {
-    if (v.isString()) return v.asString();
-    if (v.isNumeric()) return v.toJsonText();
-    return std::nullopt;
-}
-
 rt::Value texts(std::initializer_list<std::pair<const std::string, rt::Value>> items) {
     return rt::Value::makeMap(items);
 }
@@ -27,17 +21,16 @@ rt::Value texts(std::initializer_list<std::pair<const std::string, rt::Value>> i
 
 const std::string& OkSocialApi::APP_ID() { return SocialSettings::get().okAppId; }
 
-OkSocialApi::OkSocialApi(IDataChangedView* view, std::string devices) : mView(view), mDevices(std::move(devices)) {
+OkSocialApi::OkSocialApi(IDataChangedView* view, std::string devices)
+    : SocialApiBase("Error"), mView(view), mDevices(std::move(devices)) {
     if (!Odnoklassniki::isSupported()) return;
     const SocialSettings& s = SocialSettings::get();
     try {
         Odnoklassniki::init(s.okAppId, s.okAppSecret, s.okAppKey);
     } catch (const SocialBridgeError& e) {
-        SocialLog::write(std::string("Error ") + e.what());
+        logError(rt::Value(e.what()));
     }
 }
-
-OkSocialApi::~OkSocialApi() { *mAlive = false; }
 
 std::optional<SocialUser> OkSocialApi::toUser(const rt::Value& user, bool isFriend) {
     const auto uid = textOf(user.get("uid"));
@@ -48,33 +41,17 @@ std::optional<SocialUser> OkSocialApi::toUser(const rt::Value& user, bool isFrie
                       SocialSettings::get().clock);
 }
 
-void OkSocialApi::logError(const rt::Value& what) {
-    SocialLog::write("Error" + (what.isString() ? what.asString() : SocialLog::reply(what)));
+void OkSocialApi::request(const std::string& method, const rt::Value& params, Reply complete, Reply error) {
+    bridgeRequest<Odnoklassniki>(method, params, std::move(complete), std::move(error));
 }
 
-void OkSocialApi::request(const std::string& method, const rt::Value& params,
-                          std::function<void(const rt::Value&)> complete, std::function<void(const rt::Value&)> error) {
-    const std::weak_ptr<bool> alive = mAlive;
-    auto guard = [alive](std::function<void(const rt::Value&)> fn) {
-        return [alive, fn = std::move(fn)](const rt::Value& v) {
-            if (!alive.expired() && fn) fn(v);
-        };
-    };
-    try {
-        Odnoklassniki::requestToApi(method, "POST", params, guard(std::move(complete)), guard(std::move(error)));
-    } catch (const SocialBridgeError& e) {
-        logError(rt::Value(e.what()));
-    }
-}
-
-void OkSocialApi::answerLogin(const LoginResult& result) {
-    LoginCallback cb = std::exchange(mLoginCallback, nullptr);
-    if (cb) cb(result);
+rt::Value OkSocialApi::usersInfo(const std::string& uids) {
+    return texts({{"uids", rt::Value(uids)}, {"fields", rt::Value(USER_FIELDS)}, {"emptyPictures", rt::Value("true")}});
 }
 
 void OkSocialApi::login(LoginCallback callback) {
     mLoginCallback = std::move(callback);
-    const std::weak_ptr<bool> alive = mAlive;
+    const std::weak_ptr<bool> alive = this->alive();
     // This login's own token: a later login makes a new one, so late events of this one are
     // dropped.
     auto attempt = std::make_shared<int>(0);
@@ -107,37 +84,31 @@ void OkSocialApi::onAuthorised() {
         answerLogin(LoginResult{});
         return;
     }
-    const std::weak_ptr<bool> alive = mAlive;
-    Odnoklassniki::getAccessToken(
-        [this, alive](const rt::Value& token) {
-            if (alive.expired()) return;
-            if (!token.isString() || token.asString().empty()) {
-                answerLogin(LoginResult{});
-                return;
-            }
-            mToken = token.asString();
-            request(
-                "users.getCurrentUser", texts({{"fields", rt::Value(USER_FIELDS)}}),
-                [this](const rt::Value& reply) {
-                    SocialLog::write(SocialLog::reply(reply));
-                    auto user = toUser(reply, false);
-                    if (!user) {
-                        answerLogin(LoginResult{});
-                        return;
-                    }
-                    mUser = std::move(user);
-                    answerLogin(LoginResult{*mUser});
-                },
-                [this](const rt::Value& what) {
-                    logError(what);
-                    answerLogin(LoginResult{});
-                });
-        },
-        [this, alive](const rt::Value& what) {
-            if (alive.expired()) return;
-            logError(what);
-            answerLogin(LoginResult{});
-        });
+    auto failed = [this](const rt::Value& what) {
+        logError(what);
+        answerLogin(LoginResult{});
+    };
+    Odnoklassniki::getAccessToken(guarded([this, failed](const rt::Value& token) {
+                                      if (!token.isString() || token.asString().empty()) {
+                                          answerLogin(LoginResult{});
+                                          return;
+                                      }
+                                      mToken = token.asString();
+                                      request(
+                                          "users.getCurrentUser", texts({{"fields", rt::Value(USER_FIELDS)}}),
+                                          [this](const rt::Value& reply) {
+                                              SocialLog::write(SocialLog::reply(reply));
+                                              auto user = toUser(reply, false);
+                                              if (!user) {
+                                                  answerLogin(LoginResult{});
+                                                  return;
+                                              }
+                                              mUser = std::move(user);
+                                              answerLogin(LoginResult{*mUser});
+                                          },
+                                          failed);
+                                  }),
+                                  guarded(failed));
 }
 
 void OkSocialApi::logout() {
@@ -155,15 +126,14 @@ void OkSocialApi::logout() {
 }
 
 void OkSocialApi::getSocialUserData(const std::optional<UserAuth>& auth, UserDataCallback callback) {
-    mAuth = auth;
-    mUserDataCallback = std::move(callback);
+    keepProfileRequest(auth, std::move(callback));
     requestProfile();
 }
 
 void OkSocialApi::requestProfile() {
     request(
         "users.getCurrentUser", texts({{"fields", rt::Value(USER_FIELDS)}}),
-        [this](const rt::Value& reply) { onProfile(reply); }, [](const rt::Value& what) { logError(what); });
+        [this](const rt::Value& reply) { onProfile(reply); }, logged());
 }
 
 void OkSocialApi::onProfile(const rt::Value& reply) {
@@ -171,35 +141,21 @@ void OkSocialApi::onProfile(const rt::Value& reply) {
     const rt::Value& code = reply.get("error_code");
     const bool good =
         !reply.isNull() && (code.isNull() || (code.isNumeric() && code.asNumber() == 0)) && !reply.has("error_msg");
-    auto user = good ? toUser(reply, false) : std::nullopt;
-    if (user) {
-        mErrorCount = 0;
-        mUser = std::move(user);
-        const std::optional<UserAuth> auth = mAuth;
-        UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
-        if (cb) cb(auth ? &*auth : nullptr, &*mUser);
+    if (auto user = good ? toUser(reply, false) : std::nullopt) {
+        profileArrived(std::move(*user));
         request(
             "friends.getByDevices", texts({{"devices", rt::Value(mDevices)}, {"count", rt::Value("2")}}),
-            [this](const rt::Value& ids) { mHasFriends = ids.isList() && ids.size() > 0; },
-            [](const rt::Value& what) { logError(what); });
+            [this](const rt::Value& ids) { mHasFriends = ids.isList() && ids.size() > 0; }, logged());
         return;
     }
-    if (++mErrorCount <= MAX_ERROR_COUNT) {
-        const std::weak_ptr<bool> alive = mAlive;
-        auto again = [this, alive](const rt::Value&) {
-            if (!alive.expired()) requestProfile();
-        };
-        try {
-            Odnoklassniki::refreshAccessToken(again, again);
-        } catch (const SocialBridgeError& e) {
-            logError(rt::Value(e.what()));
-        }
-        return;
+    if (!retryProfile()) return;
+    // Each repeat follows a token refresh, however it ends.
+    const Reply again = guarded([this](const rt::Value&) { requestProfile(); });
+    try {
+        Odnoklassniki::refreshAccessToken(again, again);
+    } catch (const SocialBridgeError& e) {
+        logError(rt::Value(e.what()));
     }
-    mErrorCount = 0;
-    const std::optional<UserAuth> auth = mAuth;
-    UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
-    if (cb) cb(auth ? &*auth : nullptr, nullptr);
 }
 
 std::string OkSocialApi::joined(const std::vector<std::string>& ids, size_t from, size_t to) {
@@ -220,20 +176,16 @@ void OkSocialApi::getAppFriends(FriendsCallback callback) {
             for (size_t i = 0; i < uids.size() && i < PAGE_SIZE; ++i)
                 if (auto id = textOf(uids.at(i))) ids.push_back(*id);
             request(
-                "users.getInfo",
-                texts({{"uids", rt::Value(joined(ids, 0, ids.size()))},
-                       {"fields", rt::Value(USER_FIELDS)},
-                       {"emptyPictures", rt::Value("true")}}),
+                "users.getInfo", usersInfo(joined(ids, 0, ids.size())),
                 [this](const rt::Value& users) {
                     std::vector<SocialUser> friends;
                     for (size_t i = 0; i < users.size() && users.isList(); ++i)
                         if (auto u = toUser(users.at(i), true)) friends.push_back(std::move(*u));
-                    FriendsCallback cb = std::exchange(mAppFriendsCallback, nullptr);
-                    if (cb) cb(friends);
+                    answerFriends(mAppFriendsCallback, friends);
                 },
-                [](const rt::Value& what) { logError(what); });
+                logged());
         },
-        [](const rt::Value& what) { logError(what); });
+        logged());
 }
 
 void OkSocialApi::getNotAppFriends(FriendsCallback callback) {
@@ -256,24 +208,20 @@ void OkSocialApi::getNotAppFriends(FriendsCallback callback) {
                     mHasFriends = !mAllIds.empty();
                     fetchPage(0);
                 },
-                [](const rt::Value& what) { logError(what); });
+                logged());
         },
-        [](const rt::Value& what) { logError(what); });
+        logged());
 }
 
 void OkSocialApi::fetchPage(size_t page) {
     mPage = page;
     if (page == 0) mInvitable.clear();
     if (mAllIds.size() <= page * PAGE_SIZE) {
-        FriendsCallback cb = std::exchange(mInvitableCallback, nullptr);
-        if (cb) cb(mInvitable);
+        answerFriends(mInvitableCallback, mInvitable);
         return;
     }
     request(
-        "users.getInfo",
-        texts({{"uids", rt::Value(joined(mAllIds, page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE))},
-               {"fields", rt::Value(USER_FIELDS)},
-               {"emptyPictures", rt::Value("true")}}),
+        "users.getInfo", usersInfo(joined(mAllIds, page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE)),
         [this](const rt::Value& users) {
             for (size_t i = 0; users.isList() && i < users.size(); ++i) {
                 auto u = toUser(users.at(i), true);
@@ -282,7 +230,7 @@ void OkSocialApi::fetchPage(size_t page) {
             }
             fetchPage(mPage + 1);
         },
-        [](const rt::Value& what) { logError(what); });
+        logged());
 }
 
 void OkSocialApi::inviteFriends(const std::vector<std::string>& ids, const std::string& text) {
@@ -291,7 +239,7 @@ void OkSocialApi::inviteFriends(const std::vector<std::string>& ids, const std::
             texts({{"uids", rt::Value(joined(ids, 0, ids.size()))},
                    {"text", rt::Value(text)},
                    {"devices", rt::Value(mDevices)}}),
-            nullptr, [](const rt::Value& what) { logError(what); });
+            nullptr, logged());
 }
 
 }  // namespace app

@@ -4,11 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/ISocialApi.h"
-
-namespace rt {
-class Value;
-}
+#include "app/controller/SocialApiBase.h"
 
 namespace app {
 
@@ -16,10 +12,9 @@ class IDataChangedView;
 
 // The OK back end: the login through the OK bridge (and the in-app web page the native half may
 // ask for), the player's profile and friends through OK's web API, invitations.
-class OkSocialApi final : public ISocialApi {
+class OkSocialApi final : public SocialApiBase {
 public:
     static constexpr const char* ID = "cm";
-    static constexpr int MAX_ERROR_COUNT = 2;
     static constexpr size_t PAGE_SIZE = 100;
     static constexpr const char* USER_FIELDS = "UID, LOCALE, FIRST_NAME, LAST_NAME, PIC_1, PIC_3";
 
@@ -27,54 +22,37 @@ public:
     static const std::string& APP_ID();
 
     OkSocialApi(IDataChangedView* view, std::string devices);
-    ~OkSocialApi() override;
 
     std::string getId() const override { return ID; }
     void login(LoginCallback callback) override;
     void logout() override;
-    std::optional<std::string> getCurrentAccessToken() const override { return mToken; }
-    const SocialUser* getSocialUser() const override { return mUser ? &*mUser : nullptr; }
     void getSocialUserData(const std::optional<UserAuth>& auth, UserDataCallback callback) override;
-    std::optional<std::string> getInvokeUrl() const override { return std::nullopt; }
     void getAppFriends(FriendsCallback callback) override;
     void getNotAppFriends(FriendsCallback callback) override;
     void inviteFriends(const std::vector<std::string>& ids, const std::string& text) override;
     bool hasFriends() const override { return mHasFriends; }
-
-    int errorCount() const { return mErrorCount; }
 
     // An OK user object as a profile, or none when its "uid" does not count (one character or
     // less, or absent).
     static std::optional<SocialUser> toUser(const rt::Value& user, bool isFriend);
 
 private:
-    void answerLogin(const LoginResult& result);
     void onAuthorised();
     void requestProfile();
     void onProfile(const rt::Value& reply);
     void fetchPage(size_t page);
-    void request(const std::string& method, const rt::Value& params, std::function<void(const rt::Value&)> complete,
-                 std::function<void(const rt::Value&)> error);
+    void request(const std::string& method, const rt::Value& params, Reply complete, Reply error);
+    static rt::Value usersInfo(const std::string& uids);
     static std::string joined(const std::vector<std::string>& ids, size_t from, size_t to);
-    static void logError(const rt::Value& what);
 
     IDataChangedView* mView;
     std::string mDevices;
-    LoginCallback mLoginCallback;
     std::shared_ptr<int> mLoginAttempt;
-    std::optional<std::string> mToken;
-    std::optional<SocialUser> mUser;
-    std::optional<UserAuth> mAuth;
-    UserDataCallback mUserDataCallback;
-    int mErrorCount = 0;
-    FriendsCallback mAppFriendsCallback;
-    FriendsCallback mInvitableCallback;
     std::vector<SocialUser> mInvitable;
     size_t mPage = 0;
     std::vector<std::string> mAllIds;
     std::vector<std::string> mAppIds;
     bool mHasFriends = true;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace app

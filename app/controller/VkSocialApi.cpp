@@ -9,19 +9,9 @@
 
 namespace app {
 
-namespace {
-
-std::optional<std::string> textOf(const rt::Value& v) {
-    if (v.isString()) return v.asString();
-    if (v.isNumeric()) return v.toJsonText();
-    return std::nullopt;
-}
-
-}  // namespace
-
 const std::string& VkSocialApi::APP_ID() { return SocialSettings::get().vkAppId; }
 
-VkSocialApi::VkSocialApi(const std::optional<std::string>& invokeUrl) {
+VkSocialApi::VkSocialApi(const std::optional<std::string>& invokeUrl) : SocialApiBase("onError VK ") {
     if (!Vkontakte::isSupported()) return;
     const bool own = invokeUrl && !invokeUrl->empty() && invokeUrl->find("vk" + APP_ID()) != std::string::npos;
     try {
@@ -30,8 +20,6 @@ VkSocialApi::VkSocialApi(const std::optional<std::string>& invokeUrl) {
         logError(rt::Value(e.what()));
     }
 }
-
-VkSocialApi::~VkSocialApi() { *mAlive = false; }
 
 std::optional<SocialUser> VkSocialApi::toUser(const rt::Value& user, size_t shortestId) {
     const auto id = textOf(user.get("id"));
@@ -48,39 +36,16 @@ std::vector<SocialUser> VkSocialApi::users(const rt::Value& list) {
     return out;
 }
 
-void VkSocialApi::logError(const rt::Value& what) {
-    SocialLog::write("onError VK " + (what.isString() ? what.asString() : SocialLog::reply(what)));
-}
-
-void VkSocialApi::request(const std::string& method, const rt::Value& params,
-                          std::function<void(const rt::Value&)> complete, std::function<void(const rt::Value&)> error) {
-    const std::weak_ptr<bool> alive = mAlive;
-    auto guard = [alive](std::function<void(const rt::Value&)> fn) {
-        return [alive, fn = std::move(fn)](const rt::Value& v) {
-            if (!alive.expired() && fn) fn(v);
-        };
-    };
-    try {
-        Vkontakte::requestToApi(method, "POST", params, guard(std::move(complete)), guard(std::move(error)));
-    } catch (const SocialBridgeError& e) {
-        logError(rt::Value(e.what()));
-        if (error) error(rt::Value(e.what()));
-    }
-}
-
-void VkSocialApi::answerLogin(const LoginResult& result) {
-    LoginCallback cb = std::exchange(mLoginCallback, nullptr);
-    if (cb) cb(result);
+void VkSocialApi::request(const std::string& method, const rt::Value& params, Reply complete, Reply error) {
+    bridgeRequest<Vkontakte>(method, params, std::move(complete), std::move(error));
 }
 
 void VkSocialApi::login(LoginCallback callback) {
     mLoginCallback = std::move(callback);
-    const std::weak_ptr<bool> alive = mAlive;
-    auto failed = [this, alive](const rt::Value& what) {
-        if (alive.expired()) return;
+    const Reply failed = guarded([this](const rt::Value& what) {
         logError(what);
         answerLogin(LoginResult{});
-    };
+    });
     auto profile = [this](const rt::Value& reply) {
         SocialLog::write(SocialLog::reply(reply));
         // At the login any identified first entry counts.
@@ -92,26 +57,23 @@ void VkSocialApi::login(LoginCallback callback) {
         mUser = std::move(user);
         answerLogin(LoginResult{*mUser});
     };
-    auto token = [this, alive, failed, profile](const rt::Value& value) {
-        if (alive.expired()) return;
+    const Reply token = guarded([this, failed, profile](const rt::Value& value) {
         if (value.isNull()) {
             failed(rt::Value("no token"));
             return;
         }
         mToken = value.isString() ? value.asString() : value.toJsonText().value_or("");
         request("users.get", rt::Value::makeMap({{"fields", rt::Value(PHOTO_FIELDS)}}), profile, failed);
-    };
+    });
     try {
-        Vkontakte::login(
-            [alive, token, failed](const rt::Value&) {
-                if (alive.expired()) return;
-                try {
-                    Vkontakte::getAccessToken(token, failed);
-                } catch (const SocialBridgeError& e) {
-                    failed(rt::Value(e.what()));
-                }
-            },
-            failed);
+        Vkontakte::login(guarded([token, failed](const rt::Value&) {
+                             try {
+                                 Vkontakte::getAccessToken(token, failed);
+                             } catch (const SocialBridgeError& e) {
+                                 failed(rt::Value(e.what()));
+                             }
+                         }),
+                         failed);
     } catch (const SocialBridgeError& e) {
         failed(rt::Value(e.what()));
     }
@@ -128,36 +90,23 @@ void VkSocialApi::logout() {
 }
 
 void VkSocialApi::getSocialUserData(const std::optional<UserAuth>& auth, UserDataCallback callback) {
-    mAuth = auth;
-    mUserDataCallback = std::move(callback);
+    keepProfileRequest(auth, std::move(callback));
     requestProfile();
 }
 
 void VkSocialApi::requestProfile() {
     request(
         "users.get", rt::Value::makeMap({{"fields", rt::Value(PHOTO_FIELDS)}}),
-        [this](const rt::Value& reply) { onProfile(reply); }, [](const rt::Value& what) { logError(what); });
+        [this](const rt::Value& reply) { onProfile(reply); }, logged());
 }
 
 void VkSocialApi::onProfile(const rt::Value& reply) {
     SocialLog::write(SocialLog::reply(reply));
-    auto user = reply.isList() && reply.size() > 0 ? toUser(reply.at(0)) : std::nullopt;
-    if (user) {
-        mErrorCount = 0;
-        mUser = std::move(user);
-        const std::optional<UserAuth> auth = mAuth;
-        UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
-        if (cb) cb(auth ? &*auth : nullptr, &*mUser);
+    if (auto user = reply.isList() && reply.size() > 0 ? toUser(reply.at(0)) : std::nullopt) {
+        profileArrived(std::move(*user));
         return;
     }
-    if (++mErrorCount <= MAX_ERROR_COUNT) {
-        requestProfile();
-        return;
-    }
-    mErrorCount = 0;
-    const std::optional<UserAuth> auth = mAuth;
-    UserDataCallback cb = std::exchange(mUserDataCallback, nullptr);
-    if (cb) cb(auth ? &*auth : nullptr, nullptr);
+    if (retryProfile()) requestProfile();
 }
 
 void VkSocialApi::getAppFriends(FriendsCallback callback) {
@@ -171,13 +120,9 @@ void VkSocialApi::getAppFriends(FriendsCallback callback) {
                 if (auto id = textOf(ids.at(i))) joined += (joined.empty() ? "" : ",") + *id;
             request(
                 "users.get", rt::Value::makeMap({{"fields", rt::Value(PHOTO_FIELDS)}, {"user_ids", rt::Value(joined)}}),
-                [this](const rt::Value& list) {
-                    FriendsCallback cb = std::exchange(mAppFriendsCallback, nullptr);
-                    if (cb) cb(users(list));
-                },
-                [](const rt::Value& what) { logError(what); });
+                [this](const rt::Value& list) { answerFriends(mAppFriendsCallback, users(list)); }, logged());
         },
-        [](const rt::Value& what) { logError(what); });
+        logged());
 }
 
 void VkSocialApi::getNotAppFriends(FriendsCallback callback) {
@@ -189,11 +134,7 @@ void VkSocialApi::getNotAppFriends(FriendsCallback callback) {
                             {"ofset", rt::Value(0)},
                             {"type", rt::Value("invite")},
                             {"fields", rt::Value(PHOTO_FIELDS)}}),
-        [this](const rt::Value& reply) {
-            FriendsCallback cb = std::exchange(mInvitableCallback, nullptr);
-            if (cb) cb(users(reply.get("items")));
-        },
-        [](const rt::Value& what) { logError(what); });
+        [this](const rt::Value& reply) { answerFriends(mInvitableCallback, users(reply.get("items"))); }, logged());
 }
 
 }  // namespace app

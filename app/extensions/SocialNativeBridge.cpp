@@ -18,14 +18,24 @@ SocialNativeBridge::~SocialNativeBridge() {
     if (mNative && mStatusListener != 0) mNative->removeStatusListener(mStatusListener);
 }
 
-bool SocialNativeBridge::isSupported() const {
+bool SocialNativeBridge::isSupported(const Names& names) {
     const auto bridge = ExtensionBridge::get();
     const std::string maker = bridge->platformInfo().manufacturer;
     return maker.find("iOS") != std::string::npos || maker.find("Android") != std::string::npos ||
-           bridge->hasNativeHalf(mNames.extensionId);
+           bridge->hasNativeHalf(names.extensionId);
 }
 
-void SocialNativeBridge::connect(const std::vector<rt::NativeValue>& initValues) {
+bool SocialNativeBridge::initWith(const std::vector<std::pair<std::string, const char*>>& checked) {
+    if (mInited) {
+        diagnostic("Already inited.");
+        return false;
+    }
+    std::vector<rt::NativeValue> initValues;
+    for (const auto& [value, error] : checked) {
+        if (value.empty()) raise(error);
+        initValues.emplace_back(value);
+    }
+    mAppId = checked.empty() ? std::string() : checked.front().first;
     mInited = true;
     auto bridge = ExtensionBridge::get();
     bool opened = false;
@@ -36,15 +46,88 @@ void SocialNativeBridge::connect(const std::vector<rt::NativeValue>& initValues)
     }
     if (!opened) {
         diagnostic(std::string("the native half ") + mNames.extensionId + " cannot be reached");
-        return;
+        return true;
     }
     mNative = bridge;
     mStatusListener =
         mNative->addStatusListener(mNames.extensionId, [this](const rt::NativeStatus& s) { onStatus(s); });
     try {
-        mNative->call(mNames.extensionId, "init", initValues);
+        mNative->call(mNames.extensionId, SocialNativeMethods::INIT, initValues);
     } catch (const rt::NativeBridgeError&) {
         diagnostic(NOT_SUPPORTED);
+    }
+    // A token the network's software still holds; VK takes any, OK only a non-empty text.
+    const rt::NativeValue token = callNative(SocialNativeMethods::GET_ACCESS_TOKEN, {});
+    if (mNames.vkRules && !token.isNull())
+        mToken = token.isString() ? token.asString() : token.toJsonText().value_or("");
+    else if (token.isString() && !token.asString().empty()) mToken = token.asString();
+    return true;
+}
+
+void SocialNativeBridge::login(Callback complete, Callback error, const rt::Value& scopes,
+                               std::vector<std::pair<std::string, RequestCallbacks>> more) {
+    requireInit();
+    if (!isSupported()) return refuse(error, NOT_SUPPORTED);
+    if (mToken && !mToken->empty()) {
+        diagnostic("Already logged.");
+        if (complete) complete(rt::Value());
+        return;
+    }
+    setCallbacks(KEY_AUTHORISE, {std::move(complete), std::move(error)});
+    for (auto& [key, callbacks] : more) setCallbacks(key, std::move(callbacks));
+    startListening();
+    callNative(SocialNativeMethods::AUTHORISE, {scopes});
+}
+
+void SocialNativeBridge::logout(const Callback& complete, const Callback& error) {
+    requireInit();
+    if (!isSupported()) return refuse(error, NOT_SUPPORTED);
+    mToken.reset();
+    callNative(SocialNativeMethods::LOGOUT, {});
+    if (complete) complete(rt::Value());
+}
+
+void SocialNativeBridge::getAccessToken(const Callback& complete, const Callback& error) {
+    requireInit();
+    if (!holdsToken()) return refuse(error, CALL_LOGIN_FIRST);
+    if (!isSupported()) return refuse(error, NOT_SUPPORTED);
+    if (complete) complete(rt::Value(*mToken));
+}
+
+void SocialNativeBridge::requestToApi(const std::string& method, const std::string& httpMethod,
+                                      const rt::Value& parameters, Callback complete, Callback error) {
+    requireInit();
+    // VK asks for the token first, OK for the device.
+    if (mNames.vkRules && !holdsToken()) return refuse(error, CALL_LOGIN_FIRST);
+    if (!isSupported()) return refuse(error, NOT_SUPPORTED);
+    if (!holdsToken()) return refuse(error, CALL_LOGIN_FIRST);
+    const int64_t time = nextRequestTime();
+    setCallbacks(KEY_REQUEST + std::to_string(time), {std::move(complete), std::move(error)});
+    const std::string userData =
+        rt::Value::makeMap({{"time", rt::Value::fromInteger(time)}}).toJsonText().value_or("{}");
+    dispatch({rt::Value(method), rt::Value(httpMethod), rt::Value(parameters.toJsonText().value_or("{}")),
+              rt::Value(userData)});
+}
+
+void SocialNativeBridge::onStatus(const rt::NativeStatus& s) {
+    using In = SocialIncomingMessages;
+    if (s.code == mNames.didLogin) {
+        stopListening();
+        mToken = memberText(s.level, "access_token");
+        callComplete(KEY_AUTHORISE, rt::Value());
+    } else if (s.code == In::DID_NOT_LOGIN) {
+        stopListening();
+        callError(KEY_AUTHORISE, rt::Value(CANNOT_LOGIN));
+    } else if (s.code == In::DID_EXTEND_TOKEN) {
+        mToken = memberText(s.level, "access_token");
+        callComplete(mNames.refreshKey, rt::Value(mToken.value_or("")));
+    } else if (s.code == In::DID_NOT_EXTEND_TOKEN) {
+        callError(mNames.refreshKey, rt::Value(s.level));
+    } else if (s.code == mNames.requestDone || s.code == mNames.requestFailed) {
+        onReplyArrived();
+        handleReply(s.level, s.code == mNames.requestDone);
+    } else {
+        onOwnStatus(s);
     }
 }
 
@@ -118,7 +201,10 @@ void SocialNativeBridge::onInvoke(const rt::InvokeArgs& args) {
     if (mAppId.empty() || rt::SandboxWire::schemeOf(url) != mNames.schemePrefix + mAppId) return;
     stopListening();
     if (url.find("error") == std::string::npos) {
-        onReturnAddress(args.arguments);
+        if (mNames.vkRules)
+            callNative(SocialNativeMethods::HANDLE_OPEN_URL,
+                       {rt::Value(url), args.arguments.size() > 1 ? rt::Value(args.arguments[1]) : rt::Value()});
+        else callNative(SocialNativeMethods::HANDLE_OPEN_URL, {rt::Value(url)});
     } else if (mCallbacks.count(KEY_AUTHORISE) != 0) {
         callError(KEY_AUTHORISE, rt::Value(CANNOT_LOGIN));
     }
@@ -131,14 +217,7 @@ int64_t SocialNativeBridge::nextRequestTime() {
     return mLastTime;
 }
 
-std::string SocialNativeBridge::userData(int64_t time) {
-    return rt::Value::makeMap({{"time", rt::Value::fromInteger(time)}}).toJsonText().value_or("{}");
-}
-
-std::string SocialNativeBridge::requestKey(int64_t time) { return KEY_REQUEST + std::to_string(time); }
-
-void SocialNativeBridge::handleReply(const std::string& level, bool success, const char* member,
-                                     bool wholeLevelWithoutMember) {
+void SocialNativeBridge::handleReply(const std::string& level, bool success) {
     if (level.empty()) return;
     auto parsed = rt::Value::fromJsonText(level);
     const rt::Value time = parsed ? parsed->get("user_data").get("time") : rt::Value();
@@ -147,13 +226,13 @@ void SocialNativeBridge::handleReply(const std::string& level, bool success, con
         diagnostic(FAIL_PARSE);
         return;
     }
-    const std::string key = requestKey(static_cast<int64_t>(t));
+    const std::string key = KEY_REQUEST + std::to_string(static_cast<int64_t>(t));
     auto it = mCallbacks.find(key);
     if (it == mCallbacks.end()) return;
     const RequestCallbacks callbacks = std::move(it->second);
     mCallbacks.erase(it);
-    rt::Value answer = parsed->get(member);
-    if (answer.isNull() && wholeLevelWithoutMember && success) answer = rt::Value(level);
+    rt::Value answer = parsed->get(mNames.answerMember);
+    if (answer.isNull() && mNames.vkRules && success) answer = rt::Value(level);
     if (success) {
         if (callbacks.callbackComplete) callbacks.callbackComplete(answer);
     } else if (callbacks.callbackError) {

@@ -51,8 +51,20 @@ namespace {
 constexpr std::string_view kChannel = "application";
 Velmorin* gInstance = nullptr;
 // The desktop halves' token stores (the networks' own software keeps its token on a device).
+const DataLocalSaveKey kFbSandboxToken{"key_fb_sandbox_token"};
 const DataLocalSaveKey kVkSandboxToken{"key_vk_sandbox_token"};
 const DataLocalSaveKey kOkSandboxToken{"key_ok_sandbox_token"};
+
+// The networks' software keeps its session in the application's encrypted store.
+rt::SandboxTokenStore tokenStore(const DataLocalSaveKey& key) {
+    rt::SandboxTokenStore store;
+    store.load = [&key] {
+        const rt::Value v = LocalDataManager::load(key);
+        return v.isString() ? v.asString() : std::string();
+    };
+    store.save = [&key](const std::string& record) { LocalDataManager::save(key, rt::Value(record), true); };
+    return store;
+}
 }  // namespace
 
 // The loading object makes the application object by this name.
@@ -250,7 +262,8 @@ void Velmorin::configureSocial(const rt::Settings& settings, const Options& opti
     if (!social.okAppKey.empty()) Log::getInstance().addSecret(social.okAppKey);
     social.facebook = options.facebook ? options.facebook
                                        : std::make_shared<rt::DesktopFacebookSdk>(
-                                             mBackend.loop, *mHttp, settings.getString("social.fb.sandbox_url"));
+                                             mBackend.loop, *mHttp, settings.getString("social.fb.sandbox_url"),
+                                             tokenStore(kFbSandboxToken));
     social.clock = &mBackend.loop.clock();
     social.invokeArguments = &invokeArrayArguments;
     // The system gives the application its own return addresses back.
@@ -272,11 +285,7 @@ void Velmorin::configureSocial(const rt::Settings& settings, const Options& opti
         rt::SandboxHalfConfig c;
         c.sandboxUrl = settings.getString(std::string("social.") + network + ".sandbox_url");
         c.openAddress = [opener = mUrlOpener](const std::string& url) { return opener->open(url); };
-        c.loadToken = [&key] {
-            const rt::Value v = LocalDataManager::load(key);
-            return v.isString() ? v.asString() : std::string();
-        };
-        c.saveToken = [&key](const std::string& token) { LocalDataManager::save(key, rt::Value(token), true); };
+        c.tokens = tokenStore(key);
         return c;
     };
     desktop->addHalf(Vkontakte::EXTENSION_ID,

@@ -18,10 +18,22 @@ std::string withSlash(std::string url) {
 }
 }  // namespace
 
-DesktopFacebookSdk::DesktopFacebookSdk(EventLoop& loop, HttpClient& http, std::string sandboxUrl)
-    : loop_(loop), http_(http), base_(withSlash(std::move(sandboxUrl))) {}
+DesktopFacebookSdk::DesktopFacebookSdk(EventLoop& loop, HttpClient& http, std::string sandboxUrl,
+                                       SandboxTokenStore tokens)
+    : loop_(loop), http_(http), base_(withSlash(std::move(sandboxUrl))), tokens_(std::move(tokens)) {}
 
 DesktopFacebookSdk::~DesktopFacebookSdk() { *alive_ = false; }
+
+void DesktopFacebookSdk::init(const std::string& appId) {
+    if (appId == appId_ && !token_.empty()) return;
+    appId_ = appId;
+    token_ = tokens_.tokenFor(appId_);
+}
+
+void DesktopFacebookSdk::closeSessionAndClearTokenInformation() {
+    token_.clear();
+    tokens_.keep(appId_, "");
+}
 
 void DesktopFacebookSdk::openSessionWithReadPermissions(const std::vector<std::string>& permissions,
                                                         SessionCallback callback) {
@@ -76,6 +88,7 @@ void DesktopFacebookSdk::openSessionWithReadPermissions(const std::vector<std::s
             return;
         }
         token_ = params["access_token"];
+        tokens_.keep(appId_, token_);
         finish({true, false, ""});
     };
     cbs.onIoError = [finish](const std::string& why) {

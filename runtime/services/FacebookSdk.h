@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/services/SandboxWire.h"
 #include "runtime/value/Value.h"
 
 namespace rt {
@@ -48,18 +49,20 @@ public:
 // protocol, see the README) over HTTP. The sign-in is the sandbox's authorisation address;
 // its redirect to "fb<APP_ID>://authorize#..." carries the token, checked against the state
 // nonce sent. Without a sandbox address the SDK is not available. Tokens go in a header, never
-// in an address, and are never traced.
+// in an address, and are never traced. As the device's SDK keeps its session, the token is kept
+// in the token store for the application id, so that init finds the session still open in the
+// next run; closing the session forgets it there too.
 class DesktopFacebookSdk final : public FacebookSdk {
 public:
-    DesktopFacebookSdk(EventLoop& loop, HttpClient& http, std::string sandboxUrl);
+    DesktopFacebookSdk(EventLoop& loop, HttpClient& http, std::string sandboxUrl, SandboxTokenStore tokens = {});
     ~DesktopFacebookSdk() override;
 
     bool isAvailable() const override { return !base_.empty(); }
-    void init(const std::string& appId) override { appId_ = appId; }
+    void init(const std::string& appId) override;
     void setUsesGpu(bool flag) override { usesGpu_ = flag; }
     bool isSessionOpen() const override { return !token_.empty(); }
     void openSessionWithReadPermissions(const std::vector<std::string>& permissions, SessionCallback callback) override;
-    void closeSessionAndClearTokenInformation() override { token_.clear(); }
+    void closeSessionAndClearTokenInformation() override;
     std::string accessToken() const override { return token_; }
     void requestWithGraphPath(const std::string& path, const Value& params, const std::string& method,
                               GraphCallback callback) override;
@@ -73,6 +76,7 @@ private:
     std::string base_;
     std::string appId_;
     std::string token_;
+    SandboxTokenStore tokens_;
     bool usesGpu_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -69,4 +69,23 @@ std::string SandboxWire::query(const std::vector<std::pair<std::string, std::str
     return out;
 }
 
+std::string SandboxTokenStore::tokenFor(const std::string& appId) const {
+    if (!load || appId.empty()) return {};
+    const auto record = Value::fromJsonText(load());
+    if (!record || !record->isMap()) return {};
+    const std::string* id = record->get("app_id").stringPtr();
+    const std::string* token = record->get("token").stringPtr();
+    if (id == nullptr || token == nullptr || *id != appId) return {};
+    return *token;
+}
+
+void SandboxTokenStore::keep(const std::string& appId, const std::string& token) const {
+    if (!save) return;
+    if (token.empty()) {
+        save(Value::makeMap().toJsonText().value_or("{}"));
+        return;
+    }
+    save(Value::makeMap({{"app_id", Value(appId)}, {"token", Value(token)}}).toJsonText().value_or("{}"));
+}
+
 }  // namespace rt

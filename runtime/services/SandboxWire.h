@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +25,21 @@ struct SandboxWire {
     static std::vector<std::pair<std::string, std::string>> textFields(const Value& params);
     // name=value pairs joined by "&", percent-encoded.
     static std::string query(const std::vector<std::pair<std::string, std::string>>& fields);
+};
+
+// Where a network's software on the device keeps its session across runs: the token, bound to
+// the application id it was issued for, so that a build with another id never picks it up. The
+// two functions hold the record's text (the application keeps it encrypted); without them the
+// session lives only as long as the run.
+struct SandboxTokenStore {
+    std::function<std::string()> load;
+    std::function<void(const std::string& record)> save;
+
+    // The token kept for this application id; "" when none was, it was kept for another id or
+    // the record does not read.
+    std::string tokenFor(const std::string& appId) const;
+    // Keeps the token for the application id; an empty token forgets the session.
+    void keep(const std::string& appId, const std::string& token) const;
 };
 
 }  // namespace rt

@@ -13,41 +13,92 @@ namespace rt {
 namespace {
 constexpr std::string_view kChannel = "social-sandbox";
 constexpr double kTimeLimitMs = 30000;
-
-std::string jsonOf(const Value& v) { return v.toJsonText().value_or("null"); }
-
-std::string errorLevel(const std::string& why) { return jsonOf(Value::makeMap({{"error", Value(why)}})); }
 }  // namespace
 
-SandboxSocialHalf::SandboxSocialHalf(EventLoop& loop, HttpClient& http, SandboxHalfConfig config,
-                                     std::string schemePrefix)
-    : loop_(loop), http_(http), config_(std::move(config)), prefix_(std::move(schemePrefix)) {
+SandboxSocialHalf::SandboxSocialHalf(EventLoop& loop, HttpClient& http, SandboxHalfConfig config, Codes codes)
+    : loop_(loop), http_(http), config_(std::move(config)), codes_(codes) {
     base_ = config_.sandboxUrl;
     if (!base_.empty() && base_.back() != '/') base_.push_back('/');
-    if (config_.loadToken) token_ = config_.loadToken();
 }
 
 SandboxSocialHalf::~SandboxSocialHalf() { *alive_ = false; }
+
+std::string SandboxSocialHalf::jsonOf(const Value& v) { return v.toJsonText().value_or("null"); }
+
+std::string SandboxSocialHalf::errorLevel(const std::string& why) {
+    return jsonOf(Value::makeMap({{"error", Value(why)}}));
+}
+
+const std::string& SandboxSocialHalf::text(const std::vector<NativeValue>& args, size_t i) {
+    static const std::string empty;
+    const std::string* s = i < args.size() ? args[i].stringPtr() : nullptr;
+    return s ? *s : empty;
+}
+
+NativeValue SandboxSocialHalf::call(const std::string& fn, const std::vector<NativeValue>& args) {
+    if (fn == "init") {
+        appId_ = text(args, 0);
+        configure(args);
+        // The session the network's software kept for this application in an earlier run.
+        if (config_.tokens.load) token_ = config_.tokens.tokenFor(appId_);
+        return nullptr;
+    }
+    if (fn == "getAccessToken") return token_.empty() ? NativeValue() : NativeValue(token_);
+    if (fn == "authorise") {
+        state_ = SandboxWire::nonce();
+        if (base_.empty() || appId_.empty() || state_.empty()) reportLater(DID_NOT_LOGIN, errorLevel("no sandbox"));
+        else authorise(state_);
+        return nullptr;
+    }
+    if (fn == "handleOpenURL") {
+        handleOpenUrl(text(args, 0));
+        return nullptr;
+    }
+    if (fn == "logout") {
+        keepToken("");
+        reportLater(DID_LOGOUT, "");
+        return nullptr;
+    }
+    if (fn == "requestToApi") {
+        request(text(args, 0), text(args, 2), text(args, 3));
+        return nullptr;
+    }
+    if (auto more = callMore(fn, args)) return *more;
+    throw NativeBridgeError(std::string("the ") + codes_.name + " half has no function " + fn, 3501);
+}
+
+std::optional<NativeValue> SandboxSocialHalf::callMore(const std::string&, const std::vector<NativeValue>&) {
+    return std::nullopt;
+}
+
+Value SandboxSocialHalf::loginLevel(std::map<std::string, std::string>& params) const {
+    return Value::makeMap({{"access_token", Value(params["access_token"])}});
+}
+
+void SandboxSocialHalf::handleOpenUrl(const std::string& url) {
+    // Only our own return address, with the state nonce of the sign-in under way.
+    std::map<std::string, std::string> params = SandboxWire::paramsOf(url);
+    std::string why;
+    if (appId_.empty() || SandboxWire::schemeOf(url) != appScheme()) why = "not our return address";
+    else if (state_.empty() || params["state"] != state_) why = "the state does not match the sign-in under way";
+    if (!why.empty()) {
+        traceWarning(kChannel, std::string(codes_.name) + ": an invocation was not taken: " + why);
+        reportLater(DID_NOT_LOGIN, errorLevel(why));
+        return;
+    }
+    state_.clear();
+    if (!params["error"].empty() || params["access_token"].empty()) {
+        reportLater(DID_NOT_LOGIN, errorLevel(params["error"].empty() ? "no token" : params["error"]));
+        return;
+    }
+    keepToken(params["access_token"]);
+    reportLater(codes_.didLogin, jsonOf(loginLevel(params)));
+}
 
 void SandboxSocialHalf::reportLater(const std::string& code, const std::string& level) {
     loop_.post([this, alive = std::weak_ptr<bool>(alive_), code, level] {
         if (!alive.expired()) report(code, level);
     });
-}
-
-bool SandboxSocialHalf::takeReturnAddress(const std::string& url, std::map<std::string, std::string>& params,
-                                          std::string& why) {
-    if (appId_.empty() || SandboxWire::schemeOf(url) != appScheme()) {
-        why = "not our return address";
-        return false;
-    }
-    params = SandboxWire::paramsOf(url);
-    if (state_.empty() || params["state"] != state_) {
-        why = "the state does not match the sign-in under way";
-        return false;
-    }
-    state_.clear();
-    return true;
 }
 
 void SandboxSocialHalf::start(HttpRequest request, HttpClient::Callbacks callbacks) {
@@ -70,75 +121,51 @@ void SandboxSocialHalf::start(HttpRequest request, HttpClient::Callbacks callbac
 
 void SandboxSocialHalf::keepToken(std::string token) {
     token_ = std::move(token);
-    if (config_.saveToken) config_.saveToken(token_);
+    config_.tokens.keep(appId_, token_);
 }
 
-std::string SandboxSocialHalf::newState() {
-    state_ = SandboxWire::nonce();
-    return state_;
-}
-
-const std::string& SandboxSocialHalf::text(const std::vector<NativeValue>& args, size_t i) {
-    static const std::string empty;
-    const std::string* s = i < args.size() ? args[i].stringPtr() : nullptr;
-    return s ? *s : empty;
-}
-
-std::string SandboxSocialHalf::replyLevel(const std::string& userDataJson, const char* member, const Value& answer) {
+std::string SandboxSocialHalf::replyLevel(const std::string& userDataJson, const Value& answer) const {
     auto userData = Value::fromJsonText(userDataJson);
-    return jsonOf(Value::makeMap({{"user_data", userData ? *userData : Value()}, {member, answer}}));
+    return jsonOf(Value::makeMap({{"user_data", userData ? *userData : Value()}, {codes_.answerMember, answer}}));
+}
+
+void SandboxSocialHalf::request(const std::string& method, const std::string& paramsJson,
+                                const std::string& userDataJson) {
+    auto failed = [this, userDataJson](const std::string& why) {
+        report(codes_.requestFailed, replyLevel(userDataJson, Value::makeMap({{"error_msg", Value(why)}})));
+    };
+    if (base_.empty()) {
+        loop_.post([failed, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) failed("no sandbox");
+        });
+        return;
+    }
+    auto params = Value::fromJsonText(paramsJson);
+    HttpRequest r = apiRequest(method, SandboxWire::textFields(params ? *params : Value()));
+    r.timeLimitMs = kTimeLimitMs;
+    HttpClient::Callbacks cbs;
+    cbs.onComplete = [this, userDataJson](HttpResponse& answer) {
+        const auto [ok, value] = apiAnswer(Value::fromJsonText(answer.body));
+        report(ok ? codes_.requestDone : codes_.requestFailed, replyLevel(userDataJson, value));
+    };
+    cbs.onIoError = failed;
+    cbs.onSecurityError = failed;
+    start(std::move(r), std::move(cbs));
 }
 
 // ---- VK --------------------------------------------------------------------------------------
 
 DesktopVkHalf::DesktopVkHalf(EventLoop& loop, HttpClient& http, SandboxHalfConfig config)
-    : SandboxSocialHalf(loop, http, std::move(config), "vk") {}
+    : SandboxSocialHalf(
+          loop, http, std::move(config),
+          {"vk", "vkSdkReceivedNewToken", "ANEVKApiRequestComplete", "ANEVKApiRequestFailed", "json_response"}) {}
 
-NativeValue DesktopVkHalf::call(const std::string& fn, const std::vector<NativeValue>& args) {
-    if (fn == "init") {
-        appId_ = text(args, 0);
-        return nullptr;
-    }
-    if (fn == "getAccessToken") return token_.empty() ? NativeValue() : NativeValue(token_);
-    if (fn == "authorise") {
-        authorise();
-        return nullptr;
-    }
-    if (fn == "handleOpenURL") {
-        std::map<std::string, std::string> params;
-        std::string why;
-        if (!takeReturnAddress(text(args, 0), params, why)) {
-            traceWarning(kChannel, "vk: an invocation was not taken: " + why);
-            reportLater("OkApiDidNotLogin", errorLevel(why));
-        } else if (!params["error"].empty() || params["access_token"].empty()) {
-            reportLater("OkApiDidNotLogin", errorLevel(params["error"].empty() ? "no token" : params["error"]));
-        } else {
-            keepToken(params["access_token"]);
-            reportLater(
-                "vkSdkReceivedNewToken",
-                jsonOf(Value::makeMap({{"access_token", Value(token_)}, {"user_id", Value(params["user_id"])}})));
-        }
-        return nullptr;
-    }
-    if (fn == "logout") {
-        keepToken("");
-        reportLater("OkApiDidLogout", "");
-        return nullptr;
-    }
-    if (fn == "requestToApi") {
-        request(text(args, 0), text(args, 2), text(args, 3));
-        return nullptr;
-    }
+std::optional<NativeValue> DesktopVkHalf::callMore(const std::string& fn, const std::vector<NativeValue>&) {
     if (fn == "getFingerprints") return NativeValue("");
-    throw NativeBridgeError("the VK half has no function " + fn, 3501);
+    return std::nullopt;
 }
 
-void DesktopVkHalf::authorise() {
-    const std::string state = newState();
-    if (base_.empty() || appId_.empty() || state.empty()) {
-        reportLater("OkApiDidNotLogin", errorLevel("no sandbox"));
-        return;
-    }
+void DesktopVkHalf::authorise(const std::string& state) {
     HttpRequest r = HttpRequest::get(base_ + "authorize?" +
                                      SandboxWire::query({{"client_id", appId_},
                                                          {"redirect_uri", appScheme() + "://authorize"},
@@ -153,50 +180,37 @@ void DesktopVkHalf::authorise() {
         const std::string* location = answer.header("location");
         if (answer.status < 300 || answer.status >= 400 || location == nullptr || !config_.openAddress ||
             !config_.openAddress(*location)) {
-            report("OkApiDidNotLogin", errorLevel("the sign-in gave no return address"));
+            report(DID_NOT_LOGIN, errorLevel("the sign-in gave no return address"));
         }
     };
-    cbs.onIoError = [this](const std::string& why) { report("OkApiDidNotLogin", errorLevel(why)); };
+    cbs.onIoError = [this](const std::string& why) { report(DID_NOT_LOGIN, errorLevel(why)); };
     cbs.onSecurityError = cbs.onIoError;
     start(std::move(r), std::move(cbs));
 }
 
-void DesktopVkHalf::request(const std::string& method, const std::string& paramsJson, const std::string& userDataJson) {
-    auto params = Value::fromJsonText(paramsJson);
-    auto fields = SandboxWire::textFields(params ? *params : Value());
+Value DesktopVkHalf::loginLevel(std::map<std::string, std::string>& params) const {
+    return Value::makeMap({{"access_token", Value(params["access_token"])}, {"user_id", Value(params["user_id"])}});
+}
+
+HttpRequest DesktopVkHalf::apiRequest(const std::string& method,
+                                      std::vector<std::pair<std::string, std::string>> fields) {
     fields.emplace_back("v", API_VERSION);
     HttpRequest r = HttpRequest::formPost(base_ + "method/" + method, fields);
-    r.timeLimitMs = kTimeLimitMs;
     if (!token_.empty()) r.headers.emplace_back("Authorization", "Bearer " + token_);
-    HttpClient::Callbacks cbs;
-    cbs.onComplete = [this, userDataJson](HttpResponse& answer) {
-        auto reply = Value::fromJsonText(answer.body);
-        if (reply && reply->has("response")) {
-            report("ANEVKApiRequestComplete", replyLevel(userDataJson, "json_response", reply->get("response")));
-        } else {
-            const Value error = reply && reply->has("error") ? reply->get("error")
-                                                             : Value::makeMap({{"error_msg", Value("no answer")}});
-            report("ANEVKApiRequestFailed", replyLevel(userDataJson, "json_response", error));
-        }
-    };
-    cbs.onIoError = [this, userDataJson](const std::string& why) {
-        report("ANEVKApiRequestFailed",
-               replyLevel(userDataJson, "json_response", Value::makeMap({{"error_msg", Value(why)}})));
-    };
-    cbs.onSecurityError = cbs.onIoError;
-    if (base_.empty()) {
-        loop_.post([cb = cbs.onIoError, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.expired()) cb("no sandbox");
-        });
-        return;
-    }
-    start(std::move(r), std::move(cbs));
+    return r;
+}
+
+SandboxSocialHalf::Answer DesktopVkHalf::apiAnswer(const std::optional<Value>& reply) const {
+    if (reply && reply->has("response")) return {true, reply->get("response")};
+    if (reply && reply->has("error")) return {false, reply->get("error")};
+    return {false, Value::makeMap({{"error_msg", Value("no answer")}})};
 }
 
 // ---- OK --------------------------------------------------------------------------------------
 
 DesktopOkHalf::DesktopOkHalf(EventLoop& loop, HttpClient& http, SandboxHalfConfig config)
-    : SandboxSocialHalf(loop, http, std::move(config), "ok") {}
+    : SandboxSocialHalf(loop, http, std::move(config),
+                        {"ok", "OkApiDidLogin", "OkApiRequestDidLoad", "OkApiRequestDidNotLoad", "result"}) {}
 
 std::string DesktopOkHalf::signature(const std::vector<std::pair<std::string, std::string>>& fields,
                                      const std::string& token, const std::string& appSecret) {
@@ -207,58 +221,26 @@ std::string DesktopOkHalf::signature(const std::vector<std::pair<std::string, st
     return Digest::md5Hex(text + Digest::md5Hex(token + appSecret));
 }
 
-NativeValue DesktopOkHalf::call(const std::string& fn, const std::vector<NativeValue>& args) {
-    if (fn == "init") {
-        appId_ = text(args, 0);
-        appSecret_ = text(args, 1);
-        appKey_ = text(args, 2);
-        return nullptr;
-    }
-    if (fn == "getAccessToken") return token_.empty() ? NativeValue() : NativeValue(token_);
-    if (fn == "authorise") {
-        const std::string state = newState();
-        if (base_.empty() || appId_.empty() || state.empty()) {
-            reportLater("OkApiDidNotLogin", errorLevel("no sandbox"));
-            return nullptr;
-        }
-        const std::string page = base_ + "oauth/authorize?" +
-                                 SandboxWire::query({{"client_id", appId_},
-                                                     {"scope", "VALUABLE_ACCESS;LONG_ACCESS_TOKEN"},
-                                                     {"response_type", "token"},
-                                                     {"redirect_uri", appScheme() + "://authorize"},
-                                                     {"layout", "m"},
-                                                     {"state", state}});
-        reportLater("OkApiTryingOpenUrl", jsonOf(Value::makeMap({{"open_url", Value(page)}})));
-        return nullptr;
-    }
-    if (fn == "handleOpenURL") {
-        std::map<std::string, std::string> params;
-        std::string why;
-        if (!takeReturnAddress(text(args, 0), params, why)) {
-            traceWarning(kChannel, "ok: an invocation was not taken: " + why);
-            reportLater("OkApiDidNotLogin", errorLevel(why));
-        } else if (!params["error"].empty() || params["access_token"].empty()) {
-            reportLater("OkApiDidNotLogin", errorLevel(params["error"].empty() ? "no token" : params["error"]));
-        } else {
-            keepToken(params["access_token"]);
-            reportLater("OkApiDidLogin", jsonOf(Value::makeMap({{"access_token", Value(token_)}})));
-        }
-        return nullptr;
-    }
-    if (fn == "refreshAccessToken") {
-        refresh();
-        return nullptr;
-    }
-    if (fn == "logout") {
-        keepToken("");
-        reportLater("OkApiDidLogout", "");
-        return nullptr;
-    }
-    if (fn == "requestToApi") {
-        request(text(args, 0), text(args, 2), text(args, 3));
-        return nullptr;
-    }
-    throw NativeBridgeError("the OK half has no function " + fn, 3501);
+void DesktopOkHalf::configure(const std::vector<NativeValue>& args) {
+    appSecret_ = text(args, 1);
+    appKey_ = text(args, 2);
+}
+
+std::optional<NativeValue> DesktopOkHalf::callMore(const std::string& fn, const std::vector<NativeValue>&) {
+    if (fn != "refreshAccessToken") return std::nullopt;
+    refresh();
+    return NativeValue();
+}
+
+void DesktopOkHalf::authorise(const std::string& state) {
+    const std::string page = base_ + "oauth/authorize?" +
+                             SandboxWire::query({{"client_id", appId_},
+                                                 {"scope", "VALUABLE_ACCESS;LONG_ACCESS_TOKEN"},
+                                                 {"response_type", "token"},
+                                                 {"redirect_uri", appScheme() + "://authorize"},
+                                                 {"layout", "m"},
+                                                 {"state", state}});
+    reportLater("OkApiTryingOpenUrl", jsonOf(Value::makeMap({{"open_url", Value(page)}})));
 }
 
 void DesktopOkHalf::refresh() {
@@ -285,40 +267,20 @@ void DesktopOkHalf::refresh() {
     start(std::move(r), std::move(cbs));
 }
 
-void DesktopOkHalf::request(const std::string& method, const std::string& paramsJson, const std::string& userDataJson) {
-    auto params = Value::fromJsonText(paramsJson);
-    auto fields = SandboxWire::textFields(params ? *params : Value());
+HttpRequest DesktopOkHalf::apiRequest(const std::string& method,
+                                      std::vector<std::pair<std::string, std::string>> fields) {
     fields.emplace_back("method", method);
     fields.emplace_back("application_key", appKey_);
     fields.emplace_back("format", "json");
     const std::string sig = signature(fields, token_, appSecret_);
     fields.emplace_back("sig", sig);
     fields.emplace_back("access_token", token_);
-    HttpRequest r = HttpRequest::formPost(base_ + "fb.do", fields);
-    r.timeLimitMs = kTimeLimitMs;
-    HttpClient::Callbacks cbs;
-    cbs.onComplete = [this, userDataJson](HttpResponse& answer) {
-        auto reply = Value::fromJsonText(answer.body);
-        if (!reply) {
-            report("OkApiRequestDidNotLoad",
-                   replyLevel(userDataJson, "result", Value::makeMap({{"error_msg", Value("no answer")}})));
-            return;
-        }
-        const bool failed = reply->isMap() && reply->has("error_code");
-        report(failed ? "OkApiRequestDidNotLoad" : "OkApiRequestDidLoad", replyLevel(userDataJson, "result", *reply));
-    };
-    cbs.onIoError = [this, userDataJson](const std::string& why) {
-        report("OkApiRequestDidNotLoad",
-               replyLevel(userDataJson, "result", Value::makeMap({{"error_msg", Value(why)}})));
-    };
-    cbs.onSecurityError = cbs.onIoError;
-    if (base_.empty()) {
-        loop_.post([cb = cbs.onIoError, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.expired()) cb("no sandbox");
-        });
-        return;
-    }
-    start(std::move(r), std::move(cbs));
+    return HttpRequest::formPost(base_ + "fb.do", fields);
+}
+
+SandboxSocialHalf::Answer DesktopOkHalf::apiAnswer(const std::optional<Value>& reply) const {
+    if (!reply) return {false, Value::makeMap({{"error_msg", Value("no answer")}})};
+    return {!(reply->isMap() && reply->has("error_code")), *reply};
 }
 
 }  // namespace rt

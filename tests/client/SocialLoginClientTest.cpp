@@ -7,8 +7,12 @@
 #include "app/GoogleAnalytics.h"
 #include "app/controller/SocialController.h"
 #include "app/controller/SocialNetwork.h"
+#include "app/extensions/Odnoklassniki.h"
+#include "app/extensions/Vkontakte.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 #include "tests/app/social/SocialWorld.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StoreFiles.h"
 
 namespace lobbyclient {
 namespace {
@@ -112,20 +116,128 @@ TEST_F(SocialLoginClient, OkLogsInThroughTheWebViewAndTheWindowsWaitUntilItClose
     EXPECT_EQ(server->user(controller().getUserId())->socialId, "cm");
 }
 
-TEST_F(SocialLoginClient, ARestartRestoresTheNetworkWithoutANewLogin) {
+TEST_F(SocialLoginClient, TheBackKeyOnAWaitingOkWebViewEndsTheLoginOnceWithTheLoginError) {
+    // OK's sign-in page never answers: the web view waits until the player leaves it.
+    testsupport::LoopbackHttpServer silent(loop.io(), [](const testsupport::HttpRecord&) {
+        testsupport::HttpReply r;
+        r.mode = testsupport::HttpReply::Mode::Silent;
+        return r;
+    });
+    for (auto& [key, value] : extraSettings)
+        if (key == "social.ok.sandbox_url") value = silent.url("/ok/");
+    startClient();
+    chooseNetwork("ok");
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        return isOpen("WebViewWindow") && !silent.requests().empty();
+    }));
+    EXPECT_EQ(silent.requests()[0].target.rfind("/ok/oauth/authorize?", 0), 0u);
+    EXPECT_EQ(command({{"cmd", "back"}})["consumed"], true);
+    frames(30);
+    EXPECT_FALSE(isOpen("WebViewWindow"));
+    // One failed login: one error window, the player still the guest, OK tried and not current.
+    EXPECT_EQ(count("InfoWindow"), 1u) << ::testing::PrintToString(openWindows());
+    const auto* social = controller().getSocialController();
+    EXPECT_EQ(social->getCurrentSocialNetwork(), nullptr);
+    EXPECT_EQ(social->getLastUseSocialNetwork(), &app::SocialNetwork::OK);
+    EXPECT_FALSE(social->isStartSocialLogin);
+    EXPECT_TRUE(controller().getUserAuth() && controller().getUserAuth()->isGuest());
+    // Nothing later answers the login again.
+    frames(120);
+    EXPECT_EQ(count("InfoWindow"), 1u);
+}
+
+// The token the network's software holds for the player now ("" for none).
+std::string heldToken(const std::string& network) {
+    if (network == "fb")
+        return app::SocialNetwork::FB.api() ? app::SocialNetwork::FB.getCurrentAccessToken().value_or("") : "";
+    const app::SocialNativeBridge* bridge = network == "vk" ? app::Vkontakte::bridge() : app::Odnoklassniki::bridge();
+    return bridge && bridge->token() ? *bridge->token() : "";
+}
+
+struct RestartCase {
+    const char* button;
+    const char* network;
+    const app::SocialNetwork* social;
+    const char* signInPath;  // where a new sign-in would go
+};
+
+class SocialRestart : public SocialLoginClient, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(SocialRestart, ARestartRestoresTheNetworkAndItsSessionWithoutANewLogin) {
+    const RestartCase& c = GetParam();
+    startClient();
+    chooseNetwork(c.button);
+    ASSERT_TRUE(loggedInWith(c.network)) << c.network;
+    if (isOpen("WebViewWindow")) {
+        ASSERT_EQ(tap("MainPanelView/WindowsManager/WebViewWindow/cross")["ok"], true);
+    }
+    const std::string userId = controller().getUserId();
+    const std::string token = heldToken(c.network);
+    ASSERT_FALSE(token.empty());
+    ASSERT_EQ(server->social().personOf(c.network, token), devserver::SocialSandbox::playerId(c.network));
+    controller().stop();
+    shutDown();
+    EXPECT_TRUE(heldToken(c.network).empty()) << "the run's bridges and back ends are gone";
+    server->clearArrivals();
+
+    // The session the network's software kept is in the store, never as plain text.
+    const auto files = testsupport::storedFiles(storage);
+    for (const auto& file : files) EXPECT_EQ(file.bytes.find(token), std::string::npos) << file.path;
+    EXPECT_FALSE(files.empty());
+
+    startClient();
+    ASSERT_TRUE(loggedIn());
+    EXPECT_EQ(controller().getSocialController()->getCurrentSocialNetwork(), c.social);
+    EXPECT_EQ(controller().getUserId(), userId);
+    EXPECT_EQ(heldToken(c.network), token) << "the session is open again";
+    // The profile comes from the network with the kept session, without a sign-in.
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        return controller().getSocialUser() != nullptr;
+    }));
+    EXPECT_EQ(controller().getSocialUser()->uid, devserver::SocialSandbox::playerId(c.network));
+    for (const auto& arrival : server->httpArrivals()) EXPECT_NE(arrival.path, c.signInPath);
+    EXPECT_FALSE(isOpen("WebViewWindow"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachNetwork, SocialRestart,
+                         ::testing::Values(RestartCase{"fb", "fb", &app::SocialNetwork::FB, "/fb/dialog/oauth"},
+                                           RestartCase{"vk", "vk", &app::SocialNetwork::VK, "/vk/authorize"},
+                                           RestartCase{"ok", "cm", &app::SocialNetwork::OK, "/ok/oauth/authorize"}),
+                         [](const ::testing::TestParamInfo<RestartCase>& param) {
+                             return std::string(param.param.button);
+                         });
+
+TEST_F(SocialLoginClient, AKeptFacebookSessionServesOnlyTheApplicationItWasIssuedFor) {
     startClient();
     chooseNetwork("fb");
     ASSERT_TRUE(loggedInWith("fb"));
-    const std::string userId = controller().getUserId();
+    ASSERT_FALSE(heldToken("fb").empty());
     controller().stop();
     shutDown();
-    app::SocialNetwork::reset();
     server->clearArrivals();
+    // The same storage with a build of another Facebook application: no session is open, so the
+    // network's profile cannot be read until the player signs in again.
+    for (auto& [key, value] : extraSettings)
+        if (key == "social.fb.app_id") value = "1000000000000099";
     startClient();
     ASSERT_TRUE(loggedIn());
     EXPECT_EQ(controller().getSocialController()->getCurrentSocialNetwork(), &app::SocialNetwork::FB);
-    EXPECT_EQ(controller().getUserId(), userId);
-    for (const auto& arrival : server->httpArrivals()) EXPECT_NE(arrival.path, "/fb/dialog/oauth");
+    EXPECT_EQ(heldToken("fb"), "");
+    // The profile is asked for three times, each without a token, and never arrives.
+    auto profileAsks = [&] {
+        std::vector<devserver::HttpArrival> out;
+        for (const auto& a : server->httpArrivals())
+            if (a.path == "/fb/graph/me") out.push_back(a);
+        return out;
+    };
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        return profileAsks().size() >= 3;
+    }));
+    for (const auto& a : profileAsks()) EXPECT_EQ(a.headers.count("authorization"), 0u);
+    EXPECT_EQ(controller().getSocialUser(), nullptr);
 }
 
 }  // namespace

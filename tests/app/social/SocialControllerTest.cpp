@@ -2,10 +2,6 @@
 // and its restore, the profile cache.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "app/LocalDataManager.h"
 #include "app/controller/SocialController.h"
 #include "app/controller/SocialLog.h"
@@ -13,6 +9,7 @@
 #include "app/controller/SocialSettings.h"
 #include "app/log/Log.h"
 #include "tests/app/social/SocialWorld.h"
+#include "tests/support/StoreFiles.h"
 
 namespace socialtest {
 namespace {
@@ -187,16 +184,11 @@ TEST_F(SocialControllerTest, TheStoredRecordIsNotReadableInTheStoreFiles) {
     SocialController c(view, servertest::kVendor, &clock);
     c.login(&SocialNetwork::FB, recorder());
     c.save();
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(storage)) {
-        if (!entry.is_regular_file()) continue;
-        ++files;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto files = testsupport::storedFiles(storage);
+    for (const auto& file : files)
         for (const char* plain : {"networkId", "vendorId", servertest::kVendor.c_str()})
-            EXPECT_EQ(bytes.find(plain), std::string::npos) << entry.path() << " holds " << plain;
-    }
-    EXPECT_GT(files, 0u);
+            EXPECT_EQ(file.bytes.find(plain), std::string::npos) << file.path << " holds " << plain;
+    EXPECT_FALSE(files.empty());
 }
 
 TEST_F(SocialControllerTest, ARecordThatIsNoJsonOrNamesNoNetworkRestoresNothing) {

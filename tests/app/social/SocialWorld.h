@@ -87,12 +87,12 @@ protected:
         opener->setOwnSchemes({"fb" + ids().fbAppId, "vk" + ids().vkAppId, "ok" + ids().okAppId});
         bridge = std::make_shared<rt::DesktopNativeBridge>(rt::NativePlatformInfo{"Desktop Linux", "Linux"});
         auto open = [o = opener](const std::string& url) { return o->open(url); };
-        bridge->addHalf(app::Vkontakte::EXTENSION_ID,
-                        std::make_shared<rt::DesktopVkHalf>(
-                            loop, *http, rt::SandboxHalfConfig{base() + "vk/", open, nullptr, nullptr}));
-        bridge->addHalf(app::Odnoklassniki::EXTENSION_ID,
-                        std::make_shared<rt::DesktopOkHalf>(
-                            loop, *http, rt::SandboxHalfConfig{base() + "ok/", open, nullptr, nullptr}));
+        bridge->addHalf(
+            app::Vkontakte::EXTENSION_ID,
+            std::make_shared<rt::DesktopVkHalf>(loop, *http, rt::SandboxHalfConfig{base() + "vk/", open, {}}));
+        bridge->addHalf(
+            app::Odnoklassniki::EXTENSION_ID,
+            std::make_shared<rt::DesktopOkHalf>(loop, *http, rt::SandboxHalfConfig{base() + "ok/", open, {}}));
         app::ExtensionBridge::set(bridge);
         app::ExtensionBridge::setEnvironment(&loop, &application, open);
         app::SocialSettings s;
