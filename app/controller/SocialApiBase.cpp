@@ -4,8 +4,6 @@
 
 namespace app {
 
-SocialApiBase::~SocialApiBase() { *mAlive = false; }
-
 std::optional<std::string> SocialApiBase::textOf(const rt::Value& v) {
     if (v.isString()) return v.asString();
     if (v.isNumeric()) return v.toJsonText();

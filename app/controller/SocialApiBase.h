@@ -8,6 +8,7 @@
 
 #include "app/controller/ISocialApi.h"
 #include "app/extensions/SocialNativeBridge.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -20,7 +21,6 @@ public:
     static constexpr int MAX_ERROR_COUNT = 2;
     using Reply = std::function<void(const rt::Value&)>;
 
-    ~SocialApiBase() override;
     const SocialUser* getSocialUser() const override { return mUser ? &*mUser : nullptr; }
     // The token the last login kept (none before one); the bridges' back ends have no invoke URL.
     std::optional<std::string> getCurrentAccessToken() const override { return mToken; }
@@ -52,9 +52,9 @@ protected:
     }
     // A callback that does nothing once the back end is gone.
     Reply guarded(Reply fn) const {
-        return [alive = std::weak_ptr<bool>(mAlive), fn = std::move(fn)](const rt::Value& v) {
-            if (!alive.expired() && fn) fn(v);
-        };
+        return mLife.bind([fn = std::move(fn)](const rt::Value& v) {
+            if (fn) fn(v);
+        });
     }
     // A web-API request through a bridge's facade with the HTTP method "POST"; a bridge that
     // raises answers the error function (or the log) with what it raised.
@@ -67,7 +67,7 @@ protected:
             else logError(rt::Value(e.what()));
         }
     }
-    std::weak_ptr<bool> alive() const { return mAlive; }
+    std::weak_ptr<bool> alive() const { return mLife.token(); }
 
     LoginCallback mLoginCallback;
     std::optional<std::string> mToken;
@@ -82,7 +82,7 @@ private:
     void answerProfile(const SocialUser* user);
 
     std::string mErrorPrefix;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app
