@@ -2,6 +2,8 @@
 // tokens, the request keys and their replies, and VK's spacing of requests.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/extensions/ExtensionBridge.h"
 #include "app/extensions/Odnoklassniki.h"
 #include "app/extensions/Vkontakte.h"
@@ -109,41 +111,72 @@ TEST_F(SocialBridges, InitChecksItsValuesInOrderOnceAndPicksUpTheNativeToken) {
 }
 
 TEST_F(SocialBridges, AReturnAddressIsTakenOnlyWithTheExactSchemeAndFailsTheLoginWhenItNamesAnError) {
+    struct Network {
+        const char* name;
+        std::string scheme;
+        std::function<void()> init;
+        std::function<void(Answers&)> login;
+        std::function<app::SocialNativeBridge*()> bridge;
+        size_t handArgs;  // VK hands the invocation's source on, OK the address alone
+    };
+    const std::vector<Network> networks{
+        {"VK", "vk" + kVkId, [] { Vkontakte::init(kVkId, " "); },
+         [](Answers& a) { Vkontakte::login(a.complete(), a.error()); }, [] { return Vkontakte::bridge(); }, 2},
+        {"OK", "ok" + kOkId, [] { Odnoklassniki::init(kOkId, "S", "K"); },
+         [](Answers& a) { Odnoklassniki::login(a.complete(), a.error()); }, [] { return Odnoklassniki::bridge(); }, 1},
+    };
     struct Case {
         const char* name;
-        std::string url;
+        std::string url;  // "@" stands for the network's scheme
         bool taken;
         bool fails;
     };
     const std::vector<Case> cases = {
-        {"our scheme", "vk" + kVkId + "://authorize#access_token=t&state=s", true, false},
-        {"our scheme naming an error", "vk" + kVkId + "://authorize#error=access_denied&state=s", true, true},
-        {"the id in another address", "https://evil.example/?to=vk" + kVkId + "://authorize", false, false},
-        {"a scheme that only contains the id", "xvk" + kVkId + "://authorize#access_token=t", false, false},
-        {"a longer id", "vk" + kVkId + "0://authorize#access_token=t", false, false},
-        {"another letter case", "VK" + kVkId + "://authorize#access_token=t", false, false},
+        {"our scheme", "@://authorize#access_token=t&state=s", true, false},
+        {"our scheme naming an error", "@://authorize#error=access_denied&state=s", true, true},
+        {"the id in another address", "https://evil.example/?to=@://authorize", false, false},
+        {"a scheme that only contains the id", "x@://authorize#access_token=t", false, false},
+        {"a longer id", "@0://authorize#access_token=t", false, false},
+        {"the scheme without its separator", "@authorize#access_token=t", false, false},
         {"no address at all", "", false, false},
     };
-    Vkontakte::init(kVkId, " ");
-    for (const Case& c : cases) {
-        native->calls.clear();
-        Answers a;
-        Vkontakte::login(a.complete(), a.error());
-        ASSERT_TRUE(Vkontakte::bridge()->isListening());
-        invoke(c.url);
-        EXPECT_EQ(Vkontakte::bridge()->isListening(), !c.taken) << c.name;
-        const auto handled = native->callsOf("handleOpenURL");
-        EXPECT_EQ(handled.size(), c.taken && !c.fails ? 1u : 0u) << c.name;
-        if (!handled.empty()) {
-            EXPECT_EQ(handled[0].args[0].asString(), c.url);
-            EXPECT_EQ(handled[0].args[1].asString(), "source.app");
+    for (const Network& n : networks) {
+        n.init();
+        for (const Case& c : cases) {
+            std::string url = c.url;
+            if (const size_t at = url.find('@'); at != std::string::npos) url.replace(at, 1, n.scheme);
+            native->calls.clear();
+            Answers a;
+            n.login(a);
+            ASSERT_TRUE(n.bridge()->isListening()) << n.name;
+            invoke(url);
+            EXPECT_EQ(n.bridge()->isListening(), !c.taken) << n.name << ": " << c.name;
+            const auto handled = native->callsOf("handleOpenURL");
+            EXPECT_EQ(handled.size(), c.taken && !c.fails ? 1u : 0u) << n.name << ": " << c.name;
+            if (!handled.empty()) {
+                ASSERT_EQ(handled[0].args.size(), n.handArgs) << n.name;
+                EXPECT_EQ(handled[0].args[0].asString(), url);
+                if (n.handArgs > 1) {
+                    EXPECT_EQ(handled[0].args[1].asString(), "source.app");
+                }
+            }
+            ASSERT_EQ(a.errors.size(), c.fails ? 1u : 0u) << n.name << ": " << c.name;
+            if (c.fails) {
+                EXPECT_EQ(a.errors[0].asString(), "Cannot login to social network.");
+            }
+            EXPECT_TRUE(a.completes.empty());
         }
-        ASSERT_EQ(a.errors.size(), c.fails ? 1u : 0u) << c.name;
-        if (c.fails) {
-            EXPECT_EQ(a.errors[0].asString(), "Cannot login to social network.");
-        }
-        EXPECT_TRUE(a.completes.empty());
     }
+    // The two bridges each take only their own return address.
+    Answers vk, ok;
+    Vkontakte::login(vk.complete(), vk.error());
+    Odnoklassniki::login(ok.complete(), ok.error());
+    native->calls.clear();
+    invoke("ok" + kOkId + "://authorize#access_token=t&state=s");
+    EXPECT_TRUE(Vkontakte::bridge()->isListening());
+    EXPECT_FALSE(Odnoklassniki::bridge()->isListening());
+    ASSERT_EQ(native->callsOf("handleOpenURL").size(), 1u);
+    EXPECT_EQ(native->callsOf("handleOpenURL")[0].extensionId, Odnoklassniki::EXTENSION_ID);
 }
 
 TEST_F(SocialBridges, VkLoginMessagesSetTheTokenAndEndOrKeepTheListening) {
