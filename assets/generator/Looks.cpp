@@ -785,8 +785,11 @@ bool social(const Ctx& x) {
     const double w = x.w(), h = x.h(), s = std::min(w, h);
     if (form == "button") {
         raisedBody(c, 0, 0, w, h, x.corner(h * 0.3), *p, x.look.arg(2) == "down");
-        c.text(letters, w / 2, h / 2 - 2 + (x.look.arg(2) == "down" ? 1 : 0), h * 0.5, w * 0.6, Colour::hex(0xFFFFFF),
-               p->rim, 2);
+        // A wide button has room for Facebook's whole name, as its own buttons write it.
+        const bool name = net == "fb" && w >= 2 * h;
+        if (name) letters = "facebook";
+        c.text(letters, w / 2, h / 2 - 2 + (x.look.arg(2) == "down" ? 1 : 0), h * 0.5, w * (name ? 0.8 : 0.6),
+               Colour::hex(0xFFFFFF), p->rim, 2);
     } else if (form == "mark") {
         c.shadow([&](Canvas& k) { k.roundRect(2, 3, w - 4, h - 4, s * 0.22); }, 0, 1, std::max(1, int(s / 30)),
                  Colour{0, 0, 0, 0.45});

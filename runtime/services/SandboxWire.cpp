@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <string_view>
 
 #include "runtime/crypto/Digest.h"
 #include "runtime/crypto/FormEncoding.h"
@@ -67,6 +68,68 @@ std::string SandboxWire::query(const std::vector<std::pair<std::string, std::str
         out += FormEncoding::encodePair(name, value);
     }
     return out;
+}
+
+namespace {
+
+// Query parameters whose values are secrets, compared without case.
+constexpr std::array<std::string_view, 13> kSecretNames{
+    "access_token", "refresh_token", "id_token", "token", "code",     "session_key",           "session_secret_key",
+    "secret_key",   "client_secret", "sig",      "state", "password", "application_secret_key"};
+
+bool isSecretName(std::string_view name) {
+    std::string low;
+    for (const char c : name) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    // Percent-encoded names are compared as written: an encoded secret name is still left out.
+    if (low.find('%') != std::string::npos) return true;
+    for (std::string_view secret : kSecretNames)
+        if (low == secret) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string SandboxWire::shownAddress(const std::string& url) {
+    std::string_view rest(url);
+    rest = rest.substr(0, rest.find('#'));
+    std::string out;
+    const size_t query = rest.find('?');
+    std::string_view head = rest.substr(0, query);
+    // A user and password before the host stay out.
+    const size_t authority = head.find("://");
+    if (authority != std::string_view::npos) {
+        const size_t hostStart = authority + 3;
+        const size_t hostEnd = head.find('/', hostStart);
+        const std::string_view host =
+            head.substr(hostStart, hostEnd == std::string_view::npos ? hostEnd : hostEnd - hostStart);
+        const size_t at = host.rfind('@');
+        out.append(head.substr(0, hostStart));
+        out.append(at == std::string_view::npos ? host : host.substr(at + 1));
+        if (hostEnd != std::string_view::npos) out.append(head.substr(hostEnd));
+    } else {
+        out.append(head);
+    }
+    if (query == std::string_view::npos) return out;
+    std::string kept;
+    std::string_view pairs = rest.substr(query + 1);
+    while (!pairs.empty()) {
+        const size_t amp = pairs.find('&');
+        const std::string_view pair = pairs.substr(0, amp);
+        pairs = amp == std::string_view::npos ? std::string_view() : pairs.substr(amp + 1);
+        const std::string_view name = pair.substr(0, pair.find('='));
+        // A value without a name may be anything: it stays out too.
+        if (name.empty() || isSecretName(name)) continue;
+        kept += (kept.empty() ? "" : "&") + std::string(pair);
+    }
+    if (!kept.empty()) out += "?" + kept;
+    return out;
+}
+
+std::string SandboxWire::hostOf(const std::string& url) {
+    const size_t start = url.find("://");
+    if (start == std::string::npos) return {};
+    const size_t end = url.find_first_of("/?#", start + 3);
+    return url.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
 }
 
 std::string SandboxTokenStore::tokenFor(const std::string& appId) const {

@@ -25,6 +25,12 @@ struct SandboxWire {
     static std::vector<std::pair<std::string, std::string>> textFields(const Value& params);
     // name=value pairs joined by "&", percent-encoded.
     static std::string query(const std::vector<std::pair<std::string, std::string>>& fields);
+    // An address as it may be shown: without its fragment (a sign-in's answer carries the token
+    // there), without a user and password before the host, and without the query's parameters
+    // that hold secrets (tokens, codes, signatures, session keys, the state nonce) or have no name.
+    static std::string shownAddress(const std::string& url);
+    // The host (and port) of an address; "" without one.
+    static std::string hostOf(const std::string& url);
 };
 
 // Where a network's software on the device keeps its session across runs: the token, bound to

@@ -1,5 +1,7 @@
 #include "app/view/windows/SocialChoiceWindow.h"
 
+#include <algorithm>
+
 #include "app/Assets.h"
 #include "app/GoogleAnalytics.h"
 #include "app/controller/GameController.h"
@@ -15,7 +17,7 @@ namespace app {
 
 namespace {
 constexpr double kNoteSize = 20;
-constexpr uint32_t kNoteColour = 0x4A3A2A;
+constexpr uint32_t kNoteColour = 0xF2ECFF;
 }  // namespace
 
 SocialChoiceWindow::SocialChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
@@ -51,7 +53,15 @@ SocialChoiceWindow::SocialChoiceWindow(std::shared_ptr<rt::DisplayObjectContaine
     mOkButton = button(assets.getOkChoiceOKButtonUpTexture(), assets.getOkChoiceOKButtonDownTexture(), "ok");
     mFbButton = button(assets.getOkChoiceFbButtonUpTexture(), assets.getOkChoiceFbButtonDownTexture(), "fb");
     mVkButton = button(assets.getOkChoiceVkButtonUpTexture(), assets.getOkChoiceVkButtonDownTexture(), "vk");
-    const double bw = mOkButton->width(), gap = 30;
+    // The row fits inside the window's frame: the buttons shrink when three do not fit.
+    const double gap = 24, margin = 44;
+    const double room = w - 2 * margin - 2 * gap;
+    const double scale = std::min(1.0, room / (3 * mOkButton->width()));
+    for (const auto& b : {mOkButton, mFbButton, mVkButton}) {
+        b->setScaleX(scale);
+        b->setScaleY(scale);
+    }
+    const double bw = mOkButton->width();
     const double step = bw + gap;
     const double left = (w - (3 * bw + 2 * gap)) / 2;
     const double rowY = 160;

@@ -7,6 +7,7 @@
 #include "runtime/core/Events.h"
 
 namespace rt {
+class MovieClip;
 class TextField;
 class WebView;
 struct WebViewError;
@@ -40,10 +41,9 @@ public:
     // Whether an error's location is an address to hand to the system: its scheme is exactly "ok"
     // followed by the OK application id.
     static bool isReturnAddress(const std::string& location, const std::string& okAppId);
-    // An address as the window shows it: without its fragment (a sign-in's answer carries the
-    // token there), without a user and password before the host, and without the query's
-    // parameters that hold secrets (tokens, codes, signatures, session keys, the state nonce).
+    // An address as the window shows it: never a token, code or secret it carries.
     static std::string shownAddress(const std::string& url);
+    static std::string hostOf(const std::string& url);
 
     rt::WebView* webView() const { return mWebView.get(); }
     const rt::TextField* titleField() const { return mPageTitle.get(); }
@@ -52,6 +52,7 @@ public:
 private:
     void onClick();
     void clearListeners();
+    void showLoading(bool loading);
     void callOnClose();
 
     std::string mUrl;
@@ -62,6 +63,7 @@ private:
     std::shared_ptr<rt::TextField> mPageTitle;
     std::shared_ptr<rt::TextField> mPageAddress;
     std::shared_ptr<rt::TextField> mPageStatus;
+    std::shared_ptr<rt::MovieClip> mSpinner;
     std::unique_ptr<rt::WebView> mWebView;
     std::function<void()> mOnCloseFunction;
     std::vector<rt::ListenerId> mWebViewListeners;

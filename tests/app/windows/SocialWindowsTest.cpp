@@ -85,8 +85,12 @@ TEST_F(SocialWindowsTest, AnOrdinaryChoiceOffersThreeNetworksAndEachStartsOneLog
         EXPECT_EQ(textOf("title"), "Authorization");
         EXPECT_EQ(textOf("prompt"), "Connect to social network.");
         for (const char* b : {"ok", "fb", "vk"}) EXPECT_TRUE(shown(b)) << b;
-        EXPECT_LT(choice()->okButton()->x(), choice()->fbButton()->x());
-        EXPECT_LT(choice()->fbButton()->x(), choice()->vkButton()->x());
+        EXPECT_LT(choice()->okButton()->x() + choice()->okButton()->width(), choice()->fbButton()->x());
+        EXPECT_LT(choice()->fbButton()->x() + choice()->fbButton()->width(), choice()->vkButton()->x());
+        // The row stands inside the window's frame.
+        const double w = choice()->getWindowClip()->getChildByName("background")->width();
+        EXPECT_GE(choice()->okButton()->x(), 20);
+        EXPECT_LE(choice()->vkButton()->x() + choice()->vkButton()->width(), w - 20);
         tapPart(c.button);
         EXPECT_TRUE(classNames().empty()) << c.button;
         EXPECT_EQ(controller->getSocialController()->getLastUseSocialNetwork(), c.network);
@@ -210,11 +214,17 @@ TEST_F(SocialWindowsTest, TheAddressLineShowsNoTokenCodeOrSecretThatAnAddressCar
     EXPECT_EQ(webView->loads, std::vector<std::string>{"https://web.example/start?code=C0DE&x=1#access_token=T0KEN"})
         << "the page itself is loaded as given";
     EXPECT_EQ(textOf("pageAddress"), "https://web.example/start?x=1");
+    EXPECT_EQ(textOf("pageTitle"), "web.example") << "the site's host until a page has loaded";
+    EXPECT_TRUE(shown("spinner")) << "it turns while the page loads";
     const std::string moved = "https://web.example/next?access_token=T0KEN";
     webView->dispatchEventWith(rt::WebView::LOCATION_CHANGE, false, moved);
     EXPECT_EQ(textOf("pageAddress"), "https://web.example/next");
     webView->complete("https://web.example/done#state=N", "Done");
     EXPECT_EQ(textOf("pageAddress"), "https://web.example/done");
+    EXPECT_EQ(textOf("pageTitle"), "Done");
+    EXPECT_FALSE(shown("spinner"));
+    webView->complete("https://other.example:8443/untitled?code=C0DE", "");
+    EXPECT_EQ(textOf("pageTitle"), "other.example:8443");
     const std::string answer = own + "#access_token=T0KEN&session_secret_key=S3CRET";
     webView->fail("the address cannot be loaded here: " + answer, answer);
     EXPECT_EQ(opened, std::vector<std::string>{answer}) << "the system still gets the whole address";
