@@ -172,8 +172,8 @@ void ApplicationServer::setUpAccount(User& user) {
         nowMs() + static_cast<double>(intOf(member(bonuses, "bonus_common"), "first_in", 0)) * 1000.0;
     user.bonusFriendsReadyAtMs =
         nowMs() + static_cast<double>(intOf(member(bonuses, "bonus_friends"), "first_in", 0)) * 1000.0;
-    user.wheelHistory.assign(static_cast<size_t>(wheelSpinsPerRun()), 0);
-    user.wheelFreeSpin = flagOf(fixtures_.get("wheel"), "first_spin_free", true);
+    user.wheelDay = -1;
+    rollWheelDay(user);
 }
 
 User& ApplicationServer::createGuest(const std::string& vendorId) {
@@ -238,8 +238,18 @@ int64_t ApplicationServer::secondsUntil(double readyAtMs, double now) {
     return static_cast<int64_t>(std::ceil((readyAtMs - now) / 1000.0));
 }
 
-int ApplicationServer::wheelSpinsPerRun() const {
-    return static_cast<int>(std::clamp<int64_t>(intOf(fixtures_.get("wheel"), "spins_per_run", 3), 1, 100));
+int ApplicationServer::wheelSpinsPerDay() const {
+    const json& wheel = fixtures_.get("wheel");
+    const int64_t tries = intOf(wheel, "spins_per_day", intOf(wheel, "spins_per_run", 3));
+    return static_cast<int>(std::clamp<int64_t>(tries, 1, 100));
+}
+
+void ApplicationServer::rollWheelDay(User& user) {
+    const int64_t day = clock_.wallMs() / 86'400'000;
+    if (user.wheelDay == day) return;
+    user.wheelDay = day;
+    user.wheelHistory.assign(static_cast<size_t>(wheelSpinsPerDay()), 0);
+    user.wheelFreeSpin = flagOf(fixtures_.get("wheel"), "first_spin_free", true);
 }
 
 // ---- login ----------------------------------------------------------------------------------
@@ -322,16 +332,33 @@ json ApplicationServer::userMember(const User& user) const {
     return out;
 }
 
-json ApplicationServer::wheelMember(const User& user) const {
-    const json& wheel = fixtures_.get("wheel");
-    json values = member(wheel, "wheel_data").is_array() ? member(wheel, "wheel_data") : json::array();
+json ApplicationServer::wheelValues(const User& user) const {
+    const json& base = member(fixtures_.get("wheel"), "wheel_data");
+    if (!base.is_array()) return json::array();
     const auto made =
         std::count_if(user.wheelHistory.begin(), user.wheelHistory.end(), [](int64_t v) { return v > 0; });
-    json out = {{"wheel_data", values},
-                {"wheel_id", made + 1},
-                {"wheel_spin_free", user.wheelFreeSpin},
+    const int64_t raise = std::clamp<int64_t>(intOf(fixtures_.get("wheel"), "prize_raise_percent", 0), 0, 1000);
+    json values = json::array();
+    for (const auto& v : base) {
+        if (!v.is_number_integer()) {
+            values.push_back(v);  // left as the fixture has it: the client shows what it can read
+            continue;
+        }
+        const int64_t value = std::max<int64_t>(0, v.get<int64_t>());
+        // Raised in steps of ten coins, so the labels stay round.
+        values.push_back(value + (value * raise * made / 100) / 10 * 10);
+    }
+    return values;
+}
+
+json ApplicationServer::wheelMember(User& user) {
+    rollWheelDay(user);
+    // A bought spin not yet used makes the next spin free.
+    json out = {{"wheel_data", wheelValues(user)},
+                {"wheel_id", user.wheelSpinsEver + 1},
+                {"wheel_spin_free", user.wheelFreeSpin || user.paidSpins > 0},
                 {"wheel_history", user.wheelHistory}};
-    const std::string payId = textOf(wheel, "wheel_pay_id");
+    const std::string payId = textOf(fixtures_.get("wheel"), "wheel_pay_id");
     if (!payId.empty()) out["wheel_pay_id"] = payId;
     return out;
 }
@@ -491,27 +518,29 @@ ApplicationServer::Reply ApplicationServer::wheelDataGet(User& user) {
 
 ApplicationServer::Reply ApplicationServer::wheelDataSpin(User& user) {
     const json& wheel = fixtures_.get("wheel");
-    const json& values = member(wheel, "wheel_data");
+    rollWheelDay(user);
+    const json values = wheelValues(user);
     if (!flagOf(wheel, "enabled", true) || !values.is_array() || values.empty()) return refusal("no_wheel");
-    if (!user.wheelFreeSpin && user.paidSpins <= 0) return refusal("no_spin");
-    if (user.wheelFreeSpin) {
-        user.wheelFreeSpin = false;
-    } else {
-        --user.paidSpins;
-    }
-    const auto index = static_cast<size_t>(random_() % values.size());
-    const int64_t coins = values[index].is_number() ? std::max<int64_t>(0, values[index].get<int64_t>()) : 0;
     auto slot = std::find(user.wheelHistory.begin(), user.wheelHistory.end(), 0);
-    if (slot != user.wheelHistory.end()) *slot = coins > 0 ? coins : 1;
+    if (slot == user.wheelHistory.end()) return refusal("day_limit");
+    if (!user.wheelFreeSpin && user.paidSpins <= 0) return refusal("no_spin");
+    const bool paid = !user.wheelFreeSpin;
+    if (paid) --user.paidSpins;
+    else user.wheelFreeSpin = false;
+    // Every sector is as likely as any other.
+    std::uniform_int_distribution<size_t> draw(0, values.size() - 1);
+    const size_t index = draw(random_);
+    const int64_t coins = values[index].is_number_integer() ? std::max<int64_t>(0, values[index].get<int64_t>()) : 0;
+    // The history keeps a used try above 0, so even a prize of nothing counts as a try.
+    *slot = coins > 0 ? coins : 1;
+    ++user.wheelSpinsEver;
+    user.wheelLog.push_back({user.wheelDay, static_cast<int>(index), coins, paid});
     addCredit(user, coins, true, false);
     stepAchievement(user, "achive_wheel_spin");
-    json reply = {{"complete", true}, {"wheel", {{"wheel_data", values}, {"wheel_id", index}, {"coins_win", coins}}}};
-    // A finished run starts the next one, whose first spin is free again.
-    if (std::none_of(user.wheelHistory.begin(), user.wheelHistory.end(), [](int64_t v) { return v == 0; })) {
-        user.wheelHistory.assign(static_cast<size_t>(wheelSpinsPerRun()), 0);
-        user.wheelFreeSpin = flagOf(wheel, "first_spin_free", true);
-    }
-    return {200, reply};
+    rt::traceInfo("devserver", "wheel: user " + user.userId + " won sector " + std::to_string(index) + " (" +
+                                   std::to_string(coins) + (paid ? ", a paid spin)" : ", the free spin)"));
+    return {200,
+            json{{"complete", true}, {"wheel", {{"wheel_data", values}, {"wheel_id", index}, {"coins_win", coins}}}}};
 }
 
 ApplicationServer::Reply ApplicationServer::bonusFriendsGet(User& user, const FormFields& fields) {

@@ -113,7 +113,7 @@ private:
     void stepAchievement(User& user, const std::string& name);
 
     nlohmann::json userMember(const User& user) const;
-    nlohmann::json wheelMember(const User& user) const;
+    nlohmann::json wheelMember(User& user);
     nlohmann::json shopMember() const;
     nlohmann::json tournamentMember(const User& user, const std::string& ratingId, bool top, bool usersAround,
                                     bool history) const;
@@ -123,7 +123,12 @@ private:
     double nowMs() const { return clock_.monotonicMs(); }
     double elapsedSeconds() const { return (nowMs() - startMs_) / 1000.0; }
     static int64_t secondsUntil(double readyAtMs, double nowMs);
-    int wheelSpinsPerRun() const;
+    int wheelSpinsPerDay() const;
+    // The day of the wall clock (UTC) whose wheel the user plays: a new day brings fresh tries,
+    // the free spin and the base prizes.
+    void rollWheelDay(User& user);
+    // The day's prizes: the base values, raised for each try already made today.
+    nlohmann::json wheelValues(const User& user) const;
 
     Settings settings_;
     Fixtures fixtures_;

@@ -24,11 +24,21 @@ struct User {
     std::string pushToken;
     double bonusCommonReadyAtMs = 0;
     double bonusFriendsReadyAtMs = 0;
-    // The wheel: the current run's wins (0 for a spin not yet made), whether the next spin is
-    // free, and paid spins bought but not yet used.
+    // The wheel, per day of the wall clock (UTC): the day the state is for, that day's wins (0
+    // for a try not yet made), whether its free spin is still there, paid spins bought but not
+    // yet used (kept across days), every spin made, and each spin's record.
+    struct WheelSpin {
+        int64_t day = 0;
+        int sector = 0;  // the index of the won value in the day's values
+        int64_t coins = 0;
+        bool paid = false;
+    };
+    int64_t wheelDay = -1;
     std::vector<int64_t> wheelHistory;
     bool wheelFreeSpin = false;
     int paidSpins = 0;
+    int64_t wheelSpinsEver = 0;
+    std::vector<WheelSpin> wheelLog;
     std::set<std::string> paidOrders;
     std::map<std::string, int64_t> achievements;  // server achievement name -> steps
 };

@@ -11,6 +11,7 @@
 #include "app/controller/GameControllerData.h"
 #include "app/controller/IShopGameController.h"
 #include "app/controller/ISlotsPanelGameController.h"
+#include "app/controller/IWheelGameController.h"
 #include "app/controller/LocalNotificationController.h"
 #include "app/controller/NetworkController.h"
 #include "app/controller/OffersManager.h"
@@ -51,7 +52,10 @@ class IWindowsManager;
 // GameControllerLogin.cpp (start, stop, login), GameControllerInit.cpp (the init replies),
 // GameControllerSocket.cpp (app-socket events), GameControllerTick.cpp (the one-second tick,
 // bonus and tournaments), GameControllerRequests.cpp (the feature subsystems' requests).
-class GameController : public GameControllerData, public ISlotsPanelGameController, public IShopGameController {
+class GameController : public GameControllerData,
+                       public ISlotsPanelGameController,
+                       public IShopGameController,
+                       public IWheelGameController {
 public:
     using ReplyCallback = NetworkController::ReplyCallback;
     using WheelCallback = std::function<void(const WheelData& wheel)>;
@@ -166,8 +170,9 @@ public:
     bool isBuyProcess() const;
     bool isGameState() const override;
     // The caller gets the refreshed wheel record of the first reply that carries one.
-    void getWheelData(WheelCallback callback);
-    void getWheelSpinResult(ReplyCallback callback);
+    void getWheelData(WheelCallback callback) override;
+    void getWheelSpinResult(ReplyCallback callback) override;
+    const WheelData* getCurrentWheelData() const override { return GameControllerData::getCurrentWheelData(); }
     void createWheelWindow(IWindowsManager& windowsManager, IDataChangedView& view);
     void createShopWindow(IWindowsManager& windowsManager);
     void createLowCreditWindow(IWindowsManager* windowsManager);
@@ -182,7 +187,7 @@ public:
     void showWindows();
     void showNews();
     void onClickHelpText(const HelpText& helpText, IWindowsManager* windowsManager, int32_t hostSlotId);
-    void clearNotificationSchedule();
+    void clearNotificationSchedule() override;
     const Tournament* getTournamentById(const std::string& id) const;
     void setTournamentNotification(const std::string& id);
     void setUserAvatar(const std::optional<std::string>& url, ReplyCallback callback);

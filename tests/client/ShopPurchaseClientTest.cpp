@@ -26,32 +26,6 @@ protected:
         o.billing = std::make_shared<rt::DesktopBillingService>(&loop, server->billingBaseUrl(), servertest::kVendor);
         return o;
     }
-    // The path of the first node of that name in the GPU layer, names joined by "/".
-    std::optional<std::string> pathOf(const std::string& name) {
-        const json tree = command({{"cmd", "tree"}, {"layer", "gpu"}})["tree"];
-        std::optional<std::string> found;
-        std::function<void(const json&, const std::string&)> walk = [&](const json& node, const std::string& path) {
-            if (found) return;
-            if (node["name"] == name) {
-                found = path;
-                return;
-            }
-            if (!node.contains("children")) return;
-            for (size_t i = 0; i < node["children"].size(); ++i) {
-                const json& c = node["children"][i];
-                const std::string own = c["name"].is_string() && !c["name"].get<std::string>().empty()
-                                            ? c["name"].get<std::string>()
-                                            : "#" + std::to_string(i);
-                walk(c, path + "/" + own);
-            }
-        };
-        for (size_t i = 0; i < tree["children"].size() && !found; ++i) {
-            const json& c = tree["children"][i];
-            walk(c, c["name"].get<std::string>());
-        }
-        return found;
-    }
-    json tap(const std::string& path) { return command({{"cmd", "tap"}, {"path", path}}); }
     app::ShopWindow* shopWindow() {
         for (app::AbstractWindow* w : windows().windows())
             if (auto* s = dynamic_cast<app::ShopWindow*>(w)) return s;

@@ -20,12 +20,6 @@ LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> lay
                                  IDataChangedView&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getLowCreditTitle()) {}
 
-WheelWindow::WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                         GameController&, ShopController&, IDataChangedView&)
-    : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainWheelButtonText())) {}
-
-void WheelWindow::stopWheelAndRefreshData(bool, bool) {}
-
 FriendsBonusWindow::FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
                                        rt::EventLoop* loop, GameController&, SocialController&, NetworkController&,
                                        const FriendsBonus&, WindowsManager&)

@@ -35,14 +35,6 @@ private:
     int mRefreshes = 0;
 };
 
-class WheelWindow : public TitledWindow {
-public:
-    WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                GameController& controller, ShopController& shop, IDataChangedView& view);
-    const char* getClassName() const override { return "WheelWindow"; }
-    void stopWheelAndRefreshData(bool first, bool purchase);
-};
-
 class FriendsBonusWindow : public TitledWindow, public IOnTimeChangeObject {
 public:
     FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,

@@ -23,6 +23,7 @@
 #include "app/view/windows/TournamentRulesWindows.h"
 #include "app/view/windows/TournamentStartWindow.h"
 #include "app/view/windows/WebViewWindow.h"
+#include "app/view/windows/WheelWindow.h"
 #include "app/view/windows/WindowLayout.h"
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"

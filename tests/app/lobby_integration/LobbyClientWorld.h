@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,33 @@ protected:
         return nlohmann::json::parse(channel->handleLine(request.dump()));
     }
     nlohmann::json state() { return command({{"cmd", "state"}}); }
+    nlohmann::json tap(const std::string& path) { return command({{"cmd", "tap"}, {"path", path}}); }
+    // The path of the first node of that name in the GPU layer, names joined by "/".
+    std::optional<std::string> pathOf(const std::string& name) {
+        const nlohmann::json tree = command({{"cmd", "tree"}, {"layer", "gpu"}})["tree"];
+        std::optional<std::string> found;
+        std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& node,
+                                                                                  const std::string& path) {
+            if (found) return;
+            if (node["name"] == name) {
+                found = path;
+                return;
+            }
+            if (!node.contains("children")) return;
+            for (size_t i = 0; i < node["children"].size(); ++i) {
+                const nlohmann::json& c = node["children"][i];
+                const std::string own = c["name"].is_string() && !c["name"].get<std::string>().empty()
+                                            ? c["name"].get<std::string>()
+                                            : "#" + std::to_string(i);
+                walk(c, path + "/" + own);
+            }
+        };
+        for (size_t i = 0; i < tree["children"].size() && !found; ++i) {
+            const nlohmann::json& c = tree["children"][i];
+            walk(c, c["name"].get<std::string>());
+        }
+        return found;
+    }
     // n frames of the clock (the pulse, the tweens and the scrolls move with it).
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
