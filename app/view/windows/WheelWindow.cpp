@@ -300,14 +300,14 @@ void WheelWindow::refreshDataFunction(bool animated) {
         mTitleTextField->setAlpha(1);
         mTitleTextField->setVisible(true);
         mWinValueText->setText(std::to_string(mController->getLastHistoryWin()));
-        mPriceText->setVisible(false);
+        setElementVisible(*mPriceText, false, false);
     } else {
         setElementVisible(*mTitleTextField, false, animated);
         layout(false);
         setElementVisible(*mTitleDefaultText, true, animated);
         mStartButton->setLabel(texts().getWheelStartButtonLabel(!mController->isFreeSpin()));
         setElementVisible(*mStartButton, true, animated);
-        mPriceText->setVisible(true);
+        setElementVisible(*mPriceText, true, false);
         const bool first = mController->isFirstSpin();
         mWinValueText->setText(first ? "0" : std::to_string(mController->getLastWin()));
         applyPrice();
@@ -329,7 +329,7 @@ void WheelWindow::refreshDataFunction(bool animated) {
 void WheelWindow::onLateProducts() {
     if (!isLive()) return;
     setElementVisible(*mStartButton, true, false);
-    mPriceText->setVisible(true);
+    setElementVisible(*mPriceText, true, false);
     mWinValueText->setText(mController->isFirstSpin() ? "0" : std::to_string(mController->getLastWin()));
     applyPrice();
     if (!mController->isFreeSpin() && mPriceText->text().empty()) setElementVisible(*mStartButton, false, false);
