@@ -22,7 +22,7 @@ WheelController::WheelController(IWheelGameController& gameController, ShopContr
         mWindow.refreshDataFunction(false);
         return;
     }
-    std::weak_ptr<bool> alive = mAlive;
+    std::weak_ptr<bool> alive = mLife.token();
     mShopController->getItemsInfo([this, alive](const std::optional<std::vector<StoreProduct>>& products) {
         if (alive.expired() || !products) return;
         mValidateProduct = products;
@@ -30,7 +30,7 @@ WheelController::WheelController(IWheelGameController& gameController, ShopContr
     });
 }
 
-WheelController::~WheelController() { *mAlive = false; }
+WheelController::~WheelController() { mLife.end(); }
 
 const WheelData* WheelController::data() const { return mGameController.getCurrentWheelData(); }
 
@@ -58,7 +58,7 @@ void WheelController::getWheelResult(ResultCallback resultCallback, DataCallback
 void WheelController::startAfterBuyProcess() { requestSpin(); }
 
 void WheelController::requestSpin() {
-    std::weak_ptr<bool> alive = mAlive;
+    std::weak_ptr<bool> alive = mLife.token();
     mGameController.getWheelSpinResult([this, alive](const rt::Value& reply) {
         if (!alive.expired()) onSpinReply(reply);
     });
@@ -85,7 +85,7 @@ void WheelController::onSpinReply(const rt::Value& reply) {
     }
     mGameController.clearNotificationSchedule();
     mLastWin = ResponseValues::toInt(wheel.get("coins_win"));
-    std::weak_ptr<bool> alive = mAlive;
+    std::weak_ptr<bool> alive = mLife.token();
     getWheelData(
         [this, alive](const WheelData& fresh) {
             if (alive.expired() || !mCbGetDataFunction) return;
@@ -99,7 +99,7 @@ void WheelController::onSpinReply(const rt::Value& reply) {
 void WheelController::getWheelData(DataCallback callback, bool fromServer) {
     const WheelData* wheel = data();
     if (fromServer || wheel == nullptr) {
-        std::weak_ptr<bool> alive = mAlive;
+        std::weak_ptr<bool> alive = mLife.token();
         mGameController.getWheelData([alive, cb = std::move(callback)](const WheelData& fresh) {
             if (!alive.expired() && cb) cb(fresh);
         });
@@ -179,7 +179,7 @@ void WheelController::getItemsInfo(ProductsCallback callback) {
         if (callback) callback(std::nullopt);
         return;
     }
-    std::weak_ptr<bool> alive = mAlive;
+    std::weak_ptr<bool> alive = mLife.token();
     mShopController->getItemsInfo(
         [this, alive, cb = std::move(callback)](const std::optional<std::vector<StoreProduct>>& products) {
             if (alive.expired() || !products) return;

@@ -8,6 +8,7 @@
 
 #include "app/controller/IWheelGameController.h"
 #include "app/purchase/StoreProduct.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -71,7 +72,7 @@ private:
     std::optional<std::vector<StoreProduct>> mValidateProduct;
     IWheelWindow& mWindow;
     std::optional<std::string> mCurrentSpinPaymentName;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app

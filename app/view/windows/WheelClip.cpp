@@ -88,7 +88,7 @@ WheelClip::WheelClip(int32_t initIndex, const rt::Clock& clock) : mInitRotationI
 }
 
 WheelClip::~WheelClip() {
-    *mAlive = false;
+    mLife.end();
     clear();
 }
 
@@ -110,16 +110,12 @@ int32_t WheelClip::soundIndexAt(double angle) {
 
 void WheelClip::frameHandler(bool on) {
     if (!on) {
-        if (mFrameListener != 0 && mGpu != nullptr && rt::GpuRuntime::current() == mGpu)
-            mGpu->removeEventListener(mFrameListener);
-        mFrameListener = 0;
-        mGpu = nullptr;
+        mFrameListener.reset();
         return;
     }
-    if (mFrameListener != 0) return;
-    mGpu = rt::GpuRuntime::current();
-    if (mGpu == nullptr) return;
-    mFrameListener = mGpu->addEventListener(rt::GpuRuntime::ENTER_FRAME, [this](rt::Event&) { onFrame(); });
+    if (mFrameListener.active()) return;
+    if (rt::GpuRuntime* gpu = rt::GpuRuntime::current())
+        mFrameListener = rt::listen(*gpu, rt::GpuRuntime::ENTER_FRAME, [this](rt::Event&) { onFrame(); });
 }
 
 void WheelClip::startRotate() {
@@ -138,7 +134,7 @@ void WheelClip::startRotate() {
     const double from = rotation();
     auto tween = j->tween(this, SPEED_UP_SECONDS, sineIn);
     tween->animateFromTo("rotation", rotationOf(this), from, from + 2 * kTurn);
-    tween->setOwnerToken(mAlive);
+    tween->setOwnerToken(mLife.token());
     tween->onComplete([this] {
         // The constant phase, and the answer's time-out with it (not when the slow-down began in
         // this very frame).
@@ -229,7 +225,7 @@ void WheelClip::startSlowDown() {
     }
     auto tween = j->tween(this, SPEED_DOWN_SECONDS, [](double t) { return BackOutWheel::ease.getRatio(t); });
     tween->animate("rotation", rotationOf(this), index2rotation(mStopIndex) + 2 * kTurn);
-    tween->setOwnerToken(mAlive);
+    tween->setOwnerToken(mLife.token());
     tween->onComplete([this] { onSlowDownComplete(); });
 }
 
@@ -256,7 +252,7 @@ void WheelClip::setValues(const std::vector<int32_t>& values, bool fastSet) {
     j->removeDelayedCalls(layer);
     auto out = j->tween(layer, LABEL_FADE_SECONDS, rt::Transitions::linear);
     out->animate("alpha", alphaOf(layer), 0);
-    out->setOwnerToken(mAlive);
+    out->setOwnerToken(mLife.token());
     out->onComplete([this, layer, values] {
         applyValues(values);
         rt::Juggler* jj = juggler();
@@ -264,7 +260,7 @@ void WheelClip::setValues(const std::vector<int32_t>& values, bool fastSet) {
         auto in = jj->tween(layer, LABEL_FADE_SECONDS, rt::Transitions::linear);
         in->animate("alpha", alphaOf(layer), 1);
         in->setDelay(LABEL_HOLD_SECONDS);
-        in->setOwnerToken(mAlive);
+        in->setOwnerToken(mLife.token());
     });
 }
 

@@ -7,12 +7,9 @@
 
 #include "runtime/core/Clock.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/TextField.h"
-
-namespace rt {
-class GpuRuntime;
-}
 
 namespace app {
 
@@ -107,7 +104,7 @@ public:
     int32_t getInitRotationIndex() const { return mInitRotationIndex; }
     double getRotateSpeed() const { return mRotateSpeed; }
     bool isTimeOutArmed() const { return mStartRotationTime.has_value(); }
-    bool isFrameHandlerOn() const { return mFrameListener != 0; }
+    bool isFrameHandlerOn() const { return mFrameListener.active(); }
     const std::vector<std::shared_ptr<WheelValue>>& getValueViews() const { return mValueViews; }
     const std::shared_ptr<rt::Sprite>& getTextSprite() const { return mTextSprite; }
     // Ticks played since the clip was made.
@@ -137,10 +134,9 @@ private:
     int32_t mCurrentSoundIndex = -1;
 
     const rt::Clock& mClock;
-    rt::GpuRuntime* mGpu = nullptr;
-    rt::ListenerId mFrameListener = 0;
+    rt::Subscription mFrameListener;
     int32_t mTickCount = 0;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app

@@ -115,7 +115,7 @@ WheelWindow::WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, Clos
 }
 
 WheelWindow::~WheelWindow() {
-    *mLife = false;
+    mLife.end();
     if (rt::Juggler* j = juggler()) {
         for (rt::DisplayObject* view : {static_cast<rt::DisplayObject*>(mTitleDefaultText.get()),
                                         static_cast<rt::DisplayObject*>(mTitleTextField.get()),
@@ -222,7 +222,7 @@ void WheelWindow::fade(rt::DisplayObject& view, double to, double seconds, std::
     rt::DisplayObject* target = &view;
     auto tween = j->tween(target, seconds, rt::Transitions::linear);
     tween->animate("alpha", {[target] { return target->alpha(); }, [target](double v) { target->setAlpha(v); }}, to);
-    tween->setOwnerToken(mLife);
+    tween->setOwnerToken(mLife.token());
     if (done) {
         tween->onComplete([this, done = std::move(done)] {
             if (!mIsClosed) done();
@@ -249,7 +249,7 @@ void WheelWindow::later(double ms, std::function<void()> step) {
         [this, step = std::move(step)] {
             if (isLive()) step();
         },
-        ms / 1000.0, this, mLife);
+        ms / 1000.0, this, mLife.token());
 }
 
 void WheelWindow::pulseGlow() {
@@ -263,7 +263,7 @@ void WheelWindow::pulseGlow() {
     tween->animate("alpha", {[glow] { return glow->alpha(); }, [glow](double v) { glow->setAlpha(v); }}, 0);
     tween->setReverse(true);
     tween->setRepeatCount(0);
-    tween->setOwnerToken(mLife);
+    tween->setOwnerToken(mLife.token());
 }
 
 void WheelWindow::setTotalVisible(bool visible) { setElementVisible(*mTotalPanel, visible, false); }
@@ -313,7 +313,7 @@ void WheelWindow::refreshDataFunction(bool animated) {
         applyPrice();
         if (!mController->isFreeSpin() && mPriceText->text().empty()) {
             setElementVisible(*mStartButton, false, false);
-            std::weak_ptr<bool> life = mLife;
+            std::weak_ptr<bool> life = mLife.token();
             mController->getItemsInfo([this, life](const std::optional<std::vector<StoreProduct>>&) {
                 if (!life.expired()) onLateProducts();
             });
@@ -340,7 +340,7 @@ void WheelWindow::stopWheelAndRefreshData(bool fromServer, bool endBuy) {
     if (endBuy) mStartBuyProcess = false;
     mWheel->stopWheel();
     mController->refresh();
-    std::weak_ptr<bool> life = mLife;
+    std::weak_ptr<bool> life = mLife.token();
     mController->getWheelData(
         [this, life](const WheelData&) {
             if (life.expired() || !isLive()) return;
@@ -375,7 +375,7 @@ void WheelWindow::onTap(rt::DisplayObject* target) {
     }
     mIsDataRefreshed = false;
     mIsRefreshWheelData = false;
-    std::weak_ptr<bool> life = mLife;
+    std::weak_ptr<bool> life = mLife.token();
     mController->getWheelResult(
         [this, life](int32_t serverIndex) {
             if (!life.expired()) onResult(serverIndex);

@@ -5,6 +5,7 @@
 
 #include "app/controller/IWheelWindow.h"
 #include "app/view/windows/AbstractWindow.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class TextField;
@@ -114,7 +115,7 @@ private:
     std::shared_ptr<rt::Image> mArrow1;
     std::shared_ptr<rt::Image> mArrow2;
     bool mDayLimitLayout = false;
-    std::shared_ptr<bool> mLife = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app
