@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sound/Sound.h"
+
 namespace rt {
 
 class Texture;
@@ -80,6 +82,9 @@ struct ArtChild {
 struct ArtSoundCue {
     std::string sound;
     int timesToPlay = 1;  // 0: until stopped
+    // The sound the name stood for when the description was loaded: machines declare sounds of
+    // the same name, and each keeps its own however many load after it. Null: played by name.
+    std::shared_ptr<const Sound> bound;
 };
 
 struct ArtPoint {

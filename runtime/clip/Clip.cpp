@@ -159,7 +159,9 @@ void Clip::startFrameSound() {
     }
     // One sound per clip: a new frame sound replaces the one the clip was playing.
     if (channel_) channel_->stop();
-    channel_ = mixer_->play(it->second.sound, effectiveSoundVolume(), it->second.timesToPlay);
+    const ArtSoundCue& cue = it->second;
+    channel_ = cue.bound ? mixer_->play(*cue.bound, effectiveSoundVolume(), cue.timesToPlay)
+                         : mixer_->play(cue.sound, effectiveSoundVolume(), cue.timesToPlay);
 }
 
 void Clip::runScript(int frame) {

@@ -1,6 +1,7 @@
 #include "runtime/clip/ClipLibrary.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "runtime/clip/ArtParser.h"
@@ -19,6 +20,13 @@ ClipLibrary::LoadResult ClipLibrary::finish(ArtParser::Result& r, std::string_vi
         traceWarning("clip", "art description " + std::string(source) + " refused");
         return out;
     }
+    std::map<std::string, std::shared_ptr<const Sound>, std::less<>> declared;
+    for (const Sound& s : r.sounds) declared[s.name] = std::make_shared<const Sound>(s);
+    bindSounds(r.symbols, [&](std::string_view name) -> std::shared_ptr<const Sound> {
+        if (auto it = declared.find(name); it != declared.end()) return it->second;
+        const Sound* earlier = mixer_ != nullptr ? mixer_->sounds().find(name) : nullptr;
+        return earlier != nullptr ? std::make_shared<const Sound>(*earlier) : nullptr;
+    });
     if (mixer_ != nullptr) {
         for (auto& s : r.sounds) mixer_->sounds().add(std::move(s));
     }
@@ -56,6 +64,30 @@ ClipLibrary::LoadResult ClipLibrary::loadFile(const std::filesystem::path& file)
     buf << in.rdbuf();
     if (in.bad()) return fail("read failed");
     return loadText(buf.str(), source);
+}
+
+void ClipLibrary::bindSounds(const std::vector<std::shared_ptr<ArtSymbol>>& symbols, const SoundFinder& find) {
+    for (const auto& symbol : symbols) {
+        if (!symbol) continue;
+        for (auto& [frame, cue] : symbol->sounds)
+            if (!cue.bound) cue.bound = find(cue.sound);
+    }
+}
+
+std::map<std::string, std::shared_ptr<const Sound>, std::less<>> ClipLibrary::boundSounds(const ArtSymbol& root) {
+    std::map<std::string, std::shared_ptr<const Sound>, std::less<>> out;
+    std::set<const ArtSymbol*> seen;
+    std::vector<const ArtSymbol*> todo{&root};
+    while (!todo.empty()) {
+        const ArtSymbol* s = todo.back();
+        todo.pop_back();
+        if (!seen.insert(s).second) continue;
+        for (const auto& [frame, cue] : s->sounds)
+            if (cue.bound) out.emplace(cue.sound, cue.bound);
+        for (const ArtChild& c : s->children)
+            if (c.symbol) todo.push_back(c.symbol.get());
+    }
+    return out;
 }
 
 std::shared_ptr<const ArtSymbol> ClipLibrary::symbol(std::string_view name) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ class SoundMixer;
 // whole: a description with any fault adds nothing and reports every fault found (also as
 // trace lines). A later description may use the symbols and sounds of earlier ones; the sounds
 // it declares go into the mixer's registry, and its images name regions of the library's atlases.
+// A sound frame plays the sound its name stood for when its description was loaded (its own
+// declaration, else the latest one before it): a later description that declares the same name
+// again changes what its own frames play, not what earlier ones do.
 class ClipLibrary {
 public:
     static constexpr size_t kMaxFileBytes = 32u * 1024u * 1024u;
@@ -43,6 +47,13 @@ public:
     std::unique_ptr<Clip> create(std::string_view symbol, std::string instanceName = "") const;
 
     SoundMixer* soundMixer() const { return mixer_; }
+
+    // The sound each frame of these symbols names, where find knows it (frames already bound
+    // are left alone).
+    using SoundFinder = std::function<std::shared_ptr<const Sound>(std::string_view name)>;
+    static void bindSounds(const std::vector<std::shared_ptr<ArtSymbol>>& symbols, const SoundFinder& find);
+    // The sounds that the frames of a symbol and of every symbol under it are bound to, by name.
+    static std::map<std::string, std::shared_ptr<const Sound>, std::less<>> boundSounds(const ArtSymbol& root);
     // The atlases whose regions the descriptions' images name; add them before loading those.
     AtlasStore& images() { return images_; }
     const AtlasStore& images() const { return images_; }

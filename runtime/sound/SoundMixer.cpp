@@ -49,10 +49,14 @@ std::shared_ptr<SoundChannel> SoundMixer::play(std::string_view name, double vol
         traceWarning("sound", "no sound named '" + std::string(name) + "'");
         return nullptr;
     }
+    return play(*sound, volume, timesToPlay);
+}
+
+std::shared_ptr<SoundChannel> SoundMixer::play(const Sound& sound, double volume, int timesToPlay) {
     if (timesToPlay < 0) timesToPlay = 1;
-    auto channel = std::make_shared<SoundChannel>(*this, nextId_++, sound->name, volume);
+    auto channel = std::make_shared<SoundChannel>(*this, nextId_++, sound.name, volume);
     channels_.push_back(channel);
-    if (backend_) backend_->start(channel->id(), *sound, channel->volume() * volume_, timesToPlay);
+    if (backend_) backend_->start(channel->id(), sound, channel->volume() * volume_, timesToPlay);
     return channel;
 }
 

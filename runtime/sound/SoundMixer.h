@@ -35,6 +35,8 @@ public:
     // Starts a registered sound; an unknown name plays nothing (a trace line) and gives null.
     // timesToPlay 0 repeats until stopped.
     std::shared_ptr<SoundChannel> play(std::string_view name, double volume = 1, int timesToPlay = 1);
+    // Starts this sound, registered or not (an art frame's own sound).
+    std::shared_ptr<SoundChannel> play(const Sound& sound, double volume = 1, int timesToPlay = 1);
     // Stops every channel that plays.
     void stopAll();
     std::vector<std::shared_ptr<SoundChannel>> playing() const { return channels_; }

@@ -11,12 +11,13 @@ SoundRecorder::~SoundRecorder() {
     for (const auto& [id, timer] : endTimers_) loop_->cancel(timer);
 }
 
-void SoundRecorder::record(Kind kind, SoundChannelId id, const std::string& name, double volume) {
-    entries_.push_back(Entry{kind, id, name, volume, clock_.monotonicUs() / 1000});
+void SoundRecorder::record(Kind kind, SoundChannelId id, const std::string& name, double volume,
+                           const std::string& file) {
+    entries_.push_back(Entry{kind, id, name, volume, clock_.monotonicUs() / 1000, file});
 }
 
 void SoundRecorder::start(SoundChannelId id, const Sound& sound, double volume, int timesToPlay) {
-    record(Kind::Play, id, sound.name, volume);
+    record(Kind::Play, id, sound.name, volume, sound.file);
     active_[id] = entries_.back();
     if (loop_ == nullptr || sound.durationMs <= 0 || timesToPlay <= 0) return;
     const double lengthMs = sound.durationMs * timesToPlay;

@@ -22,8 +22,9 @@ public:
         Kind kind;
         SoundChannelId channel;
         std::string name;
-        double volume;   // effective volume at that moment
-        int64_t timeMs;  // monotonic time of the clock
+        double volume;     // effective volume at that moment
+        int64_t timeMs;    // monotonic time of the clock
+        std::string file;  // of the started sound
     };
 
     explicit SoundRecorder(const Clock& clock);
@@ -47,7 +48,7 @@ public:
     void clear() { entries_.clear(); }
 
 private:
-    void record(Kind kind, SoundChannelId id, const std::string& name, double volume);
+    void record(Kind kind, SoundChannelId id, const std::string& name, double volume, const std::string& file = {});
 
     const Clock& clock_;
     EventLoop* loop_ = nullptr;

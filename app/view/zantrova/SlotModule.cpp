@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "runtime/clip/ClipLibrary.h"
 #include "runtime/crypto/SignedArchive.h"
 #include "runtime/value/JsonText.h"
 
@@ -115,6 +116,12 @@ SlotModule::Result SlotModule::read(std::span<const uint8_t> bytes, const rt::Ed
         if (!builtIn) return fail("family " + family + " has no machine art");
         std::string why = fits(*machine, *builtIn);
         if (!why.empty()) return fail("art does not fit family " + family + ": " + why);
+        // Its frames play the family's own sounds, whichever machine declared the same names last.
+        const auto familySounds = rt::ClipLibrary::boundSounds(*builtIn);
+        rt::ClipLibrary::bindSounds(m->symbols, [&](std::string_view n) -> std::shared_ptr<const rt::Sound> {
+            const auto it = familySounds.find(n);
+            return it == familySounds.end() ? nullptr : it->second;
+        });
     }
     m->id = static_cast<int>(id);
     m->name = *name;

@@ -2,6 +2,7 @@
 // family's code, and the family's machine, made of the module's art, runs it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "runtime/clip/ClipText.h"
 #include "runtime/crypto/SignedArchive.h"
 #include "runtime/display/DrawListRasterizer.h"
+#include "runtime/sound/SoundRecorder.h"
 #include "tests/app/slots_frame/SlotWorld.h"
 
 namespace {
@@ -159,6 +161,46 @@ TEST_F(SlotMachinesTest, ArtThatDoesNotFitItsFamilyIsRefused) {
     r = read(onOT, moduleOf(onOT, good.dump()));
     EXPECT_FALSE(r.module);
     EXPECT_NE(r.error.find("does not fit family OT"), std::string::npos) << r.error;
+}
+
+// Machines declare sounds of one name ("bonus_hit" in PD, BB and TZ, ...): each machine's sound
+// channel plays its own machine's file, built in or made of a module of its family, whichever
+// machine's art was loaded last.
+TEST_F(SlotMachinesTest, EveryMachinePlaysItsOwnFileOfASoundNameOthersDeclareToo) {
+    const struct {
+        const char* family;
+        const char* sound;
+    } cases[] = {{"PD", "bonus_hit"},  {"BB", "bonus_hit"}, {"TZ", "bonus_hit"},
+                 {"PD", "bonus_win"},  {"VC", "bonus_win"}, {"PD", "bonus_lose"},
+                 {"VC", "bonus_lose"}, {"PD", "sbns_lose"}, {"BB", "sbns_lose"}};
+    auto files = DevSlotModules::build(kSecret, slottest::artDir());
+    ASSERT_TRUE(files);
+    auto played = [&](std::shared_ptr<const rt::ArtSymbol> channel, const std::string& sound) {
+        rt::Clip clip(std::move(channel), "sound", &mixer);
+        clip.enterFirstFrame();
+        clip.gotoAndStop(sound);
+        const auto plays = sounds->entries(rt::SoundRecorder::Kind::Play);
+        return plays.empty() || plays.back().name != sound ? std::string("nothing") : plays.back().file;
+    };
+    for (const auto& c : cases) {
+        const std::string family = c.family;
+        std::string code = family;
+        for (char& ch : code) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string own = "sounds/" + code + "/" + c.sound + ".wav";
+        const std::string channel = "SoundChannel" + family;
+        ASSERT_TRUE(library.symbol(channel)) << channel;
+        EXPECT_EQ(played(library.symbol(channel), c.sound), own) << family << " built in";
+        for (const auto& t : DevSlotModules::titles()) {
+            if (t.family != family) continue;
+            auto r = read(t, files->at(t.file));
+            ASSERT_TRUE(r.module) << t.name << ": " << r.error;
+            std::shared_ptr<const rt::ArtSymbol> copy;
+            for (const auto& s : r.module->symbols)
+                if (s->name.size() > channel.size() && s->name.ends_with("_" + channel)) copy = s;
+            ASSERT_TRUE(copy) << t.name;
+            EXPECT_EQ(played(copy, c.sound), own) << t.name;
+        }
+    }
 }
 
 // One title started by the host from its module, against the dev server's math side.

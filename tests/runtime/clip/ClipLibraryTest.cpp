@@ -118,6 +118,37 @@ TEST_F(Library, LaterDescriptionsUseEarlierSymbolsAndSoundsButCannotRedefineThem
     EXPECT_EQ(library.symbol("Base")->frames, 2);
 }
 
+// Two machines' descriptions declare a sound of one name, each with its own file: the frames of
+// each play their own file, and a later description that only names it plays the latest.
+TEST_F(Library, AFrameSoundIsTheOneItsNameStoodForWhenItsDescriptionLoaded) {
+    load(R"({"sounds": [{"name": "hit", "file": "a/hit.wav"}],
+             "symbols": [{"name": "A", "frames": 2, "sounds": {"2": "hit"}}]})");
+    load(R"({"symbols": [{"name": "AUser", "frames": 2, "sounds": {"2": "hit"}}]})");
+    load(R"({"sounds": [{"name": "hit", "file": "b/hit.wav"}],
+             "symbols": [{"name": "B", "frames": 2, "sounds": {"2": "hit"}}]})");
+    load(R"({"symbols": [{"name": "BUser", "frames": 2, "sounds": {"2": "hit"}},
+                         {"name": "Both", "frames": 1, "children": [{"name": "b", "symbol": "B"}]}]})");
+    const struct {
+        const char* symbol;
+        const char* file;
+    } cases[] = {{"A", "a/hit.wav"}, {"AUser", "a/hit.wav"}, {"B", "b/hit.wav"}, {"BUser", "b/hit.wav"}};
+    for (const auto& c : cases) {
+        rt::Clip& clip = put(c.symbol);
+        clip.gotoAndStop(2);
+        const auto plays = sounds->entries(rt::SoundRecorder::Kind::Play);
+        ASSERT_FALSE(plays.empty()) << c.symbol;
+        EXPECT_EQ(plays.back().name, "hit") << c.symbol;
+        EXPECT_EQ(plays.back().file, c.file) << c.symbol;
+    }
+    // By name, the registry holds the latest declaration.
+    EXPECT_EQ(mixer.sounds().find("hit")->file, "b/hit.wav");
+    // What a tree's frames play, by name, for a copy of its art to play the same.
+    const auto bound = rt::ClipLibrary::boundSounds(*library.symbol("Both"));
+    ASSERT_EQ(bound.count("hit"), 1u);
+    EXPECT_EQ(bound.at("hit")->file, "b/hit.wav");
+    EXPECT_EQ(rt::ClipLibrary::boundSounds(*library.symbol("AUser")).at("hit")->file, "a/hit.wav");
+}
+
 TEST_F(Library, EachClipIsItsOwnInstance) {
     ASSERT_TRUE(library.loadText(R"({"symbols": [{"name": "L", "frames": 5}]})").ok);
     auto a = library.create("L", "a");
