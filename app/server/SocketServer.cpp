@@ -1,8 +1,11 @@
 #include "app/server/SocketServer.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "app/GameEvent.h"
 #include "app/log/Log.h"
@@ -122,6 +125,7 @@ void SocketServer::onConnectionStep() {
 void SocketServer::onConnected() {
     registerHandlers();
     mWaiting.clear();
+    mUnfinished.clear();
     mTimerConnection.stop();
     // A fresh connection gets a fresh answer time-out, whatever became of the last one.
     mTimerTimeOut.reset();
@@ -189,6 +193,7 @@ void SocketServer::sendLine(const std::string& line) {
 void SocketServer::closeConnection() {
     ++mTryCloseCount;
     mWaiting.clear();
+    mUnfinished.clear();
     if (mTimerPing) mTimerPing->reset();
     mTimerTimeOut.reset();
     try {
@@ -227,7 +232,18 @@ void SocketServer::enabledTournament() {
 
 void SocketServer::onData() {
     if (!mWaiting.empty()) return;  // read on once the messages already read are handled
-    const std::string text = mSocket.readUTFBytes();
+    std::string text = std::exchange(mUnfinished, {});
+    text += mSocket.readUTFBytes(std::min(mSocket.bytesAvailable(), READ_BYTES_PER_TURN));
+    if (mSocket.bytesAvailable() > 0) {
+        // Cut by the bound, not by the connection: the unfinished line waits for its rest.
+        const size_t end = text.rfind('\n');
+        mUnfinished = end == std::string::npos ? std::move(text) : text.substr(end + 1);
+        if (end == std::string::npos) {
+            continueNextTurn();
+            return;
+        }
+        text.resize(end + 1);
+    }
     if (text.empty()) return;
     log("response: " + text);
     mTimerTimeOut.stop();

@@ -37,6 +37,9 @@ public:
     // so frames, timers and the automation channel are served in between. While messages wait,
     // nothing more is read, and the socket stops reading past READ_LIMIT unread bytes.
     static constexpr size_t MESSAGES_PER_TURN = 64;
+    // Bytes taken from the socket in one turn: a burst that piled up unread is logged and split
+    // a part at a time, cut after a whole line, not all at once.
+    static constexpr size_t READ_BYTES_PER_TURN = 16u * 1024u;
     static constexpr size_t READ_LIMIT = 1u << 20;
 
     explicit SocketServer(rt::EventLoop* loop);
@@ -109,6 +112,7 @@ private:
     std::vector<rt::ListenerId> mHandlers;
     std::vector<rt::TimerId> mTournamentSends;
     std::deque<SocketMessageParser::Message> mWaiting;  // read, not handled yet
+    std::string mUnfinished;                            // the start of a line that the read bound cut, read on next
     bool mContinuePosted = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <string>
@@ -105,6 +106,13 @@ protected:
         EXPECT_TRUE(pump([&] { return count(GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER) > before; }));
         const auto ids = payloads<int32_t>(GameEvent::GET_CLIET_ID_FROM_SOCKET_SERVER);
         return ids.empty() ? 0 : ids.back();
+    }
+    // The lengths the server's acknowledgements add up to: every byte of a burst, however the
+    // reads cut it.
+    int64_t acknowledgedUnits() const {
+        int64_t units = 0;
+        for (const auto& a : server->acknowledgements()) units += a.length;
+        return units;
     }
     bool waitAcks(size_t n) {
         return pump([&] { return server->acknowledgements().size() >= n; });
@@ -316,15 +324,45 @@ TEST_F(SocketServerTest, ABurstIsHandledABoundedNumberOfMessagesPerTurn) {
     });
     ASSERT_TRUE(server->pushRaw(id, burst));
     // Every byte is acknowledged, however the reads cut the burst.
-    auto acknowledged = [&] {
-        int64_t units = 0;
-        for (const auto& a : server->acknowledgements()) units += a.length;
-        return units;
-    };
-    ASSERT_TRUE(pump([&] { return acknowledged() == static_cast<int64_t>(burst.size()); }));
+    ASSERT_TRUE(pump([&] { return acknowledgedUnits() == static_cast<int64_t>(burst.size()); }));
     ASSERT_TRUE(handledWhenOthersRan.has_value());
     EXPECT_LE(*handledWhenOthersRan, 2 * SocketServer::MESSAGES_PER_TURN);
     EXPECT_GE(count(GameEvent::CHANGE_COINS), messages - 20);  // a line cut by a read is two messages
+    EXPECT_TRUE(socket->connected());
+}
+
+// A burst that piles up while earlier messages are handled was taken from the socket, logged and
+// split in one turn as a whole (a megabyte held the loop for a quarter of a second): each turn
+// now takes a bounded part, cut after a whole line, so no line breaks where the bound falls.
+TEST_F(SocketServerTest, ABurstThatPiledUpIsReadABoundedPartPerTurnCutAfterWholeLines) {
+    const int id = authenticate();
+    ASSERT_TRUE(waitAcks(1));
+    server->clearArrivals();
+    seen.clear();
+    app::Log::getInstance().setMaxTextBytes(64u << 20);
+    const size_t start = logText().size();
+    std::string burst;
+    size_t messages = 0;
+    while (burst.size() < (1u << 20)) burst += "C" + std::to_string(100000 + ++messages) + "|0\n";
+    ASSERT_TRUE(server->pushRaw(id, burst));
+    ASSERT_TRUE(pump([&] { return acknowledgedUnits() == static_cast<int64_t>(burst.size()); }));
+    // Each read is logged as one response: none is larger than the bound and the line it finished.
+    const std::string text = logText().substr(start);
+    app::Log::getInstance().setMaxTextBytes(app::Log::DEFAULT_MAX_TEXT_BYTES);
+    const std::string marker = "socket_server: response: ";
+    size_t reads = 0, largest = 0;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t body = at + marker.size();
+        // Up to the read's own last line break and the log's, or (a line the connection cut) up to
+        // the next entry, its time stamp included.
+        const size_t end = std::min({text.find("\n\n", body), text.find("socket_server: ", body), text.size()});
+        largest = std::max(largest, end - body);
+        ++reads;
+    }
+    EXPECT_GE(reads, burst.size() / SocketServer::READ_BYTES_PER_TURN);
+    EXPECT_LE(largest, SocketServer::READ_BYTES_PER_TURN + 64);
+    // Every credit whole: only the connection's own cuts may split a line.
+    EXPECT_GE(count(GameEvent::CHANGE_COINS), messages - 20);
     EXPECT_TRUE(socket->connected());
 }
 
