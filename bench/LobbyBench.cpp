@@ -1,12 +1,18 @@
 // The whole client through the application object against the in-process dev server: the
-// time from construction to the first credit shown, and one frame step of the lobby (top
-// panel, the menu list, a window open) without rasterising.
+// time from construction to the first credit shown, one frame step of the lobby (top panel,
+// the menu list, a window open) without rasterising, and the automation channel's "state"
+// answer while a burst of credit pushes drains.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,7 +25,9 @@
 #include "app/view/Velmorin.h"
 #include "app/view/windows/WindowsManager.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
+#include "client/LobbyAutomation.h"
 #include "devserver/DevServer.h"
+#include "runtime/automation/AutomationChannel.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Clock.h"
 #include "runtime/core/EventLoop.h"
@@ -59,10 +67,12 @@ public:
     std::string text() const override { return {}; }
 };
 
-// One dev server and one client on a manual clock; the sockets are served in real time.
+// One dev server and one client on a manual clock (frames stepped by frame()), or on the
+// system's clock as the running client is (its frames and timers on time); the sockets are
+// served in real time either way.
 struct World {
-    rt::ManualClock clock;
-    rt::EventLoop loop{clock};
+    std::unique_ptr<rt::Clock> clock;
+    rt::EventLoop loop{*clock};
     rt::Application application{loop};
     rt::FramePulse pulse{loop};
     rt::Stage stage{pulse};
@@ -71,7 +81,9 @@ struct World {
     std::unique_ptr<app::Preloader> loading;
     app::Velmorin* client = nullptr;
 
-    World() {
+    explicit World(bool systemClock = false)
+        : clock(systemClock ? std::unique_ptr<rt::Clock>(std::make_unique<rt::SystemClock>())
+                            : std::make_unique<rt::ManualClock>()) {
         rt::setTraceSink([](rt::TraceLevel, std::string_view, std::string_view) {});
         rt::ProcessState::resetForTests();
         std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-bench-XXXXXX").string();
@@ -211,5 +223,118 @@ void BM_InitReplyDecodeAndApply(benchmark::State& state) {
     state.counters["slots"] = static_cast<double>(world.client->rootView().slotCount());
 }
 BENCHMARK(BM_InitReplyDecodeAndApply)->Unit(benchmark::kMillisecond);
+
+// The automation channel's "state" asked again as soon as it answers, while a megabyte of
+// credit pushes (about 95 000 "C" lines in one write) drains into the running client on the
+// system's clock, its frames on time. Each push reaches the top panel; no push may hold the
+// loop so long that "state" waits: "state_max_ms" is the longest wait for an answer, asked
+// from the moment the burst is written until the last push is shown.
+void BM_StateDuringCreditBurst(benchmark::State& state) {
+    World world(true);
+    if (!world.ok() || !world.start()) {
+        state.SkipWithError("the lobby does not start");
+        return;
+    }
+    app::MainPanelView& view = world.client->rootView();
+    // The pushes need the authenticated app socket, which the first credit shown need not wait for.
+    world.loop.runUntil(
+        [&] {
+            const auto c = world.server->appClients();
+            return view.clientId() && c.size() == 1 && c[0].clientId != 0;
+        },
+        std::chrono::seconds(10));
+    const auto clients = world.server->appClients();
+    if (clients.size() != 1 || clients[0].clientId == 0) {
+        state.SkipWithError("no authenticated app socket");
+        return;
+    }
+    rt::AutomationChannel channel(world.loop);
+    client::LobbyAutomation automation(
+        *world.client, [] {}, world.storage / "snapshots");
+    automation.registerCommands(channel);
+    if (!channel.listen("127.0.0.1:0")) {
+        state.SkipWithError("cannot listen");
+        return;
+    }
+    boost::asio::ip::tcp::socket peer(world.loop.io());
+    boost::system::error_code ec;
+    peer.connect({boost::asio::ip::make_address("127.0.0.1"), channel.port()}, ec);
+    if (ec) {
+        state.SkipWithError("cannot reach the automation channel");
+        return;
+    }
+
+    using Steady = std::chrono::steady_clock;
+    static const std::string request = "{\"cmd\":\"state\"}\n";
+    boost::asio::streambuf answers;
+    bool waiting = false;
+    bool asking = false;
+    bool refused = false;
+    Steady::time_point askedAt;
+    double longestMs = 0, totalMs = 0;
+    size_t answered = 0;
+    std::function<void()> ask = [&] {
+        waiting = true;
+        askedAt = Steady::now();
+        boost::asio::async_write(peer, boost::asio::buffer(request), [](const boost::system::error_code&, size_t) {});
+        boost::asio::async_read_until(peer, answers, '\n', [&](const boost::system::error_code& error, size_t n) {
+            waiting = false;
+            if (error) {
+                refused = true;
+                return;
+            }
+            const double ms = std::chrono::duration<double, std::milli>(Steady::now() - askedAt).count();
+            std::string line(boost::asio::buffers_begin(answers.data()),
+                             boost::asio::buffers_begin(answers.data()) + static_cast<std::ptrdiff_t>(n));
+            answers.consume(n);
+            if (line.find("\"ok\":true") == std::string::npos) refused = true;
+            longestMs = std::max(longestMs, ms);
+            totalMs += ms;
+            ++answered;
+            if (asking) ask();
+        });
+    };
+
+    int64_t credit = 100000;  // the pushes stay below the 500 000 at which an account is split
+    size_t lines = 0;
+    for (auto _ : state) {
+        std::string burst;
+        lines = 0;
+        while (burst.size() < (1u << 20)) {
+            burst += "C" + std::to_string(++credit) + "|0\n";
+            ++lines;
+        }
+        const int64_t last = credit;
+        asking = true;
+        if (!world.server->pushRaw(clients[0].clientId, burst)) {
+            state.SkipWithError("the push was not written");
+            break;
+        }
+        ask();
+        // The loop runs as the client's does (not polled until idle, which would let the
+        // requests take every turn): its timers and every socket take turns.
+        bool drained = false;
+        const rt::TimerId watch = world.loop.callEvery(5, [&] {
+            drained = view.credit() && *view.credit() == last;
+            if (drained || refused) world.loop.stop();
+        });
+        const rt::TimerId bound = world.loop.callLater(300000, [&] { world.loop.stop(); });
+        world.loop.run();
+        world.loop.cancel(watch);
+        world.loop.cancel(bound);
+        asking = false;
+        world.loop.runUntil([&] { return !waiting; }, std::chrono::seconds(10));
+        world.server->clearArrivals();
+        if (!drained || refused) {
+            state.SkipWithError(refused ? "a state request was refused" : "the burst did not drain within 300 s");
+            break;
+        }
+    }
+    state.counters["pushes"] = static_cast<double>(lines);
+    state.counters["state_answers"] = static_cast<double>(answered);
+    state.counters["state_mean_ms"] = answered ? totalMs / static_cast<double>(answered) : 0;
+    state.counters["state_max_ms"] = longestMs;
+}
+BENCHMARK(BM_StateDuringCreditBurst)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
