@@ -106,6 +106,7 @@ public:
         std::optional<int32_t> commonBonusTime;  // the common bonus's seconds, when there is one
         bool saleRefreshDue = false;             // the sale stands at its last second
         bool tournamentsNeedData = false;        // a tournament has run out
+        bool tournamentStarted = false;          // a tournament's wait has just ended
     };
     TickChanges countDown();
 

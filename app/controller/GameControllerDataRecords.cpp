@@ -125,6 +125,8 @@ GameControllerData::TickChanges GameControllerData::countDown() {
     if (mFriendsBonus) mFriendsBonus->setTimeLeft(static_cast<int32_t>(mFriendsBonus->getTimeLeft()) - 1);
     // 5. The tournaments' times; a tournament that has run out asks for fresh data.
     if (mFlashTournaments) {
+        for (const auto& t : mFlashTournaments->getTournaments())
+            changes.tournamentStarted = changes.tournamentStarted || (t && t->isValid() && t->getTimeToStart() == 1);
         mFlashTournaments->refreshTime();
         changes.tournamentsNeedData = mFlashTournaments->isNeedRefreshData();
     }

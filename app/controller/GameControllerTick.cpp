@@ -38,7 +38,9 @@ void GameController::onTick(rt::Event& event) {
             requestTournaments(nullptr, false, false, false, {});
         }
     }
-    // 4. The registered one-second listeners, in the order they came.
+    // 4. A tournament that has just started may have a reminder waiting for it.
+    if (changes.tournamentStarted && mFlashTournaments) mDataChangeView.showTournamentWindows(*mFlashTournaments);
+    // 5. The registered one-second listeners, in the order they came.
     mTimerController.update(event);
 }
 

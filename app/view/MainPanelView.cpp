@@ -784,9 +784,9 @@ void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
         }
         if (allHandled) tournaments.setIsAlreadyViewFinishWindow(true);
     }
-    // The start reminders the player asked for: a running tournament of another machine opens
-    // its start window; one of the machine now running needs none; an unknown id waits, and so
-    // does one whose window was refused.
+    // The start reminders the player asked for: a started tournament of another machine opens
+    // its start window (one still waiting has time to finish too); one of the machine now
+    // running needs none; an unknown id waits, and so does one whose window was refused.
     const rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT);
     rt::Value map = stored.isMap() ? stored.clone() : rt::Value::makeMap();
     const std::string userId = mGameController->getUserId();
@@ -796,7 +796,8 @@ void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
         const std::string id = ResponseValues::toText(ids.at(i));
         const Tournament* found = nullptr;
         for (const auto& t : tournaments.getTournaments()) {
-            if (t && t->getId() == id && t->getTimeToFinish() > 0 && !t->getSlots().empty()) {
+            if (t && t->getId() == id && t->getTimeToStart() == 0 && t->getTimeToFinish() > 0 &&
+                !t->getSlots().empty()) {
                 found = t.get();
                 break;
             }

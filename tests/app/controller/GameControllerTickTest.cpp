@@ -125,6 +125,20 @@ TEST_F(GameControllerTick, AnEndedTournamentIsRefreshedAtMostEvery5SecondsFromTh
     ASSERT_TRUE(pump([&] { return server->count("tournament_flash_get") == 3; }));
 }
 
+TEST_F(GameControllerTick, TheTickThatEndsATournamentsWaitShowsTheTournamentWindowsOnce) {
+    json reply = initReply();
+    reply["tournament_flash"] = tournament(3, 103);
+    scriptInit(reply);
+    loggedIn();
+    view.calls.clear();
+    ticks(2);
+    EXPECT_EQ(view.count("showTournamentWindows"), 0u) << "still waiting";
+    ticks(1);
+    EXPECT_EQ(view.count("showTournamentWindows"), 1u) << "the wait has just ended";
+    ticks(5);
+    EXPECT_EQ(view.count("showTournamentWindows"), 1u) << "once, not every tick while it runs";
+}
+
 TEST_F(GameControllerTick, EachTournamentCallerGetsTheReplyToItsOwnRequest) {
     loggedIn();
     std::vector<std::string> got;

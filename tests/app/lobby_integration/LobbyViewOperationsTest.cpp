@@ -341,6 +341,19 @@ TEST_F(TournamentWindowsTest, RemindersOpenTheStartWindowOfAnotherSlotsTournamen
     EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).toJsonText(), "{\"" + user + "\":[]}");
 }
 
+TEST_F(TournamentWindowsTest, AReminderOfATournamentThatStillWaitsForItsStartStaysAndOpensNothing) {
+    const std::string user = controller().getUserId();
+    app::LocalDataManager::save(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT,
+                                json(("{\"" + user + R"(":["rt-waiting"]})").c_str()));
+    host()->setGameWithId(app::IZantrovaApi::CHOOSE);
+    // Its time to finish counts the wait too: above 0 long before it starts.
+    app::FlashTournaments data(json(
+        R"({"data":[{"id":"rt-waiting","name":"W","time_start":90,"time_left":690,"duration":600,"slots":[1]}]})"));
+    view().showTournamentWindows(data);
+    EXPECT_EQ(count("TournamentStartWindow"), 0u);
+    EXPECT_EQ(stored(app::LocalDataManager::KEY_NOTIFICATION_TOURNAMENT).get(user).toJsonText(), R"(["rt-waiting"])");
+}
+
 TEST_F(TournamentWindowsTest, ARecordWithoutAPlaceIsNoResultAndOpensNothingEvenInItsOwnSlot) {
     const char* finish = R"([
         {"id":"tournament_flash_finish","params":{"coins":50,"slots":["14"]}},
