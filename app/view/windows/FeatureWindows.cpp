@@ -33,8 +33,4 @@ AvatarChoiceWindow::AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContaine
                                        rt::EventLoop* loop, IDataChangedView&, GameController&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getAvatarsChoiceText()) {}
 
-TournamentHistoryWindow::TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                                 rt::EventLoop* loop, GameController&)
-    : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainTournamentHistoryButtonText())) {}
-
 }  // namespace app

@@ -64,11 +64,4 @@ private:
     int mRefreshes = 0;
 };
 
-class TournamentHistoryWindow : public TitledWindow {
-public:
-    TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                            GameController& controller);
-    const char* getClassName() const override { return "TournamentHistoryWindow"; }
-};
-
 }  // namespace app

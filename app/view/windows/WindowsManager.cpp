@@ -20,6 +20,7 @@
 #include "app/view/windows/SocialChoiceWindow.h"
 #include "app/view/windows/SynchronizationWindow.h"
 #include "app/view/windows/TournamentFinishWindow.h"
+#include "app/view/windows/TournamentHistoryWindow.h"
 #include "app/view/windows/TournamentRulesWindows.h"
 #include "app/view/windows/TournamentStartWindow.h"
 #include "app/view/windows/WebViewWindow.h"
