@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "devserver/Base64.h"
+#include "devserver/DevSlotModules.h"
 #include "devserver/Md5.h"
 #include "runtime/core/Trace.h"
 
@@ -98,7 +99,21 @@ ApplicationServer::ApplicationServer(Settings settings, Fixtures fixtures, const
       fixtures_(std::move(fixtures)),
       clock_(clock),
       startMs_(clock.monotonicMs()),
-      random_(settings_.seed) {}
+      random_(settings_.seed) {
+    if (!fixtures_.has("tournaments")) return;
+    // Server slot ids to their titles and to the machine family the math server plays them with.
+    std::map<int64_t, std::string> names;
+    const json& slots = fixtures_.get("slots");
+    if (slots.is_array())
+        for (const auto& s : slots)
+            if (const auto id = unsignedField(textOf(s, "id"))) names[static_cast<int64_t>(*id)] = textOf(s, "name");
+    auto nameOf = [names](int64_t id) {
+        const auto it = names.find(id);
+        return it == names.end() ? std::string() : it->second;
+    };
+    auto familyOf = [nameOf](int64_t id) { return DevSlotModules::gameWordOf(nameOf(id)); };
+    tournaments_ = std::make_unique<DevTournaments>(fixtures_.get("tournaments"), familyOf, nameOf, settings_.seed);
+}
 
 bool ApplicationServer::isMethod(const std::string& name) {
     static const char* methods[] = {"login",
@@ -378,75 +393,19 @@ json ApplicationServer::shopMember() const {
     return shop;
 }
 
-json ApplicationServer::tournamentMember(const User& user, const std::string& ratingId, bool top, bool usersAround,
-                                         bool history) const {
-    const json& fixture = fixtures_.get("tournaments");
-    const int64_t pause = std::max<int64_t>(1, intOf(fixture, "cycle_pause", 120));
-    const auto elapsed = static_cast<int64_t>(elapsedSeconds());
-    json data = json::array();
-    bool ratingKnown = false;
-    if (member(fixture, "data").is_array()) {
-        for (const auto& entry : member(fixture, "data")) {
-            if (!entry.is_object()) continue;
-            const int64_t firstStart = std::max<int64_t>(0, intOf(entry, "time_start", 0));
-            const int64_t duration = std::max<int64_t>(1, intOf(entry, "duration", 3600));
-            const int64_t period = duration + pause;
-            // Each tournament runs again after a pause, under a new id.
-            int64_t round = 0;
-            int64_t toStart = firstStart - elapsed;
-            if (toStart < 0) {
-                const int64_t since = -toStart;
-                round = since / period;
-                const int64_t into = since % period;
-                if (into < duration) {
-                    toStart = 0;
-                } else {
-                    ++round;
-                    toStart = period - into;
-                }
-            }
-            const int64_t toFinish = toStart > 0 ? toStart + duration : duration - ((elapsed - firstStart) % period);
-            json t = entry;
-            const std::string baseId = textOf(entry, "id");
-            t["id"] = round == 0 ? baseId : baseId + "_" + std::to_string(round);
-            t["time_start"] = toStart;
-            t["time_left"] = toFinish;
-            t["duration"] = duration;
-            if (!ratingId.empty() && t["id"] == ratingId) ratingKnown = true;
-            data.push_back(std::move(t));
-        }
+json ApplicationServer::tournamentMember(User& user, const DevTournaments::Ask& ask) {
+    if (!tournaments_) return json{{"data", json::array()}};
+    for (const auto& result : tournaments_->settle(elapsedSeconds(), static_cast<double>(clock_.wallMs()))) {
+        if (User* winner = users_.find(result.userId)) addCredit(*winner, result.coins, false, false);
     }
-    json out = {{"data", data}};
-    if (member(fixture, "notify").is_object()) out["notify"] = member(fixture, "notify");
-    if (ratingKnown && (top || usersAround)) {
-        const json& players = member(fixture, "rating");
-        json rating = json::object();
-        if (top) rating["top"] = players.is_array() ? players : json::array();
-        if (usersAround) {
-            // The player's neighbourhood: the last listed players, then the player below them.
-            json around = json::array();
-            int64_t rank = 1;
-            if (players.is_array()) {
-                const size_t from = players.size() > 2 ? players.size() - 2 : 0;
-                for (size_t i = from; i < players.size(); ++i) around.push_back(players[i]);
-                rank = static_cast<int64_t>(players.size()) + 1;
-            }
-            around.push_back({{"user_id", user.userId},
-                              {"rank", rank},
-                              {"money", "0"},
-                              {"img", ""},
-                              {"name", user.socialId.empty() ? "false" : "Player"}});
-            rating["users"] = around;
-        }
-        out["rating"] = rating;
-    }
-    if (history) {
-        json h = member(fixture, "history").is_object() ? member(fixture, "history") : json::object();
-        if (!h.contains("my")) h["my"] = json::array();
-        if (!h.contains("all")) h["all"] = json::array();
-        out["history"] = h;
-    }
-    return out;
+    return tournaments_->member(user.userId, user.socialId.empty() ? "false" : "Player", elapsedSeconds(), ask);
+}
+
+void ApplicationServer::recordSpin(const std::string& clientId, const std::string& family, int64_t win) {
+    if (!tournaments_) return;
+    const size_t bar = clientId.find('|');
+    tournaments_->recordSpin(bar == std::string::npos ? clientId : clientId.substr(bar + 1), family, win,
+                             elapsedSeconds());
 }
 
 void ApplicationServer::expandAddresses(json& value) const {
@@ -483,7 +442,7 @@ ApplicationServer::Reply ApplicationServer::mobileInit(User& user, const FormFie
     if (fixtures_.has("offers")) reply["offers"] = fixtures_.get("offers");
     reply["user"] = userMember(user);
     if (flagOf(fixtures_.get("wheel"), "enabled", true) && fixtures_.has("wheel")) reply["wheel"] = wheelMember(user);
-    if (fixtures_.has("tournaments")) reply["tournament_flash"] = tournamentMember(user, "", false, false, false);
+    if (fixtures_.has("tournaments")) reply["tournament_flash"] = tournamentMember(user, {});
     if (fixtures_.has("images")) reply["images"] = fixtures_.get("images");
     reply["slots"] = fixtures_.has("slots") ? fixtures_.get("slots") : json::array();
     if (fixtures_.has("windows")) reply["windows"] = fixtures_.get("windows");
@@ -638,12 +597,13 @@ ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields
 }
 
 ApplicationServer::Reply ApplicationServer::tournamentFlashGet(User& user, const FormFields& fields) {
-    const std::string ratingId = field(fields, "rating_id");
-    const bool top = field(fields, "rating_top") == "true";
-    const bool around = field(fields, "rating_users") == "true";
-    const bool history = field(fields, "history_get") == "true";
+    DevTournaments::Ask ask;
+    ask.ratingId = field(fields, "rating_id");
+    ask.top = field(fields, "rating_top") == "true";
+    ask.users = field(fields, "rating_users") == "true";
+    ask.history = field(fields, "history_get") == "true";
     if (!fixtures_.has("tournaments")) return {200, json{{"complete", true}}};
-    json reply = {{"complete", true}, {"tournament_flash", tournamentMember(user, ratingId, top, around, history)}};
+    json reply = {{"complete", true}, {"tournament_flash", tournamentMember(user, ask)}};
     expandAddresses(reply);
     return {200, reply};
 }

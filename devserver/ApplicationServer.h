@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "devserver/DevTournaments.h"
 #include "devserver/Fixtures.h"
 #include "devserver/FormCodec.h"
 #include "devserver/UserStore.h"
@@ -94,6 +96,12 @@ public:
     User& createGuest(const std::string& vendorId);
     const Fixtures& fixtures() const { return fixtures_; }
 
+    // A spin of a math session ("gp|<user id>") on a machine family with its win; it counts for
+    // the tournaments that run on that family's slots.
+    void recordSpin(const std::string& clientId, const std::string& family, int64_t win);
+    // The tournaments, none without the "tournaments" fixture.
+    DevTournaments* tournaments() { return tournaments_.get(); }
+
 private:
     Reply login(const FormFields& fields);
     Reply mobileInit(User& user, const FormFields& fields);
@@ -115,8 +123,8 @@ private:
     nlohmann::json userMember(const User& user) const;
     nlohmann::json wheelMember(User& user);
     nlohmann::json shopMember() const;
-    nlohmann::json tournamentMember(const User& user, const std::string& ratingId, bool top, bool usersAround,
-                                    bool history) const;
+    // Settles the rounds that have ended (prizes credited) and answers the user's member.
+    nlohmann::json tournamentMember(User& user, const DevTournaments::Ask& ask);
     static nlohmann::json statAcknowledgement(const std::string& statUpdate);
     void expandAddresses(nlohmann::json& value) const;
 
@@ -142,6 +150,7 @@ private:
     SocialCheck socialCheck_;
     std::mt19937_64 random_;
     uint64_t nextAchievementEvent_ = 1;
+    std::unique_ptr<DevTournaments> tournaments_;
 };
 
 }  // namespace devserver

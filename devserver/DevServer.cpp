@@ -87,6 +87,9 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
             if (s.open && s.opened && userIdOf(s.clientId) == u.userId && s.credit != u.credit)
                 math_.pushAddCredit(s.connection, u.credit);
     });
+    math_.setSpinSink([this](const std::string& clientId, const std::string& game, int64_t win) {
+        app_.recordSpin(clientId, game, win);
+    });
     app_.setPushLine(
         [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
     app_.setReceiptCheck([this](const nlohmann::json& receipt, const std::string& vendorId, const std::string& userId) {

@@ -1,6 +1,7 @@
 #include "devserver/DevSlotModules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -99,6 +100,18 @@ const std::vector<DevSlotModules::Title>& DevSlotModules::titles() {
         {"cindravo_2.zip", 15, "Cindravo 2", "VC", 175},  // 85
     };
     return all;
+}
+
+std::string DevSlotModules::gameWordOf(const std::string& title) {
+    const Family* f = nullptr;
+    for (const auto& t : titles())
+        if (t.name == title) f = family(t.family);
+    for (const auto& candidate : families())
+        if (!f && candidate.root == title) f = &candidate;
+    if (!f) return "";
+    std::string word;
+    for (char c : f->root) word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word;
 }
 
 std::optional<std::string> DevSlotModules::art(const Title& t, const json& familyArt, std::string* error) {

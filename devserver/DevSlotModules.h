@@ -30,6 +30,9 @@ struct DevSlotModules {
     static const std::vector<Family>& families();
     static const Family* family(const std::string& code);
     static const std::vector<Title>& titles();
+    // The math server's game word ("BRAMBLO") that plays a slot title, built in or downloaded;
+    // "" for a title of no family.
+    static std::string gameWordOf(const std::string& title);
 
     // The symbol every module's art names its machine by.
     static constexpr const char* kGameSymbol = "game";

@@ -227,6 +227,8 @@ void MathServer::answer(Peer& p, const std::string& command, const std::string& 
         const auto line = SlotMath(SlotDesign::forGame(s.game)).answer(s, command, text, random_);
         if (line) reply(p, *line);
         if (s.credit != before && creditSink_) creditSink_(s.clientId, s.credit);
+        // A spin took its bet: its win (held until taken) is the spin's.
+        if (command == "ROTA" && s.credit < before && spinSink_) spinSink_(s.clientId, s.game, s.win);
     } else {
         error(kInvalidOperation);
     }

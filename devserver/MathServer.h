@@ -60,6 +60,8 @@ public:
     using CreditSource = std::function<std::optional<int64_t>(const std::string& clientId)>;
     // Told the credit of a client id whenever the slot math changes it.
     using CreditSink = std::function<void(const std::string& clientId, int64_t credit)>;
+    // Told of every spin played: the client id, the session's game word and the spin's win.
+    using SpinSink = std::function<void(const std::string& clientId, const std::string& game, int64_t win)>;
 
     static const std::vector<std::string>& gameWords();
 
@@ -75,6 +77,7 @@ public:
 
     void setCreditSource(CreditSource source) { creditSource_ = std::move(source); }
     void setCreditSink(CreditSink sink) { creditSink_ = std::move(sink); }
+    void setSpinSink(SpinSink sink) { spinSink_ = std::move(sink); }
     void setAnswerPings(bool answer) { answerPings_ = answer; }
     // The next line of the command is met by this step instead of the usual answer.
     void script(const std::string& command, ScriptStep step) { scripts_[command].push_back(std::move(step)); }
@@ -132,6 +135,7 @@ private:
     std::map<uint64_t, std::unique_ptr<boost::asio::steady_timer>> timers_;
     CreditSource creditSource_;
     CreditSink creditSink_;
+    SpinSink spinSink_;
     std::mt19937_64 random_;
     bool answerPings_ = true;
     uint64_t nextConnection_ = 1;

@@ -30,9 +30,11 @@
 #include "app/view/SlotMachines.h"
 #include "app/view/TopPanel.h"
 #include "app/view/Velmorin.h"
+#include "app/view/elements/AvatarLoader.h"
 #include "app/view/elements/ViewUtils.h"
 #include "app/view/elements/WebPictureLoader.h"
 #include "app/view/layouts/LayoutsManager.h"
+#include "app/view/tournament/TournamentPanel.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/WindowsManager.h"
 #include "app/view/windows/kinds/GameCoinsInfoWindowType.h"
@@ -219,6 +221,10 @@ void MainPanelView::createPanels() {
     mSlotImagesManager = std::make_unique<SlotImagesManager>(
         mZantrovaApi, [controller](int32_t id) { return controller->getSlotsUrl(id); });
     mMenuPanel = std::make_unique<MenuPanel>(*mMainSprite, this, mPanelSources.get(), mSlotImagesManager.get());
+    AvatarLoader::setNetwork(&mApplication.http(), &mApplication.loop());
+    mTournamentPanel = std::make_unique<TournamentPanel>(*mMainSprite, this, mGameController.get(),
+                                                         mSlotImagesManager.get(), mApplication.loop().clock());
+    mGameController->addSecondTimerObject(*mTournamentPanel);
     // Before the slot host builds its first machine panel, which takes the listener it holds.
     mGameButtonsPanel = std::make_unique<GameButtonsPanel>(*mMainSprite, mZantrovaApi, mPanelSources.get(),
                                                            &gpu.juggler(), &mApplication.loop());
@@ -290,6 +296,7 @@ void MainPanelView::onFrame() {
     if (mZantrovaApi && mZantrovaApi->visible() != d.slotShown) mZantrovaApi->setVisible(d.slotShown);
     if (mGameButtonsPanel) mGameButtonsPanel->setVisible(d.columnVisible);
     if (mMenuPanel) mMenuPanel->setVisible(d.menuVisible);
+    if (mTournamentPanel) mTournamentPanel->setVisible(d.tournamentVisible);
     if (d.takeOver) {
         mIsAutoPlay = in.autoPlay;
         mSlotState = in.slotState;
@@ -328,6 +335,7 @@ void MainPanelView::onChangeSlot(int32_t id) {
     }
     // Back to the list, or another machine than the previous one.
     if (mGameButtonsPanel && (id == IZantrovaApi::CHOOSE || id != mShownSlot)) mGameButtonsPanel->reset();
+    if (mTournamentPanel && id != IZantrovaApi::CHOOSE) mTournamentPanel->setCurrentSlotId(id);
     mShownSlot = id;
 }
 
@@ -679,6 +687,7 @@ void MainPanelView::goToMainMenu() {
     }
     if (mZantrovaApi) mZantrovaApi->setVisible(false);
     if (mGameButtonsPanel) mGameButtonsPanel->setVisible(false);
+    if (mTournamentPanel) mTournamentPanel->setVisible(false);
     if (mMenuPanel) {
         mMenuPanel->setVisible(true);
         // Once shown: a hidden menu takes no tip, and the line was emptied when the slot started.
@@ -752,6 +761,10 @@ void MainPanelView::onSlotDownloadStateChange(int id, bool downloaded) {
 }
 
 // ---------------------------------------------------------------- tournaments, rating, game services
+
+bool MainPanelView::isViewActiveTournamentPanel() const {
+    return mTournamentPanel && mTournamentPanel->getVisible() && mTournamentPanel->isCurrentTournamentStarted();
+}
 
 void MainPanelView::goToFirstTournamentMenuPage() {
     if (getSlotId() != IZantrovaApi::CHOOSE) goToMainMenu();

@@ -23,6 +23,7 @@ class IMailManager;
 class MenuPanel;
 class SetGameListener;
 class SlotImagesManager;
+class TournamentPanel;
 class SlotState;
 class WebPictureLoader;
 class TopPanel;
@@ -100,6 +101,7 @@ public:
     MenuPanel* menuPanel() const { return mMenuPanel.get(); }
     GameButtonsPanel* gameButtonsPanel() const { return mGameButtonsPanel.get(); }
     SlotImagesManager* slotImagesManager() const { return mSlotImagesManager.get(); }
+    TournamentPanel* tournamentPanel() const { return mTournamentPanel.get(); }
 
     // What the controller last told the view.
     std::optional<uint32_t> credit() const { return mCredit; }
@@ -163,7 +165,7 @@ public:
     bool isActiveGame(int32_t slotId, const std::string& version) override;
     void incrementalAchievement(const Achievement* achievement, int32_t count) override;
     void setSetAchievementHistory(const Achievement* achievement, int32_t steps) override;
-    bool isViewActiveTournamentPanel() const override { return false; }
+    bool isViewActiveTournamentPanel() const override;
 
 private:
     void onAddedToStage();
@@ -205,6 +207,7 @@ private:
     std::unique_ptr<TopPanel> mTopPanel;
     std::unique_ptr<MenuPanel> mMenuPanel;
     std::unique_ptr<GameButtonsPanel> mGameButtonsPanel;
+    std::unique_ptr<TournamentPanel> mTournamentPanel;
     rt::ListenerId mFrameListener = 0;
     rt::ListenerId mTapListener = 0;
     rt::ListenerId mChangeSlotListener = 0;
