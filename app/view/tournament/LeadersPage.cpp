@@ -35,13 +35,13 @@ TopUserView::TopUserView(int position) : mPosition(position), mBuilt(position >=
     mNameTextField->setAutoScale(true);
     mNameTextField->setPosition(6, 6);
     addChild(mNameTextField);
-    clean();
     const int32_t place = mPosition + 1;
     auto frame = std::make_shared<rt::Image>(MyRatingPage::placeFrame(place));
     frame->setName("medal");
     frame->setSize(PHOTO, PHOTO);
     frame->setPosition(8, PHOTO_Y);
     addChild(frame);
+    clean();
     mValuesTextField = std::make_shared<UserInfoText>(BaseTournamentPage::INNER_WIDTH - PHOTO - 20, PHOTO, "",
                                                       MyRatingPage::placeColour(place));
     mValuesTextField->setName("ratingText");
@@ -56,12 +56,13 @@ TopUserView::TopUserView(int position) : mPosition(position), mBuilt(position >=
 
 void TopUserView::clean() {
     if (!mBuilt) return;
-    const int index = mLoader ? getChildIndex(mLoader.get()) : 2;
+    const int index = mLoader ? getChildIndex(mLoader.get()) : numChildren();
     if (mLoader) mLoader->removeFromParent(true);
     mLoader = std::make_shared<AvatarLoader>();
     mLoader->setName("photo");
-    mLoader->setSize(PHOTO - 8, PHOTO - 8);
-    mLoader->setPosition(8 + 4, PHOTO_Y + 4);
+    // On the medal's face (our medal pictures are solid).
+    mLoader->setSize(PHOTO * 0.56, PHOTO * 0.56);
+    mLoader->setPosition(8 + PHOTO * 0.22, PHOTO_Y + PHOTO * 0.1);
     addChildAt(mLoader, std::min(index, numChildren()));
     mUrlPhoto.reset();
 }

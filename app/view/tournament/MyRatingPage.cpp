@@ -20,6 +20,10 @@ namespace app {
 namespace {
 
 constexpr double PHOTO = 60;
+// The medal's face, where the photo goes.
+constexpr double PHOTO_FACE = 34;
+constexpr double PHOTO_FACE_X = 13;
+constexpr double PHOTO_FACE_Y = 6;
 constexpr uint32_t LINE_COLOUR = 0x7A8FB8;
 constexpr uint32_t HIGHLIGHT_COLOUR = 0xFFE9A0;
 
@@ -42,17 +46,18 @@ void UsersListItemRenderer::commitData() {
     const double photoY = (row->h - PHOTO) / 2;
     double textX = 8;
     if (row->photoBg) {
-        auto photo = std::make_shared<AvatarLoader>();
-        photo->setName("photo");
-        photo->setSize(PHOTO - 8, PHOTO - 8);
-        photo->setPosition(8 + 4, photoY + 4);
-        photo->setSource(row->photoUrl.empty() ? std::nullopt : std::optional<std::string>(row->photoUrl));
-        addChild(photo);
+        // Our medal pictures are solid: the photo sits on the medal's face.
         auto frame = std::make_shared<rt::Image>(row->photoBg);
         frame->setName("placeFrame");
         frame->setSize(PHOTO, PHOTO);
         frame->setPosition(8, photoY);
         addChild(frame);
+        auto photo = std::make_shared<AvatarLoader>();
+        photo->setName("photo");
+        photo->setSize(PHOTO_FACE, PHOTO_FACE);
+        photo->setPosition(8 + PHOTO_FACE_X, photoY + PHOTO_FACE_Y);
+        photo->setSource(row->photoUrl.empty() ? std::nullopt : std::optional<std::string>(row->photoUrl));
+        addChild(photo);
         textX = 8 + PHOTO + 6;
     }
     if (!row->text.empty()) {
