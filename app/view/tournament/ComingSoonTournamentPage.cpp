@@ -64,10 +64,8 @@ ComingSoonTournamentPage::ComingSoonTournamentPage(TournamentPanelController& co
         centre(*mNotifyButton, HEIGHT - mNotifyButton->height() - 40);
         addChild(mNotifyButton);
     }
-    mTapListener = addEventListener(rt::DisplayEvents::TRIGGERED, [this](rt::Event& e) { onTap(e); });
+    mTapListener = rt::listen(*this, rt::DisplayEvents::TRIGGERED, [this](rt::Event& e) { onTap(e); });
 }
-
-ComingSoonTournamentPage::~ComingSoonTournamentPage() { removeEventListener(mTapListener); }
 
 void ComingSoonTournamentPage::setTournament(std::shared_ptr<Tournament> tournament) {
     BaseTournamentPage::setTournament(tournament);

@@ -4,6 +4,7 @@
 
 #include "app/view/tournament/BaseTournamentPage.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/TextField.h"
 
 namespace app {
@@ -17,7 +18,6 @@ class TournamentsButton;
 class ComingSoonTournamentPage : public BaseTournamentPage {
 public:
     ComingSoonTournamentPage(TournamentPanelController& controller, bool isNotDateTournament);
-    ~ComingSoonTournamentPage() override;
 
     void setTournament(std::shared_ptr<Tournament> tournament) override;
     void onTimer(rt::Event& event) override;
@@ -34,7 +34,7 @@ private:
     std::shared_ptr<TournamentsButton> mTournamentsButton;
     std::shared_ptr<TournamentNotifyButton> mNotifyButton;
     std::shared_ptr<rt::TextField> mBonusTimeText;
-    rt::ListenerId mTapListener = 0;
+    rt::Subscription mTapListener;
 };
 
 }  // namespace app

@@ -95,13 +95,9 @@ void CurrentTournamentPage::finishFrame() {
     button->setDefaultSkin(skin);
     button->setPosition(INNER_X, CONTENT_Y + CONTENT_HEIGHT + 6);
     mNavigateListener =
-        button->addEventListener(rt::DisplayEvents::TRIGGERED, [this](rt::Event&) { onClickNavigateButton(); });
+        rt::listen(*button, rt::DisplayEvents::TRIGGERED, [this](rt::Event&) { onClickNavigateButton(); });
     mNavigateButton = button;
     addChild(button);
-}
-
-CurrentTournamentPage::~CurrentTournamentPage() {
-    if (mNavigateButton) mNavigateButton->removeEventListener(mNavigateListener);
 }
 
 void CurrentTournamentPage::clearCacheData() { cache().reset(); }

@@ -43,7 +43,6 @@ public:
 
     CurrentTournamentPage(TournamentPanel& panel, TournamentPanelController& controller, const rt::Clock& clock,
                           const std::string& bottomLabel, bool needMyRating, bool needTopRating);
-    ~CurrentTournamentPage() override;
 
     void setActive(bool active, bool refresh) override;
     void onTimer(rt::Event& event) override;
@@ -89,7 +88,7 @@ private:
     std::shared_ptr<rt::TextField> mBonusTimeText;
     std::shared_ptr<TotalCoinsObject> mTotalCoinsImage;
     std::shared_ptr<rt::Button> mNavigateButton;
-    rt::ListenerId mNavigateListener = 0;
+    rt::Subscription mNavigateListener;
     rt::Life mLife;
 };
 

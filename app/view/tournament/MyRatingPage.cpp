@@ -78,10 +78,6 @@ MyRatingPage::MyRatingPage(TournamentPanel& panel, TournamentPanelController& co
     finishFrame();
 }
 
-MyRatingPage::~MyRatingPage() {
-    if (mList) mList->removeEventListener(mScrollListener);
-}
-
 void MyRatingPage::createContent() {
     mList = std::make_shared<rt::List>();
     mList->setName("ratingList");
@@ -94,7 +90,7 @@ void MyRatingPage::createContent() {
     mList->setHorizontalScrollPolicy(rt::Scroller::ScrollPolicy::Off);
     mList->setIsSelectable(false);
     mList->setItemRendererFactory([] { return std::make_shared<UsersListItemRenderer>(); });
-    mScrollListener = mList->addEventListener(rt::KitEvents::SCROLL, [this](rt::Event&) {
+    mScrollListener = rt::listen(*mList, rt::KitEvents::SCROLL, [this](rt::Event&) {
         mIsUserScrollPosition = static_cast<int32_t>(std::lround(mList->verticalScrollPosition()));
     });
     addChild(mList);

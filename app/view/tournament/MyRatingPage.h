@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/view/tournament/CurrentTournamentPage.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Texture.h"
 #include "runtime/kit/List.h"
 #include "runtime/kit/ListItemRenderer.h"
@@ -41,7 +42,6 @@ public:
     static constexpr double LIST_HEIGHT = 380;
 
     MyRatingPage(TournamentPanel& panel, TournamentPanelController& controller, const rt::Clock& clock);
-    ~MyRatingPage() override;
 
     void setTournament(std::shared_ptr<Tournament> tournament) override;
     void clearData() override;
@@ -67,7 +67,7 @@ private:
     bool mIsMyPositionViewInLastData = false;
     int32_t mLastIndex = -1;
     int32_t mLastRows = 0;
-    rt::ListenerId mScrollListener = 0;
+    rt::Subscription mScrollListener;
 };
 
 }  // namespace app

@@ -47,11 +47,6 @@ SelectPage::SelectPage(TournamentPanel& panel, TournamentPanelController& contro
     finishFrame();
 }
 
-SelectPage::~SelectPage() {
-    for (size_t i = 0; i < mChoices.size(); ++i)
-        if (mChoices[i]) mChoices[i]->removeEventListener(mListeners[i]);
-}
-
 void SelectPage::createContent() {
     const ILanguageTexts& texts = *LanguageManager::getInstance().getTexts();
     Assets& assets = Assets::getInstance();
@@ -69,8 +64,8 @@ void SelectPage::createContent() {
         button->setName(names[i]);
         button->setPosition(INNER_X, CONTENT_Y + height * static_cast<double>(i));
         const int page = pages[i];
-        mListeners[i] = button->addEventListener(rt::DisplayEvents::TRIGGERED,
-                                                 [this, page](rt::Event&) { mPanel.changePage(page); });
+        mListeners[i] =
+            rt::listen(*button, rt::DisplayEvents::TRIGGERED, [this, page](rt::Event&) { mPanel.changePage(page); });
         mChoices[i] = button;
         addChild(button);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/view/tournament/CurrentTournamentPage.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/kit/Button.h"
 
 namespace app {
@@ -19,7 +20,6 @@ public:
 class SelectPage : public CurrentTournamentPage {
 public:
     SelectPage(TournamentPanel& panel, TournamentPanelController& controller, const rt::Clock& clock);
-    ~SelectPage() override;
     // The prizes, leaders and slots buttons.
     SelectPageButton* getChoice(size_t index) const { return index < 3 ? mChoices[index].get() : nullptr; }
 
@@ -29,7 +29,7 @@ protected:
 
 private:
     std::array<std::shared_ptr<SelectPageButton>, 3> mChoices;
-    std::array<rt::ListenerId, 3> mListeners{};
+    std::array<rt::Subscription, 3> mListeners;
 };
 
 }  // namespace app

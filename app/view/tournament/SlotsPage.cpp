@@ -49,10 +49,6 @@ SlotsPage::SlotsPage(TournamentPanel& panel, TournamentPanelController& controll
     finishFrame();
 }
 
-SlotsPage::~SlotsPage() {
-    if (mList) mList->removeEventListener(mChangeListener);
-}
-
 void SlotsPage::createContent() {
     constexpr double COUNT_HEIGHT = 36;
     mList = std::make_shared<rt::List>();
@@ -70,7 +66,7 @@ void SlotsPage::createContent() {
         renderer->setPadding(0);
         return renderer;
     });
-    mChangeListener = mList->addEventListener(rt::KitEvents::CHANGE, [this](rt::Event&) { onSelect(); });
+    mChangeListener = rt::listen(*mList, rt::KitEvents::CHANGE, [this](rt::Event&) { onSelect(); });
     addChild(mList);
     auto line = std::make_shared<rt::Quad>(INNER_WIDTH, 1, 0x7A8FB8);
     line->setPosition(INNER_X, CONTENT_Y + CONTENT_HEIGHT - COUNT_HEIGHT);

@@ -5,6 +5,7 @@
 
 #include "app/view/tournament/CurrentTournamentPage.h"
 #include "app/view/zantrova/lobby/IOnChangeDownloadSlotImageState.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/TextField.h"
 #include "runtime/kit/List.h"
 
@@ -35,7 +36,6 @@ class SlotsPage : public CurrentTournamentPage {
 public:
     SlotsPage(TournamentPanel& panel, TournamentPanelController& controller, const rt::Clock& clock,
               SlotImagesManager* slotImagesManager);
-    ~SlotsPage() override;
 
     void setTournament(std::shared_ptr<Tournament> tournament) override;
     void clearData() override;
@@ -55,7 +55,7 @@ private:
     std::shared_ptr<rt::List> mList;
     std::shared_ptr<rt::TextField> mListTextField;
     std::vector<int32_t> mSlotsIds;
-    rt::ListenerId mChangeListener = 0;
+    rt::Subscription mChangeListener;
 };
 
 }  // namespace app
