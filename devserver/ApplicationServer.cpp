@@ -507,9 +507,13 @@ ApplicationServer::Reply ApplicationServer::bonusFriendsGet(User& user, const Fo
     if (!count) return refusal("bad_friends_count");
     const json& friends = member(fixtures_.get("bonuses"), "bonus_friends");
     int64_t value = 0;
-    if (*count > 0 && user.bonusFriendsReadyAtMs <= nowMs()) {
+    // The server counts the friends who play by its own graph, not by what the client says.
+    const int64_t playing = playingFriends_ && !user.socialId.empty()
+                                ? std::max<int64_t>(0, playingFriends_(user.socialId, user.socialKey))
+                                : 0;
+    if (*count > 0 && playing > 0 && user.bonusFriendsReadyAtMs <= nowMs()) {
         const int64_t limit = std::max<int64_t>(0, intOf(friends, "limit", 0));
-        value = std::max<int64_t>(0, intOf(friends, "coins", 0)) * std::min<int64_t>(*count, limit);
+        value = std::max<int64_t>(0, intOf(friends, "coins", 0)) * std::min<int64_t>(playing, limit);
         user.bonusFriendsReadyAtMs =
             nowMs() + static_cast<double>(std::max<int64_t>(0, intOf(friends, "interval", 86400))) * 1000.0;
         addCredit(user, value, true, false);

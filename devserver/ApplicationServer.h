@@ -70,6 +70,9 @@ public:
     // a check every social login is refused.
     using SocialCheck = std::function<std::optional<std::string>(const std::string& network, const std::string& token)>;
     void setSocialCheck(SocialCheck check) { socialCheck_ = std::move(check); }
+    // How many friends of a network's person play this game; without it nobody has any.
+    using PlayingFriends = std::function<int64_t(const std::string& network, const std::string& person)>;
+    void setPlayingFriends(PlayingFriends count) { playingFriends_ = std::move(count); }
     const Settings& settings() const { return settings_; }
 
     // Every method name this server answers, "payment" included.
@@ -148,6 +151,7 @@ private:
     MainCredit mainCredit_;
     ReceiptCheck receiptCheck_;
     SocialCheck socialCheck_;
+    PlayingFriends playingFriends_;
     std::mt19937_64 random_;
     uint64_t nextAchievementEvent_ = 1;
     std::unique_ptr<DevTournaments> tournaments_;

@@ -66,6 +66,9 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
       social_(options_.social) {
     app_.setSocialCheck(
         [this](const std::string& network, const std::string& token) { return social_.personOf(network, token); });
+    app_.setPlayingFriends([this](const std::string& network, const std::string& person) {
+        return social_.playingFriends(network, person);
+    });
     // A math session's credit is the account's main account: its client id is
     // "<platform>|<user id>".
     math_.setCreditSource([this](const std::string& clientId) -> std::optional<int64_t> {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -128,6 +129,12 @@ std::string SocialSandbox::playerId(const std::string& network) {
     if (network == "fb") return "10000000000001";
     if (network == "vk") return "5550001";
     return "575000000001";
+}
+
+int64_t SocialSandbox::playingFriends(const std::string& network, const std::string& person) const {
+    const auto it = friends_.find(network);
+    if (it == friends_.end() || person != playerId(network)) return 0;
+    return std::count_if(it->second.begin(), it->second.end(), [](const Person& p) { return p.plays; });
 }
 
 const std::vector<SocialSandbox::Person>& SocialSandbox::friendsOf(const std::string& network) const {

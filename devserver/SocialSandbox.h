@@ -66,6 +66,8 @@ public:
     // Ends every token of the network (an expired session).
     void expireTokens(const std::string& network);
     const std::vector<Invitation>& invitations() const { return invitations_; }
+    // How many friends of the network's person play this game (0 for a person it does not know).
+    int64_t playingFriends(const std::string& network, const std::string& person) const;
     const Settings& settings() const { return settings_; }
 
     // The sandbox player's own id on each network.

@@ -28,6 +28,7 @@ User& UserStore::create(const std::string& vendorId, const std::string& socialId
     user->authKey = randomKey();
     user->vendorId = vendorId;
     user->socialId = socialId;
+    user->socialKey = socialKey;
     User& ref = *user;
     if (socialId.empty()) {
         guests_[vendorId] = ref.userId;

@@ -12,8 +12,9 @@ namespace devserver {
 struct User {
     std::string userId;
     std::string authKey;
-    std::string vendorId;  // the device that made a guest
-    std::string socialId;  // "" for a guest, else "fb", "vk" or "cm"
+    std::string vendorId;   // the device that made a guest
+    std::string socialId;   // "" for a guest, else "fb", "vk" or "cm"
+    std::string socialKey;  // the network's person ("" for a guest)
     // The main account, the one the machines play with; while the account is divided (above
     // 500 000 in all) the rest waits in the backup account that the top panel shows.
     int64_t credit = 0;

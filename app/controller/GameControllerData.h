@@ -61,6 +61,7 @@ public:
     const std::string& getMainSiteUrl() const { return mMainSiteUrl; }
     const ShopData* getShopData() const { return mShopData ? &*mShopData : nullptr; }
     const FriendsBonus* getFriendsBonus() const override { return mFriendsBonus.get(); }
+    FriendsBonus* getFriendsBonus() { return mFriendsBonus.get(); }
     bool isHasBonusForFriends() const { return mFriendsBonus != nullptr; }
     const WheelData* getCurrentWheelData() const override { return mWheelData.get(); }
     const FlashTournaments* getFlashTournaments() const override { return mFlashTournaments.get(); }

@@ -101,7 +101,8 @@ void GameController::createSettingWindow(IWindowsManager& windowsManager) {
 }
 
 void GameController::createFriendBonusWindow(IWindowsManager& windowsManager) {
-    if (mFriendsBonus) windowsManager.createFriendBonusWindow(*mSocialController, *mNetworkController, *mFriendsBonus);
+    if (mFriendsBonus)
+        windowsManager.createFriendBonusWindow(*mSocialController, *mNetworkController, mFriendsBonus.get());
 }
 
 bool GameController::hasOffers() const { return mOfferManager && mOfferManager->hasOffers(); }

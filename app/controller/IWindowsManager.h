@@ -45,8 +45,8 @@ public:
     virtual void createSettingWindow(NetworkController& network, LocalNotificationController& notifications) = 0;
     virtual void createLowCreditWindow(ShopController& shop) = 0;
     virtual void createWheelWindow(ShopController& shop, IDataChangedView& view) = 0;
-    virtual void createFriendBonusWindow(SocialController& social, NetworkController& network,
-                                         const FriendsBonus& bonus) = 0;
+    // The lobby's own record (none: the window shows no bonus); the window refreshes it.
+    virtual void createFriendBonusWindow(SocialController& social, NetworkController& network, FriendsBonus* bonus) = 0;
     virtual void reopensBuyWindows(ShopController& shop) = 0;
     virtual void closeNotInternetWindows() = 0;
     // An error or a duplicate-login window is open.

@@ -32,20 +32,6 @@ protected:
                          {"social.ok.app_secret", ids.okAppSecret}, {"social.ok.app_key", ids.okAppKey}};
     }
 
-    // The path of the first shown node of that name in the GPU tree.
-    static std::string find(const json& node, const std::string& name, const std::string& at) {
-        const std::string here = at.empty() ? node.value("name", "#") : at;
-        if (node.value("name", "") == name && node.value("visible", false)) return here;
-        if (!node.value("visible", true)) return {};
-        const json& children = node.contains("children") ? node["children"] : json::array();
-        for (size_t i = 0; i < children.size(); ++i) {
-            const std::string childName = children[i].value("name", "");
-            const std::string step = childName.empty() ? "#" + std::to_string(i) : childName;
-            const std::string found = find(children[i], name, here + "/" + step);
-            if (!found.empty()) return found;
-        }
-        return {};
-    }
     json tap(const std::string& path) { return command({{"cmd", "tap"}, {"path", path}}); }
 
     // A guest in the lobby opens the choice window by the top panel's button and taps a network.

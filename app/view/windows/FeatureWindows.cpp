@@ -20,15 +20,6 @@ LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> lay
                                  IDataChangedView&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getLowCreditTitle()) {}
 
-FriendsBonusWindow::FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                       rt::EventLoop* loop, GameController&, SocialController&, NetworkController&,
-                                       const FriendsBonus&, WindowsManager&)
-    : TitledWindow(std::move(layer), std::move(close), loop, oneLine(texts().getMainFriendBonusButtonText())) {}
-
-InviteFriendsWindow::InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                         rt::EventLoop* loop, SocialController&)
-    : TitledWindow(std::move(layer), std::move(close), loop, texts().getInviteWindowTitle()) {}
-
 AvatarChoiceWindow::AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
                                        rt::EventLoop* loop, IDataChangedView&, GameController&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getAvatarsChoiceText()) {}

@@ -35,23 +35,6 @@ private:
     int mRefreshes = 0;
 };
 
-class FriendsBonusWindow : public TitledWindow, public IOnTimeChangeObject {
-public:
-    FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                       GameController& controller, SocialController& social, NetworkController& network,
-                       const FriendsBonus& bonus, WindowsManager& manager);
-    const char* getClassName() const override { return "FriendsBonusWindow"; }
-    void onTimer(rt::Event&) override {}
-    std::string getId() const override { return "FriendBonusWindow" + getCreateId(); }
-};
-
-class InviteFriendsWindow : public TitledWindow {
-public:
-    InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                        SocialController& social);
-    const char* getClassName() const override { return "InviteFriendsWindow"; }
-};
-
 class AvatarChoiceWindow : public TitledWindow {
 public:
     AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,

@@ -5,6 +5,8 @@
 #include "app/Assets.h"
 #include "app/localisation/ILanguageTexts.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/view/elements/buttons/CrossButton.h"
+#include "runtime/display/GpuRuntime.h"
 
 namespace app {
 
@@ -46,5 +48,30 @@ std::string WindowParts::replaceFirst(std::string text, const std::string& what,
 }
 
 void WindowParts::centreX(rt::DisplayObject& object, double width) { object.setX((width - object.width()) / 2); }
+
+std::shared_ptr<CrossButton> WindowParts::cross(double windowWidth) {
+    auto button = std::make_shared<CrossButton>();
+    button->setName("cross");
+    button->setPosition(windowWidth - button->width() + 5, -5);
+    return button;
+}
+
+std::shared_ptr<rt::MovieClip> WindowParts::loading(const std::string& name) {
+    std::vector<rt::TexturePtr> frames = Assets::getInstance().getAnimationLoad();
+    if (frames.empty()) frames.push_back(rt::Texture::empty(1, 1));
+    auto clip = std::make_shared<rt::MovieClip>(frames, 12);
+    clip->setName(name);
+    clip->setLoop(true);
+    clip->setTouchable(false);
+    if (rt::GpuRuntime* gpu = rt::GpuRuntime::current()) gpu->juggler().add(clip);
+    clip->play();
+    return clip;
+}
+
+void WindowParts::stopLoading(rt::MovieClip& clip) {
+    clip.stop();
+    clip.setVisible(false);
+    if (rt::GpuRuntime* gpu = rt::GpuRuntime::current()) gpu->juggler().remove(&clip);
+}
 
 }  // namespace app

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "runtime/display/Image.h"
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/TextField.h"
 #include "runtime/display/Texture.h"
 
 namespace app {
 
+class CrossButton;
 class ILanguageTexts;
 
 // The parts every window is made of, named so that automation paths read like the windows.
@@ -29,6 +31,13 @@ struct WindowParts {
     static const ILanguageTexts& texts();
     // Puts the object's left edge so that it is centred across width.
     static void centreX(rt::DisplayObject& object, double width);
+    // The close cross ("cross") at the upper right corner of a window that wide.
+    static std::shared_ptr<CrossButton> cross(double windowWidth);
+    // The loading animation, looping at 12 frames a second on the GPU layer's animation clock
+    // (the owner takes it off again).
+    static std::shared_ptr<rt::MovieClip> loading(const std::string& name);
+    // Stops and hides it and takes it off the animation clock.
+    static void stopLoading(rt::MovieClip& clip);
 };
 
 }  // namespace app

@@ -10,9 +10,11 @@
 #include "app/view/windows/DuplicateOpenWindow.h"
 #include "app/view/windows/ErrorWindow.h"
 #include "app/view/windows/FeatureWindows.h"
+#include "app/view/windows/FriendsBonusWindow.h"
 #include "app/view/windows/GameCenterWindow.h"
 #include "app/view/windows/GameCoinsInfoWindow.h"
 #include "app/view/windows/InfoWindow.h"
+#include "app/view/windows/InviteFriendsWindow.h"
 #include "app/view/windows/LoadSlotWindow.h"
 #include "app/view/windows/NewsWindow.h"
 #include "app/view/windows/SettingWindow.h"
@@ -429,18 +431,19 @@ void WindowsManager::createWheelWindow(ShopController& shop, IDataChangedView& v
 }
 
 void WindowsManager::createFriendBonusWindow(SocialController& social, NetworkController& network,
-                                             const FriendsBonus& bonus) {
+                                             FriendsBonus* bonus) {
     if (searchWindow<FriendsBonusWindow>() || isErrorShownOrHeld()) return;
     createScreenWindows();
     open(std::make_shared<FriendsBonusWindow>(mWindowsSprite, closeFunction(), mLoop, mGameController, social, network,
-                                              bonus, *this),
+                                              bonus, *this, mEnvironment.http),
          true);
 }
 
 void WindowsManager::createInviteFriendsWindow(SocialController& social) {
     if (searchWindow<InviteFriendsWindow>() || isErrorShownOrHeld()) return;
     createScreenWindows();
-    open(std::make_shared<InviteFriendsWindow>(mWindowsSprite, closeFunction(), mLoop, social), false);
+    open(std::make_shared<InviteFriendsWindow>(mWindowsSprite, closeFunction(), mLoop, &social, mEnvironment.http),
+         false);
 }
 
 void WindowsManager::createTournamentRulesWindows() {

@@ -107,6 +107,8 @@ public:
     GameController& getGameController() const { return mGameController; }
     IDataChangedView& getDataChangeView() const { return mDataChangeView; }
     const Environment& environment() const { return mEnvironment; }
+    // Ends with the manager (answers that outlive their window check it).
+    std::weak_ptr<bool> lifeToken() const { return mAlive; }
 
     // ---- create operations
     void createSynchronizationWindow(const SynchronizationWindowType& kind) override;
@@ -121,8 +123,7 @@ public:
     void createSocialChoiceWindow(const SocialChoiceWindowType& type) override;
     void createWebViewWindow(const std::string& url, std::function<void()> onClose) override;
     void createWheelWindow(ShopController& shop, IDataChangedView& view) override;
-    void createFriendBonusWindow(SocialController& social, NetworkController& network,
-                                 const FriendsBonus& bonus) override;
+    void createFriendBonusWindow(SocialController& social, NetworkController& network, FriendsBonus* bonus) override;
     void createInviteFriendsWindow(SocialController& social) override;
     void createTournamentRulesWindows() override;
     bool createFinishTournamentWindow(const FinishTournamentWindowData& data) override;

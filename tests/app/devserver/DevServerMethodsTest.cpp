@@ -300,26 +300,50 @@ TEST_F(DevServerTest, CommonBonusIsPaidOncePerIntervalOfTheLoopClock) {
     EXPECT_EQ(server->user(s.userId)->credit, start + 2000);
 }
 
-TEST_F(DevServerTest, FriendsBonusCountsFriendsUpToTheLimit) {
-    const Session s = login();
+TEST_F(DevServerTest, FriendsBonusPaysByTheFriendsWhoPlayInTheNetworksGraph) {
+    // A guest has no friends in any network: nothing is paid, whatever count it sends.
+    const Session guest = login();
     struct Case {
         const char* count;
         bool accepted;
-        int value;
     };
-    // The limit is 10 friends at 500 credits each; once paid, the bonus waits a day.
-    const std::vector<Case> cases = {{"abc", false, 0}, {"-1", false, 0},   {"4294967296", false, 0},
-                                     {"0", true, 0},    {"12", true, 5000}, {"3", true, 0}};
-    for (const auto& c : cases) {
-        const auto reply = call("bonus_friends_get", s, {{"friends_count", c.count}});
+    for (const Case c :
+         {Case{"abc", false}, Case{"-1", false}, Case{"4294967296", false}, Case{"0", true}, Case{"12", true}}) {
+        const auto reply = call("bonus_friends_get", guest, {{"friends_count", c.count}});
         EXPECT_EQ(reply.value("complete", false), c.accepted) << c.count;
         if (!c.accepted) continue;
-        EXPECT_EQ(reply["bonus_friends_value"], c.value) << c.count;
+        EXPECT_EQ(reply["bonus_friends_value"], 0) << c.count;
         const json& b = reply["user"]["bonus_friends"];
         EXPECT_EQ(b["limit"], 10) << c.count;
+        EXPECT_EQ(b["time"], 0) << c.count;
         EXPECT_EQ(b["reels"][0]["coins"], 500) << c.count;
     }
-    EXPECT_EQ(call("bonus_friends_get", s, {{"friends_count", "1"}})["user"]["bonus_friends"]["time"], 86400);
+
+    // Logged in through a network, the player is paid for the friends who play there (Facebook
+    // 3, OK 4; the limit is 10 at 500 each), not for the count the client sends; then a day.
+    struct Network {
+        const char* id;
+        const char* count;
+        int value;
+    };
+    for (const Network n : {Network{"fb", "1", 1500}, Network{"cm", "12", 2000}}) {
+        auto fields = signedFields();
+        fields["access_token"] = server->social().issueToken(n.id);
+        fields["social_id"] = n.id;
+        const auto auth = call("login", fields)["auth"];
+        ASSERT_TRUE(auth.is_object()) << n.id;
+        const Session s{auth.value("user_id", ""), auth.value("auth_key", "")};
+        const int64_t start = server->user(s.userId)->credit;
+        EXPECT_EQ(call("bonus_friends_get", s, {{"friends_count", "0"}})["bonus_friends_value"], 0) << n.id;
+        const auto paid = call("bonus_friends_get", s, {{"friends_count", n.count}});
+        EXPECT_EQ(paid["bonus_friends_value"], n.value) << n.id;
+        EXPECT_EQ(paid["user"]["bonus_friends"]["time"], 86400) << n.id;
+        EXPECT_EQ(server->user(s.userId)->credit, start + n.value) << n.id;
+        EXPECT_EQ(call("bonus_friends_get", s, {{"friends_count", n.count}})["bonus_friends_value"], 0) << n.id;
+        EXPECT_EQ(server->user(s.userId)->credit, start + n.value) << n.id;
+        loop.advance(86'400'000);
+        EXPECT_EQ(call("bonus_friends_get", s, {{"friends_count", n.count}})["bonus_friends_value"], n.value) << n.id;
+    }
 }
 
 TEST_F(DevServerTest, WheelGivesTheFreeSpinThenWaitsForAPaidOne) {

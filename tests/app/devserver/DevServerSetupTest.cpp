@@ -120,6 +120,23 @@ TEST_F(DevServerTest, DataDirectoryFilesReplaceBuiltInFixtures) {
     EXPECT_EQ(init["windows"][0]["id"], "wheel");
 }
 
+TEST_F(DevServerTest, TheFriendsBonusLimitCapsTheFriendsWhoPlay) {
+    TempDir dir;
+    dir.write("bonuses.json", R"({"bonus_friends": {"limit": 2, "coins": 300, "interval": 60, "first_in": 0}})");
+    startServer(dir.path().string());
+    auto fields = signedFields();
+    fields["access_token"] = server->social().issueToken("fb");
+    fields["social_id"] = "fb";
+    const auto auth = call("login", fields)["auth"];
+    ASSERT_TRUE(auth.is_object());
+    const Session s{auth.value("user_id", ""), auth.value("auth_key", "")};
+    // Three of the player's Facebook friends play; two count.
+    const auto reply = call("bonus_friends_get", s, {{"friends_count", "3"}});
+    EXPECT_EQ(reply["bonus_friends_value"], 600);
+    EXPECT_EQ(reply["user"]["bonus_friends"]["limit"], 2);
+    EXPECT_EQ(reply["user"]["bonus_friends"]["time"], 60);
+}
+
 TEST_F(DevServerTest, FixturesWithSurprisingValuesStillGiveReplies) {
     TempDir dir;
     dir.write("wheel.json", R"({"enabled": true, "wheel_data": "none", "spins_per_run": "x"})");

@@ -200,6 +200,20 @@ protected:
         for (const app::AbstractWindow* w : windows().windows()) out.emplace_back(w->getClassName());
         return out;
     }
+    // The path of the first shown node of that name in the GPU tree.
+    static std::string find(const nlohmann::json& node, const std::string& name, const std::string& at) {
+        const std::string here = at.empty() ? node.value("name", "#") : at;
+        if (node.value("name", "") == name && node.value("visible", false)) return here;
+        if (!node.value("visible", true)) return {};
+        const nlohmann::json& children = node.contains("children") ? node["children"] : nlohmann::json::array();
+        for (size_t i = 0; i < children.size(); ++i) {
+            const std::string childName = children[i].value("name", "");
+            const std::string step = childName.empty() ? "#" + std::to_string(i) : childName;
+            const std::string found = find(children[i], name, here + "/" + step);
+            if (!found.empty()) return found;
+        }
+        return {};
+    }
     bool loggedIn() {
         return pump([&] { return controller().isInitUser() && view().credit().has_value(); });
     }
