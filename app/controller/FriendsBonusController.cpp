@@ -25,10 +25,7 @@ void FriendsBonusController::getFriends(FriendsCallback callback) {
     if (!mSocialController) return;
     const SocialNetwork* network = mSocialController->getCurrentSocialNetwork();
     if (!network) return;
-    network->getAppFriends([this, alive = std::weak_ptr<bool>(mAlive)](const std::vector<SocialUser>& friends) {
-        if (alive.expired()) return;
-        cbAppFriends(&friends);
-    });
+    network->getAppFriends(mLife.bind([this](const std::vector<SocialUser>& friends) { cbAppFriends(&friends); }));
 }
 
 void FriendsBonusController::cbAppFriends(const std::vector<SocialUser>* friends) {

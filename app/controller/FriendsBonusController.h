@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/domain/SocialUser.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -64,7 +65,7 @@ private:
     FriendsCallback mCbFriendFunction;
     BonusCallback mCbBonus;
     // Ends the friends answers of this controller when it goes.
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app

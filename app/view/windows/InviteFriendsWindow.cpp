@@ -247,7 +247,7 @@ void InviteFriendsWindow::TextFilter::onFieldTouch(rt::Event& e) {
         if (!mKeyboard) {
             mKeyboard = KeyboardANE::getInstance();
             mKeyboardListener =
-                mKeyboard->addEventListener(KeyBoardTextEvent::CHANGE_TEXT, [this](rt::Event&) { onKeyboardText(); });
+                rt::listen(*mKeyboard, KeyBoardTextEvent::CHANGE_TEXT, [this](rt::Event&) { onKeyboardText(); });
         }
         mKeyboard->showKeyboard(text());
     } catch (const std::exception&) {
@@ -264,8 +264,7 @@ void InviteFriendsWindow::TextFilter::onKeyboardText() {
 }
 
 void InviteFriendsWindow::TextFilter::stopKeyboard() {
-    if (mKeyboard && mKeyboardListener) mKeyboard->removeEventListener(mKeyboardListener);
-    mKeyboardListener = 0;
+    mKeyboardListener.reset();
     mKeyboard.reset();
 }
 
@@ -317,10 +316,10 @@ InviteFriendsWindow::InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContai
     mSelectFriendsDataList = std::make_shared<rt::ListCollection>();
     mSelectFriendsList->setDataProvider(mSelectFriendsDataList);
     mAllFriendsList->setDataProvider(std::make_shared<rt::ListCollection>());
-    mListListeners.push_back(mAllFriendsList->addEventListener(
-        rt::KitEvents::CHANGE, [this](rt::Event&) { onListChange(*mAllFriendsList, true); }));
-    mListListeners.push_back(mSelectFriendsList->addEventListener(
-        rt::KitEvents::CHANGE, [this](rt::Event&) { onListChange(*mSelectFriendsList, false); }));
+    mListListeners.push_back(rt::listen(*mAllFriendsList, rt::KitEvents::CHANGE,
+                                        [this](rt::Event&) { onListChange(*mAllFriendsList, true); }));
+    mListListeners.push_back(rt::listen(*mSelectFriendsList, rt::KitEvents::CHANGE,
+                                        [this](rt::Event&) { onListChange(*mSelectFriendsList, false); }));
     mFilerText->addEventListener(rt::KitEvents::CHANGE, [this](rt::Event&) {
         if (mIsInitComplete) refreshAllFriendsList();
     });
@@ -342,13 +341,7 @@ InviteFriendsWindow::InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContai
                   rt::Rect{0, 0, w, h});
 }
 
-InviteFriendsWindow::~InviteFriendsWindow() {
-    if (rt::EventLoop* l = loop()) {
-        if (mPending.timer) l->cancel(mPending.timer);
-        if (mNoFriendsTimer) l->cancel(mNoFriendsTimer);
-    }
-    stopLoadClip();
-}
+InviteFriendsWindow::~InviteFriendsWindow() { stopLoadClip(); }
 
 double InviteFriendsWindow::nowMs() const { return loop() ? loop()->clock().monotonicMs() : 0; }
 
@@ -386,12 +379,8 @@ void InviteFriendsWindow::cbGetFriends(const std::vector<SocialUser>* friends) {
         if (waited > NO_FRIENDS_DELAY_MS || !loop()) {
             showNotFriendsText();
         } else {
-            mNoFriendsTimer =
-                loop()->callLater(std::max(1.0, NO_FRIENDS_DELAY_MS - waited), [this, alive = aliveToken()] {
-                    if (alive.expired()) return;
-                    mNoFriendsTimer = 0;
-                    showNotFriendsText();
-                });
+            mNoFriendsTimer = rt::Timer::after(*loop(), std::max(1.0, NO_FRIENDS_DELAY_MS - waited),
+                                               [this] { showNotFriendsText(); });
         }
     }
     mCanSelect = true;
@@ -436,11 +425,10 @@ void InviteFriendsWindow::onListChange(rt::List& list, bool fromLeft) {
     mCanSelect = false;
     mPending.row = row;
     mPending.toSelected = fromLeft;
-    auto apply = [this, alive = aliveToken()] {
-        if (alive.expired()) return;
+    auto apply = [this] {
         rt::ListItemPtr moving = std::move(mPending.row);
         const bool toSelected = mPending.toSelected;
-        mPending = {};
+        mPending.row.reset();
         if (mIsRemove || !moving) return;
         if (toSelected) moveToSelected(moving);
         else moveToAll(moving);
@@ -451,7 +439,7 @@ void InviteFriendsWindow::onListChange(rt::List& list, bool fromLeft) {
         apply();
         return;
     }
-    mPending.timer = loop()->callLater(MOVE_DELAY_MS, apply);
+    mPending.timer = rt::Timer::after(*loop(), MOVE_DELAY_MS, apply);
 }
 
 void InviteFriendsWindow::moveToSelected(const rt::ListItemPtr& row) {
@@ -478,10 +466,10 @@ void InviteFriendsWindow::moveToAll(const rt::ListItemPtr& row) {
 
 void InviteFriendsWindow::cancelPendingMove() {
     if (!mPending.row) return;
-    if (loop() && mPending.timer) loop()->cancel(mPending.timer);
+    mPending.timer.cancel();
     // The row stays where it is, and its mark says so again.
     if (FriendItem* item = itemOf(mPending.row)) item->select(!mPending.toSelected);
-    mPending = {};
+    mPending.row.reset();
     mCanSelect = true;
 }
 

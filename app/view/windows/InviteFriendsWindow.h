@@ -7,6 +7,7 @@
 
 #include "app/controller/FriendsInviteController.h"
 #include "app/view/windows/AbstractWindow.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/TextField.h"
@@ -100,7 +101,7 @@ public:
         void stopKeyboard();
 
         std::shared_ptr<KeyboardANE> mKeyboard;
-        rt::ListenerId mKeyboardListener = 0;
+        rt::Subscription mKeyboardListener;
     };
 
     InviteFriendsWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
@@ -127,7 +128,7 @@ public:
 
 private:
     struct PendingMove {
-        rt::TimerId timer = 0;
+        rt::Timer timer;
         rt::ListItemPtr row;
         bool toSelected = false;
     };
@@ -157,7 +158,7 @@ private:
     double mStartLoadFriendTime = 0;
     bool mIsRemove = false;
     PendingMove mPending;
-    rt::TimerId mNoFriendsTimer = 0;
+    rt::Timer mNoFriendsTimer;
 
     std::shared_ptr<rt::Image> mBackground;
     std::shared_ptr<CrossButton> mCrossButton;
@@ -170,7 +171,7 @@ private:
     std::shared_ptr<rt::MovieClip> mLoadClip;
     std::shared_ptr<BigOrangeButton> mInviteButton;
     std::shared_ptr<rt::TextField> mNotFriendsText;
-    std::vector<rt::ListenerId> mListListeners;
+    std::vector<rt::Subscription> mListListeners;
 };
 
 }  // namespace app
