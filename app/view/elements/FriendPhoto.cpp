@@ -65,6 +65,20 @@ void FriendPhoto::clipToShape(rt::Bitmap& picture, const rt::Bitmap& shape) {
         px[i] = static_cast<uint8_t>((static_cast<unsigned>(px[i]) * mask[i] + 127) / 255);
 }
 
+rt::Bitmap FriendPhoto::disc(int side) {
+    side = std::max(1, side);
+    rt::Bitmap out(side, side, 0);
+    const double r = side / 2.0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
+            const double a = std::clamp(r - d, 0.0, 1.0);
+            out.setPixel(x, y, static_cast<uint32_t>(std::lround(a * 255)) << 24);
+        }
+    }
+    return out;
+}
+
 std::optional<rt::Bitmap> FriendPhoto::pixelsOf(const rt::TexturePtr& texture) {
     if (!texture) return std::nullopt;
     const std::shared_ptr<const rt::Bitmap> root = texture->root().pixels();

@@ -33,6 +33,8 @@ public:
     // Every pixel's alpha multiplied by the shape's alpha at the same place (the shape scaled to
     // the picture's size): the picture takes the shape's outline.
     static void clipToShape(rt::Bitmap& picture, const rt::Bitmap& shape);
+    // An opaque disc filling a side by side square, its rim smoothed over one pixel.
+    static rt::Bitmap disc(int side);
     // The pixels a texture shows (an atlas region cut out of its atlas); none when they are not
     // at hand.
     static std::optional<rt::Bitmap> pixelsOf(const rt::TexturePtr& texture);

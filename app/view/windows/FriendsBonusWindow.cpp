@@ -31,7 +31,10 @@ constexpr uint32_t kGreen = 0x3FCF4A;
 constexpr double kCellGap = 20;
 constexpr double kLineGap = 14;
 constexpr double kLineHeight = 56;
-const rt::Rect kCellsGrid{22, 22, 16, 266};
+const rt::Rect kCellsGrid{22, 151, 1, 1};
+// The strip's fixed parts are taller than the strip: it is sliced at twice the size and drawn at
+// half, so the corners keep their shape.
+constexpr double kCellsScale = 0.5;
 
 std::shared_ptr<rt::TextField> lineText(const std::string& name, uint32_t colour, double size) {
     auto f = std::make_shared<rt::TextField>(1, kLineHeight, "", Assets::getInstance().getBitmapSegoeBoldFontName(),
@@ -81,9 +84,9 @@ FriendsBonusWindow::FriendItem::FriendItem(int32_t id, bool isRealFriend, Friend
     auto placeholder = std::make_shared<rt::Sprite>();
     placeholder->setName("placeholder");
     placeholder->addChild(WindowParts::image(cell, "cell"));
-    auto add = WindowParts::text("add", mCellWidth - 16, mCellHeight * 0.4, WindowParts::texts().getAddFriendTitle(),
-                                 true, 30, kGreen);
-    add->setPosition(8, mCellHeight * 0.3);
+    auto add = WindowParts::text("add", mCellWidth * 0.62, mCellHeight * 0.26, WindowParts::texts().getAddFriendTitle(),
+                                 true, 28, kGreen);
+    add->setPosition(mCellWidth * 0.06, mCellHeight * 0.7);
     placeholder->addChild(add);
     auto plus = WindowParts::image(assets.getFriendPlusTexture(), "plus");
     const double plusSide = mCellWidth * 0.42;
@@ -202,8 +205,9 @@ FriendsBonusWindow::FriendsBonusWindow(std::shared_ptr<rt::DisplayObjectContaine
         mCellsBackground = std::make_shared<rt::Scale9Image>(strip, kCellsGrid);
     else mCellsBackground = WindowParts::image(nullptr, "cellsBackground");
     mCellsBackground->setName("cellsBackground");
-    mCellsBackground->setWidth(stripW);
-    mCellsBackground->setHeight(stripH);
+    mCellsBackground->setWidth(stripW / kCellsScale);
+    mCellsBackground->setHeight(stripH / kCellsScale);
+    mCellsBackground->setScale(kCellsScale);
     mCellsBackground->setTouchable(false);
     mCellsBackground->setPosition((w - stripW) / 2, stripY);
     mCellsRow = std::make_shared<rt::Sprite>();

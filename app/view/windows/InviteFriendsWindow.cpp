@@ -200,6 +200,8 @@ void InviteFriendsWindow::FriendItem::onPhoto(std::optional<rt::Bitmap> square) 
     rt::TexturePtr strokeTexture =
         mDarkStroke ? assets.getLisAvatarStrokeTextureDark() : assets.getLisAvatarStrokeTextureWhite();
     const double side = square->width();
+    // The strokes are round: the photo takes their inner shape.
+    FriendPhoto::clipToShape(*square, FriendPhoto::disc(square->width()));
     auto photo = WindowParts::image(rt::Texture::fromBitmap(*square), "picture");
     auto stroke = WindowParts::image(strokeTexture, "stroke");
     const double strokeSide = side + 8;
