@@ -7,12 +7,6 @@ namespace app {
 
 namespace {
 const ILanguageTexts& texts() { return WindowParts::texts(); }
-
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
-}
 }  // namespace
 
 LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
