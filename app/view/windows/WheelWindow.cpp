@@ -386,6 +386,9 @@ void WheelWindow::onTap(rt::DisplayObject* target) {
 }
 
 void WheelWindow::startSpin() {
+    // After a stop with one try left the labels kept the spin's values, ordered for the stop
+    // before: ordered now for the current rest sector, so the next stop shows the value won.
+    mWheel->setValues(mController->getWheelValues(currentStopWheelIndex), true);
     mWheel->startRotate();
     mWinValueText->setText("0");
     const int32_t total = mController->getTotalWin();

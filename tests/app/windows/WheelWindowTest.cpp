@@ -523,6 +523,31 @@ TEST_F(WheelTest, TheLastTryEndsOnTheDayLimitWithTheSpinsLabels) {
     EXPECT_EQ(store.purchases.size(), 1u);
 }
 
+TEST_F(WheelTest, EachStopShowsTheValueWonAtThePointerAlsoAfterOneTryWasLeft) {
+    game.hold(wheelJson({500, 0, 0}, false, 3));
+    products({"w1"});
+    open();
+    struct Spin {
+        int index;
+        int coins;
+        std::vector<int> freshHistory;
+    };
+    int32_t stop = 0;
+    for (const Spin& s : {Spin{2, 30, {500, 30, 0}}, Spin{7, 80, {500, 30, 80}}}) {
+        SCOPED_TRACE(s.index);
+        ASSERT_TRUE(tap("start"));
+        window->startAfterBuyProcess();
+        game.answerSpin(spinReply(s.index, s.coins));
+        game.answerGet(wheelJson(s.freshHistory, false, 4));
+        runFor(15000);
+        ASSERT_EQ(window->getWheel().getStateRotation(), StateRotation::DONE);
+        stop = app::WheelController::convertServerIndexToCurrentIndex(s.index, stop, 10);
+        EXPECT_EQ(WheelWindow::currentStopWheelIndex, stop);
+        EXPECT_EQ(window->getWheel().getValueViews()[static_cast<size_t>(stop)]->shownValue(), std::to_string(s.coins));
+        EXPECT_EQ(text("winPanel/value"), std::to_string(s.coins));
+    }
+}
+
 TEST_F(WheelTest, NoAnswerWithinSixtySecondsStopsTheWheelAndShowsTheError) {
     game.hold(wheelJson({0, 0, 0}, true, 2));
     open();
