@@ -90,10 +90,10 @@ void BM_AutomationPeerThatDoesNotRead(benchmark::State& state) {
     rt::SystemClock clock;
     rt::EventLoop loop(clock);
     rt::AutomationChannel channel(loop);
-    channel.addCommand("state", [](const nlohmann::json&, nlohmann::json& answer) {
-        answer["windows"] = nlohmann::json::array({"MainPanelView", "NewsWindow", "WheelWindow"});
-        answer["credit"] = 123456;
-        answer["padding"] = std::string(400, 'p');
+    channel.addCommand("state", [](const rt::Value&, const rt::Value& answer) {
+        answer.set("windows", rt::Value::makeList({"MainPanelView", "NewsWindow", "WheelWindow"}));
+        answer.set("credit", 123456);
+        answer.set("padding", std::string(400, 'p'));
     });
     if (!channel.listen("127.0.0.1:0")) {
         state.SkipWithError("cannot listen");

@@ -22,7 +22,7 @@
 
 namespace client {
 
-using nlohmann::json;
+using rt::Value;
 using Refusal = rt::AutomationChannel::CommandError;
 
 namespace {
@@ -55,19 +55,18 @@ std::optional<size_t> indexOf(const std::string& part) {
     return n;
 }
 
-std::string layerOf(const json& request) {
-    const auto it = request.find("layer");
-    if (it == request.end()) return "gpu";
-    if (!it->is_string() || (*it != "gpu" && *it != "classic"))
+std::string layerOf(const Value& request) {
+    if (!request.has("layer")) return "gpu";
+    const std::string* layer = request.get("layer").stringPtr();
+    if (layer == nullptr || (*layer != "gpu" && *layer != "classic"))
         throw Refusal("\"layer\" must be \"gpu\" or \"classic\"");
-    return it->get<std::string>();
+    return *layer;
 }
 
-std::string pathOf(const json& request) {
-    const auto it = request.find("path");
-    if (it == request.end() || !it->is_string() || it->get<std::string>().empty())
-        throw Refusal("\"path\" must be a non-empty text");
-    return it->get<std::string>();
+std::string pathOf(const Value& request) {
+    const std::string* path = request.get("path").stringPtr();
+    if (path == nullptr || path->empty()) throw Refusal("\"path\" must be a non-empty text");
+    return *path;
 }
 
 bool shownOnStage(const rt::DisplayObject& node) {
@@ -85,8 +84,9 @@ bool touchableChain(const rt::DisplayObject& node) {
 }  // namespace
 
 void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
-    channel.addCommand("tree", [this](const json& request, json& answer) { answer["tree"] = tree(layerOf(request)); });
-    channel.addCommand("tap", [this](const json& request, json&) {
+    channel.addCommand(
+        "tree", [this](const Value& request, const Value& answer) { answer.set("tree", tree(layerOf(request))); });
+    channel.addCommand("tap", [this](const Value& request, const Value&) {
         const std::string layer = layerOf(request);
         double x = 0, y = 0;
         touchPoint(layer, pathOf(request), x, y);
@@ -96,7 +96,7 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         mApplication.pulse().tick();
         up(layer, x, y);
     });
-    channel.addCommand("press", [this](const json& request, json&) {
+    channel.addCommand("press", [this](const Value& request, const Value&) {
         const std::string layer = layerOf(request);
         const std::string path = pathOf(request);
         if (mPress) throw Refusal("a touch is held down already on " + mPress->path);
@@ -105,7 +105,7 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         down(layer, x, y);
         mPress = Press{layer, path, x, y};
     });
-    channel.addCommand("release", [this](const json& request, json&) {
+    channel.addCommand("release", [this](const Value& request, const Value&) {
         const std::string layer = layerOf(request);
         const std::string path = pathOf(request);
         if (!mPress || mPress->layer != layer || mPress->path != path) throw Refusal("no touch is held on " + path);
@@ -115,10 +115,10 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
     });
     // As the keyboard types: the field takes the focus, as a tap gives it, and the text goes in
     // at its caret within its limits; the answer holds what the field holds then.
-    channel.addCommand("type", [this](const json& request, json& answer) {
+    channel.addCommand("type", [this](const Value& request, const Value& answer) {
         const std::string path = pathOf(request);
-        const auto text = request.find("text");
-        if (text == request.end() || !text->is_string()) throw Refusal("\"text\" must be a text");
+        const std::string* text = request.get("text").stringPtr();
+        if (text == nullptr) throw Refusal("\"text\" must be a text");
         std::string why;
         rt::DisplayObject* node = findGpu(path, &why);
         if (!node) throw Refusal(why);
@@ -132,18 +132,18 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
             const int end = rt::TextInput::utf16Length(field->text());
             field->selectRange(end, end);
         }
-        field->insertText(text->get<std::string>());
-        answer["text"] = field->text();
+        field->insertText(*text);
+        answer.set("text", field->text());
     });
-    channel.addCommand("back", [this](const json&, json& answer) {
+    channel.addCommand("back", [this](const Value&, const Value& answer) {
         // As the platform raises it: the root view takes it for the top window or a running machine.
-        answer["consumed"] = !mApplication.stage().pressKey(rt::Stage::KEY_BACK);
+        answer.set("consumed", !mApplication.stage().pressKey(rt::Stage::KEY_BACK));
     });
     // A picture costs a whole frame's painting: one per turn of a connection, so that a queue
     // of them leaves room for every other connection.
     channel.addCommand(
         "snapshot",
-        [this](const json& request, json& answer) {
+        [this](const Value& request, const Value& answer) {
             const std::string name = pathOf(request);
             if (!rt::isPlainFileName(name))
                 throw Refusal("\"path\" must be a plain file name (no \"/\", \"..\" or NUL)");
@@ -159,21 +159,22 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
             std::string why;
             const std::filesystem::path written = rt::writeNewFile(mSnapshotDir, name, png, &why);
             if (written.empty()) throw Refusal("cannot write " + name + " in " + mSnapshotDir.string() + ": " + why);
-            answer["path"] = written.string();
-            answer["width"] = w;
-            answer["height"] = h;
+            answer.set("path", written.string());
+            answer.set("width", w);
+            answer.set("height", h);
         },
         rt::AutomationChannel::Cost::Heavy);
 }
 
-json DisplayAutomation::tree(const std::string& layer) const {
+Value DisplayAutomation::tree(const std::string& layer) const {
     if (layer == "classic") return mApplication.classicStage().tree();
-    return rt::DisplayTreeDump::toJson(mApplication.gpu().stage(), [](const rt::DisplayObject& node, json& out) {
-        if (const auto* b = dynamic_cast<const rt::Button*>(&node)) {
-            out["label"] = b->label();
-            out["enabled"] = b->isEnabled();
-        }
-    });
+    return rt::DisplayTreeDump::toValue(mApplication.gpu().stage(),
+                                        [](const rt::DisplayObject& node, const Value& out) {
+                                            if (const auto* b = dynamic_cast<const rt::Button*>(&node)) {
+                                                out.set("label", b->label());
+                                                out.set("enabled", b->isEnabled());
+                                            }
+                                        });
 }
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "runtime/automation/AutomationChannel.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 class Velmorin;
@@ -29,7 +29,7 @@ public:
 
     void registerCommands(rt::AutomationChannel& channel);
 
-    nlohmann::json tree(const std::string& layer) const;
+    rt::Value tree(const std::string& layer) const;
     // The node at the path, or null with the reason.
     rt::DisplayObject* findGpu(const std::string& path, std::string* why) const;
     rt::ClipNode* findClassic(const std::string& path, std::string* why) const;

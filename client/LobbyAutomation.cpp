@@ -11,10 +11,23 @@
 #include "runtime/core/Application.h"
 #include "runtime/device/Settings.h"
 
+#include <type_traits>
+
 namespace client {
 
-using nlohmann::json;
+using rt::Value;
 using Refusal = rt::AutomationChannel::CommandError;
+
+namespace {
+
+// Whole numbers of any width, as the JSON reader would read them back.
+template <class T>
+Value number(T v) {
+    if constexpr (std::is_unsigned_v<T>) return Value::fromInteger(static_cast<uint64_t>(v));
+    else return Value::fromInteger(static_cast<int64_t>(v));
+}
+
+}  // namespace
 
 std::filesystem::path LobbyAutomation::snapshotDirectory(const rt::Settings& settings) {
     const std::string configured = settings.getString("automation.snapshot_dir");
@@ -23,105 +36,108 @@ std::filesystem::path LobbyAutomation::snapshotDirectory(const rt::Settings& set
 }
 
 void LobbyAutomation::registerCommands(rt::AutomationChannel& channel) {
-    channel.addCommand("state", [this](const json&, json& answer) { answer.update(state()); });
-    channel.addCommand("deactivate", [this](const json&, json&) {
+    channel.addCommand("state", [this](const Value&, const Value& answer) {
+        const Value s = state();  // kept: the loop reads its map
+        for (const auto& [key, value] : *s.map()) answer.set(key, value);
+    });
+    channel.addCommand("deactivate", [this](const Value&, const Value&) {
         if (!mApplication.application().active()) throw Refusal("the application is already in the background");
         mApplication.application().deactivate();
     });
-    channel.addCommand("activate", [this](const json&, json&) {
+    channel.addCommand("activate", [this](const Value&, const Value&) {
         if (mApplication.application().active()) throw Refusal("the application is already in the foreground");
         mApplication.application().activate();
     });
-    channel.addCommand("start_slot", [this](const json& request, json& answer) {
+    channel.addCommand("start_slot", [this](const Value& request, const Value& answer) {
         app::IZantrovaApi* host = mApplication.rootView().slotHost();
         if (host == nullptr) throw Refusal("no slot host: the slot art did not load");
-        const auto it = request.find("id");
-        if (it == request.end() || !it->is_number_integer()) throw Refusal("\"id\" must be a whole number");
-        const int64_t id = it->get<int64_t>();
-        if (id < 0 || id > 15) throw Refusal("\"id\" must be 0 to 15");
-        host->setGameWithId(static_cast<int>(id),
-                            mApplication.rootView().controller().getSlotsUrl(static_cast<int32_t>(id)));
-        answer["current_slot"] = host->getCurrentGameId();
+        const Value& id = request.get("id");
+        if (!id.isInt() && !id.isUInt()) throw Refusal("\"id\" must be a whole number");
+        if (!id.isInt() || id.asInt() < 0 || id.asInt() > 15) throw Refusal("\"id\" must be 0 to 15");
+        host->setGameWithId(id.asInt(), mApplication.rootView().controller().getSlotsUrl(id.asInt()));
+        answer.set("current_slot", host->getCurrentGameId());
     });
-    channel.addCommand("quit", [this](const json&, json&) {
+    channel.addCommand("quit", [this](const Value&, const Value&) {
         if (mQuit) mQuit();
     });
     mDisplay.registerCommands(channel);
 }
 
-json LobbyAutomation::state() const {
-    json s;
+Value LobbyAutomation::state() const {
+    Value s = Value::makeMap();
     const app::MainPanelView& view = mApplication.rootView();
     const app::GameController& c = view.controller();
     const std::string userId = c.getUserId();
-    s["user_id"] = userId.empty() ? json(nullptr) : json(userId);
-    s["credit"] = view.credit() ? json(*view.credit()) : json(nullptr);
-    s["client_id"] = view.clientId() ? json(*view.clientId()) : json(nullptr);
-    s["current_slot"] = view.slotHost() ? view.slotHost()->getCurrentGameId() : app::IZantrovaApi::CHOOSE;
-    json windows = json::array();
+    s.set("user_id", userId.empty() ? Value() : Value(userId));
+    s.set("credit", view.credit() ? number(*view.credit()) : Value());
+    s.set("client_id", view.clientId() ? number(*view.clientId()) : Value());
+    s.set("current_slot", view.slotHost() ? view.slotHost()->getCurrentGameId() : app::IZantrovaApi::CHOOSE);
+    Value windows = Value::makeList();
     if (const app::WindowsManager* manager = view.windowsManager())
-        for (const app::AbstractWindow* w : manager->windows()) windows.push_back(w->getClassName());
-    s["windows"] = windows;
+        for (const app::AbstractWindow* w : manager->windows()) windows.push(std::string(w->getClassName()));
+    s.set("windows", windows);
     const app::AndroidZantrovaApi* host = view.androidSlotHost();
     const auto* shell = host ? dynamic_cast<const app::GameShell*>(host->game()) : nullptr;
     if (shell != nullptr) {
-        s["slot"] = {{"credit", shell->getCredit()},
-                     {"win", shell->getWin()},
-                     {"bet", shell->getBet()},
-                     {"lines", shell->getLines()},
-                     {"screen", shell->subgame()}};
+        s.set("slot", Value::makeMap({{"credit", number(shell->getCredit())},
+                                      {"win", number(shell->getWin())},
+                                      {"bet", number(shell->getBet())},
+                                      {"lines", number(shell->getLines())},
+                                      {"screen", shell->subgame()}}));
     } else {
-        s["slot"] = nullptr;
+        s.set("slot", Value());
     }
-    s["lobby"] = lobby();
+    s.set("lobby", lobby());
     return s;
 }
 
-json LobbyAutomation::lobby() const {
+Value LobbyAutomation::lobby() const {
     const app::MainPanelView& view = mApplication.rootView();
     const app::GameController& c = view.controller();
-    json l;
-    l["started"] = c.isStarted();
-    l["logged_in"] = c.isInitUser();
-    l["socket_connected"] = c.isSocketConnected();
-    l["developer"] = c.isServerDeveloper();
-    l["slot_state"] = c.getSlotState().name();
-    l["loading_removed"] = view.isLoadRemoved();
-    json bonuses;
-    bonuses["common"] = c.getCommonBonus() ? json(c.getCommonBonus()->leftTime) : json(nullptr);
+    Value l = Value::makeMap();
+    l.set("started", c.isStarted());
+    l.set("logged_in", c.isInitUser());
+    l.set("socket_connected", c.isSocketConnected());
+    l.set("developer", c.isServerDeveloper());
+    l.set("slot_state", std::string(c.getSlotState().name()));
+    l.set("loading_removed", view.isLoadRemoved());
+    Value bonuses = Value::makeMap();
+    bonuses.set("common", c.getCommonBonus() ? number(c.getCommonBonus()->leftTime) : Value());
     if (const app::FriendsBonus* f = c.getFriendsBonus()) {
-        bonuses["friends"] = {
-            {"time_left", f->getTimeLeft()}, {"limit", f->getFriendsLimit()}, {"coins", f->getCoins()}};
+        bonuses.set("friends", Value::makeMap({{"time_left", number(f->getTimeLeft())},
+                                               {"limit", number(f->getFriendsLimit())},
+                                               {"coins", number(f->getCoins())}}));
     } else {
-        bonuses["friends"] = nullptr;
+        bonuses.set("friends", Value());
     }
-    bonuses["wheel"] = c.hasWheel();
-    l["bonuses"] = bonuses;
-    l["sale_left"] = c.getShopData() ? json(c.getShopData()->saleTimeLeft) : json(nullptr);
-    l["menu_message"] =
-        c.getMenuMessage()
-            ? json({{"id", c.getMenuMessage()->getText().getId()}, {"time_left", c.getMenuMessage()->getTimeLeft()}})
-            : json(nullptr);
-    json slots = json::array();
+    bonuses.set("wheel", c.hasWheel());
+    l.set("bonuses", bonuses);
+    l.set("sale_left", c.getShopData() ? number(c.getShopData()->saleTimeLeft) : Value());
+    l.set("menu_message", c.getMenuMessage()
+                              ? Value::makeMap({{"id", c.getMenuMessage()->getText().getId()},
+                                                {"time_left", number(c.getMenuMessage()->getTimeLeft())}})
+                              : Value());
+    Value slots = Value::makeList();
     if (c.getSlots()) {
         for (const auto& slot : *c.getSlots()) {
-            slots.push_back({{"id", slot.id},
-                             {"name", slot.name},
-                             {"host_id", app::SlotsPanelController::convertSlotNameToZantrovaSlotId(&slot)}});
+            slots.push(Value::makeMap(
+                {{"id", number(slot.id)},
+                 {"name", slot.name},
+                 {"host_id", number(app::SlotsPanelController::convertSlotNameToZantrovaSlotId(&slot))}}));
         }
     }
-    l["slots"] = slots;
-    json tournaments = json::array();
+    l.set("slots", slots);
+    Value tournaments = Value::makeList();
     if (const app::FlashTournaments* t = c.getFlashTournaments()) {
         for (const auto& tour : t->getTournaments()) {
             if (!tour) continue;
-            tournaments.push_back({{"id", tour->getId()},
-                                   {"name", tour->getName()},
-                                   {"time_to_start", tour->getTimeToStart()},
-                                   {"time_to_finish", tour->getTimeToFinish()}});
+            tournaments.push(Value::makeMap({{"id", tour->getId()},
+                                             {"name", tour->getName()},
+                                             {"time_to_start", number(tour->getTimeToStart())},
+                                             {"time_to_finish", number(tour->getTimeToFinish())}}));
         }
     }
-    l["tournaments"] = tournaments;
+    l.set("tournaments", tournaments);
     return l;
 }
 

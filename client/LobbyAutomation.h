@@ -1,10 +1,10 @@
 #pragma once
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 #include "client/DisplayAutomation.h"
 #include "runtime/automation/AutomationChannel.h"
+#include "runtime/value/Value.h"
 
 namespace app {
 class Velmorin;
@@ -30,10 +30,10 @@ public:
 
     void registerCommands(rt::AutomationChannel& channel);
     // The answer of "state" (without "ok").
-    nlohmann::json state() const;
+    rt::Value state() const;
 
 private:
-    nlohmann::json lobby() const;
+    rt::Value lobby() const;
 
     app::Velmorin& mApplication;
     std::function<void()> mQuit;

@@ -14,10 +14,12 @@
 #include "runtime/core/Clock.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Trace.h"
+#include "runtime/value/Value.h"
 
 namespace {
 
 using nlohmann::json;
+using rt::Value;
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -32,24 +34,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rt::setTraceSink([](rt::TraceLevel, std::string_view, std::string_view) {});
         auto* c = new rt::AutomationChannel(loop);
         // Handlers of each shape the channel must wrap: answers with members, refusals,
-        // failures, answers that are not objects and answers that set "ok" themselves.
-        c->addCommand("echo", [](const json& request, json& answer) {
-            for (auto it = request.begin(); it != request.end(); ++it) {
-                if (it->is_primitive()) answer[it.key()] = *it;
+        // failures, answers too deeply nested to write and answers that set "ok" themselves.
+        c->addCommand("echo", [](const Value& request, const Value& answer) {
+            for (const auto& [key, value] : *request.map()) {
+                if (key != "ok" && key != "error" && !value.isList() && !value.isMap()) answer.set(key, value);
             }
         });
-        c->addCommand("refuse", [](const json& request, json&) {
-            throw rt::AutomationChannel::CommandError(request.value("why", std::string("refused")));
+        c->addCommand("refuse", [](const Value& request, const Value&) {
+            const std::string* why = request.get("why").stringPtr();
+            throw rt::AutomationChannel::CommandError(why != nullptr ? *why : std::string("refused"));
         });
-        c->addCommand("fail", [](const json&, json&) { throw std::runtime_error("\xff broken \xc3"); });
-        c->addCommand("array", [](const json&, json& answer) { answer = json::array({1, 2}); });
-        c->addCommand("not_ok", [](const json&, json& answer) {
-            answer["ok"] = false;
-            answer["error"] = "no";
+        c->addCommand("fail", [](const Value&, const Value&) { throw std::runtime_error("\xff broken \xc3"); });
+        c->addCommand("deep", [](const Value&, const Value& answer) {
+            Value at = answer;
+            for (int i = 0; i <= Value::kMaxDepth; ++i) {
+                const Value inner = Value::makeMap();
+                at.set("in", inner);
+                at = inner;
+            }
         });
-        // Throws for a missing or non-text "x" (a number to int would be undefined past its range).
-        c->addCommand("at",
-                      [](const json& request, json& answer) { answer["x"] = request.at("x").get<std::string>(); });
+        c->addCommand("not_ok", [](const Value&, const Value& answer) {
+            answer.set("ok", false);
+            answer.set("error", "no");
+        });
+        // Throws for a missing or non-text "x".
+        c->addCommand("at", [](const Value& request, const Value& answer) {
+            const std::string* x = request.get("x").stringPtr();
+            if (x == nullptr) throw std::invalid_argument("no text x");
+            answer.set("x", *x);
+        });
         return c;
     }();
 

@@ -1,5 +1,6 @@
 #include "runtime/automation/AutomationChannel.h"
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
@@ -17,7 +18,24 @@ using tcp = asio::ip::tcp;
 
 namespace {
 constexpr const char* kChannel = "automation";
+
+// A connection beyond the limit: told so, best effort (a fresh socket has room), and closed.
+void refuseConnection(tcp::socket socket) {
+    traceWarning(kChannel,
+                 "refusing a connection: " + std::to_string(AutomationChannel::kMaxConnections) + " are open");
+    static const std::string refusal = "{\"ok\":false,\"error\":\"too many connections\"}\n";
+    boost::system::error_code ec;
+    socket.non_blocking(true, ec);
+    if (!ec) socket.write_some(asio::buffer(refusal), ec);
+    socket.close(ec);
 }
+
+}  // namespace
+
+struct AutomationChannel::Listener {
+    explicit Listener(asio::io_context& io) : acceptor(io) {}
+    tcp::acceptor acceptor;
+};
 
 class AutomationChannel::Connection : public std::enable_shared_from_this<Connection> {
 public:
@@ -191,23 +209,24 @@ bool AutomationChannel::listen(const std::string& hostPort, std::string* error) 
     if (ec) return fail("bad host \"" + host + "\"");
     if (!address.is_loopback()) return fail("the automation channel listens on loopback only, not " + host);
 
-    auto acceptor = std::make_unique<tcp::acceptor>(loop_.io());
+    auto listener = std::make_unique<Listener>(loop_.io());
+    tcp::acceptor& acceptor = listener->acceptor;
     const tcp::endpoint endpoint(address, static_cast<uint16_t>(portValue));
-    acceptor->open(endpoint.protocol(), ec);
-    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor->bind(endpoint, ec);
-    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return fail("cannot listen on " + hostPort + ": " + ec.message());
-    port_ = acceptor->local_endpoint().port();
-    acceptor_ = std::move(acceptor);
+    port_ = acceptor.local_endpoint().port();
+    listener_ = std::move(listener);
     traceInfo(kChannel, "listening on " + address.to_string() + ":" + std::to_string(port_));
     accept();
     return true;
 }
 
 void AutomationChannel::accept() {
-    acceptor_->async_accept([this, alive = alive_](const boost::system::error_code& ec, tcp::socket socket) {
-        if (!*alive || !acceptor_) return;
+    listener_->acceptor.async_accept([this, alive = alive_](const boost::system::error_code& ec, tcp::socket socket) {
+        if (!*alive || !listener_) return;
         if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
             ec.value() == ENFILE) {
             // The connection stays queued; retrying at once would only spin.
@@ -227,7 +246,7 @@ void AutomationChannel::accept() {
                 c->start();
             }
         }
-        if (acceptor_->is_open()) accept();
+        if (listener_->acceptor.is_open()) accept();
     });
 }
 
@@ -236,7 +255,7 @@ void AutomationChannel::acceptLater() {
     acceptRetryMs_ = std::min(acceptRetryMs_ * 2, kAcceptRetryMaxMs);
     acceptTimer_ = loop_.callLater(delay, [this, alive = alive_] {
         acceptTimer_ = 0;
-        if (*alive && acceptor_ && acceptor_->is_open()) accept();
+        if (*alive && listener_ && listener_->acceptor.is_open()) accept();
     });
 }
 
@@ -250,15 +269,6 @@ bool AutomationChannel::closeIdleConnection() {
     (*idlest)->close();
     connections_.erase(idlest);
     return true;
-}
-
-void AutomationChannel::refuseConnection(tcp::socket socket) {
-    traceWarning(kChannel, "refusing a connection: " + std::to_string(kMaxConnections) + " are open");
-    static const std::string refusal = "{\"ok\":false,\"error\":\"too many connections\"}\n";
-    boost::system::error_code ec;
-    socket.non_blocking(true, ec);
-    if (!ec) socket.write_some(asio::buffer(refusal), ec);  // best effort: a fresh socket has room
-    socket.close(ec);
 }
 
 size_t AutomationChannel::connectionCount() const {
@@ -277,10 +287,10 @@ void AutomationChannel::close() {
         loop_.cancel(acceptTimer_);
         acceptTimer_ = 0;
     }
-    if (acceptor_) {
+    if (listener_) {
         boost::system::error_code ec;
-        acceptor_->close(ec);
-        acceptor_.reset();
+        listener_->acceptor.close(ec);
+        listener_.reset();
     }
     for (auto& c : connections_) c->close();
     connections_.clear();
@@ -299,29 +309,27 @@ std::vector<std::string> AutomationChannel::commands() const {
 std::string AutomationChannel::handleLine(const std::string& line) { return answerLine(line, nullptr); }
 
 std::string AutomationChannel::answerLine(const std::string& line, Cost* cost) {
-    nlohmann::json answer = nlohmann::json::object();
-    auto refuse = [&](const std::string& why) {
-        answer = {{"ok", false}, {"error", why}};
-        return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
-    const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
-    if (request.is_discarded() || !request.is_object()) return refuse("request is not a JSON object");
-    const auto cmd = request.find("cmd");
-    if (cmd == request.end() || !cmd->is_string()) return refuse("request has no \"cmd\"");
-    const auto handler = handlers_.find(cmd->get<std::string>());
-    if (handler == handlers_.end()) return refuse("unknown command \"" + cmd->get<std::string>() + "\"");
+    auto refuse = [](const std::string& why) { return *Value::makeMap({{"ok", false}, {"error", why}}).toJsonText(); };
+    const std::optional<Value> request = Value::fromJsonText(line);
+    if (!request || !request->isMap()) return refuse("request is not a JSON object");
+    const std::string* cmd = request->get("cmd").stringPtr();
+    if (cmd == nullptr) return refuse("request has no \"cmd\"");
+    const auto handler = handlers_.find(*cmd);
+    if (handler == handlers_.end()) return refuse("unknown command \"" + *cmd + "\"");
     if (cost != nullptr) *cost = handler->second.cost;
+    const Value answer = Value::makeMap();
     try {
-        handler->second.handler(request, answer);
-        if (!answer.is_object()) answer = nlohmann::json::object();
-        if (!answer.contains("ok")) answer["ok"] = true;
+        handler->second.handler(*request, answer);
     } catch (const CommandError& e) {
         return refuse(e.what());
     } catch (const std::exception& e) {
-        traceWarning(kChannel, "command " + cmd->get<std::string>() + " failed: " + e.what());
+        traceWarning(kChannel, "command " + *cmd + " failed: " + e.what());
         return refuse(std::string("command failed: ") + e.what());
     }
-    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!answer.has("ok")) answer.set("ok", true);
+    std::optional<std::string> text = answer.toJsonText();
+    if (!text) return refuse("the answer cannot be written (nested too deeply)");
+    return std::move(*text);
 }
 
 }  // namespace rt

@@ -1,15 +1,14 @@
 #pragma once
-#include <boost/asio/ip/tcp.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/value/Value.h"
 
 namespace rt {
 
@@ -19,9 +18,9 @@ namespace rt {
 // floods it, never reads, or opens connections without end is held within the limits below.
 class AutomationChannel {
 public:
-    // A handler fills the answer (its "ok" is set to true unless the handler sets it) or throws
-    // CommandError for a refusal.
-    using Handler = std::function<void(const nlohmann::json& request, nlohmann::json& answer)>;
+    // A handler fills the answer, a map (its "ok" is set to true unless the handler sets it), or
+    // throws CommandError for a refusal. The request is the line's JSON object.
+    using Handler = std::function<void(const Value& request, const Value& answer)>;
 
     struct CommandError : std::runtime_error {
         using std::runtime_error::runtime_error;
@@ -72,6 +71,8 @@ public:
 
 private:
     class Connection;
+    // The listening socket (Boost.Asio stays inside the channel's own file).
+    struct Listener;
     struct Command {
         Handler handler;
         Cost cost = Cost::Light;
@@ -81,10 +82,9 @@ private:
     // Closes the connection idle longest when it has been idle kIdleCloseMs; false when none has.
     bool closeIdleConnection();
     void acceptLater();
-    void refuseConnection(boost::asio::ip::tcp::socket socket);
 
     EventLoop& loop_;
-    std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
+    std::unique_ptr<Listener> listener_;
     std::vector<std::shared_ptr<Connection>> connections_;
     std::map<std::string, Command> handlers_;
     uint16_t port_ = 0;

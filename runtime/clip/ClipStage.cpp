@@ -1,7 +1,6 @@
 #include "runtime/clip/ClipStage.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "runtime/clip/ClipText.h"
@@ -170,6 +169,6 @@ bool ClipStage::tap(std::string_view path) {
     return true;
 }
 
-nlohmann::json ClipStage::tree() const { return ClipTreeDump::dump(*root_); }
+Value ClipStage::tree() const { return ClipTreeDump::dump(*root_); }
 
 }  // namespace rt

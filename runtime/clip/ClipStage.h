@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "runtime/clip/Clip.h"
 #include "runtime/core/FramePulse.h"
+#include "runtime/value/Value.h"
 
 namespace rt {
 
@@ -48,7 +48,7 @@ public:
     bool tap(std::string_view path);
 
     // The tree for the automation channel (see ClipTreeDump).
-    nlohmann::json tree() const;
+    Value tree() const;
 
 private:
     struct Tracked {

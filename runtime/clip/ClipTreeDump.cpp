@@ -56,24 +56,24 @@ std::string validUtf8(const std::string& s) {
 
 }  // namespace
 
-nlohmann::json ClipTreeDump::dump(const ClipNode& node) {
-    nlohmann::json j;
-    j["name"] = validUtf8(node.name());
-    j["kind"] = node.kindName();
-    j["visible"] = node.visible();
+Value ClipTreeDump::dump(const ClipNode& node) {
+    Value j = Value::makeMap();
+    j.set("name", validUtf8(node.name()));
+    j.set("kind", node.kindName());
+    j.set("visible", node.visible());
     // Text fields pass pointer hits through to the clip below.
-    j["touchable"] = node.asClip() != nullptr && node.mouseEnabled();
-    j["x"] = node.x();
-    j["y"] = node.y();
-    if (node.rotation() != 0) j["rotation"] = node.rotation();
+    j.set("touchable", node.asClip() != nullptr && node.mouseEnabled());
+    j.set("x", node.x());
+    j.set("y", node.y());
+    if (node.rotation() != 0) j.set("rotation", node.rotation());
     if (const ClipText* t = node.asText()) {
-        j["text"] = validUtf8(t->text());
+        j.set("text", validUtf8(t->text()));
     } else if (const Clip* c = node.asClip()) {
-        j["frame"] = c->currentFrame();
-        j["label"] = validUtf8(c->currentLabel());
-        nlohmann::json kids = nlohmann::json::array();
-        for (const ClipNode* k : c->children()) kids.push_back(dump(*k));
-        j["children"] = std::move(kids);
+        j.set("frame", Value(c->currentFrame()));
+        j.set("label", validUtf8(c->currentLabel()));
+        Value kids = Value::makeList();
+        for (const ClipNode* k : c->children()) kids.push(dump(*k));
+        j.set("children", kids);
     }
     return j;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include "runtime/value/Value.h"
 
 namespace rt {
 
@@ -10,7 +10,7 @@ class ClipNode;
 // label, "" for none) and "children" (the present ones, bottom first); a text field has "text".
 class ClipTreeDump {
 public:
-    static nlohmann::json dump(const ClipNode& node);
+    static Value dump(const ClipNode& node);
 };
 
 }  // namespace rt

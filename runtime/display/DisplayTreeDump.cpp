@@ -6,23 +6,23 @@
 
 namespace rt {
 
-nlohmann::json DisplayTreeDump::toJson(const DisplayObject& node, const Extra& extra) {
-    nlohmann::json j;
-    j["name"] = node.name();
-    j["kind"] = node.kind();
-    j["visible"] = node.visible();
-    j["touchable"] = node.touchable();
-    j["x"] = node.x();
-    j["y"] = node.y();
+Value DisplayTreeDump::toValue(const DisplayObject& node, const Extra& extra) {
+    Value j = Value::makeMap();
+    j.set("name", node.name());
+    j.set("kind", node.kind());
+    j.set("visible", node.visible());
+    j.set("touchable", node.touchable());
+    j.set("x", node.x());
+    j.set("y", node.y());
     if (const std::string* text = node.shownText()) {
         // Outside text may hold bytes that are not UTF-8; the dump must stay valid JSON.
-        j["text"] = TextLayout::encodeUtf8(TextLayout::decodeUtf8(*text));
+        j.set("text", TextLayout::encodeUtf8(TextLayout::decodeUtf8(*text)));
     }
-    if (const auto* mc = dynamic_cast<const MovieClip*>(&node)) j["frame"] = mc->currentFrame();
+    if (const auto* mc = dynamic_cast<const MovieClip*>(&node)) j.set("frame", Value(mc->currentFrame()));
     if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&node)) {
-        nlohmann::json kids = nlohmann::json::array();
-        for (const DisplayObjectPtr& child : c->children()) kids.push_back(toJson(*child, extra));
-        j["children"] = std::move(kids);
+        Value kids = Value::makeList();
+        for (const DisplayObjectPtr& child : c->children()) kids.push(toValue(*child, extra));
+        j.set("children", kids);
     }
     if (extra) extra(node, j);
     return j;

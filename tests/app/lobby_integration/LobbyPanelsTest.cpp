@@ -31,7 +31,7 @@ protected:
     }
     std::map<std::string, bool> tree() {
         std::map<std::string, bool> out;
-        names(rt::DisplayTreeDump::toJson(client->gpu().stage()), out);
+        names(json::parse(*rt::DisplayTreeDump::toValue(client->gpu().stage()).toJsonText()), out);
         return out;
     }
     void closeWindows() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <istream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,22 @@ struct ChannelFixture : ::testing::Test {
     rt::AutomationChannel channel{loop};
 
     void SetUp() override {
-        channel.addCommand("echo", [](const json& req, json& answer) { answer["echo"] = req.value("text", ""); });
-        channel.addCommand("refuse", [](const json&, json&) { throw rt::AutomationChannel::CommandError("not now"); });
-        channel.addCommand("quiet", [](const json&, json&) {});
+        channel.addCommand("echo", [](const rt::Value& req, const rt::Value& answer) {
+            answer.set("echo", req.get("text").asString());
+        });
+        channel.addCommand(
+            "refuse", [](const rt::Value&, const rt::Value&) { throw rt::AutomationChannel::CommandError("not now"); });
+        channel.addCommand("quiet", [](const rt::Value&, const rt::Value&) {});
+        // An answer nested deeper than any JSON this system writes.
+        channel.addCommand("deep", [](const rt::Value&, const rt::Value& answer) {
+            rt::Value at = answer;
+            for (int i = 0; i <= rt::Value::kMaxDepth; ++i) {
+                const rt::Value inner = rt::Value::makeMap();
+                at.set("in", inner);
+                at = inner;
+            }
+        });
+        channel.addCommand("fail", [](const rt::Value&, const rt::Value&) { throw std::runtime_error("\xff gone"); });
     }
 };
 
@@ -50,6 +66,10 @@ TEST_F(ChannelFixture, AnswersTable) {
         {R"({"cmd":7})", false, "request has no \"cmd\""},
         {R"([1,2])", false, "request is not a JSON object"},
         {R"({"cmd":"echo")", false, "request is not a JSON object"},
+        {R"({"cmd":"echo","text":"\u00e9 \ud83c\udfb0"})", true, "\xC3\xA9 \xF0\x9F\x8E\xB0"},
+        {R"({"cmd":"deep"})", false, "the answer cannot be written (nested too deeply)"},
+        // Bytes that are no UTF-8 in a failure still give valid JSON.
+        {R"({"cmd":"fail"})", false, "command failed: \xEF\xBF\xBD gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -190,8 +210,8 @@ TEST_F(ChannelFixture, PeerThatDoesNotReadIsNoLongerReadUntilItsAnswersDrain) {
 }
 
 TEST_F(ChannelFixture, AnswerTooLargeForAPeerThatDoesNotReadClosesItsConnection) {
-    channel.addCommand("huge", [](const json&, json& answer) {
-        answer["text"] = std::string(rt::AutomationChannel::kCloseOutputBytes, 'h');
+    channel.addCommand("huge", [](const rt::Value&, const rt::Value& answer) {
+        answer.set("text", std::string(rt::AutomationChannel::kCloseOutputBytes, 'h'));
     });
     ASSERT_TRUE(channel.listen("127.0.0.1:0"));
     testsupport::TraceCapture trace;
@@ -249,26 +269,26 @@ TEST_F(ChannelFixture, HeavyRequestsOfOneConnectionLetOtherConnectionsBeAnswered
     std::unique_ptr<LineReader> other;
     channel.addCommand(
         "paint",
-        [&](const json& req, json& answer) {
+        [&](const rt::Value& req, const rt::Value& answer) {
             handled.push_back("paint");
             // The other connection's request is on its way once the first picture is painted.
             if (handled.size() == 1)
                 boost::asio::write(other->socket, boost::asio::buffer(std::string(R"({"cmd":"echo","text":"b"})"
                                                                                   "\n")));
-            answer["n"] = req.value("n", 0);
+            answer.set("n", req.get("n"));
         },
         rt::AutomationChannel::Cost::Heavy);
-    channel.addCommand("note", [&](const json& req, json& answer) {
-        handled.push_back(req.value("text", ""));
-        answer["echo"] = req.value("text", "");
+    channel.addCommand("note", [&](const rt::Value& req, const rt::Value& answer) {
+        handled.push_back(req.get("text").asString());
+        answer.set("echo", req.get("text").asString());
     });
     ASSERT_TRUE(channel.listen("127.0.0.1:0"));
     LineReader first(loop.io(), channel.port());
     other = std::make_unique<LineReader>(loop.io(), channel.port());
     ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return channel.connectionCount() == 2; }));
-    channel.addCommand("echo", [&](const json& req, json& answer) {
+    channel.addCommand("echo", [&](const rt::Value& req, const rt::Value& answer) {
         handled.push_back("other");
-        answer["echo"] = req.value("text", "");
+        answer.set("echo", req.get("text").asString());
     });
     const size_t paints = 6;
     std::string burst;
@@ -293,7 +313,8 @@ TEST(AutomationChannelLimits, AConnectionIdleForAMinuteMakesRoomForANewOne) {
     rt::ManualClock clock;
     rt::EventLoop loop{clock};
     rt::AutomationChannel channel{loop};
-    channel.addCommand("echo", [](const json& req, json& answer) { answer["echo"] = req.value("text", ""); });
+    channel.addCommand(
+        "echo", [](const rt::Value& req, const rt::Value& answer) { answer.set("echo", req.get("text").asString()); });
     ASSERT_TRUE(channel.listen("127.0.0.1:0"));
     std::vector<std::unique_ptr<LineReader>> clients;
     for (size_t i = 0; i < rt::AutomationChannel::kMaxConnections; ++i) {
@@ -346,7 +367,8 @@ TEST(AutomationChannelLimits, AcceptingBacksOffWhileTheSystemRefusesDescriptors)
     rt::ManualClock clock;
     rt::EventLoop loop{clock};
     rt::AutomationChannel channel{loop};
-    channel.addCommand("echo", [](const json& req, json& answer) { answer["echo"] = req.value("text", ""); });
+    channel.addCommand(
+        "echo", [](const rt::Value& req, const rt::Value& answer) { answer.set("echo", req.get("text").asString()); });
     ASSERT_TRUE(channel.listen("127.0.0.1:0"));
     testsupport::TraceCapture trace;
     LineReader client(loop.io(), channel.port());

@@ -227,7 +227,7 @@ TEST_F(StageFixture, TreeDumpShowsNamesKindsPlacesFramesLabelsAndTexts) {
     table->childClip("card2")->setVisible(false);
     table->findText("card1.caption")->setText("Q");
     table->setPosition(3, 4);
-    const nlohmann::json t = stage.tree();
+    const nlohmann::json t = nlohmann::json::parse(*stage.tree().toJsonText());
     EXPECT_EQ(t["name"], "root");
     ASSERT_EQ(t["children"].size(), 1u);
     const auto& tab = t["children"][0];
@@ -249,7 +249,7 @@ TEST_F(StageFixture, TreeDumpShowsNamesKindsPlacesFramesLabelsAndTexts) {
 TEST_F(StageFixture, TreeDumpSurvivesTextsThatAreNotUtf8) {
     rt::ClipText* caption = table->findText("card1.caption");
     caption->setText(std::string("ok \xC3\xA9 bad \xFF\xC3 end"));
-    const std::string out = stage.tree().dump();
+    const std::string out = *stage.tree().toJsonText();
     EXPECT_NE(out.find("ok \xC3\xA9 bad \xEF\xBF\xBD\xEF\xBF\xBD end"), std::string::npos);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -304,7 +306,7 @@ TEST(DisplayTree, DumpNamesKindsTextsAndChildren) {
     panel->addChild(label);
     panel->addChild(clip);
     panel->setVisible(false);
-    const nlohmann::json j = rt::DisplayTreeDump::toJson(stage);
+    const nlohmann::json j = nlohmann::json::parse(*rt::DisplayTreeDump::toValue(stage).toJsonText());
     EXPECT_EQ(j["kind"], "Stage");
     const auto& p = j["children"][0];
     EXPECT_EQ(p["name"], "panel");
