@@ -82,7 +82,9 @@ TEST_F(WheelServerTest, ADaysTriesAreTheFreeSpinAndBoughtOnesUntilTheLimit) {
     EXPECT_FALSE(limit.value("complete", true));
     EXPECT_EQ(limit.value("error", ""), "day_limit");
     EXPECT_EQ(server->user(s.userId)->credit, credit);
-    const auto& log = server->user(s.userId)->wheelLog;
+    const auto account = server->user(s.userId);
+    ASSERT_TRUE(account.has_value());
+    const auto& log = account->wheelLog;
     ASSERT_EQ(log.size(), 3u);
     EXPECT_FALSE(log[0].paid);
     EXPECT_TRUE(log[1].paid);
