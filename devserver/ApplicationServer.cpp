@@ -242,6 +242,15 @@ void ApplicationServer::settleCredit(User& user, bool isBonus, bool isOffer) {
     push_(user.userId, creditLine(user, isBonus, isOffer));
 }
 
+bool ApplicationServer::grantOfferVideo(const std::string& userId) {
+    User* user = users_.find(userId);
+    if (user == nullptr) return false;
+    const json& offers = fixtures_.get("offers");
+    const auto coins = offers.is_object() ? offers.find("coins") : offers.end();
+    addCredit(*user, coins != offers.end() && coins->is_number_integer() ? coins->get<int64_t>() : 0, false, true);
+    return true;
+}
+
 void ApplicationServer::stepAchievement(User& user, const std::string& name) {
     const int64_t steps = ++user.achievements[name];
     if (push_)

@@ -93,6 +93,10 @@ public:
     // "F" lines and the "C" line pushed.
     void settleCredit(User& user, bool isBonus = false, bool isOffer = false);
 
+    // A rewarded video watched by the user: the offer's coins ("offers" -> "coins") are added
+    // and the credit pushed with the offer flag. False when there is no such user.
+    bool grantOfferVideo(const std::string& userId);
+
     UserStore& users() { return users_; }
     const UserStore& users() const { return users_; }
     // A new guest for the device, as the first "login" of that device would make it.

@@ -61,6 +61,28 @@ std::optional<DevConfig> DevConfig::parse(const std::string& text, std::string* 
         config.social.okAppSecret = member("ok", "app_secret");
         config.social.okAppKey = member("ok", "app_key");
     }
+    config.video.vungleAppId = "com.tolvane.slots";
+    if (auto platform = root.find("platform"); platform != root.end() && platform->is_object()) {
+        if (auto id = platform->find("app_id"); id != platform->end() && id->is_string())
+            config.video.vungleAppId = id->get<std::string>();
+    }
+    if (auto video = root.find("video"); video != root.end() && video->is_object()) {
+        auto member = [&](const char* network, const char* name) -> const nlohmann::json* {
+            auto n = video->find(network);
+            if (n == video->end() || !n->is_object()) return nullptr;
+            auto v = n->find(name);
+            return v == n->end() ? nullptr : &*v;
+        };
+        auto textOf = [](const nlohmann::json* v) {
+            return v && v->is_string() ? v->get<std::string>() : std::string();
+        };
+        config.video.chartboostAppId = textOf(member("chartboost", "app_id"));
+        config.video.chartboostSignature = textOf(member("chartboost", "app_signature"));
+        config.video.adColonyAppId = textOf(member("adcolony", "app_id"));
+        if (const auto* zones = member("adcolony", "zones"); zones && zones->is_array())
+            for (const auto& z : *zones)
+                if (z.is_string()) config.video.adColonyZones.push_back(z.get<std::string>());
+    }
     const bool hex32 = config.vendorSecret.size() == 32 &&
                        std::all_of(config.vendorSecret.begin(), config.vendorSecret.end(),
                                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devserver/SocialSandbox.h"
+#include "devserver/VideoSandbox.h"
 
 namespace devserver {
 
@@ -15,6 +16,9 @@ struct DevConfig {
     // "social.fb.app_id", "social.vk.app_id", "social.ok.app_id", "social.ok.app_secret",
     // "social.ok.app_key": what the client's settings name, so the sandboxes know the application.
     SocialSandbox::Settings social;
+    // "video.chartboost.app_id", "video.chartboost.app_signature", "video.adcolony.app_id",
+    // "video.adcolony.zones" and "platform.app_id" (Vungle's id): the ids the networks issued.
+    VideoSandbox::Settings video;
 
     // nullopt with a reason when the file cannot be read, is not a JSON object or names no
     // usable secret.

@@ -33,6 +33,7 @@ ApplicationServer::Settings appSettings(const DevServerOptions& o) {
 }
 
 constexpr const char* kBillingPrefix = "billing_";
+constexpr const char* kVideoPrefix = "video_";
 
 HttpResponse jsonResponse(int status, const nlohmann::json& body) {
     HttpResponse r;
@@ -63,7 +64,9 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
       appSocket_(loop.io(), app_, options_.product,
                  [this](const AppSocketServer::Arrival& a) { socketLines_.push_back(a); }),
       math_(loop.io(), MathServer::Options{options_.seed}),
-      social_(options_.social) {
+      social_(options_.social),
+      video_(options_.video, loop) {
+    video_.setGrant([this](const std::string& userId) { return app_.grantOfferVideo(userId); });
     app_.setSocialCheck(
         [this](const std::string& network, const std::string& token) { return social_.personOf(network, token); });
     app_.setPlayingFriends([this](const std::string& network, const std::string& person) {
@@ -172,6 +175,10 @@ std::string DevServer::paymentBaseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/";
 }
 
+std::string DevServer::videoBaseUrl() const {
+    return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/video/";
+}
+
 std::string DevServer::billingBaseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/billing/";
 }
@@ -233,6 +240,15 @@ HttpResponse DevServer::answer(const HttpArrival& a) {
         r.silent = reply.silent;
         return r;
     }
+    if (a.method.rfind(kVideoPrefix, 0) == 0) {
+        if (a.httpMethod != "POST") return jsonResponse(405, {{"error", {{"message", "post only"}}}});
+        const std::string rest = a.method.substr(std::string_view(kVideoPrefix).size());
+        const size_t slash = rest.find('/');
+        const auto reply = video_.handle(rest.substr(0, slash), rest.substr(slash + 1), a.body);
+        HttpResponse r = jsonResponse(reply.status, reply.body);
+        r.silent = reply.silent;
+        return r;
+    }
     if (a.platform != options_.platform || !ApplicationServer::isMethod(a.method)) {
         return jsonResponse(404, {{"complete", false}, {"error", "unknown_method"}});
     }
@@ -260,6 +276,8 @@ void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, Htt
         a.platform = parts[1];
     } else if (parts.size() == 2 && parts[0] == "billing" && !parts[1].empty()) {
         a.method = kBillingPrefix + parts[1];  // scripts name it "billing_purchase" and so on
+    } else if (parts.size() == 3 && parts[0] == "video" && !parts[1].empty() && !parts[2].empty()) {
+        a.method = kVideoPrefix + parts[1] + "/" + parts[2];  // "video_adcolony/show" and so on
     }
     const auto query = decodeForm(request.query());
     const auto fields = decodeForm(request.body);

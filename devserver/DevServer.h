@@ -19,6 +19,7 @@
 #include "devserver/ScriptStep.h"
 #include "devserver/SocialSandbox.h"
 #include "devserver/TcpListener.h"
+#include "devserver/VideoSandbox.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/crypto/Ed25519.h"
 
@@ -38,6 +39,7 @@ struct DevServerOptions {
     bool developer = true;
     uint64_t seed = 1;
     SocialSandbox::Settings social;  // the social networks' application ids, OK's secret and key
+    VideoSandbox::Settings video;    // the video networks' application ids, Chartboost's signature
 };
 
 // One HTTP request as it arrived.
@@ -135,6 +137,11 @@ public:
     // ---- the social networks' sandboxes
     SocialSandbox& social() { return social_; }
 
+    // ---- the video networks' sandbox under "/video/"
+    VideoSandbox& video() { return video_; }
+    // "http://127.0.0.1:PORT/video/": the client's "video.sandbox_url".
+    std::string videoBaseUrl() const;
+
     // ---- accounts
     ApplicationServer& application() { return app_; }
     // The pictures the fixtures name under /static/.
@@ -160,6 +167,7 @@ private:
     AppSocketServer appSocket_;
     MathServer math_;
     SocialSandbox social_;
+    VideoSandbox video_;
     bool running_ = false;
     std::map<std::string, std::deque<ScriptStep>> scripts_;
     std::vector<HttpArrival> httpArrivals_;

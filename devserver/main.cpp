@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     options.vendorSecret = config->vendorSecret;
     options.modulesPrivateKey = config->modulesPrivateKey;
     options.social = config->social;
+    options.video = config->video;
 
     rt::SystemClock clock;
     rt::EventLoop loop(clock);

@@ -9,12 +9,12 @@
 #include "app/IOnTimeChangeObject.h"
 #include "app/Stats.h"
 #include "app/controller/GameControllerData.h"
+#include "app/controller/IOffersManager.h"
 #include "app/controller/IShopGameController.h"
 #include "app/controller/ISlotsPanelGameController.h"
 #include "app/controller/IWheelGameController.h"
 #include "app/controller/LocalNotificationController.h"
 #include "app/controller/NetworkController.h"
-#include "app/controller/OffersManager.h"
 #include "app/controller/SecondsTimerController.h"
 #include "app/controller/ShopController.h"
 #include "app/controller/SocialController.h"
@@ -104,8 +104,8 @@ public:
             makeSocialController;
         std::function<std::unique_ptr<LocalNotificationController>(IGetInfoNotificationObjects& info)>
             makeNotificationController;
-        std::function<std::unique_ptr<OffersManager>(const std::string& userId, const rt::Value& offers,
-                                                     IDataChangedView& view, const std::string& version)>
+        std::function<std::unique_ptr<IOffersManager>(const std::string& userId, const rt::Value& offers,
+                                                      IDataChangedView& view, const std::string& version)>
             makeOffersManager;
     };
 
@@ -198,7 +198,7 @@ public:
     SocialController* getSocialController() const { return mSocialController.get(); }
     ShopController* getShopController() const { return mShopController.get(); }
     LocalNotificationController* getNotificationController() const { return mNotificationController.get(); }
-    OffersManager* getOffersManager() const { return mOfferManager.get(); }
+    IOffersManager* getOffersManager() const { return mOfferManager.get(); }
     const Stats* getStats() const { return mStat.get(); }
     const rt::Value& getDeviceInfo() const { return mDeviceInfo; }
     bool hasDeviceInfo() const { return mHasDeviceInfo; }
@@ -271,7 +271,7 @@ private:
     std::unique_ptr<LocalNotificationController> mNotificationController;
     std::string mSystemCoreVersion = "0.0";
     std::optional<std::string> mPurChaseErrorText;
-    std::unique_ptr<OffersManager> mOfferManager;
+    std::unique_ptr<IOffersManager> mOfferManager;
     bool mIsInitUser = false;
     SecondsTimerController mTimerController;
     bool mIsReopenSlot = false;

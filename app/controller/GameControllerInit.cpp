@@ -4,7 +4,6 @@
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
 #include "app/controller/IDataChangedView.h"
-#include "app/controller/MinimalOffersManager.h"
 #include "app/controller/SlotsPanelController.h"
 #include "app/domain/Errors.h"
 #include "app/domain/ResponseValues.h"
@@ -132,7 +131,6 @@ void GameController::readRefresh(const rt::Value& reply) {
         if (mOfferManager) mOfferManager->refreshData(userId, offers);
         else if (mServices.makeOffersManager)
             mOfferManager = mServices.makeOffersManager(userId, offers, mDataChangeView, mVersion);
-        else mOfferManager = std::make_unique<MinimalOffersManager>(userId, offers);
     } else {
         mOfferManager.reset();
     }

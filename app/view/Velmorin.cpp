@@ -20,6 +20,10 @@
 #include "app/log/ConsoleClip.h"
 #include "app/log/Log.h"
 #include "app/log/LogType.h"
+#include "app/offers/AdColonyOffer.h"
+#include "app/offers/ChartBoostOffer.h"
+#include "app/offers/OffersManager.h"
+#include "app/offers/VungleOffer.h"
 #include "app/platform/AndroidPlatform.h"
 #include "app/platform/PlatformManager.h"
 #include "app/purchase/AndroidPurchaseApi.h"
@@ -42,6 +46,7 @@
 #include "runtime/services/FacebookSdk.h"
 #include "runtime/services/SocialSandboxHalves.h"
 #include "runtime/services/UrlOpener.h"
+#include "runtime/services/VideoSdks.h"
 #include "runtime/services/WebView.h"
 #include "runtime/value/Value.h"
 
@@ -141,7 +146,7 @@ Velmorin::Velmorin(Preloader& loading)
     services.serverAddress = settings.getString("server.rest_base_url");
     services.application = &mBackend.application;
     services.notificationProjectId = settings.getString("push.project_id");
-    services.makeOffersManager = options.makeOffersManager;
+    services.makeOffersManager = options.makeOffersManager ? options.makeOffersManager : videoOffers(settings, options);
     services.tracker = mAppsFlyer.get();
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
@@ -181,6 +186,8 @@ Velmorin::~Velmorin() {
     LinkAction::setUrlOpener(nullptr);
     // The networks' back ends and bridges live as long as the application.
     SocialNetwork::reset();
+    ChartBoostOffer::reset();
+    VungleOffer::reset();
     Vkontakte::reset();
     Odnoklassniki::reset();
     if (mSocialHalves) {
@@ -293,6 +300,29 @@ void Velmorin::configureSocial(const rt::Settings& settings, const Options& opti
     desktop->addHalf(Odnoklassniki::EXTENSION_ID,
                      std::make_shared<rt::DesktopOkHalf>(mBackend.loop, *mHttp, half("ok", kOkSandboxToken)));
     mSocialHalves = true;
+}
+
+std::function<std::unique_ptr<IOffersManager>(const std::string&, const rt::Value&, IDataChangedView&,
+                                              const std::string&)>
+Velmorin::videoOffers(const rt::Settings& settings, const Options& options) {
+    OfferNetworks networks = OfferNetworks::fromSettings(settings);
+    if (!networks.chartboostSignature.empty()) Log::getInstance().addSecret(networks.chartboostSignature);
+    // On the desktop the networks' SDKs are the video sandbox's clients.
+    const std::string sandbox = settings.getString("video.sandbox_url");
+    networks.chartboost = options.chartboost
+                              ? options.chartboost
+                              : std::make_shared<rt::DesktopChartboostSdk>(mBackend.loop, *mHttp, sandbox);
+    networks.adColony =
+        options.adColony ? options.adColony : std::make_shared<rt::DesktopAdColonySdk>(mBackend.loop, *mHttp, sandbox);
+    networks.vungle =
+        options.vungle ? options.vungle : std::make_shared<rt::DesktopVungleSdk>(mBackend.loop, *mHttp, sandbox);
+    return [networks](const std::string& userId, const rt::Value& offers, IDataChangedView& view,
+                      const std::string& version) -> std::unique_ptr<IOffersManager> {
+        OffersManager::Environment environment;
+        environment.networks = networks;
+        environment.onSuccess = [] { Velmorin::rotate(); };
+        return std::make_unique<OffersManager>(userId, offers, view, version, std::move(environment));
+    };
 }
 
 std::unique_ptr<rt::WebView> Velmorin::makeWebView() {

@@ -30,6 +30,9 @@ class HttpClient;
 class UrlOpener;
 class Value;
 class FacebookSdk;
+class ChartboostSdk;
+class AdColonySdk;
+class VungleSdk;
 class WebView;
 }  // namespace rt
 
@@ -41,7 +44,7 @@ class IDataChangedView;
 class IImmersiveMode;
 class IOnRuntimeApp;
 class MainPanelView;
-class OffersManager;
+class IOffersManager;
 class Preloader;
 
 // The application object and the one place where the application is put together: it
@@ -87,9 +90,14 @@ public:
         std::shared_ptr<rt::FacebookSdk> facebook;
         // Makes the in-application web views; none: the desktop's.
         std::function<std::unique_ptr<rt::WebView>()> makeWebView;
-        // The rewarded-video networks; none: the lobby offers no videos.
-        std::function<std::unique_ptr<OffersManager>(const std::string& userId, const rt::Value& offers,
-                                                     IDataChangedView& view, const std::string& version)>
+        // The video networks' SDKs; none: the desktop's, over the video sandbox at
+        // "video.sandbox_url".
+        std::shared_ptr<rt::ChartboostSdk> chartboost;
+        std::shared_ptr<rt::AdColonySdk> adColony;
+        std::shared_ptr<rt::VungleSdk> vungle;
+        // The rewarded-video offers; none: the offers manager over the three networks.
+        std::function<std::unique_ptr<IOffersManager>(const std::string& userId, const rt::Value& offers,
+                                                      IDataChangedView& view, const std::string& version)>
             makeOffersManager;
     };
 
@@ -193,6 +201,10 @@ private:
     void askReferrer();
     void configureSocial(const rt::Settings& settings, const Options& options);
     void startAttribution(const rt::Settings& settings);
+    // The offers manager's maker over the video networks of the settings.
+    std::function<std::unique_ptr<IOffersManager>(const std::string&, const rt::Value&, IDataChangedView&,
+                                                  const std::string&)>
+    videoOffers(const rt::Settings& settings, const Options& options);
     void onReferrer(bool received, const std::string& data);
 
     Preloader& mLoading;

@@ -39,6 +39,7 @@ constexpr const char* kDefaults = R"json({
     "math_port": 18082
   },
   "billing": { "sandbox_url": "http://127.0.0.1:18080/billing/", "purchase_key": "" },
+  "video": { "sandbox_url": "http://127.0.0.1:18080/video/" },
   "storage_dir": "",
   "tls": { "ca_file": "" },
   "platform": {

@@ -9,11 +9,6 @@ namespace {
 const ILanguageTexts& texts() { return WindowParts::texts(); }
 }  // namespace
 
-LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
-                                 rt::EventLoop* loop, ShopController&, WindowsManager&, GameController&,
-                                 IDataChangedView&)
-    : TitledWindow(std::move(layer), std::move(close), loop, texts().getLowCreditTitle()) {}
-
 AvatarChoiceWindow::AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
                                        rt::EventLoop* loop, IDataChangedView&, GameController&)
     : TitledWindow(std::move(layer), std::move(close), loop, texts().getAvatarsChoiceText()) {}

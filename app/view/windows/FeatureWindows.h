@@ -21,20 +21,6 @@ class WindowsManager;
 // arguments their owners give them. Each is the titled base window for now; the tick windows
 // are on the lobby's one-second tick under their class name and creation time.
 
-class LowCreditWindow : public TitledWindow, public IOnTimeChangeObject {
-public:
-    LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
-                    ShopController& shop, WindowsManager& manager, GameController& controller, IDataChangedView& view);
-    const char* getClassName() const override { return "LowCreditWindow"; }
-    void onTimer(rt::Event&) override {}
-    std::string getId() const override { return "LowCreditWindow" + getCreateId(); }
-    void refreshData() { ++mRefreshes; }
-    int refreshes() const { return mRefreshes; }
-
-private:
-    int mRefreshes = 0;
-};
-
 class AvatarChoiceWindow : public TitledWindow {
 public:
     AvatarChoiceWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,

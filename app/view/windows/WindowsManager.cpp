@@ -16,6 +16,7 @@
 #include "app/view/windows/InfoWindow.h"
 #include "app/view/windows/InviteFriendsWindow.h"
 #include "app/view/windows/LoadSlotWindow.h"
+#include "app/view/windows/LowCreditWindow.h"
 #include "app/view/windows/NewsWindow.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/ShopWindow.h"

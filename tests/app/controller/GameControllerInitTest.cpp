@@ -80,7 +80,7 @@ TEST_F(GameControllerInit, EveryKeyFillsItsRecordAndTheAppSocketIsSetUp) {
     EXPECT_EQ(c.getScheduleBonusNotify()->getNotificationData().size(), 1u);
     EXPECT_EQ(app::LocalDataManager::load(app::LocalDataManager::KEY_GA).asString(), "UA-1");
     EXPECT_TRUE(view.has("changeSaleLabelVisible 1"));
-    // The minimal offers manager has no video network, whatever the server configured.
+    // Without a maker of the offers manager there are no offers, whatever the server configured.
     EXPECT_FALSE(c.hasOffers());
     EXPECT_EQ(c.getOffersValue(), 0);
 }

@@ -52,10 +52,11 @@ public:
     bool offers = false;
     int32_t offerCoins = 0;
     int offerVideos = 0;
+    int miniShopVideos = 0;
     bool hasOffers() const override { return offers; }
     int32_t getOffersValue() const override { return offerCoins; }
     void showShopOfferVideo() override { ++offerVideos; }
-    void showMiniShopOfferVideo() override {}
+    void showMiniShopOfferVideo() override { ++miniShopVideos; }
 
     // Answers the oldest unanswered upload with a reply text (not JSON: null).
     void reply(size_t index, const std::string& text) {

@@ -13,7 +13,7 @@
 #include "app/LocalDataManager.h"
 #include "app/controller/AdvertiseZone.h"
 #include "app/controller/IOfferVideo.h"
-#include "app/controller/OffersManager.h"
+#include "app/controller/IOffersManager.h"
 #include "app/log/Log.h"
 #include "app/view/MenuPanel.h"
 #include "app/view/TopPanel.h"
@@ -35,7 +35,7 @@ public:
 };
 
 // Rewarded videos that only count what the lobby asks of them.
-class RecordingOffers final : public app::OffersManager, public app::IOfferVideo {
+class RecordingOffers final : public app::IOffersManager, public app::IOfferVideo {
 public:
     explicit RecordingOffers(std::vector<int32_t>& shown) : mShown(shown) {}
     void refreshData(const std::string&, const rt::Value&) override {}
@@ -43,6 +43,8 @@ public:
     int32_t getOfferCoinsValue() const override { return 0; }
     app::IOfferVideo* getOffer(const app::AdvertiseZone&) override { return this; }
     void showVideo(const app::AdvertiseZone& zone) override { mShown.push_back(zone.getId()); }
+    void serUserId(const std::string&) override {}
+    bool hasVideo(const app::AdvertiseZone&) override { return true; }
 
 private:
     std::vector<int32_t>& mShown;

@@ -3,6 +3,8 @@
 // the tournament windows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,24 @@ class LobbyViewOperationsTest : public LobbyClientTest {
 protected:
     void SetUp() override {
         LobbyClientTest::SetUp();
+        startClient();
+        ASSERT_TRUE(loggedIn());
+        closeAllWindows();
+    }
+    // The client again, against a dev server whose offers list no video network.
+    void restartWithoutVideos() {
+        shutDown();
+        server.reset();
+        const std::filesystem::path dir = storage / "fixtures";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "offers.json") << R"({"coins": 150})";
+        devserver::DevServerOptions options;
+        options.vendorSecret = servertest::kSecret;
+        options.dataDir = dir.string();
+        server = std::make_unique<devserver::DevServer>(loop, options);
+        std::string error;
+        ASSERT_TRUE(server->start(&error)) << error;
+        app::AppServer::configure(server->restBaseUrl(), server->paymentBaseUrl(), servertest::kSecret);
         startClient();
         ASSERT_TRUE(loggedIn());
         closeAllWindows();
@@ -219,6 +239,9 @@ TEST_F(LobbyViewOperationsTest, SetSlotsVisibleSwapsTheListAndTheSlotUntilTheNex
 // Back to the list while already on it still takes every step: the next tip, the lobby state
 // of the top panel, the column reset and hidden, the list shown, -1 stored.
 TEST_F(LobbyViewOperationsTest, GoingToTheListFromTheListTakesEveryStep) {
+    // The tip has the place that the offer button takes while videos are offered.
+    restartWithoutVideos();
+    ASSERT_FALSE(controller().hasOffers());
     struct Case {
         const char* what;
         int32_t running;

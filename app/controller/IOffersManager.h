@@ -9,18 +9,18 @@ namespace app {
 class AdvertiseZone;
 class IOfferVideo;
 
-// The rewarded-video offers of the init reply's "offers" as the lobby uses them.
-class OffersManager {
+// The rewarded-video offers of the init reply's "offers" as the lobby controller uses them.
+class IOffersManager {
 public:
-    virtual ~OffersManager() = default;
+    virtual ~IOffersManager() = default;
 
-    // Rebuilds the offers from a newer "offers" object.
+    // Takes the user id and reads a newer "offers" object.
     virtual void refreshData(const std::string& userId, const rt::Value& offers) = 0;
-    // Some rewarded-video network is configured.
+    // A video list has been received and holds at least one network.
     virtual bool hasOffers() const = 0;
-    // The coins promised for a video.
+    // The coins one video brings.
     virtual int32_t getOfferCoinsValue() const = 0;
-    // The video source for the zone, or null.
+    // The network that is to play for the zone, or null.
     virtual IOfferVideo* getOffer(const AdvertiseZone& zone) = 0;
 };
 
