@@ -46,8 +46,6 @@ const char* stateOf(VideoSandbox::Outcome outcome) {
 
 VideoSandbox::VideoSandbox(Settings settings, rt::EventLoop& loop) : settings_(std::move(settings)), loop_(loop) {}
 
-VideoSandbox::~VideoSandbox() { *alive_ = false; }
-
 bool VideoSandbox::isNetwork(const std::string& name) {
     return name == CHARTBOOST || name == ADCOLONY || name == VUNGLE;
 }
@@ -201,10 +199,7 @@ VideoSandbox::Reply VideoSandbox::show(const std::string& network, Session& sess
     const double duration = step.durationMs < 0 ? DEFAULT_DURATION_MS : step.durationMs;
     views_.push_back(v);
     rt::traceInfo("devserver", "video: " + v.id + " started for user " + (v.userId.empty() ? "-" : v.userId));
-    std::weak_ptr<bool> alive = alive_;
-    loop_.callLater(duration, [this, alive, id = v.id] {
-        if (auto a = alive.lock(); a && *a) end(id);
-    });
+    loop_.callLater(duration, life_.bind([this, id = v.id] { end(id); }));
     return Reply{200, {{"view_id", v.id}, {"duration_ms", duration}}, false};
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 
 namespace devserver {
 
@@ -59,7 +60,6 @@ public:
     using Grant = std::function<bool(const std::string& userId)>;
 
     VideoSandbox(Settings settings, rt::EventLoop& loop);
-    ~VideoSandbox();
 
     void setGrant(Grant grant) { grant_ = std::move(grant); }
     // One request of a network: the operation is the path's last part, the body its JSON text.
@@ -96,7 +96,7 @@ private:
     std::map<std::string, bool> zoneInventory_;
     std::vector<View> views_;
     uint64_t next_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::Life life_;
 };
 
 }  // namespace devserver

@@ -15,14 +15,10 @@ AdColonyOffer::AdColonyOffer(std::function<void()> onError, std::function<void()
       mAdColony(std::move(sdk)),
       mOnSuccessOffer(std::move(onSuccess)) {
     if (!mAdColony || !mAdColony->isSupported()) return;
-    mStatusListener = mAdColony->addEventListener(rt::AdColonySdk::STATUS, [this](rt::Event& e) { onStatus(e); });
+    mStatusListener = rt::listen(*mAdColony, rt::AdColonySdk::STATUS, [this](rt::Event& e) { onStatus(e); });
     mVersion = std::move(version);
     configure();
     mIsCreated = true;
-}
-
-AdColonyOffer::~AdColonyOffer() {
-    if (mStatusListener != 0) mAdColony->removeEventListener(mStatusListener);
 }
 
 void AdColonyOffer::configure() {

@@ -6,6 +6,7 @@
 
 #include "app/offers/NetworkOffer.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class AdColonySdk;
@@ -22,7 +23,6 @@ class AdColonyOffer final : public NetworkOffer {
 public:
     AdColonyOffer(std::function<void()> onError, std::function<void()> onSuccess, std::string version,
                   std::shared_ptr<rt::AdColonySdk> sdk, std::string appId, std::array<std::string, 3> zones);
-    ~AdColonyOffer() override;
 
     void showVideo(const AdvertiseZone& zone) override;
     void serUserId(const std::string& userId) override;
@@ -45,7 +45,7 @@ private:
     std::function<void()> mOnSuccessOffer;
     std::string mCurrentVideoZone;
     std::string mVersion;
-    rt::ListenerId mStatusListener = 0;
+    rt::Subscription mStatusListener;
 };
 
 }  // namespace app

@@ -72,15 +72,16 @@ LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> lay
     mCross = std::make_shared<CrossButton>();
     mCross->setName("cross");
     mCross->setPosition(w - mCross->width() + 5, -5);
-    mTitle = WindowParts::text("title", w - 160, 64, texts.getLowCreditTitle(), true, 44);
-    mTitle->setPosition(80, 14);
+    // The title keeps to the middle of the band; a sale badge takes its left end.
+    mTitle = WindowParts::text("title", w - 380, 64, texts.getLowCreditTitle(), true, 44);
+    mTitle->setPosition(190, 14);
     mText = WindowParts::text("text", w - 100, 72, texts.getLowCreditText(), false, 28);
     mText->setPosition(50, TEXT_BOTTOM - 72);
     if (mIsSale) {
         mSaleClock = WindowParts::image(assets.getSaleTimerTexture(), "saleClock");
-        mSaleClock->setPosition(-20, -24);
-        mSaleText = WindowParts::text("saleTimer", 170, 50, saleText(), true, 22);
-        mSaleText->setPosition(mSaleClock->x() + mSaleClock->width() + 2, mSaleClock->y() + 4);
+        mSaleClock->setPosition(14, 46 - mSaleClock->height() / 2);
+        mSaleText = WindowParts::text("saleTimer", 130, 50, saleText(), true, 22);
+        mSaleText->setPosition(mSaleClock->x() + mSaleClock->width() + 4, 21);
     }
     for (size_t i = 0; i < mButtons.size(); ++i) {
         mButtons[i] = std::make_shared<LongButton>();
@@ -99,8 +100,6 @@ LowCreditWindow::LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> lay
     layOut();
     GoogleAnalytics::sendEvent(GoogleAnalytics::CATEGORY_OPEN, GoogleAnalytics::WIN_NO_MONEY);
 }
-
-LowCreditWindow::~LowCreditWindow() { *mLife = false; }
 
 std::string LowCreditWindow::saleText() const {
     const ShopData* data = mShopController.getShopData();
@@ -158,14 +157,13 @@ void LowCreditWindow::layOut() {
         placeContent();
         return;
     }
-    std::weak_ptr<bool> life = mLife;
     const uint64_t refresh = mRefresh;
-    mShopController.getItemsInfo([this, life, refresh](const std::optional<std::vector<StoreProduct>>& products) {
+    mShopController.getItemsInfo(mLife.bind([this, refresh](const std::optional<std::vector<StoreProduct>>& products) {
         // Only the answer to the latest refresh places the content.
-        if (life.expired() || !isCreated() || refresh != mRefresh || !products) return;
+        if (!isCreated() || refresh != mRefresh || !products) return;
         mValidateProduct = products;
         placeContent();
-    });
+    }));
 }
 
 void LowCreditWindow::placeContent() {
@@ -192,7 +190,8 @@ void LowCreditWindow::placeContent() {
     }
 
     // Pictures first, then the texts grouped by font, so that one font's texts draw together.
-    std::vector<rt::DisplayObjectPtr> images = {mSaleClock, mBackground, mCross};
+    // The sale badge sits in the title band, so it goes over the background.
+    std::vector<rt::DisplayObjectPtr> images = {mBackground, mSaleClock, mCross};
     for (const auto& b : mButtons) images.push_back(b);
     std::vector<std::shared_ptr<rt::TextField>> textFields = {mTitle, mText};
     if (mSaleText) textFields.push_back(mSaleText);

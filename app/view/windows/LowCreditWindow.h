@@ -10,6 +10,7 @@
 #include "app/purchase/StoreProduct.h"
 #include "app/view/elements/buttons/DefaultTextButton.h"
 #include "app/view/windows/AbstractWindow.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class TextField;
@@ -63,7 +64,6 @@ public:
 
     LowCreditWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
                     ShopController& shop, WindowsManager& manager, GameController& controller, IDataChangedView& view);
-    ~LowCreditWindow() override;
     const char* getClassName() const override { return "LowCreditWindow"; }
 
     // Lays the buttons out anew for the current offers, wheel and catalogue.
@@ -107,7 +107,7 @@ private:
     std::shared_ptr<rt::TextField> mText;
     std::shared_ptr<rt::Image> mSaleClock;
     std::shared_ptr<rt::TextField> mSaleText;
-    std::shared_ptr<bool> mLife = std::make_shared<bool>(true);
+    rt::Life mLife;
     uint64_t mRefresh = 0;
 };
 

@@ -322,7 +322,7 @@ TEST_F(LowCreditWindowTest, TheSaleCountsDownWhileItRuns) {
     ASSERT_TRUE(window->isSale());
     ASSERT_NE(window->getSaleText(), nullptr);
     EXPECT_EQ(window->getSaleText()->text(), "Sale!\n01:01:01");
-    EXPECT_EQ(names(window->shownParts()).front(), "saleClock");
+    EXPECT_EQ(names(window->shownParts())[1], "saleClock");  // in the band, over the background
     host.shop->saleTimeLeft = 3600;
     rt::Event tick("timer");
     window->onTimer(tick);
