@@ -10,7 +10,6 @@
 
 namespace rt {
 class AdColonySdk;
-class Event;
 }  // namespace rt
 
 namespace app {
