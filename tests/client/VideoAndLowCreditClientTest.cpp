@@ -94,7 +94,6 @@ protected:
             return done();
         });
     }
-    json tap(const std::string& path) { return command({{"cmd", "tap"}, {"path", path}}); }
     // The column's START button takes a tap.
     bool columnReady() {
         const json t = command({{"cmd", "tree"}, {"layer", "gpu"}})["tree"];
