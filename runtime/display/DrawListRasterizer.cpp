@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/display/ColorMatrix.h"
@@ -12,6 +13,7 @@ namespace rt {
 namespace {
 
 constexpr int kMaxNesting = 8;  // render textures showing render textures
+constexpr int kCutMargin = 1;   // texels around the part of a picture a quad samples
 
 // a * b / 255, rounded, for bytes.
 inline uint32_t mul255(uint32_t a, uint32_t b) {
@@ -78,52 +80,131 @@ uint32_t DrawListPainter::unpremultiply(uint32_t p) {
     return (a << 24) | (un(channel(p, 16)) << 16) | (un(channel(p, 8)) << 8) | un(channel(p, 0));
 }
 
+size_t DrawListPainter::PieceHash::operator()(const Piece& p) const {
+    uint64_t h = std::hash<const Texture*>()(p.root);
+    for (int v : {p.x, p.y, p.width, p.height}) h = (h ^ static_cast<uint32_t>(v)) * uint64_t{0x100000001B3};
+    return static_cast<size_t>(h);
+}
+
 size_t DrawListPainter::textureBytes() const {
     size_t n = 0;
     for (const auto& [key, t] : texels_) n += t.pixels.size() * sizeof(uint32_t);
     return n;
 }
 
-void DrawListPainter::forgetUnused(uint64_t keepPaints) {
-    std::erase_if(texels_,
-                  [&](const auto& kv) { return kv.second.owner.expired() || kv.second.used + keepPaints < paints_; });
+size_t DrawListPainter::textureCount() const {
+    std::unordered_set<const Texture*> roots;
+    for (const auto& [key, t] : texels_) roots.insert(key.root);
+    return roots.size();
 }
 
-const DrawListPainter::Texels* DrawListPainter::texelsOf(const Texture& root, int depth) {
-    if (!root.hasContent()) return nullptr;
-    auto it = texels_.find(&root);
+void DrawListPainter::forgetAll() {
+    texels_.clear();
+    decoded_.clear();
+}
+
+size_t DrawListPainter::forgetUnused(uint64_t keepFrames) {
+    size_t freed = 0;
+    for (const auto& [root, px] : decoded_) {
+        freed += px ? px->rgba().size() : 0;
+        // The pieces are cut: the texture makes its pixels again if asked.
+        root->releasePixels();
+    }
+    decoded_.clear();
+    std::erase_if(texels_, [&](const auto& kv) {
+        const bool gone = kv.second.owner.expired() || kv.second.used + keepFrames < frames_;
+        if (gone) freed += kv.second.pixels.size() * sizeof(uint32_t);
+        return gone;
+    });
+    return freed;
+}
+
+std::optional<DrawListPainter::Piece> DrawListPainter::pieceOf(const DrawCommand& c) const {
+    const Texture& root = c.texture->root();
+    if (!root.hasContent()) return std::nullopt;
+    const int w = root.nativeWidth(), h = root.nativeHeight();
+    Piece whole{&root, 0, 0, w, h};
+    if (!keep_ || root.isRenderTexture() || w <= 0 || h <= 0 ||
+        static_cast<size_t>(w) * static_cast<size_t>(h) <= cutAbove_)
+        return whole;
+    // The quad samples the parallelogram of its first three corners' texel positions; its
+    // nearest texels lie within a texel of it.
+    const Point& a = c.uvs[0];
+    const Point b = c.uvs[1], d = c.uvs[2], e = c.uvs[1] + c.uvs[2] - c.uvs[0];
+    const double minX = std::min({a.x, b.x, d.x, e.x}), maxX = std::max({a.x, b.x, d.x, e.x});
+    const double minY = std::min({a.y, b.y, d.y, e.y}), maxY = std::max({a.y, b.y, d.y, e.y});
+    if (!std::isfinite(minX + maxX + minY + maxY)) return whole;
+    // Sampling clamps to the root's edges: the piece holds the edge texels a quad beyond it uses.
+    const auto range = [](double lo, double hi, int size, int& first, int& count) {
+        first = std::clamp(clampToInt(std::floor(lo)) - kCutMargin, 0, size - 1);
+        const int end = std::clamp(clampToInt(std::ceil(hi)) + kCutMargin, first + 1, size);
+        count = end - first;
+    };
+    Piece p{&root};
+    range(minX, maxX, w, p.x, p.width);
+    range(minY, maxY, h, p.y, p.height);
+    return p;
+}
+
+DrawListPainter::Texels* DrawListPainter::texelsOf(const Piece& piece, int depth) {
+    const Texture& root = *piece.root;
+    auto it = texels_.find(piece);
     if (it != texels_.end()) {
         if (it->second.owner.lock().get() == &root && it->second.version == root.contentVersion()) {
-            it->second.used = paints_;
+            it->second.used = frames_;
             return &it->second;
         }
         texels_.erase(it);
     }
+    return make(piece, root, depth);
+}
+
+DrawListPainter::Texels* DrawListPainter::make(const Piece& piece, const Texture& root, int depth) {
     Texels t;
     t.owner = root.weak_from_this();
     t.version = root.contentVersion();
-    t.width = root.nativeWidth();
-    t.height = root.nativeHeight();
-    t.used = paints_;
+    t.piece = piece;
+    t.used = frames_;
+    const bool whole =
+        piece.x == 0 && piece.y == 0 && piece.width == root.nativeWidth() && piece.height == root.nativeHeight();
+    if (piece.width <= 0 || piece.height <= 0) return nullptr;
     if (const auto* rtex = dynamic_cast<const RenderTexture*>(&root)) {
-        if (depth >= kMaxNesting || t.width <= 0 || t.height <= 0) return nullptr;
-        t.pixels.assign(static_cast<size_t>(t.width) * static_cast<size_t>(t.height), 0);
+        if (depth >= kMaxNesting) return nullptr;
+        t.pixels.assign(static_cast<size_t>(piece.width) * static_cast<size_t>(piece.height), 0);
         ++depth_;
-        paint(rtex->drawList(), Target{t.pixels.data(), t.width, t.height, t.width}, Area{0, 0, t.width, t.height});
+        paint(rtex->drawList(), Target{t.pixels.data(), piece.width, piece.height, piece.width},
+              Area{0, 0, piece.width, piece.height});
         --depth_;
     } else {
-        const std::shared_ptr<const Bitmap> px = root.pixels();
-        if (!px || px->width() != t.width || px->height() != t.height) return nullptr;
-        t.pixels = DrawListRasterizer::fromBitmap(*px);
-        // The painted copy is the one in use now; the texture makes its own again if asked.
-        if (keep_) root.releasePixels();
+        std::shared_ptr<const Bitmap> px;
+        if (auto d = decoded_.find(&root); d != decoded_.end()) px = d->second;
+        else px = root.pixels();
+        if (!px || px->width() != root.nativeWidth() || px->height() != root.nativeHeight()) return nullptr;
+        if (whole) {
+            t.pixels = DrawListRasterizer::fromBitmap(*px);
+            // The painted copy is the one in use now; the texture makes its own again if asked.
+            if (keep_) root.releasePixels();
+        } else {
+            t.pixels = DrawListRasterizer::fromBitmap(*px, piece.x, piece.y, piece.width, piece.height);
+            // Other pieces of this frame are cut from the same decoded picture.
+            decoded_.emplace(&root, std::move(px));
+        }
     }
-    return &(texels_[&root] = std::move(t));
+    return &(texels_[piece] = std::move(t));
+}
+
+void DrawListPainter::beginFrame(const DrawList& list) {
+    ++frames_;
+    for (const DrawCommand& c : list.commands()) {
+        if (c.type != DrawCommand::Type::Quad || !c.texture || c.alpha <= 0) continue;
+        const std::optional<Piece> piece = pieceOf(c);
+        if (!piece) continue;
+        if (auto it = texels_.find(*piece); it != texels_.end()) it->second.used = frames_;
+    }
 }
 
 void DrawListPainter::paint(const DrawList& list, const Target& target, const Area& areaIn, double scale,
                             double offsetX, double offsetY) {
-    if (depth_ == 0) ++paints_;
     const int ax0 = std::max(0, areaIn.x), ay0 = std::max(0, areaIn.y);
     const int ax1 = std::min(target.width, areaIn.x + areaIn.width),
               ay1 = std::min(target.height, areaIn.y + areaIn.height);
@@ -131,142 +212,163 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
     std::vector<bool> groups;  // per open filter: whether it is a colour matrix
     std::vector<ColorMatrix> matrices;
     const int depth = depth_;
-    const std::vector<DrawCommand>& commands = list.commands();
-    // One batch shares its texture and clip: its texels are looked up once.
-    for (const DrawList::Batch& batch : list.batches()) {
-        const DrawCommand& head = commands[batch.first];
-        const Texels* tex =
-            head.type == DrawCommand::Type::Quad && head.texture ? texelsOf(head.texture->root(), depth) : nullptr;
-        for (size_t index = batch.first; index < batch.first + batch.count; ++index) {
-            const DrawCommand& c = commands[index];
-            if (c.type == DrawCommand::Type::BeginFilter) {
-                const bool matrix = c.filter && c.filter->kind == FilterKind::ColorMatrix;
-                groups.push_back(matrix);
-                if (matrix) matrices.emplace_back(ColorMatrix(c.filter->matrix));
+    // Consecutive quads mostly share a piece: its texels are looked up once.
+    std::optional<Piece> lastPiece;
+    Texels* lastTexels = nullptr;
+    for (const DrawCommand& c : list.commands()) {
+        if (c.type == DrawCommand::Type::BeginFilter) {
+            const bool matrix = c.filter && c.filter->kind == FilterKind::ColorMatrix;
+            groups.push_back(matrix);
+            if (matrix) matrices.emplace_back(ColorMatrix(c.filter->matrix));
+            continue;
+        }
+        if (c.type == DrawCommand::Type::EndFilter) {
+            if (!groups.empty()) {
+                if (groups.back()) matrices.pop_back();
+                groups.pop_back();
+            }
+            continue;
+        }
+        const uint32_t alpha = static_cast<uint32_t>(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255));
+        if (alpha == 0) continue;
+        Point p[4];
+        for (int i = 0; i < 4; ++i) {
+            const Point& q = c.corners[static_cast<size_t>(i)];
+            p[i] = {q.x * scale + offsetX, q.y * scale + offsetY};
+        }
+        const Point eu = p[1] - p[0], ev = p[2] - p[0];
+        const double det = eu.x * ev.y - eu.y * ev.x;
+        if (std::abs(det) < 1e-12) continue;
+        // The pixels whose centres lie in the quad's bounds, its clip and the area.
+        double left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+        double top = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        if (c.clip) {
+            left = std::max(left, c.clip->x * scale + offsetX);
+            right = std::min(right, (c.clip->x + c.clip->width) * scale + offsetX);
+            top = std::max(top, c.clip->y * scale + offsetY);
+            bottom = std::min(bottom, (c.clip->y + c.clip->height) * scale + offsetY);
+        }
+        const int x0 = std::max(ax0, clampToInt(std::ceil(left - 0.5))),
+                  x1 = std::min(ax1, clampToInt(std::ceil(right - 0.5)));
+        const int y0 = std::max(ay0, clampToInt(std::ceil(top - 0.5))),
+                  y1 = std::min(ay1, clampToInt(std::ceil(bottom - 0.5)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        Texels* tex = nullptr;
+        if (c.texture) {
+            const std::optional<Piece> piece = pieceOf(c);
+            if (piece && piece == lastPiece && lastTexels) {
+                tex = lastTexels;
+                tex->used = frames_;
+            } else {
+                tex = piece ? texelsOf(*piece, depth) : nullptr;
+                lastPiece = piece;
+                lastTexels = tex;
+            }
+        }
+
+        const bool uniform = c.colors[0] == c.colors[1] && c.colors[0] == c.colors[2] && c.colors[0] == c.colors[3];
+        const uint32_t cr = channel(c.colors[0], 16), cg = channel(c.colors[0], 8), cb = channel(c.colors[0], 0);
+        const bool plain = uniform && (c.colors[0] & 0xFFFFFF) == 0xFFFFFF && alpha == 255 && matrices.empty();
+        const uint32_t solid = (alpha << 24) | (mul255(cr, alpha) << 16) | (mul255(cg, alpha) << 8) | mul255(cb, alpha);
+
+        // u and v of a pixel centre (0..1 across the quad's two edges), and their steps per pixel.
+        const double dudx = ev.y / det, dvdx = -eu.y / det;
+        // Texel position steps, in root pixels.
+        const Point tu = c.uvs[1] - c.uvs[0], tv = c.uvs[2] - c.uvs[0];
+        const double dtx = tu.x * dudx + tv.x * dvdx, dty = tu.y * dudx + tv.y * dvdx;
+        const auto fdtx = static_cast<int64_t>(std::llround(dtx * 65536)),
+                   fdty = static_cast<int64_t>(std::llround(dty * 65536));
+
+        for (int y = y0; y < y1; ++y) {
+            const double py = y + 0.5 - p[0].y;
+            // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
+            const double ua = (-p[0].x * ev.y - py * ev.x) / det, va = (eu.x * py + eu.y * p[0].x) / det;
+            int xs = x0, xe = x1;
+            span(ua, dudx, xs, xe);
+            span(va, dvdx, xs, xe);
+            if (xe <= xs) continue;
+            uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+            const double u = ua + (xs + 0.5) * dudx, v = va + (xs + 0.5) * dvdx;
+            if (tex == nullptr && uniform && matrices.empty()) {
+                if (solid >> 24 == 255) std::fill(row + xs, row + xe, solid);
+                else
+                    for (int x = xs; x < xe; ++x) row[x] = over(solid, row[x]);
                 continue;
             }
-            if (c.type == DrawCommand::Type::EndFilter) {
-                if (!groups.empty()) {
-                    if (groups.back()) matrices.pop_back();
-                    groups.pop_back();
+            int64_t fx = 0, fy = 0;
+            if (tex) {
+                fx = static_cast<int64_t>(std::llround((c.uvs[0].x + tu.x * u + tv.x * v) * 65536));
+                fy = static_cast<int64_t>(std::llround((c.uvs[0].y + tu.y * u + tv.y * v) * 65536));
+            }
+            // Texel positions are the root's; the piece starts at (ox, oy) in it.
+            const int ox = tex ? tex->piece.x : 0, oy = tex ? tex->piece.y : 0;
+            const int tw = tex ? tex->piece.width : 0, th = tex ? tex->piece.height : 0;
+            const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
+            if (tex && plain) {
+                for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
+                    const int ix = std::clamp(static_cast<int>(fx >> 16) - ox, 0, tw - 1);
+                    const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
+                    row[x] = over(texels[static_cast<ptrdiff_t>(iy) * tw + ix], row[x]);
                 }
                 continue;
             }
-            const uint32_t alpha = static_cast<uint32_t>(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255));
-            if (alpha == 0) continue;
-            Point p[4];
-            for (int i = 0; i < 4; ++i) {
-                const Point& q = c.corners[static_cast<size_t>(i)];
-                p[i] = {q.x * scale + offsetX, q.y * scale + offsetY};
-            }
-            const Point eu = p[1] - p[0], ev = p[2] - p[0];
-            const double det = eu.x * ev.y - eu.y * ev.x;
-            if (std::abs(det) < 1e-12) continue;
-            // The pixels whose centres lie in the quad's bounds, its clip and the area.
-            double left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
-                   right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-            double top = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
-                   bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-            if (c.clip) {
-                left = std::max(left, c.clip->x * scale + offsetX);
-                right = std::min(right, (c.clip->x + c.clip->width) * scale + offsetX);
-                top = std::max(top, c.clip->y * scale + offsetY);
-                bottom = std::min(bottom, (c.clip->y + c.clip->height) * scale + offsetY);
-            }
-            const int x0 = std::max(ax0, clampToInt(std::ceil(left - 0.5))),
-                      x1 = std::min(ax1, clampToInt(std::ceil(right - 0.5)));
-            const int y0 = std::max(ay0, clampToInt(std::ceil(top - 0.5))),
-                      y1 = std::min(ay1, clampToInt(std::ceil(bottom - 0.5)));
-            if (x1 <= x0 || y1 <= y0) continue;
-
-            const bool uniform = c.colors[0] == c.colors[1] && c.colors[0] == c.colors[2] && c.colors[0] == c.colors[3];
-            const uint32_t cr = channel(c.colors[0], 16), cg = channel(c.colors[0], 8), cb = channel(c.colors[0], 0);
-            const bool plain = uniform && (c.colors[0] & 0xFFFFFF) == 0xFFFFFF && alpha == 255 && matrices.empty();
-            const uint32_t solid =
-                (alpha << 24) | (mul255(cr, alpha) << 16) | (mul255(cg, alpha) << 8) | mul255(cb, alpha);
-
-            // u and v of a pixel centre (0..1 across the quad's two edges), and their steps per pixel.
-            const double dudx = ev.y / det, dvdx = -eu.y / det;
-            // Texel position steps, in root pixels.
-            const Point tu = c.uvs[1] - c.uvs[0], tv = c.uvs[2] - c.uvs[0];
-            const double dtx = tu.x * dudx + tv.x * dvdx, dty = tu.y * dudx + tv.y * dvdx;
-            const auto fdtx = static_cast<int64_t>(std::llround(dtx * 65536)),
-                       fdty = static_cast<int64_t>(std::llround(dty * 65536));
-
-            for (int y = y0; y < y1; ++y) {
-                const double py = y + 0.5 - p[0].y;
-                // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
-                const double ua = (-p[0].x * ev.y - py * ev.x) / det, va = (eu.x * py + eu.y * p[0].x) / det;
-                int xs = x0, xe = x1;
-                span(ua, dudx, xs, xe);
-                span(va, dvdx, xs, xe);
-                if (xe <= xs) continue;
-                uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-                const double u = ua + (xs + 0.5) * dudx, v = va + (xs + 0.5) * dvdx;
-                if (tex == nullptr && uniform && matrices.empty()) {
-                    if (solid >> 24 == 255) std::fill(row + xs, row + xe, solid);
-                    else
-                        for (int x = xs; x < xe; ++x) row[x] = over(solid, row[x]);
-                    continue;
+            // The general pixel: corner colours across, the texel, the filters' matrices.
+            double pu = u, pv = v;
+            for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty, pu += dudx, pv += dvdx) {
+                uint32_t r = cr, g = cg, b = cb;
+                if (!uniform) {
+                    const double su = std::clamp(pu, 0.0, 1.0), sv = std::clamp(pv, 0.0, 1.0);
+                    auto mix = [&](int shift) {
+                        const double top0 = channel(c.colors[0], shift) * (1 - su) + channel(c.colors[1], shift) * su;
+                        const double bot = channel(c.colors[2], shift) * (1 - su) + channel(c.colors[3], shift) * su;
+                        return static_cast<uint32_t>(std::lround(top0 * (1 - sv) + bot * sv));
+                    };
+                    r = mix(16);
+                    g = mix(8);
+                    b = mix(0);
                 }
-                int64_t fx = 0, fy = 0;
+                uint32_t src = 0;
                 if (tex) {
-                    fx = static_cast<int64_t>(std::llround((c.uvs[0].x + tu.x * u + tv.x * v) * 65536));
-                    fy = static_cast<int64_t>(std::llround((c.uvs[0].y + tu.y * u + tv.y * v) * 65536));
+                    const int ix = std::clamp(static_cast<int>(fx >> 16) - ox, 0, tw - 1);
+                    const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
+                    src = modulate(texels[static_cast<ptrdiff_t>(iy) * tw + ix], r, g, b, alpha);
+                } else {
+                    src = (alpha << 24) | (mul255(r, alpha) << 16) | (mul255(g, alpha) << 8) | mul255(b, alpha);
                 }
-                const int tw = tex ? tex->width : 0, th = tex ? tex->height : 0;
-                const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
-                if (tex && plain) {
-                    for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
-                        const int ix = std::clamp(static_cast<int>(fx >> 16), 0, tw - 1);
-                        const int iy = std::clamp(static_cast<int>(fy >> 16), 0, th - 1);
-                        row[x] = over(texels[static_cast<ptrdiff_t>(iy) * tw + ix], row[x]);
-                    }
-                    continue;
-                }
-                // The general pixel: corner colours across, the texel, the filters' matrices.
-                double pu = u, pv = v;
-                for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty, pu += dudx, pv += dvdx) {
-                    uint32_t r = cr, g = cg, b = cb;
-                    if (!uniform) {
-                        const double su = std::clamp(pu, 0.0, 1.0), sv = std::clamp(pv, 0.0, 1.0);
-                        auto mix = [&](int shift) {
-                            const double top0 =
-                                channel(c.colors[0], shift) * (1 - su) + channel(c.colors[1], shift) * su;
-                            const double bot =
-                                channel(c.colors[2], shift) * (1 - su) + channel(c.colors[3], shift) * su;
-                            return static_cast<uint32_t>(std::lround(top0 * (1 - sv) + bot * sv));
-                        };
-                        r = mix(16);
-                        g = mix(8);
-                        b = mix(0);
-                    }
-                    uint32_t src = 0;
-                    if (tex) {
-                        const int ix = std::clamp(static_cast<int>(fx >> 16), 0, tw - 1);
-                        const int iy = std::clamp(static_cast<int>(fy >> 16), 0, th - 1);
-                        src = modulate(texels[static_cast<ptrdiff_t>(iy) * tw + ix], r, g, b, alpha);
-                    } else {
-                        src = (alpha << 24) | (mul255(r, alpha) << 16) | (mul255(g, alpha) << 8) | mul255(b, alpha);
-                    }
-                    for (auto m = matrices.rbegin(); m != matrices.rend(); ++m)
-                        src = premultiply(m->apply(unpremultiply(src)));
-                    row[x] = over(src, row[x]);
-                }
+                for (auto m = matrices.rbegin(); m != matrices.rend(); ++m)
+                    src = premultiply(m->apply(unpremultiply(src)));
+                row[x] = over(src, row[x]);
             }
         }
     }
 }
 
 std::vector<uint32_t> DrawListRasterizer::fromBitmap(const Bitmap& bitmap) {
+    return fromBitmap(bitmap, 0, 0, bitmap.width(), bitmap.height());
+}
+
+std::vector<uint32_t> DrawListRasterizer::fromBitmap(const Bitmap& bitmap, int x, int y, int width, int height) {
+    // The rectangle's part inside the bitmap.
+    const auto inside = [](int at, int size, int limit, int& first, int& count) {
+        first = std::clamp(at, 0, limit);
+        count = static_cast<int>(std::clamp<int64_t>(int64_t{at} + size, first, limit) - first);
+    };
+    inside(x, width, bitmap.width(), x, width);
+    inside(y, height, bitmap.height(), y, height);
     const std::vector<uint8_t>& px = bitmap.rgba();
-    std::vector<uint32_t> out(px.size() / 4);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const uint32_t a = px[4 * i + 3];
-        if (a == 0) continue;
-        const uint32_t r = px[4 * i], g = px[4 * i + 1], b = px[4 * i + 2];
-        out[i] = a == 255 ? (0xFF000000u | (r << 16) | (g << 8) | b)
-                          : ((a << 24) | (mul255(r, a) << 16) | (mul255(g, a) << 8) | mul255(b, a));
+    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* in =
+            px.data() +
+            (static_cast<size_t>(y + row) * static_cast<size_t>(bitmap.width()) + static_cast<size_t>(x)) * 4;
+        uint32_t* to = out.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+        for (int i = 0; i < width; ++i, in += 4) {
+            const uint32_t a = in[3];
+            if (a == 0) continue;
+            const uint32_t r = in[0], g = in[1], b = in[2];
+            to[i] = a == 255 ? (0xFF000000u | (r << 16) | (g << 8) | b)
+                             : ((a << 24) | (mul255(r, a) << 16) | (mul255(g, a) << 8) | mul255(b, a));
+        }
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,12 @@ class Texture;
 // blending, scissor rects and colour-matrix filters. Blurs, glows and shadows are left out.
 // The window paints its frames with one (keeping the textures' pixels between frames), the PNG
 // painter below with a fresh one, so both show the same pixels for the same list.
+//
+// A painter that keeps texels holds a large picture (an atlas) not whole but as the parts its
+// quads sample, each cut out once with a texel of margin (so every texel a quad samples, edge
+// rounding included, is in its part), and the picture's own pixels are let go at the end of the
+// frame that cut them. Parts no frame has drawn for a while are let go too, and cut again from
+// the picture's source when a frame draws them again.
 class DrawListPainter {
 public:
     // Pixels to paint into: width by height, rows pitch pixels apart.
@@ -32,20 +39,30 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
 
-    // keepTexels: the textures' painted pixels stay here from one paint to the next; then the
+    // Pictures of more texels than this are held as the parts that are drawn.
+    static constexpr size_t kCutAbove = 512 * 512;
+
+    // keepTexels: the textures' painted pixels stay here from one frame to the next; then the
     // texture's own copy of them is let go once they are here, when it can make them again.
-    explicit DrawListPainter(bool keepTexels = false) : keep_(keepTexels) {}
+    // cutAbove: with keepTexels, the size in texels above which a picture is held in parts.
+    explicit DrawListPainter(bool keepTexels = false, size_t cutAbove = kCutAbove)
+        : keep_(keepTexels), cutAbove_(cutAbove) {}
 
     // Paints the list's quads over what the target holds, within area only; list units are
     // scaled by scale and moved by (offsetX, offsetY) to target pixels.
     void paint(const DrawList& list, const Target& target, const Area& area, double scale = 1, double offsetX = 0,
                double offsetY = 0);
 
-    // Lets go of the pixels of textures not painted in the last keepFrames paints, or freed.
-    void forgetUnused(uint64_t keepPaints);
-    void forgetAll() { texels_.clear(); }
-    size_t textureCount() const { return texels_.size(); }
-    // Bytes held for the textures' pixels.
+    // Starts a frame: the pixels the list's textured quads sample count as in use in it, also
+    // where nothing of the frame is painted (what is on screen stays).
+    void beginFrame(const DrawList& list);
+    // Ends a frame: lets go of the pictures decoded to cut parts from in it, and of the pixels of
+    // textures not in use in the last keepFrames frames, or freed. The bytes let go.
+    size_t forgetUnused(uint64_t keepFrames);
+    void forgetAll();
+    // Root textures with pixels here, the pieces held (a whole texture is one) and their bytes.
+    size_t textureCount() const;
+    size_t pieceCount() const { return texels_.size(); }
     size_t textureBytes() const;
 
     // 0xAARRGGBB with the colour premultiplied by alpha, and back.
@@ -53,19 +70,33 @@ public:
     static uint32_t unpremultiply(uint32_t premultiplied);
 
 private:
+    // A texture's pixels held here: the rectangle x, y, width, height of its root.
+    struct Piece {
+        const Texture* root = nullptr;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Piece&) const = default;
+    };
+    struct PieceHash {
+        size_t operator()(const Piece& p) const;
+    };
     struct Texels {
         std::weak_ptr<const Texture> owner;
         uint64_t version = 0;
-        int width = 0;
-        int height = 0;
+        Piece piece;
         std::vector<uint32_t> pixels;
         uint64_t used = 0;
     };
-    const Texels* texelsOf(const Texture& root, int depth);
+    // The piece of its root a textured quad samples; nothing for a root without content.
+    std::optional<Piece> pieceOf(const DrawCommand& c) const;
+    Texels* texelsOf(const Piece& piece, int depth);
+    Texels* make(const Piece& piece, const Texture& root, int depth);
 
     bool keep_;
-    uint64_t paints_ = 0;
-    std::unordered_map<const Texture*, Texels> texels_;
+    size_t cutAbove_;
+    uint64_t frames_ = 0;
+    std::unordered_map<Piece, Texels, PieceHash> texels_;
+    // Pictures decoded in this frame to cut pieces from; let go when it ends.
+    std::unordered_map<const Texture*, std::shared_ptr<const Bitmap>> decoded_;
     int depth_ = 0;
 };
 
@@ -81,6 +112,8 @@ public:
     // Premultiplied 0xAARRGGBB pixels as a bitmap, and a bitmap as them.
     static Bitmap toBitmap(const std::vector<uint32_t>& pixels, int width, int height);
     static std::vector<uint32_t> fromBitmap(const Bitmap& bitmap);
+    // The rectangle x, y, width, height of a bitmap (inside it) as them.
+    static std::vector<uint32_t> fromBitmap(const Bitmap& bitmap, int x, int y, int width, int height);
 };
 
 }  // namespace rt

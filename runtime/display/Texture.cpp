@@ -21,9 +21,8 @@ std::string autoName(const std::string& given, const char* kind) {
 }
 
 // What the pixels look like once stored in the texture's format.
-Bitmap convert(const Bitmap& src, TextureFormat format) {
-    if (format == TextureFormat::Bgra) return src;
-    Bitmap out = src;
+Bitmap convert(Bitmap out, TextureFormat format) {
+    if (format == TextureFormat::Bgra) return out;
     auto& px = out.rgba();
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
         const auto r5 = static_cast<unsigned>(px[i]) >> 3, g6 = static_cast<unsigned>(px[i + 1]) >> 2,
@@ -156,7 +155,7 @@ std::shared_ptr<const Bitmap> Texture::pixels() const {
         ++deferredMade;
         if (bmp && bmp->width() == r.nativeWidth_ && bmp->height() == r.nativeHeight_) {
             // The content it stands for is the same, made or not: its version stays.
-            r.pixels_ = std::make_shared<const Bitmap>(convert(*bmp, r.format_));
+            r.pixels_ = std::make_shared<const Bitmap>(convert(std::move(*bmp), r.format_));
         } else {
             traceWarning(kChannel, "texture " + r.name_ + ": its pixels could not be made");
             r.pixels_ = std::make_shared<const Bitmap>(r.nativeWidth_, r.nativeHeight_, 0);

@@ -98,6 +98,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(EventLoop& loop, const Options& optio
     const SdlLibrary* lib = SdlLibrary::load(&why);
     if (lib == nullptr) return fail(why);
     const SdlLibrary& sdl = *lib;
+    // Picture buffers of a megabyte and more are mapped on their own and return to the system
+    // when freed; without a fixed threshold the allocator raises it after the first such free
+    // and later atlases land in the heap, whose freed middle is never given back.
+    mallopt(M_MMAP_THRESHOLD, kMapAboveBytes);
     // The loop handles SIGINT and SIGTERM itself.
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -357,10 +361,14 @@ void SdlWindow::present(const DrawList& list, const DisplayStage& stage) {
     lastW_ = stage.stageWidth();
     lastH_ = stage.stageHeight();
     lastBackground_ = stage.color();
+    painter_.beginFrame(last_);
     draw(last_, lastW_, lastH_, lastBackground_);
     // Pixels of textures that are gone, or that no frame has drawn for a while, are let go (a
-    // closed window's pictures at its next frame).
-    painter_.forgetUnused(kKeepPaints);
+    // closed window's pictures at its next frame), and the atlases cut in this frame.
+    const size_t freed = painter_.forgetUnused(kKeepFrames);
+    // What the heap holds free in its middle goes back to the system with large frees (and the
+    // first frames, which follow the loading's own frees).
+    if (freed >= kTrimAfterBytes) malloc_trim(0);
 }
 
 Bitmap SdlWindow::capture() {

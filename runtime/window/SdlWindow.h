@@ -43,7 +43,8 @@ public:
 // the surface is cut into tiles, each tile keeps a digest of what the frame draws over it, and
 // only tiles whose digest changed are painted again and shown. No GL driver is loaded, nothing
 // runs on another thread, and a frame like the last costs next to nothing. An atlas's pixels
-// live once, in the window's painter, from the first frame that draws them.
+// live once, in the window's painter, and only the parts that frames draw: cut out in the first
+// frame that draws them, the decoded atlas let go at that frame's end.
 //
 // Input: a mouse press goes to the classic layer when a clip lies under it, else it is a touch
 // of the GPU list; the touch then follows the mouse until the button comes up (a press held in
@@ -73,7 +74,11 @@ public:
     static constexpr int kPollMs = 8;
     static constexpr int kTile = 32;  // pixels on a side of a damage tile
     // Frames a texture's pixels stay in the window without being drawn.
-    static constexpr uint64_t kKeepPaints = 240;
+    static constexpr uint64_t kKeepFrames = 240;
+    // Allocations of at least this many bytes are mapped on their own (returned when freed).
+    static constexpr int kMapAboveBytes = 1 << 20;
+    // Bytes let go in one frame after which the heap's free pages are given back.
+    static constexpr size_t kTrimAfterBytes = 1 << 20;
 
     // Nothing (and the reason) when there is no display to open a window on.
     static std::unique_ptr<SdlWindow> open(EventLoop& loop, const Options& options, std::string* error = nullptr);
@@ -100,8 +105,9 @@ public:
     // The stage point under a window point, and back.
     Point toStage(double windowX, double windowY) const;
     uint64_t framesPresented() const { return frames_; }
-    // Root textures whose pixels the window holds, and their bytes.
+    // Root textures whose pixels the window holds, the pieces of them and their bytes.
     size_t textureCount() const { return painter_.textureCount(); }
+    size_t texturePieceCount() const { return painter_.pieceCount(); }
     size_t textureBytes() const { return painter_.textureBytes(); }
     // Pixels painted and sent to the window system by the last frame (tiles that changed).
     uint64_t lastPaintedPixels() const { return lastPainted_; }

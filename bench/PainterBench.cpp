@@ -1,0 +1,118 @@
+// The window's painter over the lobby's image atlas: what decoding it to cut pieces costs, a
+// frame that cuts every sprite it draws, and a steady frame from pieces against one from the
+// whole atlas; the counters give the bytes the painter holds against the whole atlas's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/DisplayStage.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "runtime/display/Image.h"
+#include "runtime/display/Renderer.h"
+#include "runtime/display/TextureAtlas.h"
+#include "runtime/render/ResourceDefaults.h"
+
+namespace {
+
+constexpr int kWidth = 1136;
+constexpr int kHeight = 640;
+
+std::string atlasBase() { return (rt::ResourceDefaults::resourceDir() / "media" / "graphics" / "atlas0").string(); }
+
+// Sprites of the atlas side by side in rows over a window-sized stage, as many as fit.
+struct Scene {
+    std::shared_ptr<rt::TextureAtlas> atlas = rt::TextureAtlas::fromFiles(atlasBase());
+    rt::DisplayStage stage{kWidth, kHeight};
+    size_t sprites = 0;
+    rt::DrawList list;
+    std::vector<uint32_t> px = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+
+    Scene() {
+        if (!atlas) return;
+        double x = 0, y = 0, rowHeight = 0;
+        for (const rt::TexturePtr& t : atlas->getTextures()) {
+            if (t->width() > kWidth || t->height() > kHeight) continue;
+            if (x + t->width() > kWidth) {
+                x = 0;
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            if (y + t->height() > kHeight) break;
+            auto img = std::make_shared<rt::Image>(t);
+            img->setPosition(x, y);
+            stage.addChild(img);
+            x += t->width();
+            rowHeight = std::max(rowHeight, t->height());
+            ++sprites;
+        }
+        list = rt::Renderer::draw(stage);
+    }
+    // False, and the benchmark skipped, without the built atlas.
+    bool usable(benchmark::State& state) const {
+        if (atlas && sprites > 0) return true;
+        state.SkipWithError("no atlas");
+        return false;
+    }
+    size_t atlasBytes() const {
+        return static_cast<size_t>(atlas->texture()->nativeWidth()) *
+               static_cast<size_t>(atlas->texture()->nativeHeight()) * 4;
+    }
+};
+
+void paintFrame(rt::DrawListPainter& painter, const rt::DrawList& list, std::vector<uint32_t>& px) {
+    painter.beginFrame(list);
+    painter.paint(list, {px.data(), kWidth, kHeight, kWidth}, {0, 0, kWidth, kHeight});
+    painter.forgetUnused(240);
+}
+
+void BM_PainterAtlasDecoded(benchmark::State& state) {
+    const std::string path = atlasBase() + ".png";
+    for (auto _ : state) {
+        std::optional<rt::Bitmap> b = rt::Bitmap::loadPng(path);
+        if (!b) {
+            state.SkipWithError("no atlas");
+            return;
+        }
+        benchmark::DoNotOptimize(b->rgba().data());
+    }
+}
+BENCHMARK(BM_PainterAtlasDecoded)->Unit(benchmark::kMillisecond);
+
+// A window's first frame: the atlas decoded, every drawn sprite cut from it, the atlas let go.
+void BM_PainterFirstFrameCutsPieces(benchmark::State& state) {
+    Scene scene;
+    if (!scene.usable(state)) return;
+    size_t held = 0;
+    for (auto _ : state) {
+        rt::DrawListPainter painter(true);
+        paintFrame(painter, scene.list, scene.px);
+        held = painter.textureBytes();
+        benchmark::DoNotOptimize(scene.px.data());
+    }
+    state.counters["sprites"] = static_cast<double>(scene.sprites);
+    state.counters["held_bytes"] = static_cast<double>(held);
+    state.counters["atlas_bytes"] = static_cast<double>(scene.atlasBytes());
+}
+BENCHMARK(BM_PainterFirstFrameCutsPieces)->Unit(benchmark::kMillisecond);
+
+// Every pixel painted again from what the painter holds: pieces (0) or the whole atlas (1).
+void BM_PainterFullRepaint(benchmark::State& state) {
+    Scene scene;
+    if (!scene.usable(state)) return;
+    rt::DrawListPainter painter(true, state.range(0) == 0 ? rt::DrawListPainter::kCutAbove : SIZE_MAX);
+    paintFrame(painter, scene.list, scene.px);
+    for (auto _ : state) {
+        paintFrame(painter, scene.list, scene.px);
+        benchmark::DoNotOptimize(scene.px.data());
+    }
+    state.counters["held_bytes"] = static_cast<double>(painter.textureBytes());
+    state.counters["pieces"] = static_cast<double>(painter.pieceCount());
+}
+BENCHMARK(BM_PainterFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

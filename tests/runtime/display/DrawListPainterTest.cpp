@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "runtime/display/ColorMatrixFilter.h"
+#include "runtime/display/DisplayStage.h"
+#include "runtime/display/DrawListRasterizer.h"
+#include "runtime/display/Image.h"
+#include "runtime/display/RenderTexture.h"
+#include "runtime/display/Renderer.h"
+#include "tests/runtime/display/DisplayTestSupport.h"
+
+namespace {
+
+constexpr int kAtlas = 64;        // the test atlas's side
+constexpr size_t kCut = 16 * 16;  // pictures above this are cut: the atlas is
+constexpr int kStage = 96;
+
+// Every texel its own colour, some half clear and some clear, so a texel from the wrong place
+// shows.
+uint32_t texel(int x, int y) {
+    const uint32_t a = (x + y) % 7 == 0 ? 0 : (x * y) % 5 == 0 ? 150 : 255;
+    return (a << 24) | (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 4) << 8) |
+           static_cast<uint32_t>((x * 7 + y * 13) & 0xFF);
+}
+
+rt::Bitmap atlasPicture(uint32_t shift = 0) {
+    rt::Bitmap b(kAtlas, kAtlas, 0);
+    for (int y = 0; y < kAtlas; ++y)
+        for (int x = 0; x < kAtlas; ++x) b.setPixel(x, y, texel(x, y) ^ shift);
+    return b;
+}
+
+// An atlas read from its source when drawn, counting how often that happens.
+struct Atlas {
+    int decoded = 0;
+    rt::TexturePtr texture = rt::Texture::deferred(
+        kAtlas, kAtlas,
+        [this]() -> std::optional<rt::Bitmap> {
+            ++decoded;
+            return atlasPicture();
+        },
+        "atlas");
+    rt::TexturePtr region(const rt::Rect& r, std::optional<rt::Rect> frame = std::nullopt, bool rotated = false) const {
+        return rt::Texture::fromTexture(texture, r, frame, rotated);
+    }
+};
+
+std::shared_ptr<rt::Image> image(const rt::TexturePtr& t, double x, double y) {
+    auto img = std::make_shared<rt::Image>(t);
+    img->setPosition(x, y);
+    return img;
+}
+
+// One frame as the window paints it: started, painted in the given areas, ended.
+std::vector<uint32_t> frame(rt::DrawListPainter& painter, const rt::DrawList& list,
+                            const std::vector<rt::DrawListPainter::Area>& areas = {{0, 0, kStage, kStage}},
+                            uint64_t keepFrames = 100) {
+    std::vector<uint32_t> px(static_cast<size_t>(kStage) * kStage, 0xFF102030u);
+    painter.beginFrame(list);
+    for (const auto& a : areas) painter.paint(list, {px.data(), kStage, kStage, kStage}, a);
+    painter.forgetUnused(keepFrames);
+    return px;
+}
+
+// What the PNG painter paints: every texture whole.
+std::vector<uint32_t> whole(const rt::DrawList& list) {
+    std::vector<uint32_t> px(static_cast<size_t>(kStage) * kStage, 0xFF102030u);
+    rt::DrawListPainter painter;
+    painter.paint(list, {px.data(), kStage, kStage, kStage}, {0, 0, kStage, kStage});
+    return px;
+}
+
+size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n;
+}
+
+TEST(DrawListPainterPieces, ASpriteCutFromItsAtlasDrawsTheSamePixelsAsTheWholeAtlas) {
+    struct Case {
+        const char* what;
+        rt::Rect region;
+        std::optional<rt::Rect> frame;
+        bool rotated;
+        double x, y, scaleX, scaleY, rotation;
+        uint32_t color;
+        double alpha;
+        bool grey;
+    };
+    const Case cases[] = {
+        {"one to one", {8, 8, 16, 12}, {}, false, 3, 5, 1, 1, 0, 0xFFFFFF, 1, false},
+        {"magnified at the atlas's corner", {0, 0, 10, 10}, {}, false, 2, 2, 2.5, 2.5, 0, 0xFFFFFF, 1, false},
+        {"minified", {20, 4, 40, 30}, {}, false, 7, 9, 0.37, 0.41, 0, 0xFFFFFF, 1, false},
+        {"turned", {30, 30, 20, 20}, {}, false, 40, 10, 1.3, 1.3, std::numbers::pi / 6, 0xFFFFFF, 1, false},
+        {"mirrored at the atlas's right edge", {40, 10, 24, 20}, {}, false, 80, 20, -1.7, 1.1, 0, 0xFFFFFF, 1, false},
+        {"stored turned in the atlas", {10, 40, 12, 24}, {}, true, 11, 13, 1.5, 1.5, 0, 0xFFFFFF, 1, false},
+        {"trimmed", {33, 2, 20, 22}, rt::Rect(-2, -3, 26, 30), false, 5, 6, 1.2, 0.9, 0, 0xFFFFFF, 1, false},
+        {"tinted and faded", {12, 18, 30, 30}, {}, false, 4, 4, 1.9, 1.9, 0, 0x80C0FF, 0.6, false},
+        {"through a grey filter", {2, 30, 28, 28}, {}, false, 6, 3, 2.2, 2.2, 0, 0xFFFFFF, 1, true},
+        {"between pixels", {17, 23, 21, 19}, {}, false, 3.37, 2.81, 1.003, 3.7, 0, 0xFFFFFF, 1, false},
+        {"the bottom row", {0, 63, 64, 1}, {}, false, 0, 50, 1.5, 9, 0, 0xFFFFFF, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Atlas atlas;
+        rt::DisplayStage stage(kStage, kStage);
+        auto img = image(atlas.region(c.region, c.frame, c.rotated), c.x, c.y);
+        img->setScaleX(c.scaleX);
+        img->setScaleY(c.scaleY);
+        img->setRotation(c.rotation);
+        img->setColor(c.color);
+        img->setAlpha(c.alpha);
+        if (c.grey) {
+            auto grey = std::make_shared<rt::ColorMatrixFilter>();
+            grey->adjustSaturation(-1);
+            img->setFilter(grey);
+        }
+        stage.addChild(img);
+        const rt::DrawList list = rt::Renderer::draw(stage);
+        const std::vector<uint32_t> expected = whole(list);
+        rt::DrawListPainter painter(true, kCut);
+        EXPECT_EQ(differing(frame(painter, list), expected), 0u);
+        // Painted in parts, as the window paints what changed, it is the same again.
+        rt::DrawListPainter parts(true, kCut);
+        EXPECT_EQ(differing(frame(parts, list, {{0, 0, 37, 96}, {37, 0, 59, 41}, {37, 41, 59, 55}}), expected), 0u);
+        EXPECT_GT(painter.textureBytes(), 0u);
+        EXPECT_LT(painter.textureBytes(), size_t{kAtlas} * kAtlas * 4) << "only the sprite's piece";
+        EXPECT_FALSE(atlas.texture->pixelsMade()) << "the atlas is let go once its pieces are cut";
+    }
+}
+
+TEST(DrawListPainterPieces, TexelPositionsBeyondTheAtlasSampleItsEdgesAsTheWholeAtlasDoes) {
+    struct Case {
+        const char* what;
+        rt::Point uv0, uv1, uv2;
+    };
+    const Case cases[] = {
+        {"over all of it and beyond", {-5, -5}, {70, -5}, {-5, 70}},
+        {"wholly past its right and bottom", {80, 80}, {90, 80}, {80, 95}},
+        {"wholly before its left", {-30, 10}, {-20, 10}, {-30, 30}},
+        {"sheared across its top edge", {10, -8}, {40, 4}, {6, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Atlas atlas;
+        rt::DrawCommand q;
+        q.corners = {rt::Point{4, 6}, rt::Point{84, 10}, rt::Point{2, 90}, rt::Point{82, 94}};
+        q.uvs = {c.uv0, c.uv1, c.uv2, c.uv1 + c.uv2 - c.uv0};
+        q.texture = atlas.texture;
+        rt::DrawList list;
+        list.add(q);
+        rt::DrawListPainter painter(true, kCut);
+        const std::vector<uint32_t> got = frame(painter, list);
+        EXPECT_EQ(differing(got, whole(list)), 0u);
+        EXPECT_EQ(painter.pieceCount(), 1u);
+    }
+}
+
+TEST(DrawListPainterPieces, AFramesNewPiecesAreCutFromOneDecodingOfTheAtlas) {
+    Atlas atlas;
+    rt::DisplayStage stage(kStage, kStage);
+    stage.addChild(image(atlas.region({0, 0, 20, 20}), 0, 0));
+    stage.addChild(image(atlas.region({30, 0, 20, 20}), 30, 0));
+    stage.addChild(image(atlas.region({0, 30, 20, 20}), 0, 30));
+    rt::DrawListPainter painter(true, kCut);
+    frame(painter, rt::Renderer::draw(stage));
+    EXPECT_EQ(atlas.decoded, 1);
+    EXPECT_EQ(painter.pieceCount(), 3u);
+    EXPECT_EQ(painter.textureCount(), 1u) << "one atlas";
+    EXPECT_FALSE(atlas.texture->pixelsMade());
+
+    frame(painter, rt::Renderer::draw(stage));
+    EXPECT_EQ(atlas.decoded, 1) << "the pieces are kept";
+    stage.addChild(image(atlas.region({40, 40, 20, 20}), 50, 50));
+    const rt::DrawList more = rt::Renderer::draw(stage);
+    const std::vector<uint32_t> got = frame(painter, more);
+    EXPECT_EQ(atlas.decoded, 2) << "decoded again for the new piece only";
+    EXPECT_EQ(painter.pieceCount(), 4u);
+    EXPECT_EQ(differing(got, whole(more)), 0u);
+}
+
+TEST(DrawListPainterPieces, APieceOffScreenIsLetGoAndComesBackTheSameWhenDrawnAgain) {
+    constexpr uint64_t keep = 5;
+    Atlas atlas;
+    rt::DisplayStage stage(kStage, kStage);
+    stage.addChild(image(atlas.region({0, 0, 20, 20}), 0, 0));
+    auto gone = image(atlas.region({24, 24, 30, 30}), 40, 40);
+    stage.addChild(gone);
+    const rt::DrawList both = rt::Renderer::draw(stage);
+    rt::DrawListPainter painter(true, kCut);
+    const std::vector<uint32_t> first = frame(painter, both, {{0, 0, kStage, kStage}}, keep);
+    const size_t bothBytes = painter.textureBytes();
+    ASSERT_EQ(painter.pieceCount(), 2u);
+
+    gone->removeFromParent();
+    const rt::DrawList one = rt::Renderer::draw(stage);
+    for (uint64_t i = 0; i < keep; ++i) frame(painter, one, {{0, 0, kStage, kStage}}, keep);
+    EXPECT_EQ(painter.pieceCount(), 2u) << "kept for keepFrames frames";
+    frame(painter, one, {{0, 0, kStage, kStage}}, keep);
+    EXPECT_EQ(painter.pieceCount(), 1u);
+    EXPECT_LT(painter.textureBytes(), bothBytes);
+
+    const int before = atlas.decoded;
+    EXPECT_EQ(differing(frame(painter, both, {{0, 0, kStage, kStage}}, keep), first), 0u);
+    EXPECT_EQ(atlas.decoded, before + 1) << "cut again from the atlas's source";
+    EXPECT_EQ(painter.textureBytes(), bothBytes);
+}
+
+TEST(DrawListPainterPieces, WhatStaysOnScreenIsKeptThoughNothingOfItIsPaintedAgain) {
+    Atlas atlas;
+    rt::DisplayStage stage(kStage, kStage);
+    stage.addChild(image(atlas.region({5, 5, 30, 30}), 10, 10));
+    const rt::DrawList list = rt::Renderer::draw(stage);
+    rt::DrawListPainter painter(true, kCut);
+    frame(painter, list, {{0, 0, kStage, kStage}}, 3);
+    // Frames over which nothing changed: started and ended, nothing painted.
+    for (int i = 0; i < 10; ++i) frame(painter, list, {}, 3);
+    EXPECT_EQ(painter.pieceCount(), 1u);
+    frame(painter, list, {{0, 0, kStage, kStage}}, 3);
+    EXPECT_EQ(atlas.decoded, 1);
+}
+
+TEST(DrawListPainterPieces, NewContentReplacesAPictureAndAFreedOneIsLetGo) {
+    auto big = rt::Texture::fromBitmap(atlasPicture(), false, rt::TextureFormat::Bgra, "big");
+    ASSERT_NE(big, nullptr);
+    rt::DisplayStage stage(kStage, kStage);
+    auto img = image(rt::Texture::fromTexture(big, rt::Rect(10, 10, 40, 40)), 0, 0);
+    stage.addChild(img);
+    rt::DrawListPainter painter(true, kCut);
+    {
+        // The lists hold their textures: gone with this block.
+        const rt::DrawList list = rt::Renderer::draw(stage);
+        const std::vector<uint32_t> before = frame(painter, list);
+        EXPECT_TRUE(big->pixelsMade()) << "a picture it cannot make again keeps its pixels";
+
+        ASSERT_TRUE(big->uploadBitmap(atlasPicture(0x00FFFFFF)));
+        const rt::DrawList changed = rt::Renderer::draw(stage);
+        const std::vector<uint32_t> after = frame(painter, changed);
+        EXPECT_GT(differing(after, before), 0u);
+        EXPECT_EQ(differing(after, whole(changed)), 0u);
+        EXPECT_EQ(painter.pieceCount(), 1u) << "the old content's piece is replaced";
+    }
+    img->removeFromParent();
+    img.reset();
+    big.reset();
+    frame(painter, rt::DrawList());
+    EXPECT_EQ(painter.pieceCount(), 0u);
+    EXPECT_EQ(painter.textureBytes(), 0u);
+}
+
+TEST(DrawListPainterPieces, SmallPicturesRenderTexturesAndThePngPainterHoldTexturesWhole) {
+    Atlas atlas;
+    auto small = rt::Texture::fromBitmap(rt::Bitmap(8, 8, 0xFF00FF00u), false, rt::TextureFormat::Bgra, "small");
+    auto drawn = rt::RenderTexture::create(40, 40);
+    ASSERT_TRUE(small && drawn);
+    drawn->draw(*displaytest::quad("q", 30, 30, 0xFF0000));
+    rt::DisplayStage stage(kStage, kStage);
+    stage.addChild(image(rt::Texture::fromTexture(small, rt::Rect(2, 2, 4, 4)), 0, 0));
+    stage.addChild(image(rt::Texture::fromTexture(drawn, rt::Rect(0, 0, 20, 20)), 10, 10));
+    stage.addChild(image(atlas.region({0, 0, 8, 8}), 50, 50));
+    const rt::DrawList list = rt::Renderer::draw(stage);
+
+    rt::DrawListPainter window(true, kCut);
+    const std::vector<uint32_t> got = frame(window, list);
+    EXPECT_EQ(differing(got, whole(list)), 0u);
+    EXPECT_EQ(window.pieceCount(), 3u);
+    EXPECT_EQ(window.textureBytes(), size_t{8 * 8 + 40 * 40 + 9 * 9} * 4)
+        << "both whole, the atlas's 8 x 8 cut with a texel more at each side within it";
+
+    rt::DrawListPainter png;
+    std::vector<uint32_t> px(static_cast<size_t>(kStage) * kStage, 0);
+    png.paint(list, {px.data(), kStage, kStage, kStage}, {0, 0, kStage, kStage});
+    EXPECT_EQ(png.textureBytes(), size_t{8 * 8 + 40 * 40 + kAtlas * kAtlas} * 4);
+}
+
+TEST(DrawListPainterPieces, APartOfABitmapBecomesTheSamePixelsAsTheWholeAtThatPlace) {
+    const rt::Bitmap b = atlasPicture();
+    const std::vector<uint32_t> all = rt::DrawListRasterizer::fromBitmap(b);
+    struct Case {
+        int x, y, w, h;
+        int ex, ey, ew, eh;  // the part it gives, clamped to the bitmap
+    };
+    const Case cases[] = {
+        {5, 7, 10, 3, 5, 7, 10, 3},     {0, 0, kAtlas, kAtlas, 0, 0, kAtlas, kAtlas},
+        {60, 62, 10, 10, 60, 62, 4, 2}, {-4, -4, 8, 8, 0, 0, 4, 4},
+        {70, 0, 5, 5, kAtlas, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        const std::vector<uint32_t> part = rt::DrawListRasterizer::fromBitmap(b, c.x, c.y, c.w, c.h);
+        ASSERT_EQ(part.size(), static_cast<size_t>(c.ew) * static_cast<size_t>(c.eh));
+        for (int y = 0; y < c.eh; ++y)
+            for (int x = 0; x < c.ew; ++x)
+                ASSERT_EQ(part[static_cast<size_t>(y * c.ew + x)],
+                          all[static_cast<size_t>((c.ey + y) * kAtlas + c.ex + x)]);
+    }
+}
+
+}  // namespace
