@@ -7,7 +7,6 @@
 
 #include "app/GoogleAnalytics.h"
 #include "app/LocalDataManager.h"
-#include "app/controller/MinimalLocalNotificationController.h"
 #include "app/controller/SocialController.h"
 #include "app/controller/SocialSettings.h"
 #include "app/domain/ResponseValues.h"
@@ -15,6 +14,7 @@
 #include "app/extensions/PushNotificationEvent.h"
 #include "app/localisation/LanguageManager.h"
 #include "runtime/core/Trace.h"
+#include "runtime/device/LocalTime.h"
 #include "runtime/display/GpuContext.h"
 
 namespace app {
@@ -51,9 +51,13 @@ GameController::GameController(IDataChangedView& view, Services services)
     // read the session through this controller.
     mIsReopenSlot = false;
     mIsInitUser = false;
-    mNotificationController = mServices.makeNotificationController
-                                  ? mServices.makeNotificationController(*this)
-                                  : std::make_unique<MinimalLocalNotificationController>(*this);
+    mNotificationController =
+        mServices.makeNotificationController
+            ? mServices.makeNotificationController(*this)
+            : std::make_unique<LocalNotificationController>(
+                  this, mServices.loop->clock(), rt::SystemTimeZone::instance(),
+                  std::make_unique<QuibloNotificationManager>(mServices.loop, rt::SystemTimeZone::instance(),
+                                                              mServices.notificationSounds));
     // 4. Openings from a server notification are counted.
     PushNotification& push = PushNotification::getInstance();
     if (push.isPushNotificationSupported()) {

@@ -104,6 +104,8 @@ public:
             makeSocialController;
         std::function<std::unique_ptr<LocalNotificationController>(IGetInfoNotificationObjects& info)>
             makeNotificationController;
+        // The notification sound the platform may ask to have copied, and where it may go.
+        NotificationSoundFiles notificationSounds;
         std::function<std::unique_ptr<IOffersManager>(const std::string& userId, const rt::Value& offers,
                                                       IDataChangedView& view, const std::string& version)>
             makeOffersManager;

@@ -26,6 +26,7 @@
 #include "app/log/Log.h"
 #include "app/view/GameControllerPanelSources.h"
 #include "app/view/MenuPanel.h"
+#include "app/view/Preloader.h"
 #include "app/view/SetGameListener.h"
 #include "app/view/SlotMachines.h"
 #include "app/view/TopPanel.h"
@@ -41,7 +42,9 @@
 #include "app/view/windows/kinds/InfoWindowType.h"
 #include "app/view/windows/kinds/SocialChoiceWindowType.h"
 #include "app/view/windows/kinds/SynchronizationWindowType.h"
+#include "app/view/windows/native/RateManager.h"
 #include "app/view/windows/native/rating/Achievement.h"
+#include "app/view/windows/native/rating/GooglePlayGameServices.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "app/view/zantrova/IZantrovaGame.h"
 #include "app/view/zantrova/SlotModuleStore.h"
@@ -110,6 +113,9 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
     // The device's back key, ahead of listeners of the default priority.
     mKeyListener = application.stage().addEventListener(
         rt::Stage::KEY_DOWN, [this](rt::Event& e) { onKeyDown(e); }, 1);
+
+    mGameServices = std::make_unique<GooglePlayGameServices>(application.gameServices(), application.loop(),
+                                                             application.gameServicesIds());
 
     isActivate = false;
     application.addRuntimeListener(this);
@@ -383,8 +389,9 @@ void MainPanelView::routeTap(const rt::DisplayObject& target) {
         click(GoogleAnalytics::MENU_LOGOUT);
     } else if (top && &target == top->getGameCenterButton()) {
         if (!mZantrovaApi) return;
-        // No game services on this build: the window opens without a leaderboard.
-        if (windows) windows->createGameCenterWindow(nullptr, std::nullopt);
+        if (windows)
+            windows->createGameCenterWindow(mGameServices.get(),
+                                            mGameServices->getGameLeaderBoardName(mZantrovaApi->getCurrentGameId()));
         click(slotShown ? GoogleAnalytics::CLIK_GAME_CENTER_FROM_SLOT : GoogleAnalytics::CLICK_GAME_CENTER_FROM_MENU);
     } else if (menu && &target == menu->getOfferButton()) {
         controller.showMenuOfferVideo();
@@ -495,8 +502,12 @@ void MainPanelView::removeLoad() {
     mGameController->showNews();
     mGameController->showFriendBonusAfterSocialLogin();
     mGameController->showSocialLoginResultWindow();
-    // No game services on this device: the sign-in fails at once, and the server hears so.
-    mGameController->setRatingPlayerId(std::nullopt);
+    mGameServices->signIn([this](const std::optional<std::string>& id) { onLoginRating(id); },
+                          [this] { onLoginRating(std::nullopt); });
+}
+
+void MainPanelView::onLoginRating(const std::optional<std::string>& playerId) {
+    if (mGameController) mGameController->setRatingPlayerId(playerId);
 }
 
 void MainPanelView::changeMoney(const AddCoinsData* data) {
@@ -557,6 +568,15 @@ void MainPanelView::authorized(const UserAuth& auth) {
     }
     if (mWindowsManager)
         if (SettingWindow* w = mWindowsManager->getCurrentSettingWindow()) w->setUser(auth);
+    if (!mGameController) return;
+    const std::string userId = auth.userId.value_or("");
+    if (!mRateManager) {
+        mRateManager = std::make_unique<RateManager>(
+            userId, mGameController->getIosVersion(), mApplication.device().language(), GameController::getVersion(),
+            mApplication.loop().clock(), [] { Preloader::setFullScreenButtonsState(); });
+    } else {
+        mRateManager->init(userId, mGameController->getIosVersion(), mApplication.device().language());
+    }
 }
 
 void MainPanelView::error(const Errors& kind) {
@@ -830,14 +850,19 @@ void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
 }
 
 void MainPanelView::rateApp(bool force, bool rateNow) {
-    rt::traceInfo(kChannel, std::string("rateApp ") + (force ? "true" : "false") + (rateNow ? " true" : " false"));
+    if (!mRateManager) return;
+    if (rateNow) {
+        mRateManager->rate();
+    } else if (force || !mIsAutoPlay) {
+        mRateManager->showRateWindow(force);
+    }
 }
 
 void MainPanelView::onWinSpin(const WinSpin& win) {
-    rt::traceInfo(kChannel, "onWinSpin " + std::to_string(win.win) + " " + std::to_string(win.bet));
+    mGameServices->addScore(mZantrovaApi ? mZantrovaApi->getCurrentGameId() : IZantrovaApi::CHOOSE, win.win);
 }
 
-void MainPanelView::showGeneralGameCenter() { rt::traceInfo(kChannel, "showGeneralGameCenter"); }
+void MainPanelView::showGeneralGameCenter() { mGameServices->showLeaderBoard(std::string()); }
 
 void MainPanelView::setUserAvatar(const std::string& url) {
     rt::traceInfo(kChannel, "setUserAvatar " + url);
@@ -870,11 +895,11 @@ void MainPanelView::showAvatar() {
 }
 
 void MainPanelView::incrementalAchievement(const Achievement* achievement, int32_t count) {
-    rt::traceInfo(kChannel, "incrementalAchievement " +
-                                (achievement ? achievement->getServerName() : std::string("unknown")) + " " +
-                                std::to_string(count));
+    mGameServices->incrementalAchievement(achievement, count);
 }
 
-void MainPanelView::setSetAchievementHistory(const Achievement*, int32_t) {}
+void MainPanelView::setSetAchievementHistory(const Achievement* achievement, int32_t steps) {
+    mGameServices->setSetAchievementHistory(achievement, steps);
+}
 
 }  // namespace app

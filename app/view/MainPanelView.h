@@ -16,6 +16,8 @@
 namespace app {
 
 class AndroidZantrovaApi;
+class GooglePlayGameServices;
+class RateManager;
 class GameButtonsPanel;
 class GameControllerPanelSources;
 class IZantrovaApi;
@@ -187,8 +189,11 @@ private:
     // The loading screen goes at the first of these while no window is open; the follow-up
     // requests run every time.
     void removeLoad();
+    void onLoginRating(const std::optional<std::string>& playerId);
 
     Velmorin& mApplication;
+    std::unique_ptr<GooglePlayGameServices> mGameServices;
+    std::unique_ptr<RateManager> mRateManager;
     std::unique_ptr<GameController> mGameController;
     // Owned here until the view is on the stage, then by the classic layer; taken back first
     // at teardown.

@@ -148,6 +148,9 @@ Velmorin::Velmorin(Preloader& loading)
     services.notificationProjectId = settings.getString("push.project_id");
     services.makeOffersManager = options.makeOffersManager ? options.makeOffersManager : videoOffers(settings, options);
     services.tracker = mAppsFlyer.get();
+    const std::filesystem::path install = Assets::getInstance().getInstallDirectory();
+    services.notificationSounds = {install / QuibloNotificationManager::SOUND_NAME_ANDROID,
+                                   {settings.storageDir(), install / "media" / "sounds"}};
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
@@ -261,6 +264,14 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     mPurchaseApi = std::make_unique<AndroidPurchaseApi>(std::move(billing), mBackend.loop,
                                                         settings.getString("billing.purchase_key"));
     AndroidPlatform::setPurchaseApi(mPurchaseApi.get());
+
+    // On the desktop the game services are the sandbox at "game_services.sandbox_url", the
+    // device's id naming the player.
+    mGameServices = options.gameServices
+                        ? options.gameServices
+                        : std::make_shared<rt::DesktopGameServices>(
+                              &mBackend.loop, settings.getString("game_services.sandbox_url"), mDevice.deviceId());
+    mGameServicesIds = GameServicesIds::fromSettings(settings);
 }
 
 void Velmorin::configureSocial(const rt::Settings& settings, const Options& options) {

@@ -15,7 +15,10 @@
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/GpuRuntime.h"
+#include "runtime/services/GameServices.h"
 #include "runtime/sound/SoundMixer.h"
+
+#include "app/view/windows/native/rating/GooglePlayGameServices.h"
 
 namespace rt {
 class AnalyticsService;
@@ -88,6 +91,8 @@ public:
         std::shared_ptr<rt::UrlOpener> urlOpener;
         // The Facebook SDK; none: the desktop's, over the Facebook sandbox.
         std::shared_ptr<rt::FacebookSdk> facebook;
+        // The game services; none: the desktop's, over the game-services sandbox.
+        std::shared_ptr<rt::GameServicesClient> gameServices;
         // Makes the in-application web views; none: the desktop's.
         std::function<std::unique_ptr<rt::WebView>()> makeWebView;
         // The video networks' SDKs; none: the desktop's, over the video sandbox at
@@ -179,6 +184,8 @@ public:
     // A new in-application web view.
     std::unique_ptr<rt::WebView> makeWebView();
     const std::string& supportMail() const { return mSupportMail; }
+    const std::shared_ptr<rt::GameServicesClient>& gameServices() const { return mGameServices; }
+    const GameServicesIds& gameServicesIds() const { return mGameServicesIds; }
     const std::string& webRoot() const { return mWebRoot; }
     // The setting "modules.public_key" (hex) and where downloaded slot modules are kept.
     const std::string& modulesPublicKey() const { return mModulesPublicKey; }
@@ -237,6 +244,8 @@ private:
     std::unique_ptr<rt::HttpClient> mHttp;
     std::shared_ptr<rt::UrlOpener> mUrlOpener;
     std::string mSupportMail;
+    std::shared_ptr<rt::GameServicesClient> mGameServices;
+    GameServicesIds mGameServicesIds;
     std::string mWebRoot;
     std::string mModulesPublicKey;
     std::filesystem::path mModulesDir;

@@ -40,6 +40,18 @@ constexpr const char* kDefaults = R"json({
   },
   "billing": { "sandbox_url": "http://127.0.0.1:18080/billing/", "purchase_key": "" },
   "video": { "sandbox_url": "http://127.0.0.1:18080/video/" },
+  "game_services": {
+    "sandbox_url": "http://127.0.0.1:18080/games/",
+    "leaderboards": ["CgkIx9TolvaneEAILa","CgkIx9TolvaneEAILb","CgkIx9TolvaneEAILc","CgkIx9TolvaneEAILd","CgkIx9TolvaneEAILe","CgkIx9TolvaneEAILf","CgkIx9TolvaneEAILg","CgkIx9TolvaneEAILh","CgkIx9TolvaneEAILi","CgkIx9TolvaneEAILj","CgkIx9TolvaneEAILk","CgkIx9TolvaneEAILl","CgkIx9TolvaneEAILm","CgkIx9TolvaneEAILn","CgkIx9TolvaneEAILo","CgkIx9TolvaneEAILp","CgkIx9TolvaneEAILq"],
+    "achievements": {
+      "achive_slot_played": { "incremental": ["CgkIx9TolvaneEAIAa","CgkIx9TolvaneEAIAb","CgkIx9TolvaneEAIAc"], "one_shot": ["CgkIx9TolvaneEAIAd"] },
+      "achive_tournament_flash_finish": { "incremental": ["CgkIx9TolvaneEAIAe","CgkIx9TolvaneEAIAf","CgkIx9TolvaneEAIAg"], "one_shot": ["CgkIx9TolvaneEAIAh"] },
+      "achive_tournament_flash_win": { "incremental": ["CgkIx9TolvaneEAIAi","CgkIx9TolvaneEAIAj","CgkIx9TolvaneEAIAk"], "one_shot": ["CgkIx9TolvaneEAIAl"] },
+      "achive_wheel_spin": { "incremental": ["CgkIx9TolvaneEAIAm","CgkIx9TolvaneEAIAn","CgkIx9TolvaneEAIAo","CgkIx9TolvaneEAIAp"], "one_shot": [] },
+      "achive_bonus_common": { "incremental": ["CgkIx9TolvaneEAIAq","CgkIx9TolvaneEAIAr","CgkIx9TolvaneEAIAs","CgkIx9TolvaneEAIAt"], "one_shot": [] },
+      "achive_bonus_friends": { "incremental": ["CgkIx9TolvaneEAIAu","CgkIx9TolvaneEAIAv","CgkIx9TolvaneEAIAw","CgkIx9TolvaneEAIAx"], "one_shot": [] }
+    }
+  },
   "storage_dir": "",
   "tls": { "ca_file": "" },
   "platform": {

@@ -1,5 +1,7 @@
 #include "runtime/services/BillingService.h"
 
+#include "runtime/services/SandboxWire.h"
+
 #include <utility>
 
 #include "runtime/core/Trace.h"
@@ -52,44 +54,11 @@ std::optional<BillingPurchase> DesktopBillingService::recordOf(const std::string
     return recordOfValue(*v);
 }
 
-void DesktopBillingService::later(std::function<void()> fn) {
-    if (loop_ == nullptr) {
-        fn();
-        return;
-    }
-    std::weak_ptr<bool> alive = alive_;
-    loop_->post([alive, fn = std::move(fn)] {
-        if (auto a = alive.lock(); a && *a) fn();
-    });
-}
+void DesktopBillingService::later(std::function<void()> fn) { SandboxWire::later(loop_, alive_, std::move(fn)); }
 
 void DesktopBillingService::post(const std::string& operation, const std::string& jsonBody, double timeLimitMs,
                                  Done done) {
-    HttpRequest request = HttpRequest::rawPost(baseUrl_ + operation, jsonBody, "application/json");
-    request.timeLimitMs = timeLimitMs;
-    std::weak_ptr<bool> alive = alive_;
-    auto finish = [alive, done](const Answer& a) {
-        if (auto l = alive.lock(); l && *l) done(a);
-    };
-    HttpClient::Callbacks cb;
-    cb.onComplete = [finish, operation](HttpResponse& response) {
-        Answer a;
-        const auto value = Value::fromJsonText(response.body);
-        if (response.status != 200) {
-            a.failure = "the billing sandbox answered " + std::to_string(response.status) + " to " + operation;
-        } else if (!value || !value->isMap()) {
-            a.failure = "the billing sandbox's answer to " + operation + " is not a JSON object";
-        } else {
-            a.ok = true;
-            a.body = response.body;
-        }
-        finish(a);
-    };
-    cb.onIoError = [finish, operation](const std::string& message) {
-        finish(Answer{false, {}, "the billing sandbox cannot be reached (" + operation + "): " + message});
-    };
-    cb.onSecurityError = cb.onIoError;
-    http_->start(std::move(request), std::move(cb));
+    SandboxWire::postJson(*http_, baseUrl_, operation, jsonBody, timeLimitMs, "billing", alive_, std::move(done));
 }
 
 void DesktopBillingService::startSetup(const std::vector<std::string>&) {

@@ -9,6 +9,7 @@
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/services/SandboxWire.h"
 
 namespace rt {
 
@@ -107,11 +108,7 @@ public:
     static std::optional<BillingPurchase> recordOf(const std::string& json);
 
 private:
-    struct Answer {
-        bool ok = false;      // a 200 with a JSON object
-        std::string body;     // the object's text
-        std::string failure;  // why not, when not ok
-    };
+    using Answer = SandboxWire::Answer;
     using Done = std::function<void(const Answer&)>;
     void post(const std::string& operation, const std::string& jsonBody, double timeLimitMs, Done done);
     void later(std::function<void()> fn);

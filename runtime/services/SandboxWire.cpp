@@ -4,9 +4,12 @@
 #include <cctype>
 #include <string_view>
 
+#include "runtime/core/EventLoop.h"
 #include "runtime/crypto/Digest.h"
 #include "runtime/crypto/FormEncoding.h"
 #include "runtime/crypto/SecureRandom.h"
+#include "runtime/net/HttpClient.h"
+#include "runtime/value/Value.h"
 
 namespace rt {
 
@@ -149,6 +152,43 @@ void SandboxTokenStore::keep(const std::string& appId, const std::string& token)
         return;
     }
     save(Value::makeMap({{"app_id", Value(appId)}, {"token", Value(token)}}).toJsonText().value_or("{}"));
+void SandboxWire::postJson(HttpClient& http, const std::string& baseUrl, const std::string& operation,
+                           const std::string& jsonBody, double timeLimitMs, const std::string& service,
+                           std::weak_ptr<bool> alive, std::function<void(const Answer&)> done) {
+    HttpRequest request = HttpRequest::rawPost(baseUrl + operation, jsonBody, "application/json");
+    request.timeLimitMs = timeLimitMs;
+    auto finish = [alive, done = std::move(done)](const Answer& a) {
+        if (auto l = alive.lock(); l && *l) done(a);
+    };
+    HttpClient::Callbacks cb;
+    cb.onComplete = [finish, operation, service](HttpResponse& response) {
+        Answer a;
+        const auto value = Value::fromJsonText(response.body);
+        if (response.status != 200) {
+            a.failure = "the " + service + " sandbox answered " + std::to_string(response.status) + " to " + operation;
+        } else if (!value || !value->isMap()) {
+            a.failure = "the " + service + " sandbox's answer to " + operation + " is not a JSON object";
+        } else {
+            a.ok = true;
+            a.body = response.body;
+        }
+        finish(a);
+    };
+    cb.onIoError = [finish, operation, service](const std::string& message) {
+        finish(Answer{false, {}, "the " + service + " sandbox cannot be reached (" + operation + "): " + message});
+    };
+    cb.onSecurityError = cb.onIoError;
+    http.start(std::move(request), std::move(cb));
+}
+
+void SandboxWire::later(EventLoop* loop, std::weak_ptr<bool> alive, std::function<void()> fn) {
+    if (loop == nullptr) {
+        fn();
+        return;
+    }
+    loop->post([alive, fn = std::move(fn)] {
+        if (auto a = alive.lock(); a && *a) fn();
+    });
 }
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,8 +11,25 @@
 
 namespace rt {
 
-// Small pieces shared by the desktop sides of the social networks' SDKs.
+class EventLoop;
+class HttpClient;
+
+// Small pieces shared by the desktop sides of the third-party services' SDKs.
 struct SandboxWire {
+    // What a sandbox answered to one JSON post.
+    struct Answer {
+        bool ok = false;      // a 200 with a JSON object
+        std::string body;     // the object's text
+        std::string failure;  // why not, when not ok
+    };
+    // Posts a JSON body to baseUrl + operation; done runs while alive holds, with the answer or
+    // why there is none. service names the sandbox in the failure texts.
+    static void postJson(HttpClient& http, const std::string& baseUrl, const std::string& operation,
+                         const std::string& jsonBody, double timeLimitMs, const std::string& service,
+                         std::weak_ptr<bool> alive, std::function<void(const Answer&)> done);
+    // fn on a later turn of the loop while alive holds; at once without a loop.
+    static void later(EventLoop* loop, std::weak_ptr<bool> alive, std::function<void()> fn);
+
     // An address's scheme: the text before the first ":" when it is a valid scheme (a letter,
     // then letters, digits, "+", "-", "."); "" otherwise. Compared as written.
     static std::string schemeOf(std::string_view url);

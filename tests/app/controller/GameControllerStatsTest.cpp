@@ -241,8 +241,10 @@ TEST_F(GameControllerPush, ANotificationOpenedWhileStoppedIsCountedOnTheNextInit
     const size_t inits = server->count("mobile_init");
     controller->start();
     ASSERT_TRUE(pump([&] { return server->count("mobile_init") == inits + 1 && controller->isInitUser(); }));
-    // Two shows: the restart after the first login, and this start.
-    EXPECT_EQ(lastSentCounts(), R"({"app.hide":1,"app.notification.server.id_15":2,"app.show":2})");
+    // Two shows: the restart after the first login, and this start. The bridge cannot tell a
+    // local notification from a server one, so each opening counts among both.
+    EXPECT_EQ(lastSentCounts(),
+              R"({"app.hide":1,"app.notification.local.15":2,"app.notification.server.id_15":2,"app.show":2})");
 }
 
 }  // namespace

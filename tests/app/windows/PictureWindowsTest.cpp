@@ -249,6 +249,10 @@ public:
     void showLeaderBoard(const std::optional<std::string>& id) override {
         calls.push_back("board " + id.value_or("-"));
     }
+    void addScore(int32_t, uint32_t) override {}
+    void signIn(std::function<void(const std::optional<std::string>&)>, std::function<void()>) override {}
+    void incrementalAchievement(const app::Achievement*, int32_t) override {}
+    void setSetAchievementHistory(const app::Achievement*, int32_t) override {}
 };
 
 TEST_F(PictureWindowsTest, TheGameServicesButtonsReachTheRatingManagerAndClose) {

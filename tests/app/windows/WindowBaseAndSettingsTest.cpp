@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "app/Assets.h"
+#include "app/LocalDataManager.h"
 #include "app/controller/DesktopMailManager.h"
+#include "app/domain/ResponseValues.h"
 #include "app/view/windows/SettingListItem.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/WindowLayout.h"
