@@ -10,6 +10,7 @@
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "runtime/core/Application.h"
 #include "runtime/device/Settings.h"
+#include "runtime/services/DesktopNotifications.h"
 
 #include <type_traits>
 
@@ -87,6 +88,10 @@ Value LobbyAutomation::state() const {
     } else {
         s.set("slot", Value());
     }
+    Value planned = Value::makeList();
+    if (const rt::DesktopPushHalf* push = mApplication.pushHalf())
+        for (const auto& n : push->planned()) planned.push(n.toValue());
+    s.set("notifications", planned);
     s.set("lobby", lobby());
     return s;
 }

@@ -77,6 +77,8 @@ function(tolvane_packages_of inc out)
   elseif(inc MATCHES "^SDL2/" OR inc STREQUAL "SDL.h")
     # The window module reads SDL2's headers alone and loads the library at run time.
     set(r SDL2::SDL2 tolvane_sdl2_headers)
+  elseif(inc MATCHES "^dbus/")
+    set(r tolvane_dbus_headers)
   endif()
   set(${out} "${r}" PARENT_SCOPE)
 endfunction()

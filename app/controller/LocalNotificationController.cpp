@@ -101,17 +101,14 @@ QuibloNotificationManager::QuibloNotificationManager(rt::EventLoop* loop, const 
         for (const char* type : {PushNotificationEvent::COMING_FROM_NOTIFICATION_EVENT,
                                  PushNotificationEvent::APP_BROUGHT_TO_FOREGROUND_FROM_NOTIFICATION_EVENT,
                                  PushNotificationEvent::APP_STARTED_IN_BACKGROUND_FROM_NOTIFICATION_EVENT})
-            mListeners.push_back(push.addEventListener(type, [this](rt::Event& e) { onOpened(e); }));
-        mListeners.push_back(push.addListenerForStarterNotifications([this](rt::Event& e) { onOpened(e); }));
+            mListeners.push_back(rt::listen(push, type, [this](rt::Event& e) { onOpened(e); }));
+        const rt::ListenerId starter = push.addListenerForStarterNotifications([this](rt::Event& e) { onOpened(e); });
+        mListeners.emplace_back(push.lifeToken(), [&push, starter] { push.removeEventListener(starter); });
     }
     initCustomSounds();
 }
 
-QuibloNotificationManager::~QuibloNotificationManager() {
-    *mAlive = false;
-    if (!PushNotification::hasInstance()) return;
-    for (rt::ListenerId id : mListeners) PushNotification::getInstance().removeEventListener(id);
-}
+QuibloNotificationManager::~QuibloNotificationManager() = default;
 
 void QuibloNotificationManager::onOpened(rt::Event& event) {
     const auto& push = static_cast<const PushNotificationEvent&>(event);
@@ -181,7 +178,7 @@ void QuibloNotificationManager::initCustomSounds() {
             continue;
         }
         if (mSounds.source.empty() || !std::filesystem::is_regular_file(mSounds.source, ec)) continue;
-        auto copy = [source = mSounds.source, target, alive = std::weak_ptr<bool>(mAlive)] {
+        auto copy = [source = mSounds.source, target, alive = mLife.token()] {
             if (alive.expired()) return;
             std::error_code e;
             std::filesystem::create_directories(target.parent_path(), e);
@@ -204,15 +201,13 @@ LocalNotificationController::LocalNotificationController(IGetInfoNotificationObj
     : mNotificationManager(std::move(manager)), mGetterData(getterData), mClock(clock), mZone(zone) {
     if (!mNotificationManager)
         mNotificationManager = std::make_unique<QuibloNotificationManager>(nullptr, zone, NotificationSoundFiles{});
-    mActionListener = mNotificationManager->addEventListener(LocalNotificationEvent::NOTIFICATION_ACTION,
-                                                             [this](rt::Event& e) { onAction(e); });
+    mActionListener = rt::listen(*mNotificationManager, LocalNotificationEvent::NOTIFICATION_ACTION,
+                                 [this](rt::Event& e) { onAction(e); });
     const rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_ENABLED);
     mNotificationEnabled = stored.isNull() || ResponseValues::toInt(stored) == 1;
 }
 
-LocalNotificationController::~LocalNotificationController() {
-    mNotificationManager->removeEventListener(mActionListener);
-}
+LocalNotificationController::~LocalNotificationController() = default;
 
 void LocalNotificationController::onAction(rt::Event& event) {
     const auto& action = static_cast<const LocalNotificationEvent&>(event);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clock;
@@ -81,8 +82,8 @@ private:
     rt::EventLoop* mLoop;
     const rt::TimeZone& mZone;
     NotificationSoundFiles mSounds;
-    std::vector<rt::ListenerId> mListeners;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::vector<rt::Subscription> mListeners;
+    rt::Life mLife;
 };
 
 // Works the lobby's reminders out (the common bonus, the daily schedule, tournament starts) and
@@ -125,7 +126,7 @@ private:
     IGetInfoNotificationObjects* mGetterData;
     const rt::Clock& mClock;
     const rt::TimeZone& mZone;
-    rt::ListenerId mActionListener = 0;
+    rt::Subscription mActionListener;
 };
 
 }  // namespace app

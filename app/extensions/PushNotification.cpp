@@ -63,7 +63,8 @@ PushNotification::~PushNotification() {
 }
 
 bool PushNotification::isPushNotificationSupported() const {
-    return makerHasNotifications(bridge_->platformInfo().manufacturer);
+    // A desktop with a notification half of its own counts as a device with notifications.
+    return makerHasNotifications(bridge_->platformInfo().manufacturer) || bridge_->hasNativeHalf(EXTENSION_ID);
 }
 
 rt::NativeValue PushNotification::callNative(const char* function, const std::vector<rt::NativeValue>& args) {

@@ -13,7 +13,9 @@
 #include "app/extensions/CampaignReferrer.h"
 #include "app/extensions/CampaignReferrerEvent.h"
 #include "app/extensions/ExtensionBridge.h"
+#include "app/extensions/NativeAlert.h"
 #include "app/extensions/Odnoklassniki.h"
+#include "app/extensions/PushNotification.h"
 #include "app/extensions/Vkontakte.h"
 #include "app/localisation/LanguageManager.h"
 #include "app/localisation/LinkAction.h"
@@ -32,6 +34,7 @@
 #include "app/view/MainPanelView.h"
 #include "app/view/Preloader.h"
 #include "app/view/layouts/LayoutsManager.h"
+#include "app/view/windows/native/AlertDialogHalf.h"
 #include "app/view/zantrova/SlotArt.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/FramePulse.h"
@@ -151,6 +154,12 @@ Velmorin::Velmorin(Preloader& loading)
     const std::filesystem::path install = Assets::getInstance().getInstallDirectory();
     services.notificationSounds = {install / QuibloNotificationManager::SOUND_NAME_ANDROID,
                                    {settings.storageDir(), install / "media" / "sounds"}};
+    // The alert dialog is drawn in the window itself, above the lobby and its windows.
+    if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
+        NativeAlert::dispose();
+        mAlertHalf = std::make_shared<AlertDialogHalf>(mBackend.loop, mGpu->stage());
+        desktop->addHalf(NativeAlert::EXTENSION_ID, mAlertHalf);
+    }
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
@@ -180,6 +189,12 @@ Velmorin::~Velmorin() {
         mGpu->stage().removeChild(mRootView.get());
         mRootView.reset();
     }
+    if (mAlertHalf) {
+        NativeAlert::dispose();
+        if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get()))
+            desktop->addHalf(NativeAlert::EXTENSION_ID, nullptr);
+        mAlertHalf.reset();
+    }
     Assets::destroyInstance();
     mGpu.reset();
     Log::getInstance().setConsole(nullptr);
@@ -193,6 +208,11 @@ Velmorin::~Velmorin() {
     VungleOffer::reset();
     Vkontakte::reset();
     Odnoklassniki::reset();
+    if (mPushHalf) {
+        PushNotification::destroyInstance();
+        if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get()))
+            desktop->addHalf(PushNotification::EXTENSION_ID, nullptr);
+    }
     if (mSocialHalves) {
         if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
             desktop->addHalf(Vkontakte::EXTENSION_ID, nullptr);
@@ -272,6 +292,15 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
                         : std::make_shared<rt::DesktopGameServices>(
                               &mBackend.loop, settings.getString("game_services.sandbox_url"), mDevice.deviceId());
     mGameServicesIds = GameServicesIds::fromSettings(settings);
+
+    // The desktop keeps the planned notifications in the storage directory and shows those due
+    // in the background through the desktop's notification service.
+    if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
+        PushNotification::destroyInstance();
+        mPushHalf = std::make_shared<rt::DesktopPushHalf>(mBackend.loop, &mBackend.application, storage,
+                                                          std::make_shared<rt::FreedesktopNotifier>(), "Tolvane Slots");
+        desktop->addHalf(PushNotification::EXTENSION_ID, mPushHalf);
+    }
 }
 
 void Velmorin::configureSocial(const rt::Settings& settings, const Options& options) {

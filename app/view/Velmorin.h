@@ -15,6 +15,7 @@
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/GpuRuntime.h"
+#include "runtime/services/DesktopNotifications.h"
 #include "runtime/services/GameServices.h"
 #include "runtime/sound/SoundMixer.h"
 
@@ -40,6 +41,8 @@ class WebView;
 }  // namespace rt
 
 namespace app {
+
+class AlertDialogHalf;
 
 class AndroidPurchaseApi;
 class IAttributionTracker;
@@ -186,6 +189,10 @@ public:
     const std::string& supportMail() const { return mSupportMail; }
     const std::shared_ptr<rt::GameServicesClient>& gameServices() const { return mGameServices; }
     const GameServicesIds& gameServicesIds() const { return mGameServicesIds; }
+    // The desktop's notification half; null on a device bridge.
+    const rt::DesktopPushHalf* pushHalf() const { return mPushHalf.get(); }
+    // The desktop's alert dialog half; null on a device bridge.
+    const AlertDialogHalf* alertHalf() const { return mAlertHalf.get(); }
     const std::string& webRoot() const { return mWebRoot; }
     // The setting "modules.public_key" (hex) and where downloaded slot modules are kept.
     const std::string& modulesPublicKey() const { return mModulesPublicKey; }
@@ -234,6 +241,8 @@ private:
     rt::ListenerId mExitingListener = 0;
     std::function<std::unique_ptr<rt::WebView>()> mMakeWebView;
     bool mSocialHalves = false;
+    std::shared_ptr<rt::DesktopPushHalf> mPushHalf;
+    std::shared_ptr<AlertDialogHalf> mAlertHalf;
     rt::ListenerId mResizeListener = 0;
     rt::ListenerId mContextListener = 0;
     rt::TimerId mTimeOutId = 0;

@@ -31,12 +31,12 @@ DesktopGameServices::DesktopGameServices(EventLoop* loop, std::string baseUrl, s
     if (!http_) baseUrl_.clear();
 }
 
-DesktopGameServices::~DesktopGameServices() { *alive_ = false; }
+DesktopGameServices::~DesktopGameServices() { life_.end(); }
 
-void DesktopGameServices::later(std::function<void()> fn) { SandboxWire::later(loop_, alive_, std::move(fn)); }
+void DesktopGameServices::later(std::function<void()> fn) { SandboxWire::later(loop_, life_.token(), std::move(fn)); }
 
 void DesktopGameServices::post(const std::string& operation, const std::string& jsonBody, Done done) {
-    SandboxWire::postJson(*http_, baseUrl_, operation, jsonBody, REQUEST_TIME_LIMIT_MS, "game-services", alive_,
+    SandboxWire::postJson(*http_, baseUrl_, operation, jsonBody, REQUEST_TIME_LIMIT_MS, "game-services", life_.token(),
                           std::move(done));
 }
 

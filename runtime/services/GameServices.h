@@ -7,6 +7,7 @@
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/SandboxWire.h"
 
 namespace rt {
@@ -123,7 +124,7 @@ private:
     std::string playerId_;
     bool signingIn_ = false;
     Presenter presenter_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

@@ -39,27 +39,18 @@ AddScoreTask::AddScoreTask(rt::GameServicesClient& client, rt::EventLoop& loop, 
       mWin(win),
       mOnDisposeScoreTask(std::move(onDispose)) {}
 
-AddScoreTask::~AddScoreTask() {
-    unlisten();
-    if (mTimeOutId != 0) mLoop.cancel(mTimeOutId);
-}
+AddScoreTask::~AddScoreTask() = default;
 
-void AddScoreTask::unlisten() {
-    for (rt::ListenerId id : mListeners) mClient.removeEventListener(id);
-    mListeners.clear();
-}
+void AddScoreTask::unlisten() { mListeners.clear(); }
 
 void AddScoreTask::start() {
-    mTimeOutId = mLoop.callLater(TIME_OUT_MS, [this] {
-        mTimeOutId = 0;
-        dispose();
-    });
+    mTimeOut = rt::Timer::after(mLoop, TIME_OUT_MS, [this] { dispose(); });
     if (mClient.isSignedIn()) {
         getPlayerWin();
         return;
     }
     // A failed sign-in names no leaderboard: the task then ends at its timer.
-    mListeners.push_back(mClient.addEventListener(rt::GameServicesClient::SIGN_IN_SUCCEEDED, [this](rt::Event&) {
+    mListeners.push_back(rt::listen(mClient, rt::GameServicesClient::SIGN_IN_SUCCEEDED, [this](rt::Event&) {
         unlisten();
         getPlayerWin();
     }));
@@ -67,10 +58,10 @@ void AddScoreTask::start() {
 
 void AddScoreTask::getPlayerWin() {
     if (!mClient.isSignedIn()) return;
-    mListeners.push_back(mClient.addEventListener(rt::GameServicesClient::SCORES_LOADED, [this](rt::Event& e) {
+    mListeners.push_back(rt::listen(mClient, rt::GameServicesClient::SCORES_LOADED, [this](rt::Event& e) {
         if (const auto* scores = e.dataAs<rt::LeaderboardScores>()) onScores(*scores);
     }));
-    mListeners.push_back(mClient.addEventListener(rt::GameServicesClient::SCORES_FAILED, [this](rt::Event& e) {
+    mListeners.push_back(rt::listen(mClient, rt::GameServicesClient::SCORES_FAILED, [this](rt::Event& e) {
         const auto* board = e.dataAs<std::string>();
         if (board && *board == mLeaderBoardName) dispose();
     }));
@@ -94,10 +85,7 @@ void AddScoreTask::dispose() {
     if (mDisposed) return;
     mDisposed = true;
     unlisten();
-    if (mTimeOutId != 0) {
-        mLoop.cancel(mTimeOutId);
-        mTimeOutId = 0;
-    }
+    mTimeOut.cancel();
     if (mOnDisposeScoreTask) mOnDisposeScoreTask();
 }
 
@@ -107,24 +95,19 @@ GooglePlayGameServices::GooglePlayGameServices(std::shared_ptr<rt::GameServicesC
                                                GameServicesIds ids)
     : mClient(std::move(client)), mLoop(loop), mIds(std::move(ids)) {
     if (!isAvailable()) return;
-    mListeners.push_back(mClient->addEventListener(rt::GameServicesClient::SIGN_IN_SUCCEEDED, [this](rt::Event&) {
+    mListeners.push_back(rt::listen(*mClient, rt::GameServicesClient::SIGN_IN_SUCCEEDED, [this](rt::Event&) {
         mStartSignIn = false;
         mCancelSignIn = false;
         if (mOnComplete) mOnComplete(mClient->currentPlayerId());
     }));
-    mListeners.push_back(mClient->addEventListener(rt::GameServicesClient::SIGN_IN_FAILED, [this](rt::Event&) {
+    mListeners.push_back(rt::listen(*mClient, rt::GameServicesClient::SIGN_IN_FAILED, [this](rt::Event&) {
         mCancelSignIn = true;
         mStartSignIn = false;
         if (mOnError) mOnError();
     }));
 }
 
-GooglePlayGameServices::~GooglePlayGameServices() {
-    *mAlive = false;
-    mTasks.clear();
-    if (mClient)
-        for (rt::ListenerId id : mListeners) mClient->removeEventListener(id);
-}
+GooglePlayGameServices::~GooglePlayGameServices() { mTasks.clear(); }
 
 std::optional<std::string> GooglePlayGameServices::getGameLeaderBoardName(int32_t slotId) const {
     const int64_t entry = int64_t{slotId} + 1;

@@ -9,6 +9,7 @@
 
 #include "app/view/windows/native/rating/IRatingManager.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/GameServices.h"
 
 namespace rt {
@@ -60,8 +61,8 @@ private:
     std::string mLeaderBoardName;
     uint32_t mWin;
     std::function<void()> mOnDisposeScoreTask;
-    rt::TimerId mTimeOutId = 0;
-    std::vector<rt::ListenerId> mListeners;
+    rt::Timer mTimeOut;
+    std::vector<rt::Subscription> mListeners;
     bool mDisposed = false;
 };
 
@@ -102,8 +103,7 @@ private:
     bool mCancelSignIn = false;
     std::function<void(const std::optional<std::string>&)> mOnComplete;
     std::function<void()> mOnError;
-    std::vector<rt::ListenerId> mListeners;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::vector<rt::Subscription> mListeners;
 };
 
 }  // namespace app
