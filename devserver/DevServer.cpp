@@ -34,6 +34,7 @@ ApplicationServer::Settings appSettings(const DevServerOptions& o) {
 
 constexpr const char* kBillingPrefix = "billing_";
 constexpr const char* kVideoPrefix = "video_";
+constexpr const char* kGamesPrefix = "games_";
 
 HttpResponse jsonResponse(int status, const nlohmann::json& body) {
     HttpResponse r;
@@ -65,7 +66,8 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
                  [this](const AppSocketServer::Arrival& a) { socketLines_.push_back(a); }),
       math_(loop.io(), MathServer::Options{options_.seed}),
       social_(options_.social),
-      video_(options_.video, loop) {
+      video_(options_.video, loop),
+      gameServices_(options_.generalLeaderboard) {
     video_.setGrant([this](const std::string& userId) { return app_.grantOfferVideo(userId); });
     app_.setSocialCheck(
         [this](const std::string& network, const std::string& token) { return social_.personOf(network, token); });
@@ -95,6 +97,14 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
     });
     math_.setSpinSink([this](const std::string& clientId, const std::string& game, int64_t win) {
         app_.recordSpin(clientId, game, win);
+    });
+    // Every settled spin reaches the player's app socket as a spin-win message: win, bet, the
+    // main game's win, no bonus or super game, no risk, no free spins.
+    math_.setWinSink([this](const std::string& clientId, int64_t win, int64_t bet) {
+        const size_t bar = clientId.find('|');
+        const std::string userId = bar == std::string::npos ? clientId : clientId.substr(bar + 1);
+        appSocket_.sendToUser(
+            userId, "W" + std::to_string(win) + "|" + std::to_string(bet) + "|" + std::to_string(win) + "|0|0||0");
     });
     app_.setPushLine(
         [this](const std::string& userId, const std::string& line) { appSocket_.sendToUser(userId, line); });
@@ -179,6 +189,10 @@ std::string DevServer::videoBaseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/video/";
 }
 
+std::string DevServer::gameServicesBaseUrl() const {
+    return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/games/";
+}
+
 std::string DevServer::billingBaseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(http_.port()) + "/billing/";
 }
@@ -233,6 +247,13 @@ HttpResponse DevServer::answer(const HttpArrival& a) {
         if (SocialSandbox::handles(a.path)) return social_.answer(a);
         return jsonResponse(404, {{"complete", false}, {"error", "not_found"}});
     }
+    if (a.method.rfind(kGamesPrefix, 0) == 0) {
+        if (a.httpMethod != "POST") return jsonResponse(405, {{"error", "post only"}});
+        const auto reply = gameServices_.handle(a.method.substr(std::string_view(kGamesPrefix).size()), a.body);
+        HttpResponse r = jsonResponse(reply.status, reply.body);
+        r.silent = reply.silent;
+        return r;
+    }
     if (a.method.rfind(kBillingPrefix, 0) == 0) {
         if (a.httpMethod != "POST") return jsonResponse(405, {{"error", {{"message", "post only"}}}});
         const auto reply = billing_.handle(a.method.substr(std::string_view(kBillingPrefix).size()), a.body);
@@ -278,6 +299,8 @@ void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, Htt
         a.method = kBillingPrefix + parts[1];  // scripts name it "billing_purchase" and so on
     } else if (parts.size() == 3 && parts[0] == "video" && !parts[1].empty() && !parts[2].empty()) {
         a.method = kVideoPrefix + parts[1] + "/" + parts[2];  // "video_adcolony/show" and so on
+    } else if (parts.size() == 2 && parts[0] == "games" && !parts[1].empty()) {
+        a.method = kGamesPrefix + parts[1];  // "games_sign_in", "games_submit", ...
     }
     const auto query = decodeForm(request.query());
     const auto fields = decodeForm(request.body);

@@ -14,6 +14,7 @@
 #include "devserver/BillingSandbox.h"
 #include "devserver/DevPictures.h"
 #include "devserver/FormCodec.h"
+#include "devserver/GameServicesSandbox.h"
 #include "devserver/HttpServer.h"
 #include "devserver/MathServer.h"
 #include "devserver/ScriptStep.h"
@@ -40,6 +41,9 @@ struct DevServerOptions {
     uint64_t seed = 1;
     SocialSandbox::Settings social;  // the social networks' application ids, OK's secret and key
     VideoSandbox::Settings video;    // the video networks' application ids, Chartboost's signature
+    // The game services' overall leaderboard, which the empty id names (the client's first
+    // "game_services.leaderboards" entry).
+    std::string generalLeaderboard = "CgkIx9TolvaneEAILa";
 };
 
 // One HTTP request as it arrived.
@@ -134,6 +138,11 @@ public:
     // "http://127.0.0.1:PORT/billing/": the client's "billing.sandbox_url".
     std::string billingBaseUrl() const;
 
+    // ---- the game services' sandbox under "/games/"
+    GameServicesSandbox& gameServices() { return gameServices_; }
+    // "http://127.0.0.1:PORT/games/": the client's "game_services.sandbox_url".
+    std::string gameServicesBaseUrl() const;
+
     // ---- the social networks' sandboxes
     SocialSandbox& social() { return social_; }
 
@@ -168,6 +177,7 @@ private:
     MathServer math_;
     SocialSandbox social_;
     VideoSandbox video_;
+    GameServicesSandbox gameServices_;
     bool running_ = false;
     std::map<std::string, std::deque<ScriptStep>> scripts_;
     std::vector<HttpArrival> httpArrivals_;

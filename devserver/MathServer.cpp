@@ -229,6 +229,8 @@ void MathServer::answer(Peer& p, const std::string& command, const std::string& 
         if (s.credit != before && creditSink_) creditSink_(s.clientId, s.credit);
         // A spin took its bet: its win (held until taken) is the spin's.
         if (command == "ROTA" && s.credit < before && spinSink_) spinSink_(s.clientId, s.game, s.win);
+        if (command == "ROTA" && line && line->rfind("ROTA", 0) == 0 && winSink_)
+            winSink_(s.clientId, s.win, s.bet * s.lines);
     } else {
         error(kInvalidOperation);
     }

@@ -77,6 +77,9 @@ public:
 
     void setCreditSource(CreditSource source) { creditSource_ = std::move(source); }
     void setCreditSink(CreditSink sink) { creditSink_ = std::move(sink); }
+    // Each settled spin ("ROTA") with its win and its total bet.
+    using WinSink = std::function<void(const std::string& clientId, int64_t win, int64_t bet)>;
+    void setWinSink(WinSink sink) { winSink_ = std::move(sink); }
     void setSpinSink(SpinSink sink) { spinSink_ = std::move(sink); }
     void setAnswerPings(bool answer) { answerPings_ = answer; }
     // The next line of the command is met by this step instead of the usual answer.
@@ -136,6 +139,7 @@ private:
     CreditSource creditSource_;
     CreditSink creditSink_;
     SpinSink spinSink_;
+    WinSink winSink_;
     std::mt19937_64 random_;
     bool answerPings_ = true;
     uint64_t nextConnection_ = 1;

@@ -116,6 +116,17 @@ MainPanelView::MainPanelView(Velmorin& application, GameController::Services ser
 
     mGameServices = std::make_unique<GooglePlayGameServices>(application.gameServices(), application.loop(),
                                                              application.gameServicesIds());
+    // On the desktop the game services' screens are windows of the lobby.
+    if (auto* desktop = dynamic_cast<rt::DesktopGameServices*>(application.gameServices().get())) {
+        desktop->setPresenter([this](const rt::GameServicesScreen& screen) {
+            if (!mWindowsManager) return;
+            std::string board;
+            const int32_t slot = mGameServices->getSlotIdOfLeaderBoard(screen.leaderboard.leaderboardId);
+            if (slot >= 0 && slot < static_cast<int32_t>(SlotsPanelController::SLOTS_NAMES.size()))
+                board = std::string(SlotsPanelController::SLOTS_NAMES[static_cast<size_t>(slot)]);
+            mWindowsManager->createLeaderBoardWindow(screen, board);
+        });
+    }
 
     isActivate = false;
     application.addRuntimeListener(this);

@@ -91,6 +91,7 @@ public:
     AndroidZantrovaApi* androidSlotHost() const { return mZantrovaApi; }
     // Null until the view is on the GPU stage.
     WindowsManager* windowsManager() const { return mWindowsManager.get(); }
+    GooglePlayGameServices* gameServices() const { return mGameServices.get(); }
     // The device's back key: consumed (true) while windows are shown, which then hear it.
     bool onBackKey();
     // A key press on the stage: the back key goes to the top window, else takes a running

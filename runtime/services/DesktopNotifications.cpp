@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "runtime/core/Application.h"
@@ -58,7 +59,8 @@ struct FreedesktopNotifier::Library {
     void* handle = nullptr;
     decltype(&dbus_error_init) errorInit = nullptr;
     decltype(&dbus_error_free) errorFree = nullptr;
-    decltype(&dbus_bus_get_private) busGet = nullptr;
+    decltype(&dbus_connection_open_private) open = nullptr;
+    decltype(&dbus_bus_register) registerOnBus = nullptr;
     decltype(&dbus_connection_set_exit_on_disconnect) setExitOnDisconnect = nullptr;
     decltype(&dbus_connection_close) close = nullptr;
     decltype(&dbus_connection_unref) unref = nullptr;
@@ -81,7 +83,7 @@ struct FreedesktopNotifier::Library {
             return fn != nullptr;
         };
         return sym(errorInit, "dbus_error_init") && sym(errorFree, "dbus_error_free") &&
-               sym(busGet, "dbus_bus_get_private") &&
+               sym(open, "dbus_connection_open_private") && sym(registerOnBus, "dbus_bus_register") &&
                sym(setExitOnDisconnect, "dbus_connection_set_exit_on_disconnect") &&
                sym(close, "dbus_connection_close") && sym(unref, "dbus_connection_unref") &&
                sym(isConnected, "dbus_connection_get_is_connected") && sym(hasOwner, "dbus_bus_name_has_owner") &&
@@ -97,6 +99,16 @@ struct FreedesktopNotifier::Library {
 };
 
 FreedesktopNotifier::FreedesktopNotifier() = default;
+
+std::string FreedesktopNotifier::sessionBusAddress() {
+    if (const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS"); env != nullptr && *env != '\0') return env;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+        const std::filesystem::path bus = std::filesystem::path(runtime) / "bus";
+        std::error_code ec;
+        if (std::filesystem::is_socket(bus, ec)) return "unix:path=" + bus.string();
+    }
+    return {};
+}
 
 FreedesktopNotifier::~FreedesktopNotifier() {
     if (connection_ != nullptr) {
@@ -115,11 +127,22 @@ bool FreedesktopNotifier::connect() {
         traceInfo(kChannel, "libdbus is not available: notifications are only recorded");
         return false;
     }
+    // Only a bus that is there: libdbus would otherwise start one of its own (autolaunch).
+    const std::string address = sessionBusAddress();
+    if (address.empty()) {
+        traceInfo(kChannel, "no session bus: notifications are only recorded");
+        return false;
+    }
     DBusError error;
     lib_->errorInit(&error);
-    DBusConnection* c = lib_->busGet(DBUS_BUS_SESSION, &error);
+    DBusConnection* c = lib_->open(address.c_str(), &error);
+    if (c != nullptr && !lib_->registerOnBus(c, &error)) {
+        lib_->close(c);
+        lib_->unref(c);
+        c = nullptr;
+    }
     if (c == nullptr) {
-        traceInfo(kChannel, std::string("no session bus: notifications are only recorded (") +
+        traceInfo(kChannel, std::string("the session bus cannot be reached: notifications are only recorded (") +
                                 (error.message ? error.message : "") + ")");
         lib_->errorFree(&error);
         return false;

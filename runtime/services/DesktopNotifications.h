@@ -49,6 +49,8 @@ public:
     ~FreedesktopNotifier() override;
     bool available() override;
     bool show(const std::string& appName, const std::string& title, const std::string& body) override;
+    // DBUS_SESSION_BUS_ADDRESS, else the user's bus socket under XDG_RUNTIME_DIR; "" for none.
+    static std::string sessionBusAddress();
 
 private:
     struct Library;

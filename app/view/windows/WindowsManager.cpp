@@ -15,6 +15,7 @@
 #include "app/view/windows/GameCoinsInfoWindow.h"
 #include "app/view/windows/InfoWindow.h"
 #include "app/view/windows/InviteFriendsWindow.h"
+#include "app/view/windows/LeaderBoardWindow.h"
 #include "app/view/windows/LoadSlotWindow.h"
 #include "app/view/windows/LowCreditWindow.h"
 #include "app/view/windows/NewsWindow.h"
@@ -488,6 +489,14 @@ AbstractWindow* WindowsManager::createSlotLoadWindow(ISetGameListeners&, int32_t
     createScreenWindows();
     return open(std::make_shared<LoadSlotWindow>(mWindowsSprite, closeFunction(), mLoop, slotId, mDataChangeView),
                 false);
+}
+
+void WindowsManager::createLeaderBoardWindow(const rt::GameServicesScreen& screen, const std::string& boardName) {
+    // A newer screen replaces the shown one.
+    if (isErrorShownOrHeld()) return;
+    if (auto* shown = getWindowByType<LeaderBoardWindow>()) shown->closeWindow();
+    createScreenWindows();
+    open(std::make_shared<LeaderBoardWindow>(mWindowsSprite, closeFunction(), mLoop, screen, boardName), false);
 }
 
 void WindowsManager::createGameCenterWindow(IRatingManager* ratingManager,

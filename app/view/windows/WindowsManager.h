@@ -14,6 +14,7 @@
 
 namespace rt {
 class DisplayStage;
+struct GameServicesScreen;
 class DrawList;
 class HttpClient;
 class WebView;
@@ -131,6 +132,8 @@ public:
     bool createTournamentStartWindows(int32_t slotId) override;
     void createAvatarChoiceWindows() override;
     AbstractWindow* createSlotLoadWindow(ISetGameListeners& listener, int32_t slotId) override;
+    // The game services' own screen (a leaderboard or the achievements), drawn in the window.
+    void createLeaderBoardWindow(const rt::GameServicesScreen& screen, const std::string& boardName);
     void createGameCenterWindow(IRatingManager* ratingManager,
                                 const std::optional<std::string>& leaderBoardId) override;
 

@@ -71,6 +71,7 @@ protected:
         s.set("server.vendor_secret", servertest::kSecret);
         s.set("billing.sandbox_url", server->billingBaseUrl());
         s.set("billing.purchase_key", kPurchaseKey);
+        s.set("game_services.sandbox_url", server->gameServicesBaseUrl());
         s.set("storage_dir", storage.string());
         s.set("device.device_id", servertest::kVendor);
         // Pictures a person wants to look at go where they asked.

@@ -39,9 +39,11 @@ TEST_F(LobbyClientTest, AFirstStartLogsInAsAGuestAndRunsTheLobby) {
     ASSERT_GT(before, 3);
     loop.advance(3000);
     EXPECT_EQ(state()["lobby"]["menu_message"]["time_left"].get<int64_t>(), before - 3);
-    // The first credit asked for the game-services player id, which failed on this device.
+    // The first credit signed in to the game services; the server hears the player's id.
     ASSERT_TRUE(pump([&] { return server->count("google_play_id_set") >= 1; }));
-    EXPECT_EQ(server->httpArrivals("google_play_id_set").front().field("google_play_id"), "false");
+    EXPECT_EQ(server->httpArrivals("google_play_id_set").front().field("google_play_id"),
+              server->gameServices().playerOf(servertest::kVendor));
+    EXPECT_FALSE(server->gameServices().playerOf(servertest::kVendor).empty());
 
     // The next start logs in with the stored record.
     shutDown();

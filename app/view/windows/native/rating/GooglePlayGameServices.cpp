@@ -115,6 +115,13 @@ std::optional<std::string> GooglePlayGameServices::getGameLeaderBoardName(int32_
     return mIds.leaderBoards[static_cast<size_t>(entry)];
 }
 
+int32_t GooglePlayGameServices::getSlotIdOfLeaderBoard(const std::string& id) const {
+    if (id.empty()) return -1;
+    for (size_t i = 0; i < mIds.leaderBoards.size() && i <= 16; ++i)
+        if (mIds.leaderBoards[i] == id) return static_cast<int32_t>(i) - 1;
+    return -2;
+}
+
 void GooglePlayGameServices::signIn(std::function<void(const std::optional<std::string>&)> onComplete,
                                     std::function<void()> onError) {
     mOnComplete = std::move(onComplete);

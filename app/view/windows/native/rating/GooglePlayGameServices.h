@@ -75,6 +75,9 @@ public:
     ~GooglePlayGameServices() override;
 
     std::optional<std::string> getGameLeaderBoardName(int32_t slotId) const override;
+    // The slot host id whose leaderboard this is: -1 for the overall one (and for ""), -2 for
+    // an id outside the list.
+    int32_t getSlotIdOfLeaderBoard(const std::string& id) const;
     void showLeaderBoard(const std::optional<std::string>& id) override;
     void addScore(int32_t slotId, uint32_t win) override;
     void signIn(std::function<void(const std::optional<std::string>& playerId)> onComplete,
