@@ -152,6 +152,8 @@ void SandboxTokenStore::keep(const std::string& appId, const std::string& token)
         return;
     }
     save(Value::makeMap({{"app_id", Value(appId)}, {"token", Value(token)}}).toJsonText().value_or("{}"));
+}
+
 void SandboxWire::postJson(HttpClient& http, const std::string& baseUrl, const std::string& operation,
                            const std::string& jsonBody, double timeLimitMs, const std::string& service,
                            std::weak_ptr<bool> alive, std::function<void(const Answer&)> done) {
