@@ -100,7 +100,7 @@ public:
     // local midnight and times of day.
     LocalNotificationController(IGetInfoNotificationObjects* getterData, const rt::Clock& clock,
                                 const rt::TimeZone& zone, std::unique_ptr<INotificationManager> manager);
-    ~LocalNotificationController();
+    virtual ~LocalNotificationController();
 
     // Off cancels every notification at once, on plans them; the choice is stored as 1 or 0.
     void enabledNotification(bool flag);
@@ -110,7 +110,7 @@ public:
     void cancelAll();
     void clearOldNotifications();
     // Drops the stored daily schedule of the current user.
-    void clearScheduleData();
+    virtual void clearScheduleData();
 
     INotificationManager& getManager() { return *mNotificationManager; }
 

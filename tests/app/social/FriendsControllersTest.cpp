@@ -11,6 +11,7 @@
 #include "app/controller/TextMatch.h"
 #include "app/domain/FriendsBonus.h"
 #include "app/localisation/LanguageManager.h"
+#include "runtime/device/LocalTime.h"
 #include "tests/app/controller/LobbyWorld.h"
 #include "tests/app/windows/FriendsWorld.h"
 
@@ -208,11 +209,13 @@ protected:
     // A notification controller that says when the schedule was cleared.
     class ScheduleProbe : public app::LocalNotificationController {
     public:
-        explicit ScheduleProbe(int& cleared) : cleared_(cleared) {}
-        void cancelAll() override {}
-        void clearOldNotifications() override {}
-        void refreshNotifications() override {}
-        void clearScheduleData() override { ++cleared_; }
+        ScheduleProbe(int& cleared, app::IGetInfoNotificationObjects& info, const rt::Clock& clock)
+            : app::LocalNotificationController(&info, clock, rt::SystemTimeZone::instance(), nullptr),
+              cleared_(cleared) {}
+        void clearScheduleData() override {
+            ++cleared_;
+            app::LocalNotificationController::clearScheduleData();
+        }
 
     private:
         int& cleared_;
@@ -222,8 +225,8 @@ protected:
     void SetUp() override {
         lobbytest::LobbyTest::SetUp();
         auto s = services();
-        s.makeNotificationController = [this](app::IGetInfoNotificationObjects&) {
-            return std::make_unique<ScheduleProbe>(cleared);
+        s.makeNotificationController = [this](app::IGetInfoNotificationObjects& info) {
+            return std::make_unique<ScheduleProbe>(cleared, info, clock);
         };
         make(std::move(s));
         ASSERT_TRUE(pump([&] { return controller->isInitUser(); }));
