@@ -29,8 +29,8 @@ std::vector<uint32_t> glyphSet(const std::string& name) {
         codes.push_back(0x401);
         add(0x410, 0x44F);
         codes.push_back(0x451);
-        for (uint32_t c :
-             {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x20BDu, 0x2116u}) {
+        for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x20BDu,
+                           0x2116u, 0x2605u}) {
             codes.push_back(c);
         }
     } else if (name == "digits") {
