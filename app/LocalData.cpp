@@ -10,24 +10,14 @@ constexpr const char* kChannel = "local_data";
 constexpr const char* kSharedField = "value";
 }  // namespace
 
-LocalData::LocalData()
-    : mArchive(Archive::archive()),
-      mArchiveLifetime(mArchive.lifetime()),
-      mSharedDir(Archive::storageDirectory()),
-      mShared(mSharedDir) {
+LocalData::LocalData() : mArchive(Archive::archive()), mSharedDir(Archive::storageDirectory()), mShared(mSharedDir) {
     loadArchive();
-}
-
-LocalData::~LocalData() {
-    // Not Archive::exists(): at exit the archive's own static may already be gone.
-    if (mLoadListener != 0 && !mArchiveLifetime.expired()) mArchive.removeEventListener(mLoadListener);
 }
 
 void LocalData::loadArchive() {
     mLoaded = false;
-    if (mLoadListener == 0) {
-        mLoadListener = mArchive.addEventListener(ArchiveEvent::LOAD, [this](rt::Event&) { onLoad(); });
-    }
+    if (!mLoadListener.active())
+        mLoadListener = rt::listen(mArchive, ArchiveEvent::LOAD, [this](rt::Event&) { onLoad(); });
     if (!mArchive.load()) {
         rt::traceWarning(
             kChannel, "the store is not loaded; " + std::to_string(mQueue.size()) + " saves wait for the next loading");
@@ -35,8 +25,7 @@ void LocalData::loadArchive() {
 }
 
 void LocalData::onLoad() {
-    mArchive.removeEventListener(mLoadListener);
-    mLoadListener = 0;
+    mLoadListener.reset();
     mLoaded = true;
     std::deque<PendingSave> pending;
     pending.swap(mQueue);

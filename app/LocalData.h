@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/DataLocalSaveKey.h"
-#include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/store/SharedStore.h"
 #include "runtime/store/StorageDir.h"
 #include "runtime/value/Value.h"
@@ -19,7 +19,6 @@ class LocalData {
 public:
     // Takes the archive and loads it.
     LocalData();
-    ~LocalData();
     LocalData(const LocalData&) = delete;
     LocalData& operator=(const LocalData&) = delete;
 
@@ -40,10 +39,10 @@ private:
     void onLoad();
 
     Archive& mArchive;
-    std::weak_ptr<const void> mArchiveLifetime;
     bool mLoaded = false;
     std::deque<PendingSave> mQueue;
-    rt::ListenerId mLoadListener = 0;
+    // Safe also when the archive goes first (a static destroyed earlier at exit).
+    rt::Subscription mLoadListener;
     rt::StorageDir mSharedDir;
     rt::SharedStore mShared;
 };

@@ -57,9 +57,6 @@ public:
     static void setStorageDirectory(std::filesystem::path dir);
     static const std::filesystem::path& storageDirectory();
     static bool exists() { return hasInstance(); }
-    // Expires when this archive is destroyed: lets a listener that may outlive it (a static
-    // destroyed later at exit) tell whether it can still remove itself.
-    std::weak_ptr<const void> lifetime() const { return mLifetime; }
     // Test support: forgets the single archive (as at application start).
     static void resetForTests() { destroyInstance(); }
 
@@ -87,7 +84,6 @@ private:
         rt::FileStamp stamp;
     };
     std::optional<LastWrite> mLastWrite;
-    std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
 };
 
 }  // namespace app

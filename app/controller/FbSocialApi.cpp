@@ -49,10 +49,9 @@ void FbSocialApi::login(LoginCallback callback) {
         return;
     }
     mSdk->openSessionWithReadPermissions({"public_profile", "email", "user_friends"},
-                                         [this, alive = alive()](const rt::FacebookSessionOutcome& outcome) {
-                                             if (!alive.expired())
-                                                 afterSession(outcome.success, outcome.abandoned, outcome.error);
-                                         });
+                                         rt::bindToLife(lifeToken(), [this](const rt::FacebookSessionOutcome& outcome) {
+                                             afterSession(outcome.success, outcome.abandoned, outcome.error);
+                                         }));
 }
 
 void FbSocialApi::afterSession(bool success, bool abandoned, const std::string& error) {

@@ -51,7 +51,7 @@ rt::Value OkSocialApi::usersInfo(const std::string& uids) {
 
 void OkSocialApi::login(LoginCallback callback) {
     mLoginCallback = std::move(callback);
-    const std::weak_ptr<bool> alive = this->alive();
+    const std::weak_ptr<bool> alive = lifeToken();
     // This login's own token: a later login makes a new one, so late events of this one are
     // dropped.
     auto attempt = std::make_shared<int>(0);

@@ -8,10 +8,10 @@ void SecondsTimerController::addObject(IOnTimeChangeObject& listener) {
     const std::string id = listener.getId();
     auto it = mObjects.find(id);
     if (it != mObjects.end()) {
-        if (!it->second.life.expired()) return;
+        if (it->second.listener) return;
         drop(id);
     }
-    mObjects[id] = Entry{&listener, listener.tickLife()};
+    mObjects[id] = Entry{rt::Weak<IOnTimeChangeObject>(&listener, listener.tickLife())};
     mIds.push_back(id);
 }
 
@@ -22,7 +22,7 @@ void SecondsTimerController::removeObject(const IOnTimeChangeObject& listener) {
 
 bool SecondsTimerController::has(const std::string& id) const {
     auto it = mObjects.find(id);
-    return it != mObjects.end() && !it->second.life.expired();
+    return it != mObjects.end() && it->second.listener;
 }
 
 void SecondsTimerController::drop(const std::string& id) {
@@ -35,11 +35,12 @@ void SecondsTimerController::update(rt::Event& event) {
     for (const auto& id : ids) {
         auto it = mObjects.find(id);
         if (it == mObjects.end()) continue;
-        if (it->second.life.expired()) {
+        IOnTimeChangeObject* listener = it->second.listener.get();
+        if (listener == nullptr) {
             drop(id);
             continue;
         }
-        it->second.listener->onTimer(event);
+        listener->onTimer(event);
     }
 }
 

@@ -26,8 +26,7 @@ public:
 
 private:
     struct Entry {
-        IOnTimeChangeObject* listener;
-        std::weak_ptr<bool> life;
+        rt::Weak<IOnTimeChangeObject> listener;  // null once it is destroyed
     };
     void drop(const std::string& id);
 

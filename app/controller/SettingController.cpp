@@ -24,10 +24,10 @@ SettingController::SettingController(GameController& gameController, NetworkCont
       mMailManager(std::move(mailManager)) {
     // The composer may report its failure later: the player is told all the same.
     mMailFailedListener =
-        MailTo::addEventListener(MailToEvent::MAIL_RESULT_FAILED, [this](rt::Event&) { viewErrorMailMessage(); });
+        MailTo::listen(MailToEvent::MAIL_RESULT_FAILED, [this](rt::Event&) { viewErrorMailMessage(); });
 }
 
-SettingController::~SettingController() { MailTo::removeEventListener(mMailFailedListener); }
+SettingController::~SettingController() = default;
 
 std::string SettingController::getName() const { return getName(mNetworkController.getUserAuth()); }
 

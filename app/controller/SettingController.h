@@ -6,6 +6,7 @@
 
 #include "app/domain/UserAuth.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -54,7 +55,7 @@ private:
     UserDataCallback mUserData;
     std::optional<UserAuth> mUserAuth;
     std::shared_ptr<IMailManager> mMailManager;
-    rt::ListenerId mMailFailedListener = 0;
+    rt::Subscription mMailFailedListener;
 };
 
 }  // namespace app

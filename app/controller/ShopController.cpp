@@ -62,17 +62,10 @@ const ILanguageTexts& texts() {
 ShopController::ShopController(IShopGameController& controller, IDataChangedView& view, IPurchaseApi* purchaseApi,
                                IAttributionTracker* attribution, const rt::Clock& clock)
     : mController(controller), mView(view), mPurchaseApi(purchaseApi), mAttribution(attribution), mClock(clock) {
-    if (mPurchaseApi != nullptr) {
-        mPurchaseApiLife = mPurchaseApi->lifeToken();
-        listen();
-    }
+    if (mPurchaseApi) listen();
 }
 
-ShopController::~ShopController() {
-    *mAlive = false;
-    if (mPurchaseApi != nullptr && !mPurchaseApiLife.expired())
-        for (auto id : mListeners) mPurchaseApi->removeEventListener(id);
-}
+ShopController::~ShopController() = default;
 
 void ShopController::listen() {
     auto text = [](rt::Event& e) -> std::optional<std::string> {
@@ -82,7 +75,7 @@ void ShopController::listen() {
         return s ? std::optional<std::string>(*s) : std::nullopt;
     };
     auto on = [this](const char* type, std::function<void(rt::Event&)> handler) {
-        mListeners.push_back(mPurchaseApi->addEventListener(type, std::move(handler)));
+        mListeners.push_back(rt::listen(*mPurchaseApi.get(), type, std::move(handler)));
     };
     on(PurchaseEvent::PURCHASE_SUCCEEDED, [this, text](rt::Event& e) { onPurchaseSuccess(text(e), false); });
     on(PurchaseEvent::LOST_PURCHASE_CONSUMED, [this, text](rt::Event& e) { onPurchaseSuccess(text(e), true); });
@@ -126,7 +119,8 @@ void ShopController::makePurchase(const std::string& productId, IPurchaseOrigin*
     mIsStartPurchase = true;
     mLastShopWindows.reset();
     if (origin != nullptr)
-        mLastShopWindows = Origin{origin, origin->getPurchaseOriginLife(), origin->getPurchaseOriginKind()};
+        mLastShopWindows =
+            Origin{rt::Weak<IPurchaseOrigin>(origin, origin->getPurchaseOriginLife()), origin->getPurchaseOriginKind()};
     // The coin pack is what the success window shows; a wheel spin has none of its own.
     const ShopItem* coins = findItem(productId, true);
     mLastShopItem.reset();
@@ -142,7 +136,7 @@ void ShopController::makePurchase(const std::string& productId, IPurchaseOrigin*
     }
     mLastProductId = productId;
     mIsSale = isSale;
-    if (mPurchaseApi == nullptr || mPurchaseApiLife.expired()) {
+    if (!mPurchaseApi) {
         // No store on this device: the purchase fails as a store failure would.
         onFailed(std::nullopt);
         return;
@@ -156,7 +150,7 @@ void ShopController::onCancelled() {
     std::optional<Origin> origin = std::move(mLastShopWindows);
     mLastShopWindows.reset();  // a lost purchase that arrives later has no origin
     if (origin && origin->kind == Kind::WHEEL) {
-        if (auto* w = origin->alive()) w->stopWheelAndRefreshData(false, true);
+        if (auto* w = origin->window.get()) w->stopWheelAndRefreshData(false, true);
         return;
     }
     sendClick(GoogleAnalytics::BUY_CANCEL_BTN_CLICK);
@@ -170,7 +164,7 @@ void ShopController::onFailed(const std::optional<std::string>& text) {
     mLastShopWindows.reset();
     showPurchaseError(text);
     if (origin && origin->kind == Kind::WHEEL)
-        if (auto* w = origin->alive()) w->stopWheelAndRefreshData(false, true);
+        if (auto* w = origin->window.get()) w->stopWheelAndRefreshData(false, true);
 }
 
 void ShopController::showPurchaseError(const std::optional<std::string>& text) {
@@ -204,19 +198,11 @@ void ShopController::onPurchaseSuccess(const std::optional<std::string>& receipt
         upload.productId = productOfReceipt(*receipt);
         upload.origin = origin;
         mUploads.push_back(upload);
-        std::weak_ptr<bool> alive = mAlive;
         const uint64_t id = upload.id;
-        mController.sendPurchase(
-            *receipt,
-            [this, alive, id](const rt::Value& reply) {
-                if (!alive.expired()) cbPurchase(id, reply);
-            },
-            [this, alive, id] {
-                if (!alive.expired()) onUploadUnanswered(id);
-            },
-            isRetry);
+        mController.sendPurchase(*receipt, mLife.bind([this, id](const rt::Value& reply) { cbPurchase(id, reply); }),
+                                 mLife.bind([this, id] { onUploadUnanswered(id); }), isRetry);
         if (origin && origin->kind == Kind::WHEEL)
-            if (auto* w = origin->alive()) w->onBuyConfirm();
+            if (auto* w = origin->window.get()) w->onBuyConfirm();
     } else if (!isRetry) {
         rt::traceWarning(kChannel, "a store purchase came back without a receipt or logged-in user");
         closeSynchronizationIfIdle();
@@ -250,7 +236,7 @@ void ShopController::cbPurchase(uint64_t uploadId, const rt::Value& reply) {
     const bool confirmed = settled && ServerReplyDecoder::isTrue(reply.get("complete")) && reply.has("user") &&
                            !reply.get("user").isNull();
     const Origin* origin = upload->origin ? &*upload->origin : nullptr;
-    IPurchaseOrigin* window = origin ? origin->alive() : nullptr;
+    IPurchaseOrigin* window = origin ? origin->window.get() : nullptr;
     if (confirmed) {
         // Each purchase reports its own product's price, a wheel spin's too.
         if (const ShopItem* item = findItem(upload->productId, false); item && mAttribution)
@@ -280,7 +266,7 @@ void ShopController::onUploadUnanswered(uint64_t uploadId) {
     // The receipt stays queued for a resend; the purchase itself is over for the window.
     closeSynchronizationIfIdle();
     if (upload->origin && upload->origin->kind == Kind::WHEEL)
-        if (auto* w = upload->origin->alive()) w->stopWheelAndRefreshData(false, true);
+        if (auto* w = upload->origin->window.get()) w->stopWheelAndRefreshData(false, true);
 }
 
 void ShopController::checkUploadReceipt() {
@@ -291,16 +277,9 @@ void ShopController::checkUploadReceipt() {
     const auto queue = queueOf(userId);
     if (queue.empty()) return;
     mResend = Resend{userId, queue.front()};
-    std::weak_ptr<bool> alive = mAlive;
-    mController.sendPurchase(
-        queue.front(),
-        [this, alive](const rt::Value& reply) {
-            if (!alive.expired()) cbPurchaseReload(reply);
-        },
-        [this, alive] {
-            if (!alive.expired()) mResend.reset();  // the chain ends; the receipt stays
-        },
-        true);
+    mController.sendPurchase(queue.front(), mLife.bind([this](const rt::Value& reply) { cbPurchaseReload(reply); }),
+                             mLife.bind([this] { mResend.reset(); }),  // the chain ends; the receipt stays
+                             true);
 }
 
 void ShopController::cbPurchaseReload(const rt::Value& reply) {
@@ -339,7 +318,7 @@ void ShopController::getItemsInfo(ProductsCallback callback) {
     } else if (callback) {
         callback(mProducts);
     }
-    if (mPurchaseApi != nullptr && !mPurchaseApiLife.expired()) mPurchaseApi->loadProductDetails(ids);
+    if (mPurchaseApi) mPurchaseApi->loadProductDetails(ids);
 }
 
 void ShopController::onDetailsLoaded() {

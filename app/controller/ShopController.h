@@ -13,6 +13,7 @@
 #include "app/purchase/StoreProduct.h"
 #include "runtime/core/Clock.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace app {
@@ -82,11 +83,9 @@ public:
 
 private:
     struct Origin {
-        IPurchaseOrigin* window = nullptr;
-        std::weak_ptr<bool> life;
+        // Null once the window is gone.
+        rt::Weak<IPurchaseOrigin> window;
         IPurchaseOrigin::Kind kind = IPurchaseOrigin::Kind::COIN_SHOP;
-        // The window while it lives.
-        IPurchaseOrigin* alive() const { return life.expired() ? nullptr : window; }
     };
     struct Upload {
         uint64_t id = 0;
@@ -124,11 +123,10 @@ private:
 
     IShopGameController& mController;
     IDataChangedView& mView;
-    IPurchaseApi* mPurchaseApi;
-    std::weak_ptr<bool> mPurchaseApiLife;
+    rt::Weak<IPurchaseApi> mPurchaseApi;
     IAttributionTracker* mAttribution;
     const rt::Clock& mClock;
-    std::vector<rt::ListenerId> mListeners;
+    std::vector<rt::Subscription> mListeners;
 
     std::optional<std::vector<StoreProduct>> mProducts;
     std::string mProductsHash;
@@ -143,7 +141,7 @@ private:
     std::vector<Upload> mUploads;
     uint64_t mNextUpload = 1;
     std::optional<Resend> mResend;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app

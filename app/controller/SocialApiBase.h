@@ -67,7 +67,7 @@ protected:
             else logError(rt::Value(e.what()));
         }
     }
-    std::weak_ptr<bool> alive() const { return mLife.token(); }
+    std::weak_ptr<bool> lifeToken() const { return mLife.token(); }
 
     LoginCallback mLoginCallback;
     std::optional<std::string> mToken;

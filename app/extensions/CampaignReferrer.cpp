@@ -21,12 +21,8 @@ CampaignReferrer::CampaignReferrer() {
         hasContext_ = false;
     }
     if (hasContext_) {
-        statusListener_ = bridge_->addStatusListener(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
+        statusListener_ = bridge_->listenStatus(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
     }
-}
-
-CampaignReferrer::~CampaignReferrer() {
-    if (statusListener_) bridge_->removeStatusListener(statusListener_);
 }
 
 void CampaignReferrer::getReferrer() {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/core/Singleton.h"
 #include "runtime/services/NativeBridge.h"
 
@@ -12,8 +13,6 @@ namespace app {
 class CampaignReferrer : public rt::Singleton<CampaignReferrer>, public rt::EventDispatcher {
 public:
     static constexpr const char* EXTENSION_ID = "com.kestrelon.campaignreferrer";
-
-    ~CampaignReferrer() override;
 
     void getReferrer();
     bool hasContext() const { return hasContext_; }
@@ -26,7 +25,7 @@ private:
 
     std::shared_ptr<rt::NativeBridge> bridge_;
     bool hasContext_ = false;
-    rt::ListenerId statusListener_ = 0;
+    rt::Subscription statusListener_;
 };
 
 }  // namespace app

@@ -41,15 +41,11 @@ void KeyboardANE::destroyInstance() { instance().reset(); }
 
 KeyboardANE::KeyboardANE(Key) : bridge_(ExtensionBridge::get()) {}
 
-KeyboardANE::~KeyboardANE() {
-    if (statusListener_) bridge_->removeStatusListener(statusListener_);
-}
-
 void KeyboardANE::openContext() {
     debug("initExtension");
     hasContext_ = bridge_->openContext(EXTENSION_ID, CONTEXT_TYPE);
     if (hasContext_) {
-        statusListener_ = bridge_->addStatusListener(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
+        statusListener_ = bridge_->listenStatus(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
     }
 }
 
@@ -81,8 +77,7 @@ std::string KeyboardANE::getText() {
 
 void KeyboardANE::dispose() {
     if (!hasContext_) return;
-    bridge_->removeStatusListener(statusListener_);
-    statusListener_ = 0;
+    statusListener_.reset();
     bridge_->disposeContext(EXTENSION_ID);
     hasContext_ = false;
     if (instance().get() == this) instance().reset();  // may end this object; nothing follows

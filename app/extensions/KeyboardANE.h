@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/NativeBridge.h"
 
 namespace app {
@@ -27,8 +28,6 @@ public:
     // Forgets the instance without touching its context (at exit).
     static void destroyInstance();
 
-    ~KeyboardANE() override;
-
     void showKeyboard(const std::string& text = "");
     void hideKeyboard();
     // The keyboard's current text; "" without a context.
@@ -45,7 +44,7 @@ private:
 
     std::shared_ptr<rt::NativeBridge> bridge_;
     bool hasContext_ = false;
-    rt::ListenerId statusListener_ = 0;
+    rt::Subscription statusListener_;
 };
 
 }  // namespace app

@@ -96,6 +96,10 @@ rt::ListenerId MailTo::addEventListener(const std::string& type, rt::Listener li
 
 bool MailTo::removeEventListener(rt::ListenerId id) { return dispatcher().removeEventListener(id); }
 
+rt::Subscription MailTo::listen(const std::string& type, rt::Listener listener) {
+    return rt::listen(dispatcher(), type, std::move(listener));
+}
+
 void MailTo::reset() {
     auto& s = state();
     if (s.bridge) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -30,6 +31,8 @@ public:
 
     static rt::ListenerId addEventListener(const std::string& type, rt::Listener listener);
     static bool removeEventListener(rt::ListenerId id);
+    // A listener held: it goes when the subscription does (or with the dispatcher, at reset).
+    static rt::Subscription listen(const std::string& type, rt::Listener listener);
 
     // Forgets the context and the dispatcher (at exit).
     static void reset();

@@ -57,8 +57,6 @@ NativeAlert::NativeAlert(Key) {
     }
 }
 
-NativeAlert::~NativeAlert() { stopListening(); }
-
 std::shared_ptr<NativeAlert> NativeAlert::show(const std::string& message, const std::string& title,
                                                const std::string& closeLabel, const std::string& otherLabels,
                                                rt::Listener closeHandler) {
@@ -90,9 +88,9 @@ void NativeAlert::showAlert(const std::string& title_, const std::string& messag
         debug("no native bridge");
         return;
     }
-    if (!statusListener_) {
+    if (!statusListener_.active()) {
         // The listener holds the alert, so an alert nobody keeps still hears its answer.
-        statusListener_ = bridge->addStatusListener(
+        statusListener_ = bridge->listenStatus(
             EXTENSION_ID, [self = shared_from_this()](const rt::NativeStatus& s) { self->onStatus(s); });
     }
     try {
@@ -104,11 +102,7 @@ void NativeAlert::showAlert(const std::string& title_, const std::string& messag
     }
 }
 
-void NativeAlert::stopListening() {
-    if (!statusListener_) return;
-    if (auto bridge = bridge_.lock()) bridge->removeStatusListener(statusListener_);
-    statusListener_ = 0;
-}
+void NativeAlert::stopListening() { statusListener_.reset(); }
 
 void NativeAlert::onStatus(const rt::NativeStatus& status) {
     auto keep = shared_from_this();  // the listener that holds this alert goes away below

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/NativeBridge.h"
 
 namespace app {
@@ -35,21 +36,19 @@ public:
     void showAlert(const std::string& title = "", const std::string& message = "", const std::string& closeLabel = "OK",
                    const std::string& otherLabels = "");
 
-    bool isListening() const { return statusListener_ != 0; }
+    bool isListening() const { return statusListener_.active(); }
 
     std::string title;
     std::string message;
     std::string closeLabel;
     std::string otherLabels;
 
-    ~NativeAlert() override;
-
 private:
     void stopListening();
     void onStatus(const rt::NativeStatus& status);
 
     std::weak_ptr<rt::NativeBridge> bridge_;
-    rt::ListenerId statusListener_ = 0;
+    rt::Subscription statusListener_;
 };
 
 }  // namespace app

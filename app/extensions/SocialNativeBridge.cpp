@@ -13,10 +13,7 @@ namespace app {
 
 SocialNativeBridge::SocialNativeBridge(Names names) : mNames(names) {}
 
-SocialNativeBridge::~SocialNativeBridge() {
-    stopListening();
-    if (mNative && mStatusListener != 0) mNative->removeStatusListener(mStatusListener);
-}
+SocialNativeBridge::~SocialNativeBridge() = default;
 
 bool SocialNativeBridge::isSupported(const Names& names) {
     const auto bridge = ExtensionBridge::get();
@@ -49,8 +46,7 @@ bool SocialNativeBridge::initWith(const std::vector<std::pair<std::string, const
         return true;
     }
     mNative = bridge;
-    mStatusListener =
-        mNative->addStatusListener(mNames.extensionId, [this](const rt::NativeStatus& s) { onStatus(s); });
+    mStatusListener = mNative->listenStatus(mNames.extensionId, [this](const rt::NativeStatus& s) { onStatus(s); });
     try {
         mNative->call(mNames.extensionId, SocialNativeMethods::INIT, initValues);
     } catch (const rt::NativeBridgeError&) {
@@ -181,18 +177,13 @@ void SocialNativeBridge::callError(const std::string& key, const rt::Value& valu
 
 void SocialNativeBridge::startListening() {
     rt::Application* application = ExtensionBridge::application();
-    if (mInvokeListener != 0 || application == nullptr) return;
-    mInvokeListener = application->addEventListener(rt::Application::INVOKE, [this](rt::Event& e) {
+    if (mInvokeListener.active() || application == nullptr) return;
+    mInvokeListener = rt::listen(*application, rt::Application::INVOKE, [this](rt::Event& e) {
         if (const auto* args = e.dataAs<rt::InvokeArgs>()) onInvoke(*args);
     });
 }
 
-void SocialNativeBridge::stopListening() {
-    if (mInvokeListener == 0) return;
-    if (rt::Application* application = ExtensionBridge::application())
-        application->removeEventListener(mInvokeListener);
-    mInvokeListener = 0;
-}
+void SocialNativeBridge::stopListening() { mInvokeListener.reset(); }
 
 void SocialNativeBridge::onInvoke(const rt::InvokeArgs& args) {
     if (args.reason != rt::InvokeReason::Url || args.arguments.empty()) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/NativeBridge.h"
 #include "runtime/value/Value.h"
 
@@ -92,7 +93,7 @@ public:
     void enableLogs(bool value) { mLogging = value; }
     bool isLogging() const { return mLogging; }
     const std::optional<std::string>& token() const { return mToken; }
-    bool isListening() const { return mInvokeListener != 0; }
+    bool isListening() const { return mInvokeListener.active(); }
     const std::string& appId() const { return mAppId; }
     bool hasNative() const { return mNative != nullptr; }
     bool hasCallbacks(const std::string& key) const { return mCallbacks.count(key) != 0; }
@@ -163,8 +164,8 @@ private:
     // A member as text: strings as they are, other non-null values as JSON; none for null.
     std::optional<std::string> memberText(const std::string& level, const std::string& name);
 
-    rt::ListenerId mStatusListener = 0;
-    rt::ListenerId mInvokeListener = 0;
+    rt::Subscription mStatusListener;
+    rt::Subscription mInvokeListener;
     int64_t mLastTime = 0;
     std::string mLastDiagnostic;
 };

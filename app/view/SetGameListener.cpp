@@ -15,17 +15,11 @@ void SetGameListener::onStartGame(int oldId, int newId) {
 void SetGameListener::onStartLoad(int id) {
     if (!mWindowsManager) return;
     // Refused while an error window is open: the download then runs on unseen.
-    mWindows = dynamic_cast<LoadSlotWindow*>(mWindowsManager->createSlotLoadWindow(*this, id));
-    mWindowAlive = mWindows ? mWindows->lifeToken() : std::weak_ptr<bool>();
+    mWindow = dynamic_cast<LoadSlotWindow*>(mWindowsManager->createSlotLoadWindow(*this, id));
 }
 
 void SetGameListener::onLoad(uint64_t loaded, uint64_t total) {
     if (LoadSlotWindow* w = window()) w->onLoad(static_cast<double>(loaded), static_cast<double>(total));
-}
-
-LoadSlotWindow* SetGameListener::window() const {
-    const auto alive = mWindowAlive.lock();
-    return alive && *alive ? mWindows : nullptr;
 }
 
 }  // namespace app

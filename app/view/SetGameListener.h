@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/view/zantrova/ISetGameListeners.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -22,13 +23,12 @@ public:
     void onLoad(uint64_t loaded, uint64_t total) override;
 
     // The window it feeds, while it is open.
-    LoadSlotWindow* window() const;
+    LoadSlotWindow* window() const { return mWindow.get(); }
 
 private:
     StartFunction mOnStartFunction;
     IWindowsManager* mWindowsManager;
-    LoadSlotWindow* mWindows = nullptr;
-    std::weak_ptr<bool> mWindowAlive;
+    rt::Weak<LoadSlotWindow> mWindow;
 };
 
 }  // namespace app

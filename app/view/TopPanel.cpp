@@ -32,10 +32,6 @@ rt::TweenProperty prop(rt::DisplayObject* o, double (rt::DisplayObject::*get)() 
 
 // ---- coin counter
 
-TopPanel::ChangeCoinsManager::~ChangeCoinsManager() {
-    if (mTimer) mLoop.cancel(mTimer);
-}
-
 int64_t TopPanel::ChangeCoinsManager::parse(const std::string& text) {
     int64_t v = 0;
     const char* b = text.data();
@@ -52,8 +48,7 @@ void TopPanel::ChangeCoinsManager::setValue(const std::string& text) {
     }
     if (text == mTarget) return;
     if (mIsRunning) {
-        if (mTimer) mLoop.cancel(mTimer);
-        mTimer = 0;
+        mTimer.cancel();
         mIsRunning = false;
         mField.setText(mTarget);
     }
@@ -67,7 +62,6 @@ void TopPanel::ChangeCoinsManager::setValue(const std::string& text) {
 }
 
 void TopPanel::ChangeCoinsManager::step() {
-    mTimer = 0;
     if (mSteps >= NUM_ITERATIONS) {
         finish();
         return;
@@ -79,7 +73,7 @@ void TopPanel::ChangeCoinsManager::step() {
     if (shown + mDelta >= target) {
         mSteps = NUM_ITERATIONS;
     }
-    mTimer = mLoop.callLater(DELAY_ITERATIONS, [this] { step(); });
+    mTimer = rt::Timer::after(mLoop, DELAY_ITERATIONS, [this] { step(); });
 }
 
 void TopPanel::ChangeCoinsManager::finish() {
@@ -200,9 +194,8 @@ TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loo
         }
     }
     if (rt::GpuContext* c = rt::GpuContext::current()) {
-        std::weak_ptr<bool> alive = mAlive;
-        mContextListener = c->addEventListener(rt::GpuContext::CONTEXT3D_CREATE, [this, alive](rt::Event&) {
-            if (alive.lock() && mLoadedImage) {
+        mContextListener = rt::listen(*c, rt::GpuContext::CONTEXT3D_CREATE, [this](rt::Event&) {
+            if (mLoadedImage) {
                 makeAvatarPictures();
                 if (!mIsGameState) putAvatarPictures();
             }
@@ -211,10 +204,7 @@ TopPanel::TopPanel(rt::DisplayObjectContainer& mainContainer, rt::EventLoop& loo
 }
 
 TopPanel::~TopPanel() {
-    *mAlive = false;
-    if (mContextListener) {
-        if (rt::GpuContext* c = rt::GpuContext::current()) c->removeEventListener(mContextListener);
-    }
+    mLife.end();
     if (rt::Juggler* j = jugglerOr(mJuggler)) {
         j->remove(mBonusAnimation.get());
         j->removeTweens(mBonusValueText.get());
@@ -279,12 +269,10 @@ void TopPanel::showBonusAnimation(const std::string& text) {
     const double cy = mBonusBg->y() + (mBonusBg->height() - v->boxHeight()) / 2;
     const double mx = mBonusBg->x() + mBonusBg->width() / 2, my = mBonusBg->y() + mBonusBg->height() / 2;
     rt::Juggler* j = jugglerOr(mJuggler);
-    std::weak_ptr<bool> alive = mAlive;
-    auto end = [this, alive] {
-        if (!alive.lock()) return;
+    auto end = mLife.bind([this] {
         mIsBonusAnimation = false;
         mBonusValueText->setVisible(false);
-    };
+    });
     if (!j) {
         end();
         return;
@@ -294,21 +282,18 @@ void TopPanel::showBonusAnimation(const std::string& text) {
         .animate("scaleY", prop(v, &rt::DisplayObject::scaleY, &rt::DisplayObject::setScaleY), 1)
         .animate("x", prop(v, &rt::DisplayObject::x, &rt::DisplayObject::setX), cx)
         .animate("y", prop(v, &rt::DisplayObject::y, &rt::DisplayObject::setY), cy)
-        .onComplete([this, alive, j, v, mx, my, end] {
-            if (!alive.lock()) return;
-            j->delayCall(
-                [alive, j, v, mx, my, end] {
-                    if (!alive.lock()) return;
-                    j->tween(v, 0.5)
-                        ->animate("scaleX", prop(v, &rt::DisplayObject::scaleX, &rt::DisplayObject::setScaleX), 0)
-                        .animate("scaleY", prop(v, &rt::DisplayObject::scaleY, &rt::DisplayObject::setScaleY), 0)
-                        .animate("alpha", prop(v, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha), 0)
-                        .animate("x", prop(v, &rt::DisplayObject::x, &rt::DisplayObject::setX), mx)
-                        .animate("y", prop(v, &rt::DisplayObject::y, &rt::DisplayObject::setY), my)
-                        .onComplete(end);
-                },
-                0.5, this);
-        });
+        .onComplete(mLife.bind([this, j, v, mx, my, end] {
+            j->delayCall(mLife.bind([j, v, mx, my, end] {
+                j->tween(v, 0.5)
+                    ->animate("scaleX", prop(v, &rt::DisplayObject::scaleX, &rt::DisplayObject::setScaleX), 0)
+                    .animate("scaleY", prop(v, &rt::DisplayObject::scaleY, &rt::DisplayObject::setScaleY), 0)
+                    .animate("alpha", prop(v, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha), 0)
+                    .animate("x", prop(v, &rt::DisplayObject::x, &rt::DisplayObject::setX), mx)
+                    .animate("y", prop(v, &rt::DisplayObject::y, &rt::DisplayObject::setY), my)
+                    .onComplete(end);
+            }),
+                         0.5, this);
+        }));
 }
 
 void TopPanel::authorized(const UserAuth* login, const SocialUser* socialUser,
@@ -365,10 +350,9 @@ void TopPanel::loadAvatar(const std::string& url, bool custom) {
         onAvatarLoaded(std::nullopt, true);
         return;
     }
-    std::weak_ptr<bool> alive = mAlive;
-    mFetch(url, [this, alive](std::optional<rt::Bitmap> picture, bool loadFailed) {
-        if (alive.lock()) onAvatarLoaded(std::move(picture), loadFailed);
-    });
+    mFetch(url, mLife.bind([this](std::optional<rt::Bitmap> picture, bool loadFailed) {
+        onAvatarLoaded(std::move(picture), loadFailed);
+    }));
 }
 
 void TopPanel::onAvatarLoaded(std::optional<rt::Bitmap> picture, bool loadFailed) {

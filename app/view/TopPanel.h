@@ -10,6 +10,7 @@
 #include "app/view/elements/buttons/IncreasedHitButton.h"
 #include "app/view/elements/buttons/RedButton.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/MovieClip.h"
@@ -40,7 +41,6 @@ public:
     class ChangeCoinsManager {
     public:
         ChangeCoinsManager(rt::TextField& field, rt::EventLoop& loop) : mField(field), mLoop(loop) {}
-        ~ChangeCoinsManager();
         void setValue(const std::string& text);
         bool isRunning() const { return mIsRunning; }
 
@@ -54,7 +54,7 @@ public:
         bool mIsRunning = false;
         int mSteps = 0;
         int64_t mDelta = 0;
-        rt::TimerId mTimer = 0;
+        rt::Timer mTimer;
     };
 
     // How a picture is fetched from an outside address: done gets the picture, or nothing
@@ -135,8 +135,8 @@ private:
     std::optional<rt::Bitmap> mLoadedImage;
     rt::TexturePtr mAvatarUp, mAvatarDown;
     bool mIsBonusAnimation = false;
-    rt::ListenerId mContextListener = 0;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Subscription mContextListener;
+    rt::Life mLife;
 };
 
 }  // namespace app

@@ -20,7 +20,11 @@ EventLoop::EventLoop(Clock& clock) : clock_(clock), io_(std::make_unique<Io>()) 
 
 boost::asio::io_context& EventLoop::io() { return io_->context; }
 
-EventLoop::~EventLoop() { *alive_ = false; }
+EventLoop::~EventLoop() {
+    *alive_ = false;
+    // While the loop is whole: a destructor may still doom others.
+    while (!doomed_.empty()) releaseDoomed();
+}
 
 TimerId EventLoop::callLater(double delayMs, std::function<void()> fn) { return schedule(delayMs, 0, std::move(fn)); }
 
@@ -62,6 +66,19 @@ void EventLoop::post(std::function<void()> fn) {
     boost::asio::post(io_->context, [this, alive = alive_, f = std::move(fn)] {
         if (*alive) guarded(f);
     });
+}
+
+void EventLoop::destroyLater(std::shared_ptr<void> object) {
+    if (!object) return;
+    doomed_.push_back(std::move(object));
+    if (doomed_.size() == 1) post([this] { releaseDoomed(); });
+}
+
+void EventLoop::releaseDoomed() {
+    // Those doomed by the destructors below wait for a turn of their own.
+    std::vector<std::shared_ptr<void>> now;
+    now.swap(doomed_);
+    now.clear();
 }
 
 size_t EventLoop::fireDue(int64_t nowUs) {

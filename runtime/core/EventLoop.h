@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/core/Clock.h"
 
@@ -60,6 +61,10 @@ public:
 
     // Runs fn on the next turn of the loop.
     void post(std::function<void()> fn);
+    // Lets go of the object on the next turn: for one that may still be on the stack (a window
+    // that closes from its own handler, a machine left from inside one of its own calls). What
+    // is still held when the loop ends goes with it.
+    void destroyLater(std::shared_ptr<void> object);
 
     // Runs until stop(). With a manual clock it only serves asio handlers.
     void run();
@@ -91,6 +96,7 @@ private:
     size_t fireDue(int64_t nowUs);
     void arm();
     void reportUncaught(const std::string& what);
+    void releaseDoomed();
 
     Clock& clock_;
     struct Io;
@@ -102,6 +108,7 @@ private:
     bool stopRequested_ = false;
     std::optional<int64_t> armedFor_;
     std::function<void(const std::string&)> uncaught_;
+    std::vector<std::shared_ptr<void>> doomed_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -26,8 +26,16 @@ Subscription::~Subscription() { reset(); }
 void Subscription::reset() {
     // Taken out first: the removal may end the owner of this subscription.
     std::function<void()> remove = std::exchange(remove_, nullptr);
-    if (remove && !source_.expired()) remove();
+    if (remove && sourceAlive()) remove();
     source_.reset();
+}
+
+bool Subscription::active() const { return remove_ && sourceAlive(); }
+
+bool Subscription::sourceAlive() const {
+    // A source destroyed inside its own dispatch keeps its token, marked false, until then.
+    const auto life = source_.lock();
+    return life && *life;
 }
 
 Subscription listen(EventDispatcher& source, const std::string& type, Listener listener, int priority) {

@@ -88,9 +88,11 @@ public:
     // Removes the listener now.
     void reset();
     // Registered, and its source still exists.
-    bool active() const { return remove_ && !source_.expired(); }
+    bool active() const;
 
 private:
+    bool sourceAlive() const;
+
     std::weak_ptr<bool> source_;
     std::function<void()> remove_;
 };

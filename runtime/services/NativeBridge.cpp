@@ -8,10 +8,20 @@
 
 namespace rt {
 
-ListenerId NativeBridge::addStatusListener(const std::string& extensionId, StatusListener listener) {
-    return status_.addEventListener(extensionId, [fn = std::move(listener)](Event& e) {
+namespace {
+Listener statusHandler(NativeBridge::StatusListener fn) {
+    return [fn = std::move(fn)](Event& e) {
         if (const auto* s = e.dataAs<NativeStatus>()) fn(*s);
-    });
+    };
+}
+}  // namespace
+
+ListenerId NativeBridge::addStatusListener(const std::string& extensionId, StatusListener listener) {
+    return status_.addEventListener(extensionId, statusHandler(std::move(listener)));
+}
+
+Subscription NativeBridge::listenStatus(const std::string& extensionId, StatusListener listener) {
+    return listen(status_, extensionId, statusHandler(std::move(listener)));
 }
 
 bool NativeBridge::removeStatusListener(ListenerId id) { return status_.removeEventListener(id); }

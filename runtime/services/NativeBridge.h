@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace rt {
@@ -72,6 +73,8 @@ public:
 
     ListenerId addStatusListener(const std::string& extensionId, StatusListener listener);
     bool removeStatusListener(ListenerId id);
+    // The same, held: the listener goes when the subscription does (or with the bridge).
+    Subscription listenStatus(const std::string& extensionId, StatusListener listener);
     bool hasStatusListener(const std::string& extensionId) const;
 
 protected:

@@ -93,9 +93,7 @@ void BonusPicks::listen(const std::vector<rt::Clip*>& clips, std::function<void(
         rt::Clip* c = clips[i];
         if (!c) continue;
         const int index = static_cast<int>(i);
-        const rt::ListenerId id =
-            c->addEventListener(rt::ClipNode::CLICK, [onClick, index](rt::Event&) { onClick(index); });
-        m_listened.push_back({c, c->lifeToken(), id});
+        m_listened.push_back(rt::listen(*c, rt::ClipNode::CLICK, [onClick, index](rt::Event&) { onClick(index); }));
     }
 }
 
@@ -106,21 +104,18 @@ void BonusPicks::listenHover(const std::vector<rt::Clip*>& clips, std::function<
         if (!c) continue;
         const int index = static_cast<int>(i);
         m_hovered.push_back(
-            {c, c->lifeToken(),
-             c->addEventListener(rt::ClipNode::MOUSE_OVER, [onHover, index](rt::Event&) { onHover(index, true); })});
+            rt::listen(*c, rt::ClipNode::MOUSE_OVER, [onHover, index](rt::Event&) { onHover(index, true); }));
         m_hovered.push_back(
-            {c, c->lifeToken(),
-             c->addEventListener(rt::ClipNode::MOUSE_OUT, [onHover, index](rt::Event&) { onHover(index, false); })});
+            rt::listen(*c, rt::ClipNode::MOUSE_OUT, [onHover, index](rt::Event&) { onHover(index, false); }));
     }
 }
 
 void BonusPicks::removeHover() { drop(m_hovered); }
 
-void BonusPicks::drop(std::vector<Listened>& list) {
-    for (auto& l : list) {
-        if (!l.life.expired()) l.clip->removeEventListener(l.id);
-    }
-    list.clear();
+void BonusPicks::drop(std::vector<rt::Subscription>& list) {
+    // Taken out first, so that the list is empty while the listeners go.
+    std::vector<rt::Subscription> going;
+    going.swap(list);
 }
 
 void BonusPicks::remove() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class Clip;
@@ -69,7 +70,6 @@ public:
     BonusPicks() = default;
     BonusPicks(const BonusPicks&) = delete;
     BonusPicks& operator=(const BonusPicks&) = delete;
-    ~BonusPicks() { remove(); }
 
     // Listens for clicks on each clip; a click calls onClick with the clip's index.
     void listen(const std::vector<rt::Clip*>& clips, std::function<void(int)> onClick);
@@ -80,14 +80,9 @@ public:
     void remove();
 
 private:
-    struct Listened {
-        rt::Clip* clip;
-        std::weak_ptr<bool> life;
-        rt::ListenerId id;
-    };
-    static void drop(std::vector<Listened>& list);
-    std::vector<Listened> m_listened;
-    std::vector<Listened> m_hovered;
+    static void drop(std::vector<rt::Subscription>& list);
+    std::vector<rt::Subscription> m_listened;
+    std::vector<rt::Subscription> m_hovered;
 };
 
 }  // namespace app

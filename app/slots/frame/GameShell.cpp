@@ -585,7 +585,7 @@ void GameShell::error(const std::string& text) {
 // ---------------------------------------------------------------- embedding host
 
 GameShell::ListenerId GameShell::addListener(LineHandler handler, std::vector<std::string> commands) {
-    const ListenerId id = m_nextListener++;
+    const ListenerId id = ++m_listenersAdded;
     m_listner.emplace_back(id, std::move(handler));
     m_listnerCmdList.push_back(std::move(commands));
     return id;

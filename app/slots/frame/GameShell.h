@@ -283,7 +283,7 @@ private:
     bool m_initialised = false;
     uint64_t m_errors = 0;  // error recoveries begun
     bool m_removed = false;
-    ListenerId m_nextListener = 1;
+    uint64_t m_listenersAdded = 0;  // line listener ids are handed out from this count
     std::unique_ptr<rt::Random> m_ownRandom;
 };
 

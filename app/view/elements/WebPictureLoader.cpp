@@ -17,7 +17,7 @@ namespace app {
 WebPictureLoader::WebPictureLoader(rt::HttpClient* client, rt::EventLoop* loop) : mClient(client), mLoop(loop) {}
 
 WebPictureLoader::~WebPictureLoader() {
-    *mAlive = false;
+    mLife.end();
     cancel();
 }
 
@@ -31,11 +31,11 @@ void WebPictureLoader::cancel() {
 void WebPictureLoader::fail(const std::string& reason) {
     // Told on the next turn, so that a retry from the callback never nests inside load().
     mPendingError = true;
-    auto tell = [this, reason, generation = mGeneration, alive = std::weak_ptr<bool>(mAlive)] {
-        if (alive.expired() || generation != mGeneration) return;
+    auto tell = mLife.bind([this, reason, generation = mGeneration] {
+        if (generation != mGeneration) return;
         mPendingError = false;
         if (mCallbacks.onError) mCallbacks.onError(reason);
-    };
+    });
     if (mLoop) {
         mLoop->post(tell);
     } else {
@@ -51,8 +51,7 @@ void WebPictureLoader::load(const std::string& url, Callbacks callbacks) {
     rt::HttpRequest request = rt::HttpRequest::get(url);
     request.timeLimitMs = TIME_LIMIT_MS;
     const uint64_t generation = mGeneration;
-    auto alive = std::weak_ptr<bool>(mAlive);
-    auto current = [this, generation, alive] { return !alive.expired() && generation == mGeneration; };
+    auto current = [this, generation, life = mLife.token()] { return !life.expired() && generation == mGeneration; };
     rt::HttpClient::Callbacks cb;
     cb.onProgress = [this, current](const rt::HttpProgress& p) {
         if (!current()) return;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Texture.h"
 #include "runtime/net/HttpClient.h"
 
@@ -66,7 +67,7 @@ private:
     Fit mFit;
     bool mPendingError = false;
     uint64_t mGeneration = 0;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    rt::Life mLife;
 };
 
 }  // namespace app

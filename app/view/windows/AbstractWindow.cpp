@@ -28,13 +28,7 @@ AbstractWindow::AbstractWindow(std::shared_ptr<rt::DisplayObjectContainer> windo
 }
 
 AbstractWindow::~AbstractWindow() {
-    *mAlive = false;
-    stopListening();
-    if (mSlideTimer != 0 && mLoop) mLoop->cancel(mSlideTimer);
-    if (mWindowsClip) {
-        if (rt::Juggler* j = juggler()) j->removeTweens(mWindowsClip.get());
-        if (mAddedListener != 0) mWindowsClip->removeEventListener(mAddedListener);
-    }
+    if (rt::Juggler* j = juggler(); j && mWindowsClip) j->removeTweens(mWindowsClip.get());
 }
 
 void AbstractWindow::doBackButtonRules() { closeWindow(); }
@@ -66,10 +60,8 @@ void AbstractWindow::createWindows(const std::vector<rt::DisplayObjectPtr>& part
         return;
     }
     mWindowsClip->setY(WindowLayout::height());
-    if (mAddedListener == 0) {
-        mAddedListener =
-            mWindowsClip->addEventListener(rt::DisplayEvents::ADDED, [this](rt::Event&) { onAddToStage(); });
-    }
+    if (!mAddedListener.active())
+        mAddedListener = rt::listen(*mWindowsClip, rt::DisplayEvents::ADDED, [this](rt::Event&) { onAddToStage(); });
     mIsCreated = true;
 }
 
@@ -80,15 +72,12 @@ void AbstractWindow::addWindowToStage() {
 }
 
 void AbstractWindow::onAddToStage() {
-    if (mAddedListener != 0 && mWindowsClip) mWindowsClip->removeEventListener(mAddedListener);
-    mAddedListener = 0;
+    mAddedListener.reset();
     if (!mLoop) {
         startSlide();
         return;
     }
-    mSlideTimer = mLoop->callLater(SLIDE_DELAY_MS, [this, alive = std::weak_ptr<bool>(mAlive)] {
-        if (alive.expired()) return;
-        mSlideTimer = 0;
+    mSlideTimer = rt::Timer::after(*mLoop, SLIDE_DELAY_MS, [this] {
         if (mIsCreated) startSlide();
     });
 }
@@ -106,7 +95,7 @@ void AbstractWindow::startSlide() {
     rt::Sprite* clip = mWindowsClip.get();
     auto tween = j->tween(clip, SLIDE_SECONDS, rt::Transitions::backOut(rt::Transitions::kBackOvershoot));
     tween->animate("y", {[clip] { return clip->y(); }, [clip](double v) { clip->setY(v); }}, mCenterY);
-    tween->setOwnerToken(mAlive);
+    tween->setOwnerToken(mLife.token());
     tween->onComplete([this] { onCompleteAnimationCreate(); });
 }
 
@@ -120,11 +109,9 @@ void AbstractWindow::closeWindow() {
     CloseFunction close = std::move(mCloseFunction);
     mMainSprite.reset();
     mCloseFunction = nullptr;
-    if (mSlideTimer != 0 && mLoop) mLoop->cancel(mSlideTimer);
-    mSlideTimer = 0;
+    mSlideTimer.cancel();
     if (rt::Juggler* j = juggler()) j->removeTweens(clip.get());
-    if (mAddedListener != 0) clip->removeEventListener(mAddedListener);
-    mAddedListener = 0;
+    mAddedListener.reset();
     stopListening();
     if (clip->parent() == layer.get()) layer->removeChild(clip.get());
     ViewUtils::disposeElement(clip.get());
@@ -150,17 +137,15 @@ namespace app {
 void AbstractWindow::listenTaps(std::function<void(rt::DisplayObject* target)> handler, rt::DisplayObject* on) {
     rt::DisplayObject* where = on ? on : mWindowsClip.get();
     if (!where) return;
-    const rt::ListenerId id = where->addEventListener(
-        rt::DisplayEvents::TRIGGERED,
-        [h = std::move(handler)](rt::Event& e) { h(dynamic_cast<rt::DisplayObject*>(e.target)); });
-    mTapListeners.push_back({where->handle(), id});
+    mTapListeners.push_back(rt::listen(*where, rt::DisplayEvents::TRIGGERED, [h = std::move(handler)](rt::Event& e) {
+        h(dynamic_cast<rt::DisplayObject*>(e.target));
+    }));
 }
 
 void AbstractWindow::stopListening() {
-    std::vector<TapListener> listeners;
+    // Taken out first, so that the list is empty while the listeners go.
+    std::vector<rt::Subscription> listeners;
     listeners.swap(mTapListeners);
-    for (const auto& l : listeners)
-        if (auto on = l.on.lock()) on->removeEventListener(l.id);
 }
 
 void AbstractWindow::onRemoved(rt::DisplayObject& part, std::function<void()> handler) {

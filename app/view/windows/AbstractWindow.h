@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/Rect.h"
@@ -60,7 +61,7 @@ public:
 protected:
     // The loop the window was made on (none in tools without one).
     rt::EventLoop* loop() const { return mLoop; }
-    std::weak_ptr<bool> aliveToken() const { return mAlive; }
+    std::weak_ptr<bool> aliveToken() const { return mLife.token(); }
 
     // The parts go into the container in list order (empty entries skipped); only the
     // rectangle's width and height count.
@@ -89,15 +90,11 @@ private:
     CloseFunction mCloseFunction;
     double timeCreate = 0;
     double mCenterY = 0;
-    rt::ListenerId mAddedListener = 0;
-    rt::TimerId mSlideTimer = 0;
+    rt::Subscription mAddedListener;
+    rt::Timer mSlideTimer;
     rt::EventLoop* mLoop = nullptr;
-    struct TapListener {
-        std::weak_ptr<rt::DisplayObject> on;
-        rt::ListenerId id;
-    };
-    std::vector<TapListener> mTapListeners;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::vector<rt::Subscription> mTapListeners;
+    rt::Life mLife;
 };
 
 }  // namespace app

@@ -412,14 +412,14 @@ void FriendsBonusWindow::onTap(rt::DisplayObject* target) {
         Assets::getInstance().playClickSound();
         mWindowsManager.createSynchronizationWindow(SynchronizationWindowType::SERVER_INIT);
         // The answer may come after this window has gone: it still closes the busy window.
-        WindowsManager* manager = &mWindowsManager;
-        mController->getBonus([this, manager, alive = aliveToken(), managerAlive = manager->lifeToken()](bool success) {
+        rt::Weak<WindowsManager> manager(&mWindowsManager);
+        mController->getBonus([this, manager, alive = aliveToken()](bool success) {
             if (!alive.expired()) {
                 cbBonus(success);
                 return;
             }
             if (success) Assets::getInstance().playBonusSound();
-            if (!managerAlive.expired()) manager->closeSynchronizationWindow();
+            if (manager) manager->closeSynchronizationWindow();
         });
         return;
     }

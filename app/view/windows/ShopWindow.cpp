@@ -50,16 +50,13 @@ ShopWindow::ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseF
     }
     // Bare until the details arrive; then filled in place, without a second slide-in.
     mIsBackgroundCreated = true;
-    std::weak_ptr<bool> life = mLife;
-    mShopController.getItemsInfo([this, life](const std::optional<std::vector<StoreProduct>>& products) {
-        if (life.expired() || !isCreated() || mIsFilled) return;
+    mShopController.getItemsInfo(mLife.bind([this](const std::optional<std::vector<StoreProduct>>& products) {
+        if (!isCreated() || mIsFilled) return;
         mValidateProduct = products;
         build(true);
-    });
+    }));
     createWindows({mBackground, mCross}, rt::Rect{0, 0, mBackground->width(), HEIGHT});
 }
-
-ShopWindow::~ShopWindow() { *mLife = false; }
 
 void ShopWindow::build(bool immediate) {
     Assets& assets = Assets::getInstance();

@@ -8,6 +8,7 @@
 #include "app/controller/IPurchaseOrigin.h"
 #include "app/purchase/StoreProduct.h"
 #include "app/view/windows/AbstractWindow.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class TextField;
@@ -33,7 +34,6 @@ public:
 
     ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
                ShopController& shop);
-    ~ShopWindow() override;
     const char* getClassName() const override { return "ShopWindow"; }
 
     void onTimer(rt::Event& event) override;
@@ -73,7 +73,8 @@ private:
     std::shared_ptr<rt::TextField> mHeaderText;
     std::shared_ptr<DefaultTextButton> mOfferButton;
     std::vector<std::shared_ptr<ShopItemView>> mRows;
-    std::shared_ptr<bool> mLife = std::make_shared<bool>(true);
+    // Ends before the parts above go, unlike the base window's.
+    rt::Life mLife;
 };
 
 }  // namespace app

@@ -106,15 +106,13 @@ void QuibloInterface::clearOldGameData(int newId) {
         mGameMask->setScaleX(1);
         mGameMask->setScaleY(1);
         IZantrovaGame* old = mGame;
-        for (rt::ListenerId id : {mLowCreditListener, mSpinBeginListener, mCreditAddedListener})
-            if (id != 0) old->removeEventListener(id);
-        mLowCreditListener = mSpinBeginListener = mCreditAddedListener = 0;
+        for (rt::Subscription* s : {&mLowCreditListener, &mSpinBeginListener, &mCreditAddedListener}) s->reset();
         // Off the display first, then the teardown; the object itself goes on the next turn,
         // since this may run inside one of the machine's own calls.
-        std::shared_ptr<rt::ClipNode> owned(mButtonsScreen->removeChild(old).release());
+        std::shared_ptr<rt::ClipNode> owned = mButtonsScreen->removeChild(old);
         mGame = nullptr;
         old->removedFromDisplay();
-        if (owned) mContext.loop.post([owned] {});
+        mContext.loop.destroyLater(std::move(owned));
         mButtons = nullptr;
         // The frame the panel drew for the machine; nothing else is taken off.
         if (mButtonsScreen->numChildren() > 0 && mQuibloButton &&
@@ -136,10 +134,9 @@ void QuibloInterface::addGame() {
     g->setButtons(mButtons);
     if (mSound) mButtons->reverse(QuibloButtons::SOUND);
     g->setCrypt(&mCrypt);
-    mLowCreditListener = g->addEventListener(IZantrovaGame::LOW_CREDIT_EVENT, [this](rt::Event&) { onLowCredit(); });
-    mSpinBeginListener = g->addEventListener(IZantrovaGame::SPIN_BEGIN_EVENT, [this](rt::Event&) { onSpinBegin(); });
-    mCreditAddedListener =
-        g->addEventListener(IZantrovaGame::CREDIT_ADDED_EVENT, [this](rt::Event&) { onCreditAdded(); });
+    mLowCreditListener = rt::listen(*g, IZantrovaGame::LOW_CREDIT_EVENT, [this](rt::Event&) { onLowCredit(); });
+    mSpinBeginListener = rt::listen(*g, IZantrovaGame::SPIN_BEGIN_EVENT, [this](rt::Event&) { onSpinBegin(); });
+    mCreditAddedListener = rt::listen(*g, IZantrovaGame::CREDIT_ADDED_EVENT, [this](rt::Event&) { onCreditAdded(); });
     g->init(&mGameParams);
     if (life.expired() || mGame != g) return;
     if (mButtons) mButtons->disable(QuibloButtons::FULLSCREEN);

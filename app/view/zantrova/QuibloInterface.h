@@ -10,6 +10,7 @@
 #include "app/view/zantrova/QuibloPatterns.h"
 #include "app/view/zantrova/SlotContext.h"
 #include "runtime/clip/Clip.h"
+#include "runtime/core/Lifetime.h"
 
 namespace app {
 
@@ -98,9 +99,9 @@ private:
     void onCreditAdded();
 
     bool mStageGiven = false;
-    rt::ListenerId mLowCreditListener = 0;
-    rt::ListenerId mSpinBeginListener = 0;
-    rt::ListenerId mCreditAddedListener = 0;
+    rt::Subscription mLowCreditListener;
+    rt::Subscription mSpinBeginListener;
+    rt::Subscription mCreditAddedListener;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +98,72 @@ TEST(EventLoopReal, PostRunsOnNextTurn) {
     loop.post([&] { ran = true; });
     EXPECT_FALSE(ran);
     EXPECT_TRUE(loop.runUntil([&] { return ran; }, std::chrono::milliseconds(1000)));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes its name to the log when it goes; may doom another object as it goes, and then
+// writes that it is done.
+struct Doomed {
+    Doomed(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+    ~Doomed() {
+        log.push_back(name);
+        if (next && loop) {
+            loop->destroyLater(std::move(next));
+            log.push_back(name + " done");
+        }
+    }
+    std::string name;
+    std::vector<std::string>& log;
+    rt::EventLoop* loop = nullptr;
+    std::shared_ptr<Doomed> next;
+};
+
+TEST_F(LoopFixture, DestroyLaterLetsGoOnTheNextTurnInOrder) {
+    auto a = std::make_shared<Doomed>("a", log);
+    std::weak_ptr<Doomed> watch = a;
+    loop.destroyLater(std::move(a));
+    loop.destroyLater(std::make_unique<Doomed>("b", log));
+    loop.destroyLater(nullptr);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_TRUE(log.empty());
+    loop.poll();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(LoopFixture, DestroyLaterKeepsAnObjectOthersStillHold) {
+    auto a = std::make_shared<Doomed>("a", log);
+    loop.destroyLater(a);
+    loop.poll();
+    EXPECT_TRUE(log.empty());
+    a.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(LoopFixture, AnObjectDoomedWhileOthersGoGoesAfterThemNotInside) {
+    auto first = std::make_shared<Doomed>("first", log);
+    first->loop = &loop;
+    first->next = std::make_shared<Doomed>("second", log);
+    loop.destroyLater(std::move(first));
+    loop.poll();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "first done", "second"}));
+}
+
+TEST(EventLoopDestroyLater, WhatIsStillDoomedGoesWithTheLoop) {
+    rt::ManualClock clock;
+    std::vector<std::string> log;
+    {
+        rt::EventLoop loop(clock);
+        auto first = std::make_shared<Doomed>("first", log);
+        first->loop = &loop;
+        first->next = std::make_shared<Doomed>("second", log);
+        loop.destroyLater(std::move(first));
+        EXPECT_TRUE(log.empty());
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "first done", "second"}));
 }
 
 }  // namespace

@@ -55,6 +55,22 @@ TEST(Subscription, OutlivingItsSourceIsSafe) {
     s.reset();  // under the sanitizer: no touch of the dead source
 }
 
+TEST(Subscription, ASourceDestroyedInsideItsOwnDispatchIsNotTouchedAgain) {
+    // The running dispatch keeps the source's token, marked false, until it unwinds.
+    auto source = std::make_unique<rt::EventDispatcher>();
+    rt::Subscription other = rt::listen(*source, "other", [](rt::Event&) {});
+    bool ran = false;
+    rt::Subscription self = rt::listen(*source, "go", [&](rt::Event&) {
+        source.reset();
+        EXPECT_FALSE(other.active());
+        other.reset();  // under the sanitizer: no touch of the freed source
+        ran = true;
+    });
+    source->dispatchEventWith("go");
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(self.active());
+}
+
 TEST(Subscription, AListenerMayEndItsOwnSubscriptionDuringTheDispatch) {
     rt::EventDispatcher source;
     std::optional<rt::Subscription> s;
