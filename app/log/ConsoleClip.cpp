@@ -150,8 +150,7 @@ void ConsoleClip::setText(const std::string& text) {
 
 void ConsoleClip::hide() {
     if (!isOnScreen()) return;
-    std::unique_ptr<rt::ClipNode> taken = mParent->removeChild(mClip);
-    mOwned.reset(static_cast<rt::Clip*>(taken.release()));
+    mOwned = std::static_pointer_cast<rt::Clip>(mParent->removeChild(mClip));
     mText.clear();
     mTextField->setText({});
 }

@@ -84,7 +84,7 @@ private:
 
     rt::Clip* mParent;
     std::function<Geometry()> mGeometry;
-    std::unique_ptr<rt::Clip> mOwned;  // the console while off screen
+    std::shared_ptr<rt::Clip> mOwned;  // the console while off screen
     rt::Clip* mClip = nullptr;
     rt::ClipText* mTextField = nullptr;
     LogButton* mCopyButton = nullptr;

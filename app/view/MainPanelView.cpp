@@ -144,12 +144,11 @@ MainPanelView::~MainPanelView() {
     if (mGameButtonsPanel) mGameButtonsPanel->detachHost();
     if (mZantrovaApi) {
         mZantrovaApi->removeEventListener(mLowCreditListener);
-        if (!mZantrovaApiOwned) {
-            std::unique_ptr<rt::ClipNode> taken = mApplication.classicStage().root().removeChild(mZantrovaApi);
-            mZantrovaApiOwned.reset(static_cast<AndroidZantrovaApi*>(taken.release()));
-        }
+        rt::ClipNodePtr taken;
+        if (!mZantrovaApiOwned) taken = mApplication.classicStage().root().removeChild(mZantrovaApi);
         mZantrovaApi = nullptr;
         mZantrovaApiOwned.reset();
+        taken.reset();
     }
     // The machine panel reports to the column until the slot host is gone.
     destroyPanels();

@@ -265,10 +265,10 @@ void Preloader::setLoadingVisible(bool visible) {
 
 void Preloader::removeLoadBitmap() {
     if (mBgSprite) {
-        const std::unique_ptr<rt::ClipNode> container = mClip->removeChild(mBgSprite);
+        const rt::ClipNodePtr container = mClip->removeChild(mBgSprite);
         // The picture's pixels go now, not when the last handle to its symbol does.
         while (mBgSprite->numChildren() > 0) {
-            const std::unique_ptr<rt::ClipNode> child = mBgSprite->removeChild(mBgSprite->getChildAt(0));
+            const rt::ClipNodePtr child = mBgSprite->removeChild(mBgSprite->getChildAt(0));
             const rt::Clip* clip = child ? child->asClip() : nullptr;
             if (!clip || !clip->symbol()) continue;
             for (const rt::ArtShape& shape : clip->symbol()->shapes) {

@@ -19,9 +19,10 @@ const std::string kEmpty;
 constexpr int kMaxScriptDepth = 32;
 int scriptDepth = 0;
 
-bool alive(const std::weak_ptr<bool>& life) {
-    auto p = life.lock();
-    return p && *p;
+// Still there to run frame code: neither destroyed nor released.
+bool running(const Weak<Clip>& clip) {
+    const Clip* c = clip.get();
+    return c != nullptr && !c->released();
 }
 
 }  // namespace
@@ -30,17 +31,14 @@ Clip::Clip(std::string name) : ClipNode(Kind::Clip, std::move(name)) {}
 
 Clip::Clip(std::shared_ptr<const ArtSymbol> symbol, std::string name, SoundMixer* mixer)
     : ClipNode(Kind::Clip, std::move(name)), symbol_(std::move(symbol)) {
-    if (mixer != nullptr) {
-        mixer_ = mixer;
-        mixerLife_ = mixer->lifeToken();
-    }
+    mixer_ = mixer;
     buildChildren();
     playing_ = !(symbol_ && symbol_->stops[1]);
 }
 
 Clip::~Clip() {
     // A clip's sound ends with it, so that nothing of a machine that was left goes on playing.
-    if (channel_ && alive(mixerLife_)) channel_->stop();
+    if (channel_ && mixer_) channel_->stop();
     for (auto& s : slots_) {
         if (s.node) s.node->parent_ = nullptr;
     }
@@ -68,15 +66,12 @@ void Clip::buildChildren() {
     for (const ArtChild& a : symbol_->children) {
         Slot s;
         s.art = &a;
-        if (a.symbol) s.node = std::make_unique<Clip>(a.symbol, a.name, mixer_);
-        else s.node = std::make_unique<ClipText>(a.name, a.text.value_or(ArtText{}));
+        if (a.symbol) s.node = std::make_shared<Clip>(a.symbol, a.name, mixer_.get());
+        else s.node = std::make_shared<ClipText>(a.name, a.text.value_or(ArtText{}));
         s.node->applyPlacement(a.placementOn(frame_));
         s.present = a.presentOn(frame_);
         if (s.present) s.node->parent_ = this;
-        if (!symbol_->mask.empty() && a.name == symbol_->mask && !mask_) {
-            mask_ = s.node.get();
-            maskLife_ = s.node->lifeToken();
-        }
+        if (!symbol_->mask.empty() && a.name == symbol_->mask && !mask_) mask_ = s.node.get();
         slots_.push_back(std::move(s));
     }
 }
@@ -98,26 +93,28 @@ void Clip::restart() {
 void Clip::enterFirstFrame() { runEntryActions(); }
 
 void Clip::runEntryActions() {
-    auto life = lifeToken();
+    const Running running_(*this);
+    const Weak<Clip> self(this);
     startFrameSound();
-    std::vector<std::pair<Clip*, std::weak_ptr<bool>>> inner;
+    std::vector<Weak<Clip>> inner;
     for (auto& s : slots_) {
         if (s.present && s.node) {
-            if (Clip* c = s.node->asClip()) inner.emplace_back(c, c->lifeToken());
+            if (Clip* c = s.node->asClip()) inner.emplace_back(c);
         }
     }
-    for (auto& [c, cl] : inner) {
-        if (!alive(life)) return;
-        if (alive(cl)) c->runEntryActions();
+    for (const Weak<Clip>& c : inner) {
+        if (!running(self)) return;
+        if (running(c)) c->runEntryActions();
     }
-    if (alive(life)) runScript(frame_);
+    if (running(self)) runScript(frame_);
 }
 
 void Clip::enterFrame(int frame) {
+    const Running running_(*this);
     const int old = frame_;
     frame_ = frame;
     // First the children, with no code running, so that scripts see the frame complete.
-    std::vector<std::pair<Clip*, std::weak_ptr<bool>>> entered;
+    std::vector<Weak<Clip>> entered;
     for (auto& s : slots_) {
         if (!s.art || !s.node) continue;
         const bool was = s.present;
@@ -127,7 +124,7 @@ void Clip::enterFrame(int frame) {
             s.node->parent_ = this;
             if (Clip* c = s.node->asClip()) {
                 c->restart();
-                entered.emplace_back(c, c->lifeToken());
+                entered.emplace_back(c);
             } else if (ClipText* t = s.node->asText()) {
                 t->restoreFromArt();
             }
@@ -140,20 +137,20 @@ void Clip::enterFrame(int frame) {
         }
     }
     if (playing_ && symbol_ && symbol_->stops[static_cast<size_t>(frame)]) playing_ = false;
-    auto life = lifeToken();
+    const Weak<Clip> self(this);
     startFrameSound();
-    for (auto& [c, cl] : entered) {
-        if (!alive(life)) return;
-        if (alive(cl)) c->runEntryActions();
+    for (const Weak<Clip>& c : entered) {
+        if (!running(self)) return;
+        if (running(c)) c->runEntryActions();
     }
-    if (alive(life)) runScript(frame);
+    if (running(self)) runScript(frame);
 }
 
 void Clip::startFrameSound() {
     if (!symbol_) return;
     auto it = symbol_->sounds.find(frame_);
     if (it == symbol_->sounds.end()) return;
-    if (!alive(mixerLife_)) {
+    if (!mixer_) {
         traceWarning("clip", "no sound output for '" + it->second.sound + "' of " + symbolName());
         return;
     }
@@ -174,6 +171,7 @@ void Clip::runScript(int frame) {
     }
     // A copy: the script may replace itself or destroy this clip.
     std::function<void()> fn = it->second;
+    const Running running_(*this);
     ++scriptDepth;
     struct Down {
         ~Down() { --scriptDepth; }
@@ -312,13 +310,18 @@ ClipText* Clip::findText(std::string_view path) const {
     return n != nullptr ? n->asText() : nullptr;
 }
 
-ClipNode& Clip::addChild(std::unique_ptr<ClipNode> child) { return addChildAt(std::move(child), numChildren()); }
+ClipNode& Clip::addChild(ClipNodePtr child) { return addChildAt(std::move(child), numChildren()); }
 
-ClipNode& Clip::addChildAt(std::unique_ptr<ClipNode> child, size_t index) {
+ClipNode& Clip::addChildAt(ClipNodePtr child, size_t index) {
     ClipNode* raw = child.get();
+    if (raw->parent_ != nullptr) {
+        // Held by child meanwhile, so taking it off there frees nothing.
+        (void)raw->parent_->removeChild(raw);
+        index = std::min(index, numChildren());
+    }
     raw->parent_ = this;
     if (Clip* c = raw->asClip(); c != nullptr && c->soundMixer() == nullptr && soundMixer() != nullptr)
-        c->setSoundMixer(mixer_);
+        c->setSoundMixer(mixer_.get());
     Slot s;
     s.node = std::move(child);
     auto pos = slots_.end();
@@ -336,26 +339,24 @@ ClipNode& Clip::addChildAt(std::unique_ptr<ClipNode> child, size_t index) {
     return *raw;
 }
 
-std::unique_ptr<ClipNode> Clip::removeChild(ClipNode* child) {
+ClipNodePtr Clip::removeChild(ClipNode* child) {
     if (child == nullptr) return nullptr;
     for (auto it = slots_.begin(); it != slots_.end(); ++it) {
         if (it->node.get() != child || !it->present) continue;
-        std::unique_ptr<ClipNode> out = std::move(it->node);
+        ClipNodePtr out = std::move(it->node);
         out->parent_ = nullptr;
         if (!it->art) slots_.erase(it);
-        if (mask_ == child) mask_ = nullptr;
+        if (mask_.get() == child) mask_.reset();
         if (Clip* c = out->asClip()) c->refreshSoundVolume();
+        if (dispatchDepth() > 0 && out->busy()) keepUntilDispatchEnds(out);
         return out;
     }
     return nullptr;
 }
 
-ClipNode* Clip::mask() const { return alive(maskLife_) ? mask_ : nullptr; }
+ClipNode* Clip::mask() const { return mask_.get(); }
 
-void Clip::setMask(ClipNode* child) {
-    mask_ = child;
-    maskLife_ = child != nullptr ? child->lifeToken() : std::weak_ptr<bool>();
-}
+void Clip::setMask(ClipNode* child) { mask_ = child; }
 
 ArtRect Clip::ownBounds() const { return symbol_ ? symbol_->boundsOn(frame_) : ArtRect{}; }
 
@@ -381,14 +382,13 @@ ArtRect Clip::contentBounds() const {
 
 void Clip::setSoundMixer(SoundMixer* mixer) {
     mixer_ = mixer;
-    mixerLife_ = mixer != nullptr ? mixer->lifeToken() : std::weak_ptr<bool>();
     for (auto& s : slots_) {
         if (!s.node) continue;
         if (Clip* c = s.node->asClip()) c->setSoundMixer(mixer);
     }
 }
 
-SoundMixer* Clip::soundMixer() const { return alive(mixerLife_) ? mixer_ : nullptr; }
+SoundMixer* Clip::soundMixer() const { return mixer_.get(); }
 
 void Clip::setSoundVolume(double volume) {
     soundVolume_ = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);

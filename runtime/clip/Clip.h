@@ -10,6 +10,7 @@
 
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/clip/ClipNode.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 
@@ -79,15 +80,21 @@ public:
     Clip* findClip(std::string_view path) const;
     ClipText* findText(std::string_view path) const;
 
-    // Added on top; a clip without a mixer takes this clip's.
-    ClipNode& addChild(std::unique_ptr<ClipNode> child);
-    ClipNode& addChildAt(std::unique_ptr<ClipNode> child, size_t index);
+    // Added on top; a clip without a mixer takes this clip's. A child of another clip is moved
+    // here. The child must not be null, this clip or one of its ancestors.
+    ClipNode& addChild(ClipNodePtr child);
+    ClipNode& addChildAt(ClipNodePtr child, size_t index);
     template <class T>
     T& add(std::unique_ptr<T> child) {
-        return static_cast<T&>(addChild(std::unique_ptr<ClipNode>(std::move(child))));
+        return static_cast<T&>(addChild(ClipNodePtr(std::move(child))));
+    }
+    template <class T>
+    T& add(std::shared_ptr<T> child) {
+        return static_cast<T&>(addChild(ClipNodePtr(std::move(child))));
     }
     // Takes a present child off; null when it is none. A timeline child taken off stays off.
-    std::unique_ptr<ClipNode> removeChild(ClipNode* child);
+    // During a dispatch that runs in the child, it is kept until the dispatch ends.
+    ClipNodePtr removeChild(ClipNode* child);
 
     // The child whose rectangle clips the others for pointer hits (and drawing); it takes no hits.
     ClipNode* mask() const;
@@ -124,7 +131,7 @@ private:
     friend class ClipNode;
 
     struct Slot {
-        std::unique_ptr<ClipNode> node;
+        ClipNodePtr node;
         const ArtChild* art = nullptr;  // null for a child added by code
         bool present = true;
     };
@@ -150,11 +157,9 @@ private:
     uint64_t restarts_ = 0;
     std::vector<Slot> slots_;
     std::map<int, std::function<void()>> scripts_;
-    ClipNode* mask_ = nullptr;
-    std::weak_ptr<bool> maskLife_;
+    Weak<ClipNode> mask_;
 
-    SoundMixer* mixer_ = nullptr;
-    std::weak_ptr<bool> mixerLife_;
+    Weak<SoundMixer> mixer_;
     std::shared_ptr<SoundChannel> channel_;
     double soundVolume_ = 1;
 

@@ -10,9 +10,82 @@
 
 namespace rt {
 
+namespace {
+
+// One thread: the classic dispatches running and the nodes they keep.
+int dispatchDepthCount = 0;
+bool flushing = false;
+std::vector<ClipNodePtr>& keptNodes() {
+    static std::vector<ClipNodePtr> list;
+    return list;
+}
+
+}  // namespace
+
 ClipNode::ClipNode(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
 
-ClipNode::~ClipNode() = default;
+ClipNode::~ClipNode() { dispatchDepthCount -= inDispatch_; }
+
+bool ClipNode::released() const {
+    if (keptNodes().empty()) return false;
+    // Held only by a parent that is held only by ... a kept node.
+    for (const ClipNode* n = this; n != nullptr; n = n->parent_) {
+        if (n->weak_from_this().use_count() != 1) return false;
+        if (n->kept_) return true;
+    }
+    return false;
+}
+
+int ClipNode::dispatchDepth() { return dispatchDepthCount; }
+
+void ClipNode::onDispatchBegin() {
+    ++inDispatch_;
+    ++dispatchDepthCount;
+}
+
+void ClipNode::onDispatchEnd() {
+    --inDispatch_;
+    --dispatchDepthCount;
+    flushDeferred();
+}
+
+ClipNode::Running::Running(ClipNode& node) : life_(node.lifeToken()), node_(&node) { node.onDispatchBegin(); }
+
+ClipNode::Running::~Running() {
+    // A node destroyed meanwhile took its count with it.
+    const auto life = life_.lock();
+    if (life && *life) node_->onDispatchEnd();
+    else flushDeferred();
+}
+
+bool ClipNode::busy() const {
+    if (inDispatch_ > 0) return true;
+    if (const Clip* c = asClip()) {
+        for (const auto& s : c->slots_) {
+            if (s.node && s.node->busy()) return true;
+        }
+    }
+    return false;
+}
+
+void ClipNode::keepUntilDispatchEnds(ClipNodePtr node) {
+    node->kept_ = true;
+    keptNodes().push_back(std::move(node));
+}
+
+void ClipNode::flushDeferred() {
+    if (dispatchDepthCount > 0 || flushing) return;
+    flushing = true;
+    auto& kept = keptNodes();
+    while (!kept.empty()) {
+        std::vector<ClipNodePtr> now;
+        now.swap(kept);
+        for (const ClipNodePtr& n : now) n->kept_ = false;
+        // Destroying them may free whole subtrees; whatever those keep is picked up next round.
+        now.clear();
+    }
+    flushing = false;
+}
 
 Clip* ClipNode::asClip() { return kind_ == Kind::Clip ? static_cast<Clip*>(this) : nullptr; }
 const Clip* ClipNode::asClip() const { return kind_ == Kind::Clip ? static_cast<const Clip*>(this) : nullptr; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,14 @@ struct ClipPointer {
 // An object of the classic display list: a clip or a text field. Position, scale and rotation
 // are in the parent's coordinates; display events bubble to the parent. The transform is
 // scale, then rotation (degrees, clockwise on the screen), then the position.
-class ClipNode : public EventDispatcher {
+//
+// A clip holds its children by std::shared_ptr, as the GPU list does. Events dispatched on
+// nodes and frame code (frame entries and their scripts) count as dispatches: a node taken off
+// its parent while a dispatch runs in it or in one of its descendants is kept until the
+// outermost dispatch ends, so a handler may take off its own clip or an ancestor without
+// freeing an object that is still in use. Held by nothing else meanwhile, the node is released:
+// it hears no more events and runs no more frame code, as if it were gone.
+class ClipNode : public EventDispatcher, public std::enable_shared_from_this<ClipNode> {
 public:
     // Pointer events; all of them bubble.
     static constexpr const char* CLICK = "click";
@@ -103,15 +111,43 @@ public:
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool on) { mouseEnabled_ = on; }
 
+    // Taken off during a dispatch and held by nothing but the list of those kept until it ends
+    // (itself, or the ancestor it is held by).
+    bool released() const;
+    // Dispatches and frame code running in classic nodes right now.
+    static int dispatchDepth();
+    // Lets go of the nodes kept for the dispatches, once none is running.
+    static void flushDeferred();
+
 protected:
     ClipNode(Kind kind, std::string name);
     EventDispatcher* bubbleParent() const override;
+    void onDispatchBegin() override;
+    void onDispatchEnd() override;
+    bool hearsEvents() const override { return !released(); }
+
+    // Frame code of the node counts as a dispatch while this lives.
+    class Running {
+    public:
+        explicit Running(ClipNode& node);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        std::weak_ptr<bool> life_;
+        ClipNode* node_;
+    };
     void applyPlacement(const ArtPlacement& p);
     // Only what the timeline changes between the two placements; the rest keeps what code set.
     void applyPlacementChange(const ArtPlacement& from, const ArtPlacement& to);
 
 private:
     friend class Clip;
+
+    // Whether a dispatch runs in the node or in one of its descendants.
+    bool busy() const;
+    static void keepUntilDispatchEnds(std::shared_ptr<ClipNode> node);
 
     Kind kind_;
     std::string name_;
@@ -124,6 +160,10 @@ private:
     bool visible_ = true;
     bool mouseEnabled_ = true;
     Clip* parent_ = nullptr;
+    int inDispatch_ = 0;
+    bool kept_ = false;
 };
+
+using ClipNodePtr = std::shared_ptr<ClipNode>;
 
 }  // namespace rt

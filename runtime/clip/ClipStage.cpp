@@ -41,17 +41,13 @@ Hit hitClip(Clip& c, ClipPoint local, ClipPoint global, bool enabledHere) {
     return {};
 }
 
+// Neither destroyed nor released by the handlers so far.
+bool present(const Weak<Clip>& clip) {
+    const Clip* c = clip.get();
+    return c != nullptr && !c->released();
+}
+
 }  // namespace
-
-Clip* ClipStage::Tracked::get() const {
-    auto p = life.lock();
-    return (p && *p) ? clip : nullptr;
-}
-
-void ClipStage::Tracked::set(Clip* c) {
-    clip = c;
-    life = c != nullptr ? c->lifeToken() : std::weak_ptr<bool>();
-}
 
 ClipStage::ClipStage() : root_(std::make_unique<Clip>("root")) { root_->stageOwner_ = this; }
 
@@ -68,8 +64,7 @@ ClipStage::~ClipStage() {
 void ClipStage::advance() {
     ++advances_;
     struct Entry {
-        Clip* clip;
-        std::weak_ptr<bool> life;
+        Weak<Clip> clip;
         uint64_t restarts;
     };
     // The clips present now, parents first; the walk itself runs no code.
@@ -78,18 +73,18 @@ void ClipStage::advance() {
     while (!todo.empty()) {
         Clip* c = todo.back();
         todo.pop_back();
-        list.push_back({c, c->lifeToken(), c->restarts_});
+        list.push_back({c, c->restarts_});
         const auto kids = c->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             if (Clip* k = (*it)->asClip()) todo.push_back(k);
         }
     }
     for (const Entry& e : list) {
-        auto p = e.life.lock();
-        if (!p || !*p) continue;
-        if (e.clip->restarts_ != e.restarts || e.clip->stage() != this) continue;
-        e.clip->advance();
+        Clip* c = e.clip.get();
+        if (c == nullptr || c->restarts_ != e.restarts || c->stage() != this) continue;
+        c->advance();
     }
+    ClipNode::flushDeferred();
 }
 
 Clip* ClipStage::hitTest(double stageX, double stageY) const {
@@ -105,24 +100,25 @@ void ClipStage::dispatchPointer(Clip* target, const char* type, double x, double
     if (target == nullptr) return;
     Event e(type, true, ClipPointer{x, y});
     target->dispatchEvent(e);
+    // Also when a handler destroyed the target, which then could not end its dispatch.
+    ClipNode::flushDeferred();
 }
 
 void ClipStage::pointerMove(double stageX, double stageY) {
     Clip* now = hitTest(stageX, stageY);
     Clip* before = over_.get();
     if (now == before) return;
-    over_.set(now);
-    auto nowLife = now != nullptr ? now->lifeToken() : std::weak_ptr<bool>();
+    over_ = now;
+    const Weak<Clip> next(now);
     dispatchPointer(before, ClipNode::MOUSE_OUT, stageX, stageY);
-    // The out handler may have destroyed the new target.
-    auto p = nowLife.lock();
-    if (now != nullptr && p && *p) dispatchPointer(now, ClipNode::MOUSE_OVER, stageX, stageY);
+    // The out handler may have taken off or destroyed the new target.
+    if (present(next)) dispatchPointer(now, ClipNode::MOUSE_OVER, stageX, stageY);
 }
 
 void ClipStage::pointerDown(double stageX, double stageY) {
     pointerMove(stageX, stageY);
     Clip* t = over_.get();
-    down_.set(t);
+    down_ = t;
     dispatchPointer(t, ClipNode::MOUSE_DOWN, stageX, stageY);
 }
 
@@ -130,12 +126,11 @@ void ClipStage::pointerUp(double stageX, double stageY) {
     pointerMove(stageX, stageY);
     Clip* t = over_.get();
     Clip* pressed = down_.get();
-    down_.set(nullptr);
+    down_.reset();
     if (t == nullptr) return;
-    auto life = t->lifeToken();
+    const Weak<Clip> target(t);
     dispatchPointer(t, ClipNode::MOUSE_UP, stageX, stageY);
-    auto p = life.lock();
-    if (p && *p && t == pressed) dispatchPointer(t, ClipNode::CLICK, stageX, stageY);
+    if (present(target) && t == pressed) dispatchPointer(t, ClipNode::CLICK, stageX, stageY);
 }
 
 bool ClipStage::tap(std::string_view path) {
@@ -158,14 +153,10 @@ bool ClipStage::tap(std::string_view path) {
     const ClipPoint g{cx, cy};
     if (Hit h = hitClip(*owner, owner->globalToLocal(g), g, owner->mouseEnabled()); h.target != nullptr)
         target = h.target;
-    auto life = target->lifeToken();
-    auto ok = [&] {
-        auto p = life.lock();
-        return p && *p;
-    };
+    const Weak<Clip> held(target);
     dispatchPointer(target, ClipNode::MOUSE_DOWN, cx, cy);
-    if (ok()) dispatchPointer(target, ClipNode::MOUSE_UP, cx, cy);
-    if (ok()) dispatchPointer(target, ClipNode::CLICK, cx, cy);
+    if (present(held)) dispatchPointer(target, ClipNode::MOUSE_UP, cx, cy);
+    if (present(held)) dispatchPointer(target, ClipNode::CLICK, cx, cy);
     return true;
 }
 

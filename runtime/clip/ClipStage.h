@@ -51,20 +51,14 @@ public:
     Value tree() const;
 
 private:
-    struct Tracked {
-        Clip* clip = nullptr;
-        std::weak_ptr<bool> life;
-        Clip* get() const;
-        void set(Clip* c);
-    };
     void dispatchPointer(Clip* target, const char* type, double x, double y);
 
     FramePulse* pulse_ = nullptr;
     FramePulse::HandlerId handler_ = 0;
     std::unique_ptr<Clip> root_;
     uint64_t advances_ = 0;
-    Tracked over_;
-    Tracked down_;
+    Weak<Clip> over_;
+    Weak<Clip> down_;
 };
 
 }  // namespace rt

@@ -50,6 +50,7 @@ bool EventDispatcher::invoke(Event& event) {
     std::shared_ptr<bool> alive = alive_;
     for (auto& [id, fn] : snapshot) {
         if (!*alive) return false;
+        if (!hearsEvents()) break;
         if (event.immediateStopped) break;
         const bool stillThere =
             std::any_of(listeners_.begin(), listeners_.end(), [&, lid = id](const Entry& e) { return e.id == lid; });
@@ -92,7 +93,7 @@ bool EventDispatcher::dispatchEvent(Event& event) {
         EndGuard guard{chain, event};
         for (size_t i = 0; i < chain.size(); ++i) {
             auto& [d, alive] = chain[i];
-            if (!*alive) continue;
+            if (!*alive || !d->hearsEvents()) continue;
             event.phase = i == 0 ? EventPhase::AtTarget : EventPhase::Bubbling;
             d->invoke(event);
             if (event.propagationStopped) break;

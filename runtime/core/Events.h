@@ -80,6 +80,9 @@ protected:
     // Called around a dispatch on this object (the display list defers disposal meanwhile).
     virtual void onDispatchBegin() {}
     virtual void onDispatchEnd() {}
+    // False for an object on its way out (kept only until the running dispatch ends): none of
+    // its listeners is called any more, as if it were gone.
+    virtual bool hearsEvents() const { return true; }
 
 private:
     struct Entry {

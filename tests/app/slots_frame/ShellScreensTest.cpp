@@ -220,7 +220,7 @@ TEST_F(ShellScreens, AnInstalledExtraGameIsTheGameScreen) {
 TEST_F(ShellScreens, AMachineTornDownFromInsideItsMainGameCallsNothingMore) {
     auto& s = open(params());
     slottest::Log* log = &s.log;
-    std::unique_ptr<rt::ClipNode> kept;
+    rt::ClipNodePtr kept;
     dynamic_cast<slottest::SpyMain*>(s.mainGame())->whenUpdated = [&] {
         // The host takes the machine off; it is destroyed later, as the host does.
         kept = screen->removeChild(shell);

@@ -263,7 +263,7 @@ TEST_F(Panel, TheFrameRunsRoundTheMachineFromCornerToCorner) {
     // A later machine, whatever its size, gets the same image at the same place.
     auto firstBounds = frame->boundsInParent();
     screen->removeChild(frame);
-    std::unique_ptr<rt::ClipNode> old = screen->removeChild(game);
+    rt::ClipNodePtr old = screen->removeChild(game);
     panel->remove();
     panel->reset();
     auto loader = std::make_unique<slottest::FakeLoader>(library.symbol("Ostravin"));
