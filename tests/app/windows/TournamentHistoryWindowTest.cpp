@@ -15,7 +15,7 @@
 #include "runtime/kit/List.h"
 #include "runtime/kit/ListCollection.h"
 #include "runtime/kit/ListItemRenderer.h"
-#include "runtime/net/HttpClient.h"
+#include "tests/app/windows/AvatarNetwork.h"
 #include "tests/app/windows/WindowsWorld.h"
 
 namespace windowstest {
@@ -96,20 +96,15 @@ TEST(TournamentHistoryRows, MyWinsKeepTheSlotOfTheirTitleAndTheTextsAsTheyCame) 
 
 class TournamentHistoryWindowTest : public WindowsTest {
 protected:
-    std::unique_ptr<rt::HttpClient> http;
+    AvatarNetwork pictures{loop};
 
     void SetUp() override {
         WindowsTest::SetUp();
         loggedIn();
-        http = std::make_unique<rt::HttpClient>(loop);
-        app::AvatarLoader::setNetwork(http.get(), &loop);
-        app::AvatarLoader::clearCash();
     }
     void TearDown() override {
-        app::AvatarLoader::setNetwork(nullptr, nullptr);
-        app::AvatarLoader::clearCash();
+        pictures.stop();
         WindowsTest::TearDown();
-        http.reset();
     }
     app::TournamentHistoryWindow* history() const {
         return dynamic_cast<app::TournamentHistoryWindow*>(manager->getTopWindow());
