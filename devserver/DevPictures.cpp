@@ -1,7 +1,9 @@
 #include "devserver/DevPictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "runtime/display/PictureCodec.h"
@@ -63,11 +65,32 @@ rt::Bitmap DevPictures::picture(const std::string& name, int width, int height) 
     return out;
 }
 
+rt::Bitmap DevPictures::avatar(const std::string& name, int side) {
+    rt::Bitmap out = picture(name, side, side);
+    static constexpr uint32_t kFaces[] = {0xFFF6D7B8, 0xFFFFF1C4, 0xFFE4EEFF, 0xFFDDF7DA, 0xFFFFDDE8};
+    const uint32_t face = kFaces[(hashOf(name) >> 3) % std::size(kFaces)];
+    constexpr uint32_t kOutline = 0xFF1E1A30;
+    const double s = side, cx = s / 2, headY = s * 0.38, headR = s * 0.2;
+    const double bodyY = s * 1.05, bodyRx = s * 0.4, bodyRy = s * 0.42, line = std::max(1.5, s / 40);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const double px = x + 0.5 - cx;
+            const double head = std::hypot(px, y + 0.5 - headY) - headR;
+            const double body = (std::hypot(px / bodyRx, (y + 0.5 - bodyY) / bodyRy) - 1) * std::min(bodyRx, bodyRy);
+            // The head stands a line apart from the shoulders.
+            const double d = std::min(head, std::max(body, line * 1.5 - head));
+            if (d <= 0) out.setPixel(x, y, face);
+            else if (d <= line) out.setPixel(x, y, kOutline);
+        }
+    }
+    return out;
+}
+
 std::optional<DevPictures::Picture> DevPictures::serve(const std::string& path) {
     if (paths_.count(path) == 0) return std::nullopt;
     if (auto it = made_.find(path); it != made_.end()) return it->second;
-    const bool avatar = path.rfind("/static/avatars/", 0) == 0;
-    const rt::Bitmap bitmap = picture(path, avatar ? AVATAR_SIDE : NEWS_WIDTH, avatar ? AVATAR_SIDE : NEWS_HEIGHT);
+    const bool isAvatar = path.rfind("/static/avatars/", 0) == 0;
+    const rt::Bitmap bitmap = isAvatar ? avatar(path, AVATAR_SIDE) : picture(path, NEWS_WIDTH, NEWS_HEIGHT);
     std::vector<uint8_t> bytes;
     Picture p;
     if (endsWith(path, ".png")) {

@@ -32,6 +32,9 @@ public:
     // The picture of a name: a diagonal blend of two colours taken from the name, with bands
     // across it, so that each picture looks its own.
     static rt::Bitmap picture(const std::string& name, int width, int height);
+    // An avatar of a name: that picture with a person's head and shoulders over it, in a colour
+    // taken from the name.
+    static rt::Bitmap avatar(const std::string& name, int side);
 
 private:
     std::set<std::string> paths_;

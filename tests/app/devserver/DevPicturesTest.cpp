@@ -4,7 +4,9 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
+#include "devserver/DevPictures.h"
 #include "runtime/display/PictureCodec.h"
 #include "tests/app/devserver/DevServerHarness.h"
 
@@ -54,6 +56,24 @@ TEST_F(DevPicturesTest, EveryPictureTheFixturesNameIsServedInItsFormat) {
     // The same path gives the same picture; pictures of different names differ.
     EXPECT_EQ(get("/static/news/ostravin.png").body(), get("/static/news/ostravin.png").body());
     EXPECT_NE(get("/static/avatars/avatar_1.png").body(), get("/static/avatars/avatar_4.png").body());
+}
+
+TEST(DevAvatars, AnAvatarShowsAHeadAndShouldersOverItsNamesPicture) {
+    constexpr int side = devserver::DevPictures::AVATAR_SIDE;
+    for (const char* name : {"/static/avatars/avatar_1.png", "/static/avatars/avatar_2.jpg", "/x"}) {
+        SCOPED_TRACE(name);
+        const rt::Bitmap avatar = devserver::DevPictures::avatar(name, side);
+        const rt::Bitmap ground = devserver::DevPictures::picture(name, side, side);
+        ASSERT_EQ(avatar.width(), side);
+        ASSERT_EQ(avatar.height(), side);
+        const uint32_t face = avatar.pixel(side / 2, side * 38 / 100);
+        // The head's middle and the chest are the figure's one colour, standing out of the ground.
+        EXPECT_EQ(avatar.pixel(side / 2, side * 90 / 100), face);
+        EXPECT_NE(face, ground.pixel(side / 2, side * 38 / 100));
+        // The corners and the neck's sides show the name's picture itself.
+        for (const auto& [x, y] : {std::pair{1, 1}, std::pair{side - 2, 1}, std::pair{side / 8, side * 55 / 100}})
+            EXPECT_EQ(avatar.pixel(x, y), ground.pixel(x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(DevPicturesTest, PathsTheFixturesDoNotNameAreNotFound) {

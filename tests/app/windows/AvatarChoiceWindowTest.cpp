@@ -315,6 +315,14 @@ TEST_F(AvatarChoiceWindowTest, OpensOnlyWithAListAndOnceAtATime) {
     manager->createAvatarChoiceWindows();
     settle();
     EXPECT_EQ(classNames(), std::vector<std::string>{"AvatarChoiceWindow"});
+    window()->closeWindow();
+    frame();
+
+    // Not over an error window.
+    manager->createErrorWindow(false);
+    manager->createAvatarChoiceWindows();
+    settle();
+    EXPECT_EQ(classNames(), std::vector<std::string>{"ErrorWindow"});
 }
 
 TEST_F(AvatarChoiceWindowTest, TextsInBothLanguages) {
