@@ -308,6 +308,12 @@ void triangle(Canvas& c, Colour ink) {
     c.fill(ink);
 }
 
+// A filled triangle pointing left (paging arrows; mirrored for right).
+void triangleLeft(Canvas& c, Colour ink) {
+    c.polygon({-0.34, 0, 0.28, -0.4, 0.28, 0.4});
+    c.fill(ink);
+}
+
 void share(Canvas& c, Colour ink) {
     person(c, ink, -0.14, 0.9);
     person(c, ink.alpha(ink.a * 0.7), 0.2, 0.75);
@@ -340,6 +346,7 @@ const std::map<std::string, Draw>& glyphs() {
         {"star", [](Canvas& c, Colour k) { star(c, k, 0.46); }},
         {"tick", tick},
         {"triangle", triangle},
+        {"triangle_left", triangleLeft},
         {"wheel", wheel},
     };
     return all;
