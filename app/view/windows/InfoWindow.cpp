@@ -44,6 +44,7 @@ InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayOb
     const std::string picture = type.getImage(socialId);
     mImage = WindowParts::image(picture.empty() ? nullptr : assets.getTexture(picture), "picture");
     std::vector<rt::DisplayObjectPtr> parts{mBackground, mImage};
+    size_t successLinesFrom = 0;  // the four parts of the success lines, when there are
     const bool success = is(type, InfoWindowType::PURCHASE_SUCCESS_TYPE) || is(type, InfoWindowType::OFFER_SUCCESS);
     if (success) {
         mImage->setPosition(0, 0);  // the ribbon at the top left corner
@@ -51,7 +52,8 @@ InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayOb
                                              texts.successLabelText(), true, 33);
         ribbonLabel->setFontName(assets.getBitmapSegoeRedStrokeFont());
         parts.push_back(ribbonLabel);
-        addSuccessLines(parts, w, 160);
+        successLinesFrom = parts.size();
+        addSuccessLines(parts, w, mImage->height() * 0.75);
     } else {
         // The picture's zone is the top 160, or less on a short background.
         const double zone = std::min(160.0, mImage->height() + 20);
@@ -132,7 +134,16 @@ InfoWindow::InfoWindow(const InfoWindowType& type, std::shared_ptr<rt::DisplayOb
             mCrossRole = mOkButton.get();
             break;
     }
-    if (!success) WindowParts::fitBetween(*mText, mText->y(), controlsTop - 5);
+    if (success) {
+        // The three lines sit centred between the ribbon's label and the OK button, never under it.
+        const double labelBottom = mImage->height() * 0.75;
+        const double block = mText->y() + mText->boxHeight() - mTitle->y();
+        const double room = controlsTop - 5 - labelBottom;
+        const double dy = std::max(0.0, (room - block) / 2);
+        for (size_t i = successLinesFrom; i < successLinesFrom + 4; ++i) parts[i]->setY(parts[i]->y() + dy);
+    } else {
+        WindowParts::fitBetween(*mText, mText->y(), controlsTop - 5);
+    }
     listenTaps([this](rt::DisplayObject* target) { onTap(target); });
     onRemoved(*mBackground, [this] { stopListening(); });
     createWindows(parts, rt::Rect{0, 0, w, h});

@@ -162,6 +162,30 @@ TEST_F(InfoWindowsTest, APurchaseErrorEndsWithAFullStopAndSuccessShowsTheAmount)
     EXPECT_EQ(textOf("ribbonLabel"), "Congratulations!");
 }
 
+// The three success lines fit between the ribbon's label and the OK button: none runs under either.
+TEST_F(InfoWindowsTest, SuccessLinesSitBetweenTheRibbonAndTheOkButton) {
+    for (const InfoWindowType* kind : {&InfoWindowType::PURCHASE_SUCCESS_TYPE, &InfoWindowType::OFFER_SUCCESS}) {
+        SCOPED_TRACE(kind->getName());
+        open(*kind);
+        const auto clip = manager->getTopWindow()->getWindowClip();
+        const auto ok = clip->getChildByPath("ok");
+        auto label = std::dynamic_pointer_cast<rt::TextField>(clip->getChildByPath("ribbonLabel"));
+        ASSERT_TRUE(ok && label);
+        double above = label->y() + label->boxHeight();
+        for (const char* name : {"title", "amount", "text"}) {
+            auto line = std::dynamic_pointer_cast<rt::TextField>(clip->getChildByPath(name));
+            ASSERT_NE(line, nullptr) << name;
+            EXPECT_GE(line->y(), above - 0.5) << name;
+            above = line->y() + line->boxHeight();
+        }
+        EXPECT_LE(above, ok->y()) << "the last line runs under the OK button";
+        const auto coins = clip->getChildByPath("coins");
+        ASSERT_NE(coins, nullptr);
+        EXPECT_LE(coins->y() + coins->height(), ok->y());
+        tapPart("ok");
+    }
+}
+
 TEST_F(InfoWindowsTest, CoinsInfoKindsTheirTextsEventsAndStoredKeys) {
     struct Case {
         const GameCoinsInfoWindowType* kind;
