@@ -118,8 +118,9 @@ std::vector<rt::DisplayObjectPtr> TournamentFinishWindow::otherPlaceLines(double
         y += place->height() + 6;
         out.push_back(place);
     }
-    auto motivation = Parts::glowText("motivation", texts.getTournamentFinishWindowMotivationText(), 28, Parts::WHITE,
-                                      Parts::BLUE_GLOW);
+    // Wider than the room right of the cup in one line: wrapped there, centred.
+    auto motivation = Parts::wrappedText("motivation", texts.getTournamentFinishWindowMotivationText(), width, 28,
+                                         Parts::WHITE, Parts::BLUE_GLOW, "center");
     Parts::centreX(*motivation, left, width);
     motivation->setY(y);
     y += motivation->height() + 16;

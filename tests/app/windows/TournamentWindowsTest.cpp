@@ -178,6 +178,28 @@ TEST_F(TournamentWindowsTest, OtherPlacesGetTheConsolationLayoutWithBothButtonsA
     }
 }
 
+// Every line of the consolation layout stays inside the window, right of the cup, in both languages
+// (the consolation text is wider than the room and wraps there).
+TEST_F(TournamentWindowsTest, TheConsolationLinesStayInsideTheWindowRightOfTheCup) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        ASSERT_TRUE(manager->createFinishTournamentWindow(finish(1234, 900)));
+        settle();
+        const double right = part("background")->width();
+        const double cupRight = part("cup")->x() + part("cup")->width();
+        for (const char* name : {"placeText", "motivation", "back", "tournaments"}) {
+            const auto line = part(name);
+            ASSERT_NE(line, nullptr) << name;
+            EXPECT_GE(line->x(), cupRight) << name;
+            EXPECT_LE(line->x() + line->width(), right) << name;
+        }
+        EXPECT_LE(part("tournaments")->y() + part("tournaments")->height(), part("background")->height());
+        top()->closeWindow();
+        frame();
+    }
+}
+
 TEST_F(TournamentWindowsTest, TheFinishButtonsCloseAndOnlyTheTournamentsButtonTurnsTheLobbyToTournaments) {
     struct Case {
         uint32_t place;
