@@ -99,7 +99,7 @@ TEST_F(WindowClient, ClosingTheWindowStopsTheClientCleanlyWithItsStoreWritten) {
         << output();
     bool asked = false;
     for (int i = 0; i < 100 && !asked; ++i) {
-        asked = clienttest::askToClose("Tolvane Slots");
+        asked = clienttest::askToClose("Tolvane Slots", static_cast<long>(child));
         if (!asked)
             testsupport::pumpUntil(
                 loop, [] { return false; }, std::chrono::milliseconds(50));
