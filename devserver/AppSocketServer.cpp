@@ -41,7 +41,7 @@ AppSocketServer::AppSocketServer(boost::asio::io_context& io, ApplicationServer&
     : app_(app), product_(std::move(product)), recorder_(std::move(recorder)), listener_(io, "app socket"), io_(io) {}
 
 AppSocketServer::~AppSocketServer() {
-    *alive_ = false;
+    life_.end();
     close();
 }
 
@@ -63,11 +63,11 @@ void AppSocketServer::onAccept(boost::asio::ip::tcp::socket socket) {
     const uint64_t id = nextConnection_++;
     auto connection = std::make_shared<AppSocketConnection>(
         std::move(socket), id,
-        [this, alive = alive_](const std::shared_ptr<AppSocketConnection>& c, const std::string& line) {
-            if (*alive) onLine(c, line);
+        [this, alive = life_.token()](const std::shared_ptr<AppSocketConnection>& c, const std::string& line) {
+            if (!alive.expired()) onLine(c, line);
         },
-        [this, alive = alive_](uint64_t closedId, const std::string& why) {
-            if (!*alive) return;
+        [this, alive = life_.token()](uint64_t closedId, const std::string& why) {
+            if (alive.expired()) return;
             auto it = connections_.find(closedId);
             if (it == connections_.end()) return;
             const auto& c = it->second.connection;
@@ -126,9 +126,10 @@ void AppSocketServer::authenticate(const std::shared_ptr<AppSocketConnection>& c
         if (step.delayMs > 0) {
             const uint64_t timerId = nextTimer_++;
             auto timer = std::make_unique<boost::asio::steady_timer>(io_, std::chrono::milliseconds(step.delayMs));
-            timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<AppSocketConnection>(connection),
-                               step, line](const boost::system::error_code& ec) {
-                if (!*alive || ec) return;
+            timer->async_wait([this, alive = life_.token(), timerId,
+                               weak = std::weak_ptr<AppSocketConnection>(connection), step,
+                               line](const boost::system::error_code& ec) {
+                if (alive.expired() || ec) return;
                 timers_.erase(timerId);
                 carryOutAuth(weak, step, line);
             });

@@ -13,6 +13,7 @@
 #include "devserver/AppSocketConnection.h"
 #include "devserver/ScriptStep.h"
 #include "devserver/TcpListener.h"
+#include "runtime/core/Lifetime.h"
 
 namespace devserver {
 
@@ -97,7 +98,7 @@ private:
     int nextClientId_ = 1;
     bool answerPings_ = true;
     bool creditOnAuth_ = true;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::Life life_;
 };
 
 }  // namespace devserver

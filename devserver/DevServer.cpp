@@ -120,7 +120,7 @@ DevServer::DevServer(rt::EventLoop& loop, DevServerOptions options)
 }
 
 DevServer::~DevServer() {
-    *alive_ = false;
+    life_.end();
     stop();
 }
 
@@ -345,9 +345,9 @@ void DevServer::onRequest(const std::shared_ptr<HttpConnection>& connection, Htt
     }
     const uint64_t timerId = nextTimer_++;
     auto timer = std::make_unique<boost::asio::steady_timer>(loop_.io(), std::chrono::milliseconds(step.delayMs));
-    timer->async_wait([this, alive = alive_, timerId, weak = std::weak_ptr<HttpConnection>(connection), sequence, step,
-                       response](const boost::system::error_code& ec) {
-        if (!*alive || ec) return;
+    timer->async_wait([this, alive = life_.token(), timerId, weak = std::weak_ptr<HttpConnection>(connection), sequence,
+                       step, response](const boost::system::error_code& ec) {
+        if (alive.expired() || ec) return;
         timers_.erase(timerId);
         carryOut(weak, sequence, step, response);
     });

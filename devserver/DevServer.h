@@ -22,6 +22,7 @@
 #include "devserver/TcpListener.h"
 #include "devserver/VideoSandbox.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/crypto/Ed25519.h"
 
 namespace devserver {
@@ -186,7 +187,7 @@ private:
     uint64_t nextSequence_ = 1;
     std::map<uint64_t, std::unique_ptr<boost::asio::steady_timer>> timers_;
     uint64_t nextTimer_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::Life life_;
     std::map<std::string, std::string> modules_;  // file name under /slots/ -> signed module
 };
 

@@ -7,7 +7,7 @@ HttpServer::HttpServer(boost::asio::io_context& io, HttpConnection::RequestHandl
     : listener_(io, "http"), onRequest_(std::move(onRequest)), onBadRequest_(std::move(onBadRequest)) {}
 
 HttpServer::~HttpServer() {
-    *alive_ = false;
+    life_.end();
     close();
 }
 
@@ -17,8 +17,8 @@ bool HttpServer::listen(const std::string& host, uint16_t port, std::string* err
         [this](boost::asio::ip::tcp::socket socket) {
             const uint64_t id = nextId_++;
             auto connection = std::make_shared<HttpConnection>(std::move(socket), id, onRequest_, onBadRequest_,
-                                                               [this, alive = alive_](uint64_t closedId) {
-                                                                   if (*alive) connections_.erase(closedId);
+                                                               [this, alive = life_.token()](uint64_t closedId) {
+                                                                   if (!alive.expired()) connections_.erase(closedId);
                                                                });
             connections_[id] = connection;
             connection->start();

@@ -8,6 +8,7 @@
 
 #include "devserver/HttpConnection.h"
 #include "devserver/TcpListener.h"
+#include "runtime/core/Lifetime.h"
 
 namespace devserver {
 
@@ -32,7 +33,7 @@ private:
     HttpConnection::BadRequestHandler onBadRequest_;
     std::map<uint64_t, std::weak_ptr<HttpConnection>> connections_;
     uint64_t nextId_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::Life life_;
 };
 
 }  // namespace devserver

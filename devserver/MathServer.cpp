@@ -53,7 +53,7 @@ MathServer::MathServer(boost::asio::io_context& io, Options options)
 MathServer::MathServer(boost::asio::io_context& io) : MathServer(io, Options{}) {}
 
 MathServer::~MathServer() {
-    *alive_ = false;
+    life_.end();
     close();
 }
 
@@ -73,11 +73,11 @@ void MathServer::onAccept(boost::asio::ip::tcp::socket socket) {
     const uint64_t id = nextConnection_++;
     auto connection = std::make_shared<MathConnection>(
         std::move(socket), id,
-        [this, alive = alive_](const std::shared_ptr<MathConnection>& c, const std::string& line) {
-            if (*alive) onLine(c, line);
+        [this, alive = life_.token()](const std::shared_ptr<MathConnection>& c, const std::string& line) {
+            if (!alive.expired()) onLine(c, line);
         },
-        [this, alive = alive_](uint64_t cid, bool byClient, const std::string& why) {
-            if (!*alive) return;
+        [this, alive = life_.token()](uint64_t cid, bool byClient, const std::string& why) {
+            if (alive.expired()) return;
             auto it = peers_.find(cid);
             if (it == peers_.end()) return;
             it->second.session.open = false;
@@ -128,11 +128,12 @@ void MathServer::onLine(const std::shared_ptr<MathConnection>& connection, const
     }
     const uint64_t timerId = nextTimer_++;
     auto timer = std::make_unique<boost::asio::steady_timer>(io_, std::chrono::milliseconds(step.delayMs));
-    timer->async_wait([this, alive = alive_, timerId, id, step, command, text](const boost::system::error_code& ec) {
-        if (!*alive || ec) return;
-        timers_.erase(timerId);
-        carryOut(id, step, command, text);
-    });
+    timer->async_wait(
+        [this, alive = life_.token(), timerId, id, step, command, text](const boost::system::error_code& ec) {
+            if (alive.expired() || ec) return;
+            timers_.erase(timerId);
+            carryOut(id, step, command, text);
+        });
     timers_[timerId] = std::move(timer);
 }
 

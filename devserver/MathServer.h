@@ -16,6 +16,7 @@
 #include "devserver/ScriptStep.h"
 #include "devserver/SlotMath.h"
 #include "devserver/TcpListener.h"
+#include "runtime/core/Lifetime.h"
 
 namespace devserver {
 
@@ -145,7 +146,7 @@ private:
     uint64_t nextConnection_ = 1;
     uint64_t nextSequence_ = 1;
     uint64_t nextTimer_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::Life life_;
 };
 
 }  // namespace devserver

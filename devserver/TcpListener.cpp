@@ -10,7 +10,7 @@ using asio::ip::tcp;
 TcpListener::TcpListener(asio::io_context& io, std::string name) : name_(std::move(name)), acceptor_(io) {}
 
 TcpListener::~TcpListener() {
-    *alive_ = false;
+    life_.end();
     close();
 }
 
@@ -44,8 +44,8 @@ void TcpListener::close() {
 }
 
 void TcpListener::acceptNext() {
-    acceptor_.async_accept([this, alive = alive_](const boost::system::error_code& ec, tcp::socket socket) {
-        if (!*alive) return;
+    acceptor_.async_accept([this, alive = life_.token()](const boost::system::error_code& ec, tcp::socket socket) {
+        if (alive.expired()) return;
         if (ec) {
             if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
             rt::traceWarning("devserver", name_ + ": accept failed: " + ec.message());

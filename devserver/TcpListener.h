@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Lifetime.h"
+
 namespace devserver {
 
 // Accepts connections on one loopback address; port 0 takes an ephemeral port.
@@ -32,7 +34,7 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     AcceptHandler onAccept_;
     uint16_t port_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::Life life_;
 };
 
 }  // namespace devserver
