@@ -8,8 +8,10 @@
 #include "app/controller/GameController.h"
 #include "app/controller/IDataChangedView.h"
 #include "app/view/IOnRuntimeApp.h"
+#include "app/view/LobbyAssembly.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/net/HttpClient.h"
 
@@ -19,28 +21,24 @@ class AndroidZantrovaApi;
 class GooglePlayGameServices;
 class RateManager;
 class GameButtonsPanel;
-class GameControllerPanelSources;
 class IZantrovaApi;
-class IMailManager;
 class MenuPanel;
 class SetGameListener;
 class SlotImagesManager;
 class TournamentPanel;
 class SlotState;
-class WebPictureLoader;
 class TopPanel;
 class WindowsManager;
 class Velmorin;
 
-// The lobby's root view, the GPU display list's root. It builds and owns the lobby: the lobby
-// controller, the slot host (its clip at the bottom of the classic layer, the built-in
-// machines registered with it), the main and windows layers and the windows manager. It is
-// the application object's runtime listener: it stops the lobby in the background and starts
-// it again in the foreground, keeps the running slot under "current_game" and reopens it with
-// the first client id after an activation.
-//
-// Teardown, in this order: the windows manager, the slot host (the running machine with its
-// socket first), then the controller, which is stopped before it goes.
+// The lobby's root view, the GPU display list's root: the main and windows layers, the lobby
+// view operations, the activation rules and the frame rules. The lobby's parts (controller,
+// slot host, windows manager, panels) are built by its LobbyAssembly, which also takes them
+// down in order. It is the application object's runtime listener: it stops the lobby in the
+// background and starts it again in the foreground, keeps the running slot under
+// "current_game" and reopens it with the first client id after an activation. The panels'
+// buttons are routed by the rows of LobbyTapRoutes; the window requests are forwarded to the
+// windows manager.
 class MainPanelView : public rt::Sprite, public IDataChangedView, public IOnRuntimeApp {
 public:
     // The slot clip's y in design units: below the top panel.
@@ -84,13 +82,13 @@ public:
 
     const char* kind() const override { return "MainPanelView"; }
 
-    GameController& controller() { return *mGameController; }
-    const GameController& controller() const { return *mGameController; }
+    GameController& controller() { return *mLobby.controller(); }
+    const GameController& controller() const { return *mLobby.controller(); }
     // The slot host; null when the slot art did not load.
     IZantrovaApi* slotHost() const;
-    AndroidZantrovaApi* androidSlotHost() const { return mZantrovaApi; }
+    AndroidZantrovaApi* androidSlotHost() const { return mLobby.host(); }
     // Null until the view is on the GPU stage.
-    WindowsManager* windowsManager() const { return mWindowsManager.get(); }
+    WindowsManager* windowsManager() const { return mLobby.windows(); }
     GooglePlayGameServices* gameServices() const { return mGameServices.get(); }
     // The device's back key: consumed (true) while windows are shown, which then hear it.
     bool onBackKey();
@@ -100,11 +98,11 @@ public:
     rt::Sprite& mainSprite() { return *mMainSprite; }
     rt::Sprite& windowsSprite() { return *mWindowsSprite; }
     // The lobby's panels; null until the view is on the GPU stage.
-    TopPanel* topPanel() const { return mTopPanel.get(); }
-    MenuPanel* menuPanel() const { return mMenuPanel.get(); }
-    GameButtonsPanel* gameButtonsPanel() const { return mGameButtonsPanel.get(); }
-    SlotImagesManager* slotImagesManager() const { return mSlotImagesManager.get(); }
-    TournamentPanel* tournamentPanel() const { return mTournamentPanel.get(); }
+    TopPanel* topPanel() const { return mLobby.top(); }
+    MenuPanel* menuPanel() const { return mLobby.menu(); }
+    GameButtonsPanel* gameButtonsPanel() const { return mLobby.gameButtons(); }
+    SlotImagesManager* slotImagesManager() const { return mLobby.slotImages(); }
+    TournamentPanel* tournamentPanel() const { return mLobby.tournament(); }
 
     // What the controller last told the view.
     std::optional<uint32_t> credit() const { return mCredit; }
@@ -176,16 +174,13 @@ private:
     // The top panel's and an open settings window's pictures of the player.
     void showAvatar();
     void onLowCredit();
+    // The panels' listeners and first values, once the assembly made them.
     void createPanels();
-    void destroyPanels();
     // Every frame: the slot clip, the menu, the column, keep-awake, the newest window's touches
     // and the app-socket watchdog.
     void onFrame();
     void attachFrame();
-    void detachFrame();
     void onLobbyTap(rt::Event& event);
-    // The first of the panels' buttons that is the target acts.
-    void routeTap(const rt::DisplayObject& target);
     void onChangeSlot(int32_t id);
     // The loading screen goes at the first of these while no window is open; the follow-up
     // requests run every time.
@@ -193,34 +188,23 @@ private:
     void onLoginRating(const std::optional<std::string>& playerId);
 
     Velmorin& mApplication;
+    // Outlive the lobby, whose controller reports to them until it is gone.
     std::unique_ptr<GooglePlayGameServices> mGameServices;
     std::unique_ptr<RateManager> mRateManager;
-    std::unique_ptr<GameController> mGameController;
-    // Owned here until the view is on the stage, then by the classic layer; taken back first
-    // at teardown.
-    std::unique_ptr<AndroidZantrovaApi> mZantrovaApiOwned;
-    AndroidZantrovaApi* mZantrovaApi = nullptr;
     std::shared_ptr<rt::Sprite> mMainSprite;
     std::shared_ptr<rt::Sprite> mWindowsSprite;
-    std::unique_ptr<WindowsManager> mWindowsManager;
-    std::shared_ptr<IMailManager> mMailManager;
-    rt::ListenerId mAddedListener = 0;
-    rt::ListenerId mKeyListener = 0;
-    rt::ListenerId mLowCreditListener = 0;
-    std::unique_ptr<GameControllerPanelSources> mPanelSources;
-    std::unique_ptr<WebPictureLoader> mAvatarLoader;
-    std::unique_ptr<SlotImagesManager> mSlotImagesManager;
-    std::unique_ptr<TopPanel> mTopPanel;
-    std::unique_ptr<MenuPanel> mMenuPanel;
-    std::unique_ptr<GameButtonsPanel> mGameButtonsPanel;
-    std::unique_ptr<TournamentPanel> mTournamentPanel;
-    rt::ListenerId mFrameListener = 0;
-    rt::ListenerId mTapListener = 0;
-    rt::ListenerId mChangeSlotListener = 0;
-    int32_t mShownSlot = -1;
     // The listener of the start whose load is under way, or of the last one that had a load;
-    // a later load's start makes the host forget it.
+    // a later load's start makes the host forget it. Outlives the host, which may report to it.
     std::unique_ptr<SetGameListener> mSetGameListener;
+    LobbyAssembly mLobby;
+    // Removed before the lobby goes.
+    rt::Subscription mAddedListener;
+    rt::Subscription mKeyListener;
+    rt::Subscription mLowCreditListener;
+    rt::Subscription mFrameListener;
+    rt::Subscription mTapListener;
+    rt::Subscription mChangeSlotListener;
+    int32_t mShownSlot = -1;
     bool mIsAutoPlay = false;
     const SlotState* mSlotState = nullptr;
     // Whole seconds when the app socket was last seen (or login not complete); 0: disarmed.

@@ -33,6 +33,7 @@
 #include "app/view/IOnRuntimeApp.h"
 #include "app/view/MainPanelView.h"
 #include "app/view/Preloader.h"
+#include "app/view/elements/AvatarLoader.h"
 #include "app/view/layouts/LayoutsManager.h"
 #include "app/view/windows/native/AlertDialogHalf.h"
 #include "app/view/zantrova/SlotArt.h"
@@ -91,11 +92,19 @@ Velmorin::Velmorin(Preloader& loading)
       mClassic(loading.classicStage()),
       mImmersive(loading.options().immersive) {
     (void)kRegistered;
-    gInstance = this;
+    mHooks.add([this] { gInstance = this; },
+               [this] {
+                   if (gInstance == this) gInstance = nullptr;
+               });
     const rt::Settings& settings = loading.settings();
     const Options& options = loading.options();
     // The application's own container, the loading object's topmost child.
-    mClip = &static_cast<rt::Clip&>(loading.clip().addChild(std::make_unique<rt::Clip>("application")));
+    mHooks.add(
+        [&] { mClip = &static_cast<rt::Clip&>(loading.clip().addChild(std::make_unique<rt::Clip>("application"))); },
+        [this] {
+            mLoading.clip().removeChild(mClip);
+            mClip = nullptr;
+        });
     configureRegistries(settings, options);
 
     std::filesystem::path artDir = options.artDir;
@@ -108,15 +117,15 @@ Velmorin::Velmorin(Preloader& loading)
 
     auto& app = mBackend.application;
     mApplicationListeners.push_back(
-        app.addEventListener(rt::Application::DEACTIVATE, [this](rt::Event&) { onPlatformDeactivate(); }));
+        rt::listen(app, rt::Application::DEACTIVATE, [this](rt::Event&) { onPlatformDeactivate(); }));
     mApplicationListeners.push_back(
-        app.addEventListener(rt::Application::ACTIVATE, [this](rt::Event&) { activationPath(true); }));
-    mExitingListener = app.addEventListener(rt::Application::EXITING, [this](rt::Event&) { onExiting(); });
-    // Uncaught errors become analytics exceptions and go no further.
-    mApplicationListeners.push_back(app.addEventListener(rt::Application::INVOKE, [this](rt::Event& e) {
+        rt::listen(app, rt::Application::ACTIVATE, [this](rt::Event&) { activationPath(true); }));
+    mExitingListener = rt::listen(app, rt::Application::EXITING, [this](rt::Event&) { onExiting(); });
+    mApplicationListeners.push_back(rt::listen(app, rt::Application::INVOKE, [this](rt::Event& e) {
         if (const auto* args = e.dataAs<rt::InvokeArgs>()) onInvoke(*args);
     }));
-    mApplicationListeners.push_back(app.addEventListener(rt::Application::UNCAUGHT_ERROR, [](rt::Event& e) {
+    // Uncaught errors become analytics exceptions and go no further.
+    mApplicationListeners.push_back(rt::listen(app, rt::Application::UNCAUGHT_ERROR, [](rt::Event& e) {
         const auto* error = e.dataAs<rt::UncaughtError>();
         GoogleAnalytics::sendException(error && !error->message.empty() ? error->message : "unknown");
         e.preventDefault();
@@ -133,13 +142,19 @@ Velmorin::Velmorin(Preloader& loading)
         rt::GpuRuntime::Options{.nativeStage = &mBackend.stage, .backend = mBackend.render, .soundMixer = &mMixer});
     mGpu->renderer().addLayer(mClassicRenderer);
     // The layouts from the stage whenever the GPU context is made (the first making counts).
-    mContextListener = mGpu->context().addEventListener(
-        rt::GpuContext::CONTEXT3D_CREATE, [this](rt::Event&) { LayoutsManager::getInstance().init(mBackend.stage); });
+    mContextListener = rt::listen(mGpu->context(), rt::GpuContext::CONTEXT3D_CREATE,
+                                  [this](rt::Event&) { LayoutsManager::getInstance().init(mBackend.stage); });
     LayoutsManager::getInstance().init(mBackend.stage);
-    mResizeListener = mBackend.stage.addEventListener(rt::Stage::RESIZE, [this](rt::Event&) { resizeStage(); });
-    Assets::configure(settings);
-    Assets::setSoundMixer(&mMixer);
-    Assets::getInstance();
+    mResizeListener = rt::listen(mBackend.stage, rt::Stage::RESIZE, [this](rt::Event&) { resizeStage(); });
+    mHooks.add(
+        [&] {
+            Assets::configure(settings);
+            Assets::setSoundMixer(&mMixer);
+            Assets::getInstance();
+        },
+        [] { Assets::destroyInstance(); });
+    mHooks.add([this] { AvatarLoader::setNetwork(&http(), &loop()); },
+               [] { AvatarLoader::setNetwork(nullptr, nullptr); });
 
     GameController::Services services;
     services.loop = &mBackend.loop;
@@ -156,9 +171,18 @@ Velmorin::Velmorin(Preloader& loading)
                                    {settings.storageDir(), install / "media" / "sounds"}};
     // The alert dialog is drawn in the window itself, above the lobby and its windows.
     if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
-        NativeAlert::dispose();
-        mAlertHalf = std::make_shared<AlertDialogHalf>(mBackend.loop, mGpu->stage());
-        desktop->addHalf(NativeAlert::EXTENSION_ID, mAlertHalf);
+        mHooks.add(
+            [&] {
+                NativeAlert::dispose();
+                mAlertHalf = std::make_shared<AlertDialogHalf>(mBackend.loop, mGpu->stage());
+                desktop->addHalf(NativeAlert::EXTENSION_ID, mAlertHalf);
+            },
+            [this] {
+                NativeAlert::dispose();
+                if (auto* bridge = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get()))
+                    bridge->addHalf(NativeAlert::EXTENSION_ID, nullptr);
+                mAlertHalf.reset();
+            });
     }
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
     mGpu->stage().addChild(mRootView);
@@ -176,55 +200,23 @@ rt::Bitmap Velmorin::snapshot() {
 }
 
 Velmorin::~Velmorin() {
-    if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
-    for (rt::ListenerId id : mApplicationListeners) mBackend.application.removeEventListener(id);
-    if (mExitingListener != 0) mBackend.application.removeEventListener(mExitingListener);
-    if (mResizeListener != 0) mBackend.stage.removeEventListener(mResizeListener);
-    if (mContextListener != 0 && mGpu) mGpu->context().removeEventListener(mContextListener);
-    if (!mReferrerListeners.empty() && CampaignReferrer::hasInstance())
-        for (rt::ListenerId id : mReferrerListeners) CampaignReferrer::getInstance().removeEventListener(id);
-    AppServer::setReferrerSource(nullptr);
+    // Nothing of the platform reaches a half-gone application.
+    mTimeOut.cancel();
+    mApplicationListeners.clear();
+    mExitingListener.reset();
+    mResizeListener.reset();
+    mContextListener.reset();
+    mReferrerListeners.clear();
     mOnRuntimeListeners.clear();
     if (mRootView) {
         mGpu->stage().removeChild(mRootView.get());
         mRootView.reset();
     }
-    if (mAlertHalf) {
-        NativeAlert::dispose();
-        if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get()))
-            desktop->addHalf(NativeAlert::EXTENSION_ID, nullptr);
-        mAlertHalf.reset();
-    }
-    Assets::destroyInstance();
+    // The registries let go of what this application gave them while it all still exists.
+    mHooks.undoAll();
     mGpu.reset();
-    Log::getInstance().setConsole(nullptr);
-    Log::getInstance().setClipboard(nullptr);
-    LayoutsManager::getInstance().setImmersiveMode(nullptr);
-    if (mClip) mLoading.clip().removeChild(mClip);
-    LinkAction::setUrlOpener(nullptr);
-    // The networks' back ends and bridges live as long as the application.
-    SocialNetwork::reset();
-    ChartBoostOffer::reset();
-    VungleOffer::reset();
-    Vkontakte::reset();
-    Odnoklassniki::reset();
-    if (mPushHalf) {
-        PushNotification::destroyInstance();
-        if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get()))
-            desktop->addHalf(PushNotification::EXTENSION_ID, nullptr);
-    }
-    if (mSocialHalves) {
-        if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
-            desktop->addHalf(Vkontakte::EXTENSION_ID, nullptr);
-            desktop->addHalf(Odnoklassniki::EXTENSION_ID, nullptr);
-        }
-    }
-    ExtensionBridge::setEnvironment(nullptr, nullptr, nullptr);
-    SocialSettings::set({});
     mHttp.reset();
-    AndroidPlatform::setPurchaseApi(nullptr);
     mPurchaseApi.reset();
-    if (gInstance == this) gInstance = nullptr;
 }
 
 void Velmorin::configureRegistries(const rt::Settings& settings, const Options& options) {
@@ -235,26 +227,35 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
 
     Log& log = Log::getInstance();
     log.setClock(&mBackend.loop.clock());
-    log.setClipboard(options.clipboard
-                         ? options.clipboard
-                         : std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(mBackend.loop)));
+    mHooks.add(
+        [&] {
+            log.setClipboard(options.clipboard
+                                 ? options.clipboard
+                                 : std::shared_ptr<rt::Clipboard>(rt::DesktopClipboard::forSystem(mBackend.loop)));
+        },
+        [] { Log::getInstance().setClipboard(nullptr); });
     // The console stands on the classic layer above everything else and takes the lobby's
     // logical units once the layout exists.
-    log.setConsole(std::make_unique<ConsoleClip>(mClip, [this] {
-        const LayoutsManager& layouts = LayoutsManager::getInstance();
-        if (layouts.isInitLayout()) {
-            const ILayout& l = layouts.getLayout();
-            return ConsoleClip::Geometry{l.getWight(), l.getHeight(), l.getScale()};
-        }
-        return ConsoleClip::Geometry{std::max(1.0, double(mBackend.stage.stageWidth())),
-                                     std::max(1.0, double(mBackend.stage.stageHeight())), 1.0};
-    }));
+    mHooks.add(
+        [&] {
+            log.setConsole(std::make_unique<ConsoleClip>(mClip, [this] {
+                const LayoutsManager& layouts = LayoutsManager::getInstance();
+                if (layouts.isInitLayout()) {
+                    const ILayout& l = layouts.getLayout();
+                    return ConsoleClip::Geometry{l.getWight(), l.getHeight(), l.getScale()};
+                }
+                return ConsoleClip::Geometry{std::max(1.0, double(mBackend.stage.stageWidth())),
+                                             std::max(1.0, double(mBackend.stage.stageHeight())), 1.0};
+            }));
+        },
+        [] { Log::getInstance().setConsole(nullptr); });
     const std::string secret = settings.getString("server.vendor_secret");
     if (!secret.empty()) log.addSecret(secret);
     const std::string purchaseKey = settings.getString("billing.purchase_key");
     if (!purchaseKey.empty()) log.addSecret(purchaseKey);
 
-    LayoutsManager::getInstance().setImmersiveMode(mImmersive);
+    mHooks.add([this] { LayoutsManager::getInstance().setImmersiveMode(mImmersive); },
+               [] { LayoutsManager::getInstance().setImmersiveMode(nullptr); });
 
     GoogleAnalytics::setService(
         options.analytics ? options.analytics : std::make_shared<rt::LogFileAnalyticsService>(storage / "analytics"));
@@ -267,7 +268,9 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
         mBackend.loop, mBackend.application,
         options.urlOpener ? options.urlOpener : std::make_shared<rt::DesktopUrlOpener>(mBackend.loop));
     configureSocial(settings, options);
-    LinkAction::setUrlOpener([opener = mUrlOpener](const std::string& url) { opener->open(url); });
+    mHooks.add(
+        [this] { LinkAction::setUrlOpener([opener = mUrlOpener](const std::string& url) { opener->open(url); }); },
+        [] { LinkAction::setUrlOpener(nullptr); });
     mSupportMail = settings.getString("support.mail");
     mModulesPublicKey = settings.getString("modules.public_key");
     mModulesDir = storage / "modules";
@@ -283,7 +286,8 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
                                          &mBackend.loop, settings.getString("billing.sandbox_url"), mDevice.deviceId());
     mPurchaseApi = std::make_unique<AndroidPurchaseApi>(std::move(billing), mBackend.loop,
                                                         settings.getString("billing.purchase_key"));
-    AndroidPlatform::setPurchaseApi(mPurchaseApi.get());
+    mHooks.add([this] { AndroidPlatform::setPurchaseApi(mPurchaseApi.get()); },
+               [] { AndroidPlatform::setPurchaseApi(nullptr); });
 
     // On the desktop the game services are the sandbox at "game_services.sandbox_url", the
     // device's id naming the player.
@@ -296,10 +300,19 @@ void Velmorin::configureRegistries(const rt::Settings& settings, const Options& 
     // The desktop keeps the planned notifications in the storage directory and shows those due
     // in the background through the desktop's notification service.
     if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
-        PushNotification::destroyInstance();
-        mPushHalf = std::make_shared<rt::DesktopPushHalf>(mBackend.loop, &mBackend.application, storage,
+        mHooks.add(
+            [&] {
+                PushNotification::destroyInstance();
+                mPushHalf =
+                    std::make_shared<rt::DesktopPushHalf>(mBackend.loop, &mBackend.application, storage,
                                                           std::make_shared<rt::FreedesktopNotifier>(), "Tolvane Slots");
-        desktop->addHalf(PushNotification::EXTENSION_ID, mPushHalf);
+                desktop->addHalf(PushNotification::EXTENSION_ID, mPushHalf);
+            },
+            [] {
+                PushNotification::destroyInstance();
+                if (auto* bridge = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get()))
+                    bridge->addHalf(PushNotification::EXTENSION_ID, nullptr);
+            });
     }
 }
 
@@ -319,27 +332,53 @@ void Velmorin::configureSocial(const rt::Settings& settings, const Options& opti
          {std::pair<const char*, std::string>{"fb", social.fbAppId}, {"vk", social.vkAppId}, {"ok", social.okAppId}})
         if (!id.empty()) schemes.push_back(prefix + id);
     static_cast<rt::OwnSchemeUrlOpener&>(*mUrlOpener).setOwnSchemes(std::move(schemes));
-    SocialSettings::set(std::move(social));
-    ExtensionBridge::setEnvironment(&mBackend.loop, &mBackend.application,
-                                    [opener = mUrlOpener](const std::string& url) { return opener->open(url); });
+    // The bridge and the networks' settings live as long as the application.
+    mHooks.add(
+        [&] {
+            SocialSettings::set(std::move(social));
+            ExtensionBridge::setEnvironment(
+                &mBackend.loop, &mBackend.application,
+                [opener = mUrlOpener](const std::string& url) { return opener->open(url); });
+        },
+        [] {
+            ExtensionBridge::setEnvironment(nullptr, nullptr, nullptr);
+            SocialSettings::set({});
+        });
     mMakeWebView = options.makeWebView;
 
     // On the desktop the VK and OK native halves are the sandboxes' clients; their token store is
     // the application's encrypted one.
-    auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get());
-    if (!desktop) return;
-    auto half = [&](const char* network, const DataLocalSaveKey& key) {
-        rt::SandboxHalfConfig c;
-        c.sandboxUrl = settings.getString(std::string("social.") + network + ".sandbox_url");
-        c.openAddress = [opener = mUrlOpener](const std::string& url) { return opener->open(url); };
-        c.tokens = tokenStore(key);
-        return c;
-    };
-    desktop->addHalf(Vkontakte::EXTENSION_ID,
-                     std::make_shared<rt::DesktopVkHalf>(mBackend.loop, *mHttp, half("vk", kVkSandboxToken)));
-    desktop->addHalf(Odnoklassniki::EXTENSION_ID,
-                     std::make_shared<rt::DesktopOkHalf>(mBackend.loop, *mHttp, half("ok", kOkSandboxToken)));
-    mSocialHalves = true;
+    if (auto* desktop = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
+        auto half = [&](const char* network, const DataLocalSaveKey& key) {
+            rt::SandboxHalfConfig c;
+            c.sandboxUrl = settings.getString(std::string("social.") + network + ".sandbox_url");
+            c.openAddress = [opener = mUrlOpener](const std::string& url) { return opener->open(url); };
+            c.tokens = tokenStore(key);
+            return c;
+        };
+        mHooks.add(
+            [&] {
+                desktop->addHalf(Vkontakte::EXTENSION_ID, std::make_shared<rt::DesktopVkHalf>(
+                                                              mBackend.loop, *mHttp, half("vk", kVkSandboxToken)));
+                desktop->addHalf(Odnoklassniki::EXTENSION_ID, std::make_shared<rt::DesktopOkHalf>(
+                                                                  mBackend.loop, *mHttp, half("ok", kOkSandboxToken)));
+            },
+            [] {
+                if (auto* bridge = dynamic_cast<rt::DesktopNativeBridge*>(ExtensionBridge::get().get())) {
+                    bridge->addHalf(Vkontakte::EXTENSION_ID, nullptr);
+                    bridge->addHalf(Odnoklassniki::EXTENSION_ID, nullptr);
+                }
+            });
+    }
+    // The networks' sessions go first, while their native halves are still there.
+    mHooks.add([] {},
+               [] {
+                   SocialNetwork::reset();
+                   ChartBoostOffer::reset();
+                   VungleOffer::reset();
+                   Vkontakte::reset();
+                   Odnoklassniki::reset();
+               });
 }
 
 std::function<std::unique_ptr<IOffersManager>(const std::string&, const rt::Value&, IDataChangedView&,
@@ -400,13 +439,14 @@ void Velmorin::startAttribution(const rt::Settings& settings) {
 void Velmorin::askReferrer() {
     CampaignReferrer& referrer = CampaignReferrer::getInstance();
     mReferrerListeners.push_back(
-        referrer.addEventListener(CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, [this](rt::Event& e) {
+        rt::listen(referrer, CampaignReferrerEvent::REFERRER_RECEIVED_SUCCESSFUL, [this](rt::Event& e) {
             const auto* answer = dynamic_cast<const CampaignReferrerEvent*>(&e);
             onReferrer(true, answer ? answer->data : std::string());
         }));
-    mReferrerListeners.push_back(referrer.addEventListener(CampaignReferrerEvent::REFERRER_RECEIVED_FAILED,
-                                                           [this](rt::Event&) { onReferrer(false, {}); }));
-    AppServer::setReferrerSource([this] { return mReferrer; });
+    mReferrerListeners.push_back(rt::listen(referrer, CampaignReferrerEvent::REFERRER_RECEIVED_FAILED,
+                                            [this](rt::Event&) { onReferrer(false, {}); }));
+    mHooks.add([this] { AppServer::setReferrerSource([this] { return mReferrer; }); },
+               [] { AppServer::setReferrerSource(nullptr); });
     referrer.getReferrer();
 }
 
@@ -418,8 +458,7 @@ void Velmorin::onReferrer(bool received, const std::string& data) {
         Log::getInstance().addToLog(LogType::PLATFORM, "REFERRER ERROR");
     }
     // One answer is all: both outcomes stop being heard.
-    const auto listeners = std::exchange(mReferrerListeners, {});
-    for (rt::ListenerId id : listeners) CampaignReferrer::getInstance().removeEventListener(id);
+    const auto heard = std::exchange(mReferrerListeners, {});
 }
 
 void Velmorin::addRuntimeListener(IOnRuntimeApp* listener) {
@@ -462,8 +501,7 @@ bool Velmorin::isLoadingOnScreen() const {
 void Velmorin::removeLoadBitmap() {
     if (isLoadRemoved()) return;
     setLoadingVisible(false);
-    if (mResizeListener != 0) mBackend.stage.removeEventListener(mResizeListener);
-    mResizeListener = 0;
+    mResizeListener.reset();
     mBackend.stage.setColor(Preloader::STAGE_COLOR);
     if (!mBackend.stage.autoOrients()) mBackend.stage.setAutoOrients(true);
     mLoading.removeLoadBitmap();
@@ -493,8 +531,7 @@ void Velmorin::resizeStage() {
 
 void Velmorin::onPlatformDeactivate() {
     mIsRealActivate = false;
-    if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
-    mTimeOutId = 0;
+    mTimeOut.cancel();
     // A copy: a listener may register or leave while it is told.
     const auto listeners = mOnRuntimeListeners;
     for (IOnRuntimeApp* l : listeners) l->onDeactivate();
@@ -510,17 +547,15 @@ void Velmorin::activationPath(bool real) {
         mGpu->start();
         resizeStage();
     }
-    if (mTimeOutId != 0) mBackend.loop.cancel(mTimeOutId);
-    mTimeOutId = 0;
+    mTimeOut.cancel();
     notifyWhenValid();
 }
 
 void Velmorin::notifyWhenValid() {
-    mTimeOutId = 0;
     if (!mIsRealActivate) return;
     Preloader::setFullScreenButtonsState();
     if (!isValid3DContext() || !mLoading.isActivate()) {
-        mTimeOutId = mBackend.loop.callLater(ACTIVATE_RETRY_MS, [this] { notifyWhenValid(); });
+        mTimeOut = rt::Timer::after(mBackend.loop, ACTIVATE_RETRY_MS, [this] { notifyWhenValid(); });
         return;
     }
     const auto listeners = mOnRuntimeListeners;
@@ -528,8 +563,7 @@ void Velmorin::notifyWhenValid() {
 }
 
 void Velmorin::onExiting() {
-    if (mExitingListener != 0) mBackend.application.removeEventListener(mExitingListener);
-    mExitingListener = 0;
+    mExitingListener.reset();
     if (mGpu) mGpu->stop();
 }
 

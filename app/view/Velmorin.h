@@ -12,6 +12,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/GpuRuntime.h"
@@ -19,6 +20,7 @@
 #include "runtime/services/GameServices.h"
 #include "runtime/sound/SoundMixer.h"
 
+#include "app/view/ProcessHooks.h"
 #include "app/view/windows/native/rating/GooglePlayGameServices.h"
 
 namespace rt {
@@ -43,7 +45,6 @@ class WebView;
 namespace app {
 
 class AlertDialogHalf;
-
 class AndroidPurchaseApi;
 class IAttributionTracker;
 class IDataChangedView;
@@ -223,6 +224,8 @@ private:
 
     Preloader& mLoading;
     Backend mBackend;
+    // The process-wide settings this application made; undone in the destructor, newest first.
+    ProcessHooks mHooks;
     rt::DeviceInfo mDevice;
     rt::SoundMixer mMixer;
     rt::ClipLibrary mLibrary;
@@ -237,19 +240,18 @@ private:
     std::unique_ptr<rt::GpuRuntime> mGpu;
     std::shared_ptr<MainPanelView> mRootView;
     std::vector<IOnRuntimeApp*> mOnRuntimeListeners;
-    std::vector<rt::ListenerId> mApplicationListeners;
-    rt::ListenerId mExitingListener = 0;
+    std::vector<rt::Subscription> mApplicationListeners;
+    rt::Subscription mExitingListener;
     std::function<std::unique_ptr<rt::WebView>()> mMakeWebView;
-    bool mSocialHalves = false;
     std::shared_ptr<rt::DesktopPushHalf> mPushHalf;
     std::shared_ptr<AlertDialogHalf> mAlertHalf;
-    rt::ListenerId mResizeListener = 0;
-    rt::ListenerId mContextListener = 0;
-    rt::TimerId mTimeOutId = 0;
+    rt::Subscription mResizeListener;
+    rt::Subscription mContextListener;
+    rt::Timer mTimeOut;
     bool mIsRealActivate = true;
     bool mHasSlotArt = false;
     std::optional<std::string> mReferrer;
-    std::vector<rt::ListenerId> mReferrerListeners;
+    std::vector<rt::Subscription> mReferrerListeners;
     std::unique_ptr<rt::HttpClient> mHttp;
     std::shared_ptr<rt::UrlOpener> mUrlOpener;
     std::string mSupportMail;

@@ -8,9 +8,11 @@
 
 #include "app/GoogleAnalytics.h"
 #include "app/Stats.h"
+#include "app/controller/SocialSettings.h"
 #include "app/extensions/CampaignReferrer.h"
 #include "app/extensions/ExtensionBridge.h"
 #include "app/localisation/LanguageManager.h"
+#include "app/platform/AndroidPlatform.h"
 #include "app/view/Preloader.h"
 #include "tests/app/lobby_integration/LobbyClientWorld.h"
 #include "tests/support/ScriptedNativeBridge.h"
@@ -141,6 +143,24 @@ TEST_F(ApplicationObjectTest, TheLoadingScreenShowsTheLoadingTextsInOrderUntilTh
     ASSERT_TRUE(pump([&] { return client->isLoadRemoved(); }));
     EXPECT_EQ(loading.getLoadObject(), nullptr);
     EXPECT_EQ(loading.getTextField(), nullptr);
+}
+
+// What the application object gave the process-wide registries goes with it, so nothing is
+// left pointing into a gone application; a second one starts clean.
+TEST_F(ApplicationObjectTest, ItsProcessWideSettingsGoWithTheApplicationObject) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        startClient();
+        ASSERT_EQ(app::Velmorin::instance(), client);
+        EXPECT_NE(app::AndroidPlatform::PURCHASE_API(), nullptr);
+        EXPECT_NE(app::SocialSettings::get().clock, nullptr);
+        EXPECT_NE(app::SocialSettings::get().facebook, nullptr);
+        shutDown();
+        EXPECT_EQ(app::Velmorin::instance(), nullptr);
+        EXPECT_EQ(app::AndroidPlatform::PURCHASE_API(), nullptr);
+        EXPECT_EQ(app::SocialSettings::get().clock, nullptr);
+        EXPECT_EQ(app::SocialSettings::get().facebook, nullptr);
+    }
 }
 
 }  // namespace

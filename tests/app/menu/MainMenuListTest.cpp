@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/domain/Tournament.h"
+#include "app/view/elements/menu/ListItemRenderer.h"
 #include "app/view/elements/menu/MainMenuList.h"
+#include "app/view/elements/menu/PageRenderData.h"
 #include "runtime/display/DisplayEvents.h"
 #include "tests/app/menu/MenuWorld.h"
 
