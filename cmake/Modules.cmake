@@ -9,8 +9,11 @@
 #     Packages (names with "::") link PUBLIC only when a header of the module includes one of
 #     their headers, else PRIVATE, so that they stay out of the users' interface.
 #
-#   tolvane_tests(NAME <target> [DEPS <targets...>])
+#   tolvane_tests(NAME <target> [DEPS <targets...>] [FIXTURES <files...>])
 #     A GoogleTest executable of every *.cpp in the calling directory, registered with CTest.
+#     FIXTURES are the bodies of the directory's shared fixtures: compiled once, into the static
+#     library <target>_fixtures, which the executable links and other test directories may name
+#     in their DEPS.
 
 function(tolvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
@@ -130,22 +133,41 @@ function(tolvane_module)
   endif()
 endfunction()
 
+function(_tolvane_test_target target)
+  if(TOLVANE_PCH)
+    # Every test reads GoogleTest and the same standard headers: parsed once per test program.
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <filesystem> <functional>
+                              <map> <memory> <optional> <string> <vector>)
+  endif()
+  tolvane_warnings(${target})
+  tolvane_sanitize(${target})
+endfunction()
+
 function(tolvane_tests)
-  cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "DEPS;FIXTURES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${T_NAME} ${srcs})
   tolvane_require_targets(${T_NAME} ${T_DEPS})
-  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  if(TOLVANE_PCH)
-    # Every test reads GoogleTest and the same standard headers: parsed once per test program.
-    target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <filesystem> <functional>
-                              <map> <memory> <optional> <string> <vector>)
+  set(links ${T_DEPS} test_support GTest::gtest GTest::gmock)
+  if(T_FIXTURES)
+    set(fixtures)
+    foreach(f ${T_FIXTURES})
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+        message(FATAL_ERROR "${T_NAME}: no fixture file ${f}")
+      endif()
+      list(APPEND fixtures ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+    add_library(${T_NAME}_fixtures STATIC ${fixtures})
+    target_link_libraries(${T_NAME}_fixtures PUBLIC ${links})
+    _tolvane_test_target(${T_NAME}_fixtures)
+    set(links ${T_NAME}_fixtures ${links})
   endif()
-  tolvane_warnings(${T_NAME})
-  tolvane_sanitize(${T_NAME})
+  add_executable(${T_NAME} ${srcs})
+  target_link_libraries(${T_NAME} PRIVATE ${links} GTest::gtest_main)
+  _tolvane_test_target(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
     ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")

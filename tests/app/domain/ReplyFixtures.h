@@ -13,32 +13,12 @@
 namespace domain_test {
 
 // Replies shaped like the application server's, read from tests/app/domain/data.
-inline std::filesystem::path replyDataDir() {
-    if (const char* src = std::getenv("TOLVANE_SOURCE_DIR")) {
-        return std::filesystem::path(src) / "tests/app/domain/data";
-    }
-    return std::filesystem::path(__FILE__).parent_path() / "data";
-}
+std::filesystem::path replyDataDir();
 
-inline rt::Value loadReply(const std::string& name) {
-    std::ifstream in(replyDataDir() / name, std::ios::binary);
-    EXPECT_TRUE(in) << "missing fixture " << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto value = rt::Value::fromJsonText(text.str(), &error);
-    EXPECT_TRUE(value) << name << ": " << error;
-    return value ? *value : rt::Value();
-}
+rt::Value loadReply(const std::string& name);
 
-inline rt::Value json(const std::string& text) {
-    auto value = rt::Value::fromJsonText(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : rt::Value();
-}
+rt::Value json(const std::string& text);
 
-inline const rt::Value& at(const rt::Value& root, const char* dotted) {
-    return app::ResponseValues::path(root, dotted);
-}
+const rt::Value& at(const rt::Value& root, const char* dotted);
 
 }  // namespace domain_test

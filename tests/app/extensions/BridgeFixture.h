@@ -17,23 +17,10 @@ namespace extensions_test {
 // each test, so each test starts from a fresh application.
 class BridgeTest : public ::testing::Test {
 protected:
-    void SetUp() override { useBridge({"Android Linux", "Linux 3.4.0"}); }
-    void TearDown() override {
-        resetBridges();
-        app::ExtensionBridge::set(nullptr);
-    }
-    void useBridge(rt::NativePlatformInfo info) {
-        resetBridges();
-        bridge = std::make_shared<testsupport::ScriptedNativeBridge>(std::move(info));
-        app::ExtensionBridge::set(bridge);
-    }
-    static void resetBridges() {
-        app::CampaignReferrer::destroyInstance();
-        app::KeyboardANE::destroyInstance();
-        app::PushNotification::destroyInstance();
-        app::MailTo::reset();
-        app::NativeAlert::dispose();
-    }
+    void SetUp() override;
+    void TearDown() override;
+    void useBridge(rt::NativePlatformInfo info);
+    static void resetBridges();
 
     std::shared_ptr<testsupport::ScriptedNativeBridge> bridge;
 };

@@ -143,14 +143,7 @@ struct Probe : Set {
 using EnProbe = Probe<app::EnTexts>;
 using RuProbe = Probe<app::RuTexts>;
 
-inline app::TextsEnvironment storeEnvironment(std::string market = "Google Play",
-                                              std::string developer = "Kestrel Games",
-                                              std::string mail = "support@tolvane.example") {
-    app::TextsEnvironment env;
-    env.appMarketName = [market] { return market; };
-    env.developerName = [developer] { return developer; };
-    env.supportMail = std::move(mail);
-    return env;
-}
+app::TextsEnvironment storeEnvironment(std::string market = "Google Play", std::string developer = "Kestrel Games",
+                                       std::string mail = "support@tolvane.example");
 
 }  // namespace localisation_test

@@ -50,7 +50,7 @@ inline const Machine kMachines[] = {
      true, "OSTRAVIN"},
 };
 
-inline std::string machineName(const ::testing::TestParamInfo<Machine>& info) { return info.param.name; }
+std::string machineName(const ::testing::TestParamInfo<Machine>& info);
 
 // One machine of the family started by the host by its id, against the dev server's math side,
 // with the lobby's button column listening; frame by frame, each frame's lines answered before
@@ -60,109 +60,40 @@ struct FamilyMachine : SlotWorld, ::testing::WithParamInterface<Machine> {
     rt::ClipRenderer renderer{stage};
     RecordingColumn column;
 
-    void SetUp() override {
-        SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
-            context(), [] {}, socket.get()));
-        host->addButtonListener(&column);
-        host->registerGame(GetParam().id, GetParam().make);
-        host->addedToStage();
-        host->setClientId(5, "user1", "127.0.0.1", math.port());
-    }
-    void TearDown() override { stage.root().removeChild(host); }
+    void SetUp() override;
+    void TearDown() override;
 
-    std::string name() const { return GetParam().name; }
-    bool is(const char* machine) const { return name() == machine; }
-    const devserver::SlotDesign& design() const { return devserver::SlotDesign::forGame(GetParam().word); }
-    app::GameShell* machine() const { return dynamic_cast<app::GameShell*>(host->game()); }
-    app::MainGameFamily* game() const { return dynamic_cast<app::MainGameFamily*>(machine()->mainGame()); }
-    app::QuibloButtons* panel() const { return host->getButtons(); }
-    rt::Clip* clip(const std::string& path) const { return machine()->findClip(path); }
-    std::string shown(const char* display) const { return machine()->display(display)->shown(); }
-    std::string strip() const { return machine()->childClip("msgbox")->currentLabel(); }
+    std::string name() const;
+    bool is(const char* machine) const;
+    const devserver::SlotDesign& design() const;
+    app::GameShell* machine() const;
+    app::MainGameFamily* game() const;
+    app::QuibloButtons* panel() const;
+    rt::Clip* clip(const std::string& path) const;
+    std::string shown(const char* display) const;
+    std::string strip() const;
     // What the digit glyphs of a display clip show, leftmost place first.
-    std::string glyphs(const std::string& path, int places) const {
-        rt::Clip* f = clip(path);
-        std::string s;
-        for (int p = places; p >= 1; --p) {
-            const int frame = f->childClip("num" + std::to_string(p))->currentFrame();
-            s += frame == 11 ? ' ' : frame == 12 ? '?' : static_cast<char>('0' + frame - 1);
-        }
-        return s;
-    }
-    std::vector<std::string> sent() const { return received(1); }
-    size_t sentCount(const std::string& line) const {
-        const auto s = sent();
-        return static_cast<size_t>(std::count(s.begin(), s.end(), line));
-    }
-    std::vector<std::string> after(const std::string& command) const {
-        const auto all = math.commandsOf(1);
-        std::vector<std::string> tail;
-        bool seen = false;
-        for (const auto& c : all) {
-            if (seen) tail.push_back(c);
-            if (c == command) seen = true;
-        }
-        return tail;
-    }
+    std::string glyphs(const std::string& path, int places) const;
+    std::vector<std::string> sent() const;
+    size_t sentCount(const std::string& line) const;
+    std::vector<std::string> after(const std::string& command) const;
     // The column's latest label, number and enabled state of a button.
     struct ColumnButton {
         std::string label, number;
         bool enabled = false;
     };
-    ColumnButton columnButton(uint32_t id) const {
-        ColumnButton b;
-        for (const auto& r : column.reports) {
-            if (r.id != id) continue;
-            if (r.kind == 't') {
-                b.label = r.label.value_or("");
-                b.number = r.number.value_or("");
-            } else if (r.kind == 'e') {
-                b.enabled = r.flag;
-            }
-        }
-        return b;
-    }
+    ColumnButton columnButton(uint32_t id) const;
 
-    void frame() {
-        pulse.tick();
-        settleLines();
-    }
-    void frameN(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
+    void frame();
+    void frameN(int n);
     // A panel button held for one frame.
-    void tap(uint32_t id) {
-        panel()->press(id);
-        frame();
-        panel()->release(id);
-    }
+    void tap(uint32_t id);
     // Started, its opening exchanges answered.
-    void start() {
-        host->setGameWithId(GetParam().id);
-        ASSERT_NE(machine(), nullptr);
-        ASSERT_TRUE(pump([&] { return machine()->subgame() == app::GameShell::MAIN; }));
-        frames(1);
-        ASSERT_TRUE(pump([&] { return receivedCommand(1, "CKHC") && machine()->getCredit() > 0; }));
-        settleLines();
-    }
+    void start();
     // Started and waiting for a spin.
-    void startToWait() {
-        start();
-        for (int n = 0; n < 200 && !(game()->mode() == app::MainGameFamily::WAIT && panel()->isEnabled(8)); ++n)
-            frame();
-        ASSERT_EQ(game()->mode(), app::MainGameFamily::WAIT);
-    }
+    void startToWait();
     // A spin that wins `win` on line 2, the server holding the same win, up to the offer.
-    void winAndOffer(int64_t win) {
-        math.script("ROTA",
-                    devserver::ScriptStep::reply("ROTA 1:2:3 2:3:4 3:4:5 4:5:6 5:6:7 L:3:2:" + std::to_string(win)));
-        tap(app::QuibloButtons::START);
-        ASSERT_TRUE(pump([&] { return receivedCommand(1, "ROTA"); }));
-        math.holdWin(1, win);
-        for (int n = 0; n < 600 && game()->mode() != app::MainGameFamily::TAKE_OR_RISK; ++n) frame();
-        ASSERT_EQ(game()->mode(), app::MainGameFamily::TAKE_OR_RISK);
-    }
+    void winAndOffer(int64_t win);
 };
 
 }  // namespace slottest

@@ -20,50 +20,21 @@ struct BBWorld : SlotWorld {
     using Lines = std::vector<std::string>;
     app::AndroidZantrovaApi* host = nullptr;
 
-    static std::unique_ptr<app::IZantrovaGame> makeBB(const app::SlotContext& c) { return app::bb::make(c); }
+    static std::unique_ptr<app::IZantrovaGame> makeBB(const app::SlotContext& c);
 
-    void SetUp() override {
-        SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
-            context(), [] {}, socket.get()));
-        host->registerGame(app::QuibloInterface::Bramblo, &makeBB);
-        host->addedToStage();
-        host->setClientId(5, "user1", "127.0.0.1", math.port());
-    }
-    void TearDown() override { stage.root().removeChild(host); }
+    void SetUp() override;
+    void TearDown() override;
 
-    app::MainBB* machine() const { return dynamic_cast<app::MainBB*>(host->game()); }
-    app::MainGameBB* game() const { return dynamic_cast<app::MainGameBB*>(machine()->mainGame()); }
-    app::QuibloButtons* panel() const { return host->getButtons(); }
-    rt::Clip* clip(const std::string& path) const { return machine()->findClip(path); }
-    void frame() {
-        pulse.tick();
-        settleLines();
-    }
-    void tap(uint32_t id) {
-        panel()->press(id);
-        frame();
-        panel()->release(id);
-    }
+    app::MainBB* machine() const;
+    app::MainGameBB* game() const;
+    app::QuibloButtons* panel() const;
+    rt::Clip* clip(const std::string& path) const;
+    void frame();
+    void tap(uint32_t id);
     // Started with the given start parameters and waiting for play.
-    void start(const std::map<std::string, std::string>& params = {}) {
-        for (const auto& [k, v] : params) host->setParam(k, v);
-        host->setGameWithId(app::QuibloInterface::Bramblo);
-        ASSERT_NE(machine(), nullptr);
-        ASSERT_TRUE(pump([&] { return machine()->subgame() == app::GameShell::MAIN && receivedCommand(1, "GETF"); }));
-        frame();
-        ASSERT_TRUE(pump([&] { return receivedCommand(1, "CKHC") && math.linesOf(1, false).size() >= 7; }));
-        settleLines();
-        frame();
-        ASSERT_EQ(game()->mode(), app::MainGameBB::WAIT);
-    }
+    void start(const std::map<std::string, std::string>& params = {});
     // The commands sent, of the given ones, in order.
-    Lines sentOf(const Lines& commands) const {
-        Lines out;
-        for (const auto& c : math.commandsOf(1))
-            if (std::find(commands.begin(), commands.end(), c) != commands.end()) out.push_back(c);
-        return out;
-    }
+    Lines sentOf(const Lines& commands) const;
 };
 
 }  // namespace slottest

@@ -22,50 +22,22 @@ struct TZWorld : SlotWorld {
     using Lines = std::vector<std::string>;
     app::AndroidZantrovaApi* host = nullptr;
 
-    void SetUp() override {
-        SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
-            context(), [] {}, socket.get()));
-        host->registerGame(app::QuibloInterface::Tazzeli, &make);
-        host->addedToStage();
-        host->setClientId(5, "user1", "127.0.0.1", math.port());
-    }
-    void TearDown() override { stage.root().removeChild(host); }
-    static std::unique_ptr<app::IZantrovaGame> make(const app::SlotContext& c) { return app::tz::make(c); }
+    void SetUp() override;
+    void TearDown() override;
+    static std::unique_ptr<app::IZantrovaGame> make(const app::SlotContext& c);
 
-    app::MainTZ* machine() const { return dynamic_cast<app::MainTZ*>(host->game()); }
-    app::myMainGameTZ* game() const { return dynamic_cast<app::myMainGameTZ*>(machine()->mainGame()); }
-    app::myBonusGameTZ* bonus() const { return machine()->bonusGame(); }
-    app::QuibloButtons* panel() const { return host->getButtons(); }
-    rt::Clip* clip(const std::string& path) const { return machine()->findClip(path); }
-    Lines commands() const { return math.commandsOf(1); }
-    size_t sentCount(const std::string& command) const {
-        const Lines c = commands();
-        return static_cast<size_t>(std::count(c.begin(), c.end(), command));
-    }
-    void frame() {
-        pulse.tick();
-        settleLines();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void tap(uint32_t id) {
-        panel()->press(id);
-        frame();
-        panel()->release(id);
-    }
+    app::MainTZ* machine() const;
+    app::myMainGameTZ* game() const;
+    app::myBonusGameTZ* bonus() const;
+    app::QuibloButtons* panel() const;
+    rt::Clip* clip(const std::string& path) const;
+    Lines commands() const;
+    size_t sentCount(const std::string& command) const;
+    void frame();
+    void frames(int n);
+    void tap(uint32_t id);
     // Started and waiting for play.
-    void start() {
-        host->setGameWithId(app::QuibloInterface::Tazzeli);
-        ASSERT_NE(machine(), nullptr);
-        ASSERT_TRUE(pump([&] { return machine()->subgame() == app::GameShell::MAIN; }));
-        frame();
-        ASSERT_TRUE(pump([&] { return receivedCommand(1, "CKHC") && machine()->getCredit() > 0; }));
-        settleLines();
-        frame();
-        ASSERT_EQ(game()->mode(), app::MainGameFamily::WAIT);
-    }
+    void start();
 };
 
 }  // namespace slottest

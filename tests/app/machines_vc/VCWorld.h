@@ -20,58 +20,25 @@ namespace vctest {
 struct VCWorld : slottest::SlotWorld {
     app::AndroidZantrovaApi* host = nullptr;
 
-    void SetUp() override {
-        SlotWorld::SetUp();
-        host = &stage.root().add(std::make_unique<app::AndroidZantrovaApi>(
-            context(), [] {}, socket.get()));
-        host->registerGame(app::QuibloInterface::Vorrick, &make);
-        host->addedToStage();
-        host->setClientId(5, "user1", "127.0.0.1", math.port());
-    }
-    void TearDown() override { stage.root().removeChild(host); }
-    static std::unique_ptr<app::IZantrovaGame> make(const app::SlotContext& c) { return app::vc::make(c); }
+    void SetUp() override;
+    void TearDown() override;
+    static std::unique_ptr<app::IZantrovaGame> make(const app::SlotContext& c);
 
-    app::MainVC* machine() const { return dynamic_cast<app::MainVC*>(host->game()); }
-    app::myMainGameVC* game() const { return dynamic_cast<app::myMainGameVC*>(machine()->mainGame()); }
-    app::QuibloButtons* panel() const { return host->getButtons(); }
-    rt::Clip* clip(const std::string& path) const { return machine()->findClip(path); }
-    std::string meter() const { return clip("main_game/msgKey")->currentLabel(); }
-    size_t sentCount(const std::string& line) const {
-        const auto s = received(1);
-        return static_cast<size_t>(std::count(s.begin(), s.end(), line));
-    }
-    size_t played(const std::string& sound) const { return sounds->playCount(sound); }
-    void frame() {
-        pulse.tick();
-        settleLines();
-    }
+    app::MainVC* machine() const;
+    app::myMainGameVC* game() const;
+    app::QuibloButtons* panel() const;
+    rt::Clip* clip(const std::string& path) const;
+    std::string meter() const;
+    size_t sentCount(const std::string& line) const;
+    size_t played(const std::string& sound) const;
+    void frame();
     // Frames until the condition holds; the frames it took, or -1 after the bound.
-    int until(const std::function<bool()>& done, int bound = 8000) {
-        for (int i = 0; i < bound; ++i) {
-            if (done()) return i;
-            frame();
-        }
-        return done() ? bound : -1;
-    }
-    void tap(uint32_t id) {
-        panel()->press(id);
-        frame();
-        panel()->release(id);
-    }
+    int until(const std::function<bool()>& done, int bound = 8000);
+    void tap(uint32_t id);
     // Started and waiting for a spin.
-    void start() {
-        host->setGameWithId(app::QuibloInterface::Vorrick);
-        ASSERT_NE(machine(), nullptr);
-        ASSERT_TRUE(pump([&] { return machine()->subgame() == app::GameShell::MAIN; }));
-        frame();
-        ASSERT_GE(until([&] { return game()->mode() == app::MainGameFamily::WAIT && panel()->isEnabled(8); }), 0);
-    }
+    void start();
     // A spin on the scripted reply, up to the frame in which the fifth reel stands.
-    void spin(const std::string& rota) {
-        math.script("ROTA", devserver::ScriptStep::reply(rota));
-        tap(app::QuibloButtons::START);
-        ASSERT_GE(until([&] { return game()->mode() == app::MainGameFamily::SHOW_WIN; }), 0);
-    }
+    void spin(const std::string& rota);
 };
 
 }  // namespace vctest

@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "devserver/DevServer.h"
 #include "runtime/core/Clock.h"
 #include "runtime/core/EventLoop.h"
-#include "runtime/crypto/Digest.h"
 #include "tests/support/ProcessTest.h"
 #include "tests/support/Pump.h"
 
@@ -38,50 +36,19 @@ protected:
     std::filesystem::path storage;
     std::vector<std::optional<std::string>> errors;
 
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-server-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        storage = tmpl;
-        testsupport::ProcessTest::SetUp();
-        ASSERT_TRUE(app::LocalDataManager::setStorageDirectory(storage));
-        app::LocalDataManager::init();
-        app::Log::getInstance().setClock(&clock);
-        app::Log::getInstance().enable(true);
+    void SetUp() override;
+    void TearDown() override;
 
-        devserver::DevServerOptions options;
-        options.vendorSecret = kSecret;
-        server = std::make_unique<devserver::DevServer>(loop, options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        app::AppServer::configure(server->restBaseUrl(), server->paymentBaseUrl(), kSecret);
-        app::AppServer::setReferrerSource(nullptr);
-    }
-
-    void TearDown() override {
-        server.reset();
-        app::AppServer::setReferrerSource(nullptr);
-        testsupport::ProcessTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(storage, ec);
-    }
-
-    bool pump(const std::function<bool()>& pred) { return testsupport::pumpUntil(loop, pred); }
+    bool pump(const std::function<bool()>& pred);
     // Serves the loop for a while without a condition: for "nothing more happens".
-    void settle() {
-        testsupport::pumpUntil(
-            loop, [] { return false; }, std::chrono::milliseconds(150));
-    }
+    void settle();
 
-    app::AppServer::ErrorCallback errorRecorder() {
-        return [this](const std::optional<std::string>& text) { errors.push_back(text); };
-    }
+    app::AppServer::ErrorCallback errorRecorder();
 
     // The signature, computed here from its definition.
-    static std::string expectedSignature(const std::string& vendor = kVendor) {
-        return rt::Digest::md5Hex("gp_" + vendor + "_" + kSecret);
-    }
+    static std::string expectedSignature(const std::string& vendor = kVendor);
 
-    const std::string& logText() const { return app::Log::getInstance().getLogText(); }
+    const std::string& logText() const;
 };
 
 }  // namespace servertest

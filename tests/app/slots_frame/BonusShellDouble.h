@@ -10,14 +10,7 @@
 namespace slottest {
 
 // What a digit display's glyphs show, leftmost place first.
-inline std::string glyphs(const rt::Clip* display, int places) {
-    std::string out;
-    for (int p = places; p >= 1; --p) {
-        const int f = display->childClip("num" + std::to_string(p))->currentFrame();
-        out += f <= 10 ? static_cast<char>('0' + f - 1) : f == 11 ? ' ' : '?';
-    }
-    return out;
-}
+std::string glyphs(const rt::Clip* display, int places);
 
 // A shell for the bonus and super games: it keeps the win, the fuse and the total bet, and
 // records what the game sends, where it switches to, the win texts it is given and whether it
@@ -34,20 +27,14 @@ struct GameShellDouble : WidgetShell {
     // The win at the moment each line was sent.
     std::vector<int64_t> winAtSend;
 
-    void send(const std::string& line) override {
-        sent.push_back(line);
-        winAtSend.push_back(win);
-    }
-    void setGame(int screen) override { switched.push_back(screen); }
-    int64_t getWin() const override { return win; }
-    void setWin(int64_t v) override { win = v; }
-    void setWin(const std::string& v) override {
-        winTexts.push_back(v);
-        win = app::MathLine::toWhole(v);
-    }
-    int64_t getTotalBet() const override { return totalBet; }
-    uint64_t getFuse() const override { return fuse; }
-    void error(const std::string& text) override { errors.push_back(text); }
+    void send(const std::string& line) override;
+    void setGame(int screen) override;
+    int64_t getWin() const override;
+    void setWin(int64_t v) override;
+    void setWin(const std::string& v) override;
+    int64_t getTotalBet() const override;
+    uint64_t getFuse() const override;
+    void error(const std::string& text) override;
 };
 
 }  // namespace slottest

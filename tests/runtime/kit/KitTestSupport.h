@@ -19,53 +19,28 @@ struct KitFixture : ::testing::Test {
     rt::FramePulse pulse{loop};
     std::unique_ptr<rt::GpuRuntime> gpu;
 
-    void SetUp() override {
-        pulse.setFrameRate(60);
-        gpu = std::make_unique<rt::GpuRuntime>(pulse);
-    }
-    void TearDown() override { gpu.reset(); }
+    void SetUp() override;
+    void TearDown() override;
 
-    rt::DisplayStage& stage() { return gpu->stage(); }
-    rt::TouchProcessor& touches() { return gpu->touches(); }
+    rt::DisplayStage& stage();
+    rt::TouchProcessor& touches();
     // Moves time on by ms, running the frames that fall due.
-    void advance(double ms) { loop.advance(ms); }
-    void frame() { advance(1000.0 / 60.0 + 0.01); }
+    void advance(double ms);
+    void frame();
 
-    void down(double x, double y, int id = 1) {
-        touches().touchDown(id, x, y);
-        frame();
-    }
-    void move(double x, double y, int id = 1) {
-        touches().touchMove(id, x, y);
-        frame();
-    }
-    void up(double x, double y, int id = 1) {
-        touches().touchUp(id, x, y);
-        frame();
-    }
-    void tap(double x, double y, int id = 1) {
-        touches().touchDown(id, x, y);
-        touches().touchUp(id, x, y);
-        frame();
-    }
-    void hover(double x, double y) {
-        touches().hover(x, y);
-        frame();
-    }
+    void down(double x, double y, int id = 1);
+    void move(double x, double y, int id = 1);
+    void up(double x, double y, int id = 1);
+    void tap(double x, double y, int id = 1);
+    void hover(double x, double y);
 };
 
-inline std::shared_ptr<rt::Quad> quad(const std::string& name, double w, double h, uint32_t color = 0xFFFFFF) {
-    auto q = std::make_shared<rt::Quad>(w, h, color);
-    q->setName(name);
-    return q;
-}
+std::shared_ptr<rt::Quad> quad(const std::string& name, double w, double h, uint32_t color = 0xFFFFFF);
 
 // Counts the events of one type that reach a dispatcher.
 struct Counter {
     int count = 0;
-    Counter(rt::EventDispatcher& d, const std::string& type) {
-        d.addEventListener(type, [this](rt::Event&) { ++count; });
-    }
+    Counter(rt::EventDispatcher& d, const std::string& type);
 };
 
 }  // namespace kittest
