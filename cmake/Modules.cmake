@@ -9,8 +9,9 @@
 #     Packages (names with "::") link PUBLIC only when a header of the module includes one of
 #     their headers, else PRIVATE, so that they stay out of the users' interface.
 #
-#   tolvane_tests(NAME <target> [DEPS <targets...>] [FIXTURES <files...>])
-#     A GoogleTest executable of every *.cpp in the calling directory, registered with CTest.
+#   tolvane_tests(NAME <target> [DEPS <targets...>] [FIXTURES <files...>] [SHARDS <n>])
+#     A GoogleTest executable of every *.cpp in the calling directory, registered with CTest
+#     (as n tests <target>/0 .. <target>/n-1, each running its share of the tests, with SHARDS).
 #     FIXTURES are the bodies of the directory's shared fixtures: compiled once, into the static
 #     library <target>_fixtures, which the executable links and other test directories may name
 #     in their DEPS.
@@ -144,7 +145,7 @@ function(_tolvane_test_target target)
 endfunction()
 
 function(tolvane_tests)
-  cmake_parse_arguments(T "" "NAME" "DEPS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SHARDS" "DEPS;FIXTURES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -168,9 +169,21 @@ function(tolvane_tests)
   add_executable(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE ${links} GTest::gtest_main)
   _tolvane_test_target(${T_NAME})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
-    ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  set(env "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600 ENVIRONMENT "${env}")
+    return()
+  endif()
+  # A long program runs as that many processes, each with its share of the tests (GoogleTest's
+  # own sharding), so that ctest spreads it over its jobs. Shards go first: without earlier
+  # timings ctest would start them in the order they were added.
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${T_NAME}/${i} COMMAND ${T_NAME} --gtest_brief=1)
+    set_tests_properties(${T_NAME}/${i} PROPERTIES TIMEOUT 600 COST ${T_SHARDS}
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # Adds every directory below this one that has a CMakeLists.txt (at any depth), in path order.
