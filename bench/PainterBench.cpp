@@ -1,6 +1,7 @@
-// The window's painter over the lobby's image atlas: what decoding it to cut pieces costs, a
-// frame that cuts every sprite it draws, and a steady frame from pieces against one from the
-// whole atlas; the counters give the bytes the painter holds against the whole atlas's.
+// The window's painter over the lobby's image atlas: what decoding it costs, a first frame that
+// decodes it, keeps its tiles and cuts every sprite it draws, the sprites cut again from the
+// tiles, and a steady frame from pieces against one from the whole atlas; the counters give the
+// bytes the painter holds against the whole atlas's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,18 +88,38 @@ BENCHMARK(BM_PainterAtlasDecoded)->Unit(benchmark::kMillisecond);
 void BM_PainterFirstFrameCutsPieces(benchmark::State& state) {
     Scene scene;
     if (!scene.usable(state)) return;
-    size_t held = 0;
+    size_t held = 0, stored = 0;
     for (auto _ : state) {
         rt::DrawListPainter painter(true);
         paintFrame(painter, scene.list, scene.px);
         held = painter.textureBytes();
+        stored = painter.storedBytes();
         benchmark::DoNotOptimize(scene.px.data());
     }
     state.counters["sprites"] = static_cast<double>(scene.sprites);
     state.counters["held_bytes"] = static_cast<double>(held);
+    state.counters["stored_bytes"] = static_cast<double>(stored);
     state.counters["atlas_bytes"] = static_cast<double>(scene.atlasBytes());
 }
 BENCHMARK(BM_PainterFirstFrameCutsPieces)->Unit(benchmark::kMillisecond);
+
+// The sprites drawn again after their pieces were let go: cut anew from the atlas's kept tiles.
+void BM_PainterPiecesCutAgain(benchmark::State& state) {
+    Scene scene;
+    if (!scene.usable(state)) return;
+    rt::DrawListPainter painter(true);
+    paintFrame(painter, scene.list, scene.px);
+    for (auto _ : state) {
+        state.PauseTiming();
+        painter.beginFrame(rt::DrawList());
+        painter.forgetUnused(0);
+        state.ResumeTiming();
+        paintFrame(painter, scene.list, scene.px);
+        benchmark::DoNotOptimize(scene.px.data());
+    }
+    state.counters["pieces"] = static_cast<double>(painter.pieceCount());
+}
+BENCHMARK(BM_PainterPiecesCutAgain)->Unit(benchmark::kMillisecond);
 
 // Every pixel painted again from what the painter holds: pieces (0) or the whole atlas (1).
 void BM_PainterFullRepaint(benchmark::State& state) {

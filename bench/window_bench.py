@@ -12,7 +12,9 @@ Runs, one after the other on one Xvfb server of its own:
 
 For each it reports over the phase's seconds: the frames a second the loop stepped and the
 frames it drew (median and the slowest second), the CPU time per second of the process (all
-its threads; Xvfb's own work is not counted) and its resident memory (median and highest).
+its threads; Xvfb's own work is not counted) and its resident memory (median and highest), with
+its parts at the phase's end (anonymous: the process's own heap and maps; files: the program and
+its libraries, proportional share; shared: the window's surface).
 The client reports its frames with --frame-stats; a client without it is read from its
 five-second trace line instead (each second of a five-second span gets the span's mean). The
 window's start to the lobby is the time from the client's start to the first answer that says
@@ -47,6 +49,24 @@ def rss_mb(pid):
     return float("nan")
 
 
+def rss_parts_mb(pid):
+    """The resident memory's parts: the process's own (heap, anonymous maps), files mapped
+    (the program and its libraries) and shared memory (the window's surface)."""
+    parts = {}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("Rss", "Anonymous", "Pss_File", "Pss_Shmem"):
+                    parts[key] = int(rest.split()[0]) / 1024
+    except OSError:
+        return None
+    if "Rss" not in parts:
+        return None
+    return {"anonymous": round(parts.get("Anonymous", 0), 1), "files_pss": round(parts.get("Pss_File", 0), 1),
+            "shared_pss": round(parts.get("Pss_Shmem", 0), 1)}
+
+
 class Lines:
     """Collects a process's output lines on a thread, with the time each arrived."""
 
@@ -67,7 +87,8 @@ class Lines:
 
 
 def sample(pid, seconds):
-    """CPU per second and resident memory, once a second for the span."""
+    """CPU per second and resident memory, once a second for the span; the memory's parts at
+    its end go into sample.parts."""
     cpu, rss = [], []
     t_prev, c_prev = time.monotonic(), cpu_seconds(pid)
     for _ in range(int(seconds)):
@@ -76,6 +97,7 @@ def sample(pid, seconds):
         cpu.append((c - c_prev) / (t - t_prev) * 100)
         rss.append(rss_mb(pid))
         t_prev, c_prev = t, c
+    sample.parts = rss_parts_mb(pid)
     return cpu, rss
 
 
@@ -196,6 +218,7 @@ def run_client(build, seconds, env, machine):
         cpu, rss = sample(client.pid, seconds)
         t1 = time.monotonic()
         results["lobby"] = summary(*frames_of(err.since(t0, t1 + 0.3)), cpu, rss)
+        results["lobby"]["rss_parts_mb"] = sample.parts
 
         ans = ask(port, {"cmd": "start_slot", "id": machine}, time.monotonic() + 5)
         if not ans or not ans.get("ok"):
@@ -221,6 +244,7 @@ def run_client(build, seconds, env, machine):
         t1 = time.monotonic()
         stop_spinning.set()
         results["machine"] = summary(*frames_of(err.since(t0, t1 + 0.3)), cpu, rss)
+        results["machine"]["rss_parts_mb"] = sample.parts
         results["machine"]["spin_path"] = spin
         results["machine"]["spin_taps"] = spins[0]
     finally:

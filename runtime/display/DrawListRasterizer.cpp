@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "runtime/display/ColorMatrix.h"
@@ -98,19 +99,24 @@ size_t DrawListPainter::textureCount() const {
     return roots.size();
 }
 
+size_t DrawListPainter::storedBytes() const {
+    size_t n = 0;
+    for (const auto& [root, s] : stored_) n += s.texels ? s.texels->bytes() : 0;
+    return n;
+}
+
 void DrawListPainter::forgetAll() {
     texels_.clear();
-    decoded_.clear();
+    stored_.clear();
 }
 
 size_t DrawListPainter::forgetUnused(uint64_t keepFrames) {
-    size_t freed = 0;
-    for (const auto& [root, px] : decoded_) {
-        freed += px ? px->rgba().size() : 0;
-        // The pieces are cut: the texture makes its pixels again if asked.
-        root->releasePixels();
-    }
-    decoded_.clear();
+    size_t freed = std::exchange(released_, 0);
+    std::erase_if(stored_, [&](const auto& kv) {
+        const bool gone = kv.second.owner.expired();
+        if (gone && kv.second.texels) freed += kv.second.texels->bytes();
+        return gone;
+    });
     std::erase_if(texels_, [&](const auto& kv) {
         const bool gone = kv.second.owner.expired() || kv.second.used + keepFrames < frames_;
         if (gone) freed += kv.second.pixels.size() * sizeof(uint32_t);
@@ -175,10 +181,10 @@ DrawListPainter::Texels* DrawListPainter::make(const Piece& piece, const Texture
         paint(rtex->drawList(), Target{t.pixels.data(), piece.width, piece.height, piece.width},
               Area{0, 0, piece.width, piece.height});
         --depth_;
+    } else if (const CompressedTexels* store = whole ? nullptr : storeOf(root)) {
+        t.pixels = store->cut(piece.x, piece.y, piece.width, piece.height);
     } else {
-        std::shared_ptr<const Bitmap> px;
-        if (auto d = decoded_.find(&root); d != decoded_.end()) px = d->second;
-        else px = root.pixels();
+        const std::shared_ptr<const Bitmap> px = root.pixels();
         if (!px || px->width() != root.nativeWidth() || px->height() != root.nativeHeight()) return nullptr;
         if (whole) {
             t.pixels = DrawListRasterizer::fromBitmap(*px);
@@ -186,11 +192,31 @@ DrawListPainter::Texels* DrawListPainter::make(const Piece& piece, const Texture
             if (keep_) root.releasePixels();
         } else {
             t.pixels = DrawListRasterizer::fromBitmap(*px, piece.x, piece.y, piece.width, piece.height);
-            // Other pieces of this frame are cut from the same decoded picture.
-            decoded_.emplace(&root, std::move(px));
         }
     }
     return &(texels_[piece] = std::move(t));
+}
+
+const CompressedTexels* DrawListPainter::storeOf(const Texture& root) {
+    auto it = stored_.find(&root);
+    if (it != stored_.end()) {
+        if (it->second.owner.lock().get() == &root && it->second.version == root.contentVersion())
+            return it->second.texels.get();
+        stored_.erase(it);
+    }
+    // A texture that keeps its pixels anyway has its pieces cut from them.
+    if (!root.remakesPixels()) return nullptr;
+    const std::shared_ptr<const Bitmap> px = root.pixels();
+    if (!px || px->width() != root.nativeWidth() || px->height() != root.nativeHeight()) return nullptr;
+    auto texels = std::make_unique<CompressedTexels>(*px);
+    if (!texels->valid()) return nullptr;
+    root.releasePixels();
+    released_ += px->rgba().size();
+    Stored& s = stored_[&root];
+    s.owner = root.weak_from_this();
+    s.version = root.contentVersion();
+    s.texels = std::move(texels);
+    return s.texels.get();
 }
 
 void DrawListPainter::beginFrame(const DrawList& list) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/CompressedTexels.h"
 #include "runtime/display/DrawList.h"
 
 namespace rt {
@@ -21,10 +22,10 @@ class Texture;
 // painter below with a fresh one, so both show the same pixels for the same list.
 //
 // A painter that keeps texels holds a large picture (an atlas) not whole but as the parts its
-// quads sample, each cut out once with a texel of margin (so every texel a quad samples, edge
-// rounding included, is in its part), and the picture's own pixels are let go at the end of the
-// frame that cut them. Parts no frame has drawn for a while are let go too, and cut again from
-// the picture's source when a frame draws them again.
+// quads sample, each cut out with a texel of margin (so every texel a quad samples, edge
+// rounding included, is in its part). The picture is decoded once: its texels are kept deflated
+// in tiles (CompressedTexels), which later parts are cut from in a moment, and its own pixels
+// are let go when it can make them again. Parts no frame has drawn for a while are let go too.
 class DrawListPainter {
 public:
     // Pixels to paint into: width by height, rows pitch pixels apart.
@@ -56,14 +57,16 @@ public:
     // Starts a frame: the pixels the list's textured quads sample count as in use in it, also
     // where nothing of the frame is painted (what is on screen stays).
     void beginFrame(const DrawList& list);
-    // Ends a frame: lets go of the pictures decoded to cut parts from in it, and of the pixels of
-    // textures not in use in the last keepFrames frames, or freed. The bytes let go.
+    // Ends a frame: lets go of the pixels of textures not in use in the last keepFrames frames,
+    // or freed. The bytes let go, with those of the pictures decoded in this frame.
     size_t forgetUnused(uint64_t keepFrames);
     void forgetAll();
     // Root textures with pixels here, the pieces held (a whole texture is one) and their bytes.
     size_t textureCount() const;
     size_t pieceCount() const { return texels_.size(); }
     size_t textureBytes() const;
+    // Bytes of the deflated tiles kept of the large pictures.
+    size_t storedBytes() const;
 
     // 0xAARRGGBB with the colour premultiplied by alpha, and back.
     static uint32_t premultiply(uint32_t argb);
@@ -86,17 +89,26 @@ private:
         std::vector<uint32_t> pixels;
         uint64_t used = 0;
     };
+    // A large picture's deflated tiles.
+    struct Stored {
+        std::weak_ptr<const Texture> owner;
+        uint64_t version = 0;
+        std::unique_ptr<CompressedTexels> texels;
+    };
     // The piece of its root a textured quad samples; nothing for a root without content.
     std::optional<Piece> pieceOf(const DrawCommand& c) const;
     Texels* texelsOf(const Piece& piece, int depth);
     Texels* make(const Piece& piece, const Texture& root, int depth);
+    // The root's tiles, made from its pixels the first time; nothing when the texture keeps its
+    // pixels in memory anyway (it cannot make them again), or holds none.
+    const CompressedTexels* storeOf(const Texture& root);
 
     bool keep_;
     size_t cutAbove_;
     uint64_t frames_ = 0;
     std::unordered_map<Piece, Texels, PieceHash> texels_;
-    // Pictures decoded in this frame to cut pieces from; let go when it ends.
-    std::unordered_map<const Texture*, std::shared_ptr<const Bitmap>> decoded_;
+    std::unordered_map<const Texture*, Stored> stored_;
+    size_t released_ = 0;  // bytes of pictures decoded and let go since the last frame's end
     int depth_ = 0;
 };
 

@@ -101,6 +101,8 @@ public:
     // Lets the root's pixels go from memory when it can make them again (a deferred texture),
     // once a backend holds its own copy; pixels() makes them anew when asked.
     void releasePixels() const;
+    // Whether the root makes its pixels again when asked after releasePixels() (a deferred one).
+    bool remakesPixels() const { return static_cast<bool>(root().maker_) && !root().disposed_; }
     // Whether the root's pixels are in memory now (a deferred one that was never drawn: not).
     bool pixelsMade() const { return root().pixels_ != nullptr; }
     // Counts each upload and clearing, so caches built from the content can tell it changed.

@@ -42,9 +42,9 @@ public:
 // window's surface in main memory, and sends the window system only the parts that changed:
 // the surface is cut into tiles, each tile keeps a digest of what the frame draws over it, and
 // only tiles whose digest changed are painted again and shown. No GL driver is loaded, nothing
-// runs on another thread, and a frame like the last costs next to nothing. An atlas's pixels
-// live once, in the window's painter, and only the parts that frames draw: cut out in the first
-// frame that draws them, the decoded atlas let go at that frame's end.
+// runs on another thread, and a frame like the last costs next to nothing. Of an atlas the
+// window's painter holds only the parts that frames draw, and the atlas itself deflated in tiles
+// that later parts are cut from: its decoded pixels are let go once the first frame has them.
 //
 // Input: a mouse press goes to the classic layer when a clip lies under it, else it is a touch
 // of the GPU list; the touch then follows the mouse until the button comes up (a press held in

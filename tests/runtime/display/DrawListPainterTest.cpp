@@ -158,7 +158,7 @@ TEST(DrawListPainterPieces, TexelPositionsBeyondTheAtlasSampleItsEdgesAsTheWhole
     }
 }
 
-TEST(DrawListPainterPieces, AFramesNewPiecesAreCutFromOneDecodingOfTheAtlas) {
+TEST(DrawListPainterPieces, AnAtlasIsDecodedOnceAndLaterPiecesAreCutFromItsKeptTiles) {
     Atlas atlas;
     rt::DisplayStage stage(kStage, kStage);
     stage.addChild(image(atlas.region({0, 0, 20, 20}), 0, 0));
@@ -173,12 +173,23 @@ TEST(DrawListPainterPieces, AFramesNewPiecesAreCutFromOneDecodingOfTheAtlas) {
 
     frame(painter, rt::Renderer::draw(stage));
     EXPECT_EQ(atlas.decoded, 1) << "the pieces are kept";
-    stage.addChild(image(atlas.region({40, 40, 20, 20}), 50, 50));
-    const rt::DrawList more = rt::Renderer::draw(stage);
-    const std::vector<uint32_t> got = frame(painter, more);
-    EXPECT_EQ(atlas.decoded, 2) << "decoded again for the new piece only";
-    EXPECT_EQ(painter.pieceCount(), 4u);
-    EXPECT_EQ(differing(got, whole(more)), 0u);
+    EXPECT_GT(painter.storedBytes(), 0u);
+    {
+        auto later = image(atlas.region({40, 40, 20, 20}), 50, 50);
+        stage.addChild(later);
+        const rt::DrawList more = rt::Renderer::draw(stage);
+        const std::vector<uint32_t> got = frame(painter, more);
+        EXPECT_EQ(atlas.decoded, 1) << "a later piece is cut from the kept tiles";
+        EXPECT_EQ(painter.pieceCount(), 4u);
+        EXPECT_EQ(differing(got, whole(more)), 0u);
+        later->removeFromParent();
+    }
+    // The atlas gone: its tiles go with the next frame.
+    stage.removeChildren();
+    atlas.texture.reset();
+    frame(painter, rt::DrawList());
+    EXPECT_EQ(painter.storedBytes(), 0u);
+    EXPECT_EQ(painter.pieceCount(), 0u);
 }
 
 TEST(DrawListPainterPieces, APieceOffScreenIsLetGoAndComesBackTheSameWhenDrawnAgain) {
@@ -204,7 +215,7 @@ TEST(DrawListPainterPieces, APieceOffScreenIsLetGoAndComesBackTheSameWhenDrawnAg
 
     const int before = atlas.decoded;
     EXPECT_EQ(differing(frame(painter, both, {{0, 0, kStage, kStage}}, keep), first), 0u);
-    EXPECT_EQ(atlas.decoded, before + 1) << "cut again from the atlas's source";
+    EXPECT_EQ(atlas.decoded, before) << "cut again from the kept tiles, not decoded again";
     EXPECT_EQ(painter.textureBytes(), bothBytes);
 }
 
