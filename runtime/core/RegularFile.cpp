@@ -42,13 +42,15 @@ FileReadResult readRegularFile(const std::filesystem::path& path, size_t maxSize
     }
     r.bytes.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
+    // The file may have grown since fstat: past its size, reads go through a small buffer, so
+    // that the usual empty answer leaves the bytes in a buffer of their own size, not of twice it.
+    uint8_t more[4096];
     while (true) {
-        if (done == r.bytes.size()) {
-            // The file may have grown since fstat; read on within the limit.
-            if (r.bytes.size() >= maxSize) break;
-            r.bytes.resize(std::min(maxSize, r.bytes.size() + 4096));
-        }
-        const ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
+        const bool full = done == r.bytes.size();
+        if (full && done >= maxSize) break;
+        uint8_t* to = full ? more : r.bytes.data() + done;
+        const size_t room = full ? std::min(sizeof more, maxSize - done) : r.bytes.size() - done;
+        const ssize_t n = ::read(fd, to, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             r.fault = FileReadResult::Fault::Io;
@@ -58,10 +60,11 @@ FileReadResult readRegularFile(const std::filesystem::path& path, size_t maxSize
             return r;
         }
         if (n == 0) break;
+        if (full) r.bytes.insert(r.bytes.end(), more, more + n);
         done += static_cast<size_t>(n);
     }
     ::close(fd);
-    r.bytes.resize(done);
+    r.bytes.resize(done);  // shorter when it shrank since fstat
     r.status = FileReadResult::Status::Ok;
     return r;
 }

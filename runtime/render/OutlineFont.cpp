@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
@@ -44,13 +45,24 @@ OutlineFont::~OutlineFont() {
 }
 
 std::shared_ptr<OutlineFont> OutlineFont::fromFile(const std::filesystem::path& path, std::string* error) {
+    // A file that stands in for several fonts is in memory once, while one of them lives.
+    static std::map<std::filesystem::path, std::weak_ptr<OutlineFont>> loaded;
+    std::error_code ec;
+    std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
+    if (ec) key = path;
+    if (auto it = loaded.find(key); it != loaded.end()) {
+        if (auto font = it->second.lock()) return font;
+        loaded.erase(it);
+    }
     // One read of the whole file (a byte at a time cost milliseconds a font at start-up).
     FileReadResult file = readRegularFile(path, kMaxFileBytes);
     if (!file.ok()) {
         if (error) *error = "cannot read " + path.string();
         return nullptr;
     }
-    return fromBytes(std::move(file.bytes), error, path.string());
+    auto font = fromBytes(std::move(file.bytes), error, path.string());
+    if (font) loaded[key] = font;
+    return font;
 }
 
 std::shared_ptr<OutlineFont> OutlineFont::fromBytes(std::vector<uint8_t> bytes, std::string* error,

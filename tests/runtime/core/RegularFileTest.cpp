@@ -59,6 +59,37 @@ TEST(PlainFileName, OnlyNamesThatStayInTheirDirectory) {
     }
 }
 
+TEST_F(NewFileTest, AWholeFileIsReadIntoABufferOfItsOwnSizeWithinTheLimit) {
+    struct Case {
+        size_t size;
+        size_t limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {0, 100, true},          {1, 100, true},     {4096, 1 << 20, true},
+        {100000, 1 << 20, true}, {5000, 5000, true}, {5001, 5000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> data(c.size);
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + 3);
+        const std::string name = "f" + std::to_string(c.size) + "-" + std::to_string(c.limit);
+        const fs::path p = rt::writeNewFile(dir, name, data);
+        ASSERT_FALSE(p.empty());
+        const rt::FileReadResult r = rt::readRegularFile(p, c.limit);
+        ASSERT_EQ(r.ok(), c.ok) << r.error;
+        if (!c.ok) {
+            EXPECT_EQ(r.fault, rt::FileReadResult::Fault::TooLarge);
+            continue;
+        }
+        EXPECT_EQ(r.bytes, data);
+        // Resource files and fonts stay in memory as read: no room left over beside them.
+        EXPECT_EQ(r.bytes.capacity(), r.bytes.size());
+    }
+    EXPECT_EQ(rt::readRegularFile(dir / "none", 100).status, rt::FileReadResult::Status::Missing);
+    EXPECT_EQ(rt::readRegularFile(dir, 100).fault, rt::FileReadResult::Fault::NotRegular);
+}
+
 TEST_F(NewFileTest, CreatesTheDirectoryAndANewFileWithTheBytes) {
     std::string error;
     const fs::path p = rt::writeNewFile(dir, "one.png", bytes, &error);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "runtime/display/DropShadowFilter.h"
@@ -133,6 +135,28 @@ TEST_F(VectorTextTest, GlowsAndShadowsAreDrawnAroundTheText) {
             if (shadowed.pixel(x, y) >> 24) lowestShadow = y;
         }
     EXPECT_EQ(lowestShadow, lowestPlain + 6);
+}
+
+TEST_F(VectorTextTest, AFontFileIsInMemoryOnceWhileAFontOfItLives) {
+    const auto dir = rt::ResourceDefaults::outlineFontDir();
+    const auto regular = rt::OutlineFont::fromFile(dir / "DejaVuSans.ttf");
+    ASSERT_NE(regular, nullptr);
+    EXPECT_EQ(rt::OutlineFont::fromFile(dir / "." / "DejaVuSans.ttf"), regular) << "the same file by another path";
+    EXPECT_NE(rt::OutlineFont::fromFile(dir / "DejaVuSans-Bold.ttf"), regular);
+
+    // Let go by all, it is read again when asked for.
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("tolvane-font-" + std::to_string(::getpid()) + ".ttf");
+    std::filesystem::copy_file(dir / "DejaVuSans.ttf", copy, std::filesystem::copy_options::overwrite_existing);
+    auto first = rt::OutlineFont::fromFile(copy);
+    ASSERT_NE(first, nullptr);
+    const std::weak_ptr<rt::OutlineFont> gone = first;
+    first.reset();
+    EXPECT_TRUE(gone.expired());
+    const auto again = rt::OutlineFont::fromFile(copy);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->familyName(), regular->familyName());
+    std::filesystem::remove(copy);
 }
 
 TEST_F(VectorTextTest, ANonFontFileIsRefusedWithAReason) {
