@@ -306,7 +306,9 @@ void TopPanel::authorized(const UserAuth* login, const SocialUser* socialUser,
         mFaceButton->setVisible(social);
         mSocialButton->setVisible(!social);
     }
+    mSocialPhotoUrl.clear();
     if (social && socialUser) {
+        if (SocialUser::isURLValid(socialUser->photoSmallUrl)) mSocialPhotoUrl = *socialUser->photoSmallUrl;
         const bool noCustom = !customAvatarUrl || customAvatarUrl->empty();
         if (noCustom && socialUser->photoSmallUrl && !socialUser->photoSmallUrl->empty() &&
             SocialUser::isURLValid(socialUser->photoSmallUrl)) {
@@ -326,7 +328,7 @@ void TopPanel::setUserAvatar(const std::optional<std::string>& url) {
     if (u == mAvatarUrl || !mFaceButton->visible()) return;
     if (!u.empty()) {
         mAvatarLoadCounter = 0;
-        loadAvatar(u, true);
+        loadAvatar(u, u != mSocialPhotoUrl);
     } else {
         mAvatarUrl = u;
         setDefaultAvatar();

@@ -130,6 +130,8 @@ private:
     std::shared_ptr<DefaultTextButton> mConsoleButton;
     bool mIsGameState = false;
     std::string mAvatarUrl;
+    // The network's small photo that authorized() showed: shown again, it keeps its rounding.
+    std::string mSocialPhotoUrl;
     int mAvatarLoadCounter = 0;
     bool mIsCustomAvatar = false;
     std::optional<rt::Bitmap> mLoadedImage;

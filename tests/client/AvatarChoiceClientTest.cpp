@@ -3,11 +3,13 @@
 // names it in the next init reply, so it survives a restart of the client.
 #include <gtest/gtest.h>
 
+#include "app/domain/SocialUser.h"
+#include "app/view/TopPanel.h"
 #include "app/view/elements/AvatarLoader.h"
 #include "app/view/windows/AvatarChoiceWindow.h"
 #include "app/view/windows/SettingWindow.h"
 #include "app/view/windows/WindowsManager.h"
-#include "tests/app/lobby_integration/LobbyClientWorld.h"
+#include "tests/client/FacebookPlayer.h"
 
 namespace lobbyclient {
 namespace {
@@ -16,11 +18,11 @@ using nlohmann::json;
 
 constexpr const char* kWindows = "MainPanelView/WindowsManager/";
 
-class AvatarChoiceClient : public LobbyClientTest {
+class AvatarChoiceClient : public FacebookClientTest {
 protected:
     void TearDown() override {
         app::AvatarLoader::clearCash();
-        LobbyClientTest::TearDown();
+        FacebookClientTest::TearDown();
     }
     void start() {
         startClient();
@@ -103,6 +105,37 @@ TEST_F(AvatarChoiceClient, TheAvatarChosenIsTheOneTheNextInitReplyNamesAndResetC
     EXPECT_EQ(controller().getUserCustomAvatarId(), -1);
     openChoice();
     EXPECT_EQ(choice()->getSelectIndex(), 0);
+}
+
+TEST_F(AvatarChoiceClient, ForANetworkPlayerTheTopPanelShowsTheChoiceAndAfterAResetTheNetworksPhoto) {
+    facebookPlayer();
+    const app::SocialUser* social = controller().getSocialUser();
+    ASSERT_NE(social, nullptr);
+    ASSERT_TRUE(app::SocialUser::isURLValid(social->photoSmallUrl));
+    const std::string photo = *social->photoSmallUrl;
+    const app::TopPanel& top = *view().topPanel();
+    EXPECT_EQ(top.avatarUrl(), photo);
+    EXPECT_FALSE(top.isCustomAvatar());
+    openChoice();
+    tapChoice("avatars/avatar1");
+    tapChoice("choose");
+    const std::string chosen = avatars().at(1).url;
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        return top.avatarUrl() == chosen;
+    }));
+    EXPECT_TRUE(top.isCustomAvatar());
+    EXPECT_EQ(serverIcon(), avatars().at(1).id);
+    closeAllWindows();
+    openChoice();
+    EXPECT_EQ(choice()->getSelectIndex(), 1);
+    tapChoice("reset");
+    ASSERT_TRUE(pump([&] {
+        frames(1);
+        return top.avatarUrl() == photo;
+    }));
+    EXPECT_FALSE(top.isCustomAvatar());
+    EXPECT_EQ(serverIcon(), 0);
 }
 
 TEST_F(AvatarChoiceClient, TheLobbySendsTheFirstIdOfAnAddressAndZeroForIdsBelowOne) {

@@ -7,46 +7,15 @@
 #include "app/view/windows/FriendsBonusWindow.h"
 #include "app/view/windows/InviteFriendsWindow.h"
 #include "app/view/windows/WindowsManager.h"
-#include "tests/app/lobby_integration/LobbyClientWorld.h"
-#include "tests/app/social/SocialWorld.h"
+#include "tests/client/FacebookPlayer.h"
 
 namespace lobbyclient {
 namespace {
 
 using nlohmann::json;
 
-class FriendsClient : public LobbyClientTest {
+class FriendsClient : public FacebookClientTest {
 protected:
-    void SetUp() override {
-        LobbyClientTest::SetUp();
-        socialtest::restartWithSocialApplications(server, loop);
-        const auto& ids = server->social().settings();
-        const std::string base = server->paymentBaseUrl();
-        extraSettings = {{"social.fb.sandbox_url", base + "fb/"}, {"social.fb.app_id", ids.fbAppId}};
-    }
-    json tap(const std::string& path) { return command({{"cmd", "tap"}, {"path", path}}); }
-    std::string findShown(const std::string& name) { return find(command({{"cmd", "tree"}})["tree"], name, ""); }
-
-    // Logged in with Facebook from the top panel's choice window.
-    void facebookPlayer() {
-        startClient();
-        ASSERT_TRUE(loggedIn());
-        frames(30);
-        closeAllWindows();
-        const std::string social = findShown("socialButton");
-        ASSERT_FALSE(social.empty());
-        ASSERT_EQ(tap(social)["ok"], true);
-        frames(40);
-        ASSERT_EQ(tap("MainPanelView/WindowsManager/SocialChoiceWindow/fb")["ok"], true);
-        ASSERT_TRUE(pump([&] {
-            loop.advance(100);
-            pulse.tick();
-            const auto& auth = controller().getUserAuth();
-            return auth && auth->socialId == "fb" && controller().isInitUser() && view().credit().has_value();
-        }));
-        frames(30);
-        closeAllWindows();
-    }
     void openFriendsBonus() {
         const std::string button = findShown("friendsButton");
         ASSERT_FALSE(button.empty());
