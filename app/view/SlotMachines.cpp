@@ -55,6 +55,8 @@ SlotModule::Known SlotMachines::known(const rt::ClipLibrary& library) {
     SlotModule::Known known;
     known.symbol = [&library](std::string_view n) { return library.symbol(n); };
     known.sound = [&library](std::string_view n) {
+        // The sounds of deferred descriptions are declared once they are loaded.
+        library.loadDeferred();
         return library.soundMixer() != nullptr && library.soundMixer()->sounds().has(n);
     };
     known.familyMachine = [&library](std::string_view code) -> std::shared_ptr<const rt::ArtSymbol> {

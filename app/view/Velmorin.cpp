@@ -110,7 +110,7 @@ Velmorin::Velmorin(Preloader& loading)
     std::filesystem::path artDir = options.artDir;
     if (artDir.empty()) artDir = settings.getString("slots.art_dir");
     std::vector<std::string> artErrors;
-    mHasSlotArt = !artDir.empty() && SlotArt::load(mLibrary, artDir, &artErrors, settings.getString("resources.dir"));
+    mHasSlotArt = !artDir.empty() && SlotArt::start(mLibrary, artDir, &artErrors, settings.getString("resources.dir"));
     if (!mHasSlotArt)
         rt::traceWarning(kChannel, "slot art not loaded from " + artDir.string() +
                                        (artErrors.empty() ? "" : ": " + artErrors.front()) + "; no machine can start");
@@ -185,6 +185,7 @@ Velmorin::Velmorin(Preloader& loading)
             });
     }
     mRootView = std::make_shared<MainPanelView>(*this, std::move(services));
+    readDeferredArtAfterFirstFrame();
     mGpu->stage().addChild(mRootView);
     if (mBackend.frameRate > 0) mBackend.stage.setFrameRate(mBackend.frameRate);
     Preloader::setFullScreenButtonsState();
@@ -459,6 +460,18 @@ void Velmorin::onReferrer(bool received, const std::string& data) {
     }
     // One answer is all: both outcomes stop being heard.
     const auto heard = std::exchange(mReferrerListeners, {});
+}
+
+void Velmorin::readDeferredArtAfterFirstFrame() {
+    if (mLibrary.deferredCount() == 0) return;
+    mFirstFrameListener = rt::listen(*mGpu, rt::GpuRuntime::ENTER_FRAME, [this](rt::Event&) {
+        mFirstFrameListener.reset();
+        mDeferredArt = rt::Timer::every(mBackend.loop, DEFERRED_ART_STEP_MS, [this] {
+            if (mLibrary.loadNextDeferred()) return;
+            mDeferredArt.cancel();
+            for (const std::string& e : mLibrary.deferredErrors()) rt::traceWarning(kChannel, "slot art: " + e);
+        });
+    });
 }
 
 void Velmorin::addRuntimeListener(IOnRuntimeApp* listener) {

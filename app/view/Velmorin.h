@@ -115,6 +115,8 @@ public:
     static constexpr const char* DEFAULT_WEB_ROOT = "https://tolvane.example/";
 
     static constexpr double ACTIVATE_RETRY_MS = 500;
+    // Once the lobby has drawn its first frame, the machines' art is read one file per step.
+    static constexpr double DEFERRED_ART_STEP_MS = 16;
     // The attribution service's developer key and the store's application id.
     static constexpr const char* SETTING_ATTRIBUTION_KEY = "attribution.developer_key";
     static constexpr const char* SETTING_ATTRIBUTION_APP_ID = "attribution.app_id";
@@ -221,6 +223,8 @@ private:
                                                   const std::string&)>
     videoOffers(const rt::Settings& settings, const Options& options);
     void onReferrer(bool received, const std::string& data);
+    // The machines' art the start deferred, read on the loop after the lobby's first frame.
+    void readDeferredArtAfterFirstFrame();
 
     Preloader& mLoading;
     Backend mBackend;
@@ -250,6 +254,8 @@ private:
     rt::Timer mTimeOut;
     bool mIsRealActivate = true;
     bool mHasSlotArt = false;
+    rt::Subscription mFirstFrameListener;
+    rt::Timer mDeferredArt;
     std::optional<std::string> mReferrer;
     std::vector<rt::Subscription> mReferrerListeners;
     std::unique_ptr<rt::HttpClient> mHttp;

@@ -39,6 +39,11 @@ ClipLibrary::LoadResult ClipLibrary::finish(ArtParser::Result& r, std::string_vi
 }
 
 ClipLibrary::LoadResult ClipLibrary::loadText(std::string_view text, std::string_view source) {
+    loadDeferred();
+    return parse(text, source);
+}
+
+ClipLibrary::LoadResult ClipLibrary::parse(std::string_view text, std::string_view source) {
     auto r = ArtParser::parseText(
         text, source, [this](std::string_view n) { return symbol(n); },
         [this](std::string_view n) { return mixer_ != nullptr && mixer_->sounds().has(n); },
@@ -47,6 +52,32 @@ ClipLibrary::LoadResult ClipLibrary::loadText(std::string_view text, std::string
 }
 
 ClipLibrary::LoadResult ClipLibrary::loadFile(const std::filesystem::path& file) {
+    loadDeferred();
+    return read(file);
+}
+
+void ClipLibrary::defer(std::filesystem::path file) { deferred_.push_back(std::move(file)); }
+
+bool ClipLibrary::loadNextDeferred() {
+    if (deferred_.empty() || loadingDeferred_) return false;
+    const std::filesystem::path file = std::move(deferred_.front());
+    deferred_.pop_front();
+    loadingDeferred_ = true;
+    LoadResult r = read(file);
+    loadingDeferred_ = false;
+    if (!r.ok) deferredErrors_.insert(deferredErrors_.end(), r.errors.begin(), r.errors.end());
+    return true;
+}
+
+void ClipLibrary::loadDeferred() const {
+    if (deferred_.empty() || loadingDeferred_) return;
+    // Only the loading is deferred: to whoever holds the library it has them all.
+    auto* self = const_cast<ClipLibrary*>(this);
+    while (self->loadNextDeferred()) {
+    }
+}
+
+ClipLibrary::LoadResult ClipLibrary::read(const std::filesystem::path& file) {
     const std::string source = file.filename().string();
     auto fail = [&](const std::string& why) {
         LoadResult r;
@@ -63,7 +94,7 @@ ClipLibrary::LoadResult ClipLibrary::loadFile(const std::filesystem::path& file)
     std::ostringstream buf;
     buf << in.rdbuf();
     if (in.bad()) return fail("read failed");
-    return loadText(buf.str(), source);
+    return parse(buf.str(), source);
 }
 
 void ClipLibrary::bindSounds(const std::vector<std::shared_ptr<ArtSymbol>>& symbols, const SoundFinder& find) {
@@ -92,10 +123,15 @@ std::map<std::string, std::shared_ptr<const Sound>, std::less<>> ClipLibrary::bo
 
 std::shared_ptr<const ArtSymbol> ClipLibrary::symbol(std::string_view name) const {
     auto it = symbols_.find(name);
+    if (it != symbols_.end()) return it->second;
+    if (deferred_.empty() || loadingDeferred_) return nullptr;
+    loadDeferred();
+    it = symbols_.find(name);
     return it == symbols_.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> ClipLibrary::names() const {
+    loadDeferred();
     std::vector<std::string> out;
     for (const auto& [n, s] : symbols_) out.push_back(n);
     return out;

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -35,10 +36,24 @@ public:
 
     explicit ClipLibrary(SoundMixer* mixer = nullptr);
 
+    // Any deferred descriptions are loaded first, so the order of loads stays as given.
     LoadResult loadFile(const std::filesystem::path& file);
     LoadResult loadText(std::string_view text, std::string_view source = "art");
 
-    bool has(std::string_view symbol) const { return symbols_.find(symbol) != symbols_.end(); }
+    // A description to load later, after those deferred before it: when loadNextDeferred comes
+    // to it, before any later load, or as soon as a symbol is asked for that is not loaded yet
+    // (then every deferred description is loaded). Start-up defers what it does not need at once.
+    void defer(std::filesystem::path file);
+    // Loads the first deferred description; false when none was left. A refused one adds
+    // nothing and its faults are kept in deferredErrors.
+    bool loadNextDeferred();
+    // Loads every deferred description now.
+    void loadDeferred() const;
+    size_t deferredCount() const { return deferred_.size(); }
+    const std::vector<std::string>& deferredErrors() const { return deferredErrors_; }
+
+    // A name not loaded yet loads the deferred descriptions before the answer.
+    bool has(std::string_view symbol) const { return this->symbol(symbol) != nullptr; }
     std::shared_ptr<const ArtSymbol> symbol(std::string_view name) const;
     std::vector<std::string> names() const;
 
@@ -60,10 +75,16 @@ public:
 
 private:
     LoadResult finish(ArtParser::Result& parsed, std::string_view source);
+    LoadResult read(const std::filesystem::path& file);
+    LoadResult parse(std::string_view text, std::string_view source);
 
     SoundMixer* mixer_;
     AtlasStore images_;
     std::map<std::string, std::shared_ptr<const ArtSymbol>, std::less<>> symbols_;
+    std::deque<std::filesystem::path> deferred_;
+    std::vector<std::string> deferredErrors_;
+    // While a deferred description loads, what it asks of earlier ones loads nothing more.
+    bool loadingDeferred_ = false;
 };
 
 }  // namespace rt

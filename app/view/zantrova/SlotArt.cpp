@@ -26,21 +26,38 @@ bool SlotArt::optional(const std::string& file) {
     return std::find(f.begin(), f.end(), file) != f.end();
 }
 
-bool SlotArt::load(rt::ClipLibrary& library, const std::filesystem::path& directory, std::vector<std::string>* errors,
-                   const std::filesystem::path& resourceDir) {
+bool SlotArt::forHost(const std::string& file) { return file == "slots_common.json" || file == "quiblo_buttons.json"; }
+
+namespace {
+
+enum class Reading { Now, HostNow };
+
+bool read(rt::ClipLibrary& library, const std::filesystem::path& directory, std::vector<std::string>* errors,
+          const std::filesystem::path& resourceDir, Reading reading) {
     bool ok = true;
     const std::filesystem::path resources = resourceDir.empty() ? rt::ResourceDefaults::resourceDir() : resourceDir;
     std::string atlasError;
-    if (auto atlas = rt::TextureAtlas::fromFiles((resources / ATLAS).string(), &atlasError)) {
+    if (auto atlas = rt::TextureAtlas::fromFiles((resources / SlotArt::ATLAS).string(), &atlasError)) {
         library.images().addAtlas("slots0", std::move(atlas));
     } else {
         // The descriptions that name images are refused below, each with its unknown image.
         rt::traceWarning("slots", "image atlas: " + atlasError);
         if (errors) errors->push_back("image atlas: " + atlasError);
     }
-    for (const std::string& name : files()) {
+    for (const std::string& name : SlotArt::files()) {
         std::error_code absent;
-        if (optional(name) && !std::filesystem::exists(directory / name, absent)) continue;
+        const bool exists = std::filesystem::exists(directory / name, absent);
+        if (SlotArt::optional(name) && !exists) continue;
+        if (reading == Reading::HostNow && !SlotArt::forHost(name)) {
+            if (exists) {
+                library.defer(directory / name);
+                continue;
+            }
+            ok = false;
+            rt::traceWarning("slots", "art " + name + " missing");
+            if (errors) errors->push_back(name + ": missing");
+            continue;
+        }
         const auto r = library.loadFile(directory / name);
         if (!r.ok) {
             ok = false;
@@ -49,6 +66,18 @@ bool SlotArt::load(rt::ClipLibrary& library, const std::filesystem::path& direct
         }
     }
     return ok;
+}
+
+}  // namespace
+
+bool SlotArt::load(rt::ClipLibrary& library, const std::filesystem::path& directory, std::vector<std::string>* errors,
+                   const std::filesystem::path& resourceDir) {
+    return read(library, directory, errors, resourceDir, Reading::Now);
+}
+
+bool SlotArt::start(rt::ClipLibrary& library, const std::filesystem::path& directory, std::vector<std::string>* errors,
+                    const std::filesystem::path& resourceDir) {
+    return read(library, directory, errors, resourceDir, Reading::HostNow);
 }
 
 }  // namespace app

@@ -23,6 +23,13 @@ public:
     // from the directory; false (with every fault traced) when one is refused.
     static bool load(rt::ClipLibrary& library, const std::filesystem::path& directory,
                      std::vector<std::string>* errors = nullptr, const std::filesystem::path& resourceDir = {});
+    // The files the slot host itself is built from; they come first in files().
+    static bool forHost(const std::string& file);
+    // As load, but only the atlas and the host's files are read now; the machines' files are
+    // deferred in the library (read when loaded one by one or when a machine asks for them).
+    // False when one read now is refused or a machine's file that must be there is not.
+    static bool start(rt::ClipLibrary& library, const std::filesystem::path& directory,
+                      std::vector<std::string>* errors = nullptr, const std::filesystem::path& resourceDir = {});
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,6 +96,51 @@ TEST_F(SlotArtFiles, AMachinesBonusFileIsLoadedWhenPresentAndItsFaultsRefuseTheA
     fs::remove(dir / "bramblo.json");
     rt::ClipLibrary library{&mixer};
     EXPECT_FALSE(app::SlotArt::load(library, dir));
+}
+
+// At start-up only the host's files are read; the machines' are deferred, and once loaded the
+// library holds what loading everything at once gives.
+TEST_F(SlotArtFiles, TheStartReadsTheHostsFilesAndDefersTheMachinesToTheSameEnd) {
+    rt::ClipLibrary all{&mixer};
+    ASSERT_TRUE(app::SlotArt::load(all, dir));
+    rt::SoundMixer startMixer;
+    rt::ClipLibrary started{&startMixer};
+    std::vector<std::string> errors;
+    ASSERT_TRUE(app::SlotArt::start(started, dir, &errors)) << (errors.empty() ? "" : errors.front());
+    size_t deferred = 0;
+    for (const std::string& f : app::SlotArt::files()) {
+        EXPECT_EQ(app::SlotArt::forHost(f), f == "slots_common.json" || f == "quiblo_buttons.json") << f;
+        if (!app::SlotArt::forHost(f) && fs::exists(dir / f)) ++deferred;
+    }
+    EXPECT_EQ(started.deferredCount(), deferred);
+    EXPECT_GT(deferred, 0u);
+    // The host's screen is there at once, without loading a machine's file.
+    EXPECT_NE(started.symbol("QuibloButtonsScreen"), nullptr);
+    EXPECT_EQ(started.deferredCount(), deferred);
+    EXPECT_EQ(started.names(), all.names());
+    EXPECT_EQ(started.deferredCount(), 0u);
+    EXPECT_TRUE(started.deferredErrors().empty());
+    EXPECT_EQ(startMixer.sounds().names(), mixer.sounds().names());
+}
+
+TEST_F(SlotArtFiles, TheStartRefusesAMissingMachineFileAndKeepsASpoiltOneForLater) {
+    {
+        rt::ClipLibrary library{&mixer};
+        fs::rename(dir / "ostravin.json", dir / "ostravin.moved");
+        std::vector<std::string> errors;
+        EXPECT_FALSE(app::SlotArt::start(library, dir, &errors));
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                                [](const std::string& e) { return e.find("ostravin.json") != std::string::npos; }));
+        fs::rename(dir / "ostravin.moved", dir / "ostravin.json");
+    }
+    // A spoilt machine file is only found when it is read; those before it still load.
+    write("tazzeli.json", "{ not json");
+    rt::SoundMixer own;
+    rt::ClipLibrary library{&own};
+    EXPECT_TRUE(app::SlotArt::start(library, dir));
+    library.loadDeferred();
+    EXPECT_FALSE(library.deferredErrors().empty());
+    EXPECT_NE(library.symbol("Bramblo"), nullptr);
 }
 
 // A person reads every word of the machines' art whole: no text runs out of its field, where the

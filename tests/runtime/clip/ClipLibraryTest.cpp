@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/runtime/clip/ClipWorld.h"
 #include "tests/support/TraceCapture.h"
@@ -14,6 +17,10 @@ using cliptest::ClipWorld;
 
 struct Library : ClipWorld {
     std::filesystem::path tmp;
+    std::filesystem::path file(const std::string& name, const std::string& text) {
+        std::ofstream(tmp / name) << text;
+        return tmp / name;
+    }
     Library() {
         tmp = std::filesystem::temp_directory_path() /
               ("clip-library-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
@@ -147,6 +154,84 @@ TEST_F(Library, AFrameSoundIsTheOneItsNameStoodForWhenItsDescriptionLoaded) {
     ASSERT_EQ(bound.count("hit"), 1u);
     EXPECT_EQ(bound.at("hit")->file, "b/hit.wav");
     EXPECT_EQ(rt::ClipLibrary::boundSounds(*library.symbol("AUser")).at("hit")->file, "a/hit.wav");
+}
+
+// The base declares a symbol and a sound; the user takes both.
+constexpr const char* kBase = R"({"sounds": [{"name": "pop"}], "symbols": [{"name": "Base", "frames": 2}]})";
+constexpr const char* kUser = R"({"symbols": [{"name": "User", "frames": 2, "sounds": {"2": "pop"},
+                                   "children": [{"name": "b", "symbol": "Base"}]}]})";
+
+TEST_F(Library, DeferredDescriptionsLoadInTheirOrderOneAtATime) {
+    library.defer(file("base.json", kBase));
+    library.defer(file("user.json", kUser));
+    EXPECT_EQ(library.deferredCount(), 2u);
+    EXPECT_FALSE(mixer.sounds().has("pop"));
+    ASSERT_TRUE(library.loadNextDeferred());
+    EXPECT_EQ(library.deferredCount(), 1u);
+    EXPECT_TRUE(mixer.sounds().has("pop"));
+    ASSERT_TRUE(library.loadNextDeferred());
+    EXPECT_FALSE(library.loadNextDeferred());
+    EXPECT_TRUE(library.deferredErrors().empty());
+    auto user = library.create("User");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->childClip("b")->symbolName(), "Base");
+}
+
+// Whoever asks the library finds what was deferred, whatever way it asks.
+TEST_F(Library, AnyQuestionOrLaterLoadLoadsTheDeferredFirst) {
+    const struct {
+        const char* what;
+        std::function<bool(rt::ClipLibrary&)> ask;
+    } cases[] = {
+        {"a symbol", [](rt::ClipLibrary& l) { return l.symbol("User") != nullptr; }},
+        {"whether it has one", [](rt::ClipLibrary& l) { return l.has("User"); }},
+        {"a new clip", [](rt::ClipLibrary& l) { return l.create("User") != nullptr; }},
+        {"the names",
+         [](rt::ClipLibrary& l) {
+             return l.names() == std::vector<std::string>{"Base", "User"};
+         }},
+        // A symbol that no description has still loads them all before the answer.
+        {"an unknown symbol", [](rt::ClipLibrary& l) { return !l.has("Nothing") && l.symbol("User") != nullptr; }},
+        // A later load comes after them and may use what they declare.
+        {"a later load",
+         [](rt::ClipLibrary& l) {
+             return l
+                 .loadText(R"({"symbols": [{"name": "Later", "frames": 1, "sounds": {"1": "pop"},
+                                   "children": [{"name": "u", "symbol": "User"}]}]})")
+                 .ok;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::SoundMixer own;
+        rt::ClipLibrary l{&own};
+        l.defer(file("base.json", kBase));
+        l.defer(file("user.json", kUser));
+        EXPECT_TRUE(c.ask(l));
+        EXPECT_EQ(l.deferredCount(), 0u);
+        EXPECT_TRUE(l.deferredErrors().empty());
+    }
+}
+
+TEST_F(Library, ADeferredDescriptionUsesOnlyThoseBeforeItAndAFaultyOneStopsNoOther) {
+    testsupport::TraceCapture trace;
+    // The user comes before the base it needs: refused, not rescued by loading the base early.
+    library.defer(file("user.json", kUser));
+    library.defer(file("broken.json", R"({"symbols": [{"name": "Broken", "frames": 2, "labels": {"x": 3}}]})"));
+    library.defer(tmp / "absent.json");
+    library.defer(file("base.json", kBase));
+    library.loadDeferred();
+    EXPECT_EQ(library.deferredCount(), 0u);
+    EXPECT_EQ(library.symbol("User"), nullptr);
+    EXPECT_EQ(library.symbol("Broken"), nullptr);
+    EXPECT_NE(library.symbol("Base"), nullptr);
+    const auto& errors = library.deferredErrors();
+    const auto names = [&](const std::string& what) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(what) != e.npos; });
+    };
+    EXPECT_TRUE(names("Base")) << "the user's unknown symbol";
+    EXPECT_TRUE(names("absent.json"));
+    EXPECT_TRUE(trace.contains("broken.json"));
 }
 
 TEST_F(Library, EachClipIsItsOwnInstance) {
