@@ -113,9 +113,18 @@ void DrawListPainter::forgetAll() {
 size_t DrawListPainter::forgetUnused(uint64_t keepFrames) {
     size_t freed = std::exchange(released_, 0);
     std::erase_if(stored_, [&](const auto& kv) {
-        const bool gone = kv.second.owner.expired();
-        if (gone && kv.second.texels) freed += kv.second.texels->bytes();
-        return gone;
+        const std::shared_ptr<const Texture> owner = kv.second.owner.lock();
+        if (!owner) {
+            if (kv.second.texels) freed += kv.second.texels->bytes();
+            return true;
+        }
+        // Pixels that another painter (a snapshot) had the texture make again: the tiles here
+        // stand for them.
+        if (owner->pixelsMade() && owner->contentVersion() == kv.second.version) {
+            freed += static_cast<size_t>(owner->nativeWidth()) * static_cast<size_t>(owner->nativeHeight()) * 4;
+            owner->releasePixels();
+        }
+        return false;
     });
     std::erase_if(texels_, [&](const auto& kv) {
         const bool gone = kv.second.owner.expired() || kv.second.used + keepFrames < frames_;

@@ -58,7 +58,8 @@ public:
     // where nothing of the frame is painted (what is on screen stays).
     void beginFrame(const DrawList& list);
     // Ends a frame: lets go of the pixels of textures not in use in the last keepFrames frames,
-    // or freed. The bytes let go, with those of the pictures decoded in this frame.
+    // or freed, and has the large pictures whose tiles are kept let go of their own pixels
+    // (decoded in this frame, or again since by another painter). The bytes let go.
     size_t forgetUnused(uint64_t keepFrames);
     void forgetAll();
     // Root textures with pixels here, the pieces held (a whole texture is one) and their bytes.

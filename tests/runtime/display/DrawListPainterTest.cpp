@@ -174,12 +174,18 @@ TEST(DrawListPainterPieces, AnAtlasIsDecodedOnceAndLaterPiecesAreCutFromItsKeptT
     frame(painter, rt::Renderer::draw(stage));
     EXPECT_EQ(atlas.decoded, 1) << "the pieces are kept";
     EXPECT_GT(painter.storedBytes(), 0u);
+    // A snapshot's painter has the atlas decoded again: the next frame lets that go.
+    whole(rt::Renderer::draw(stage));
+    EXPECT_TRUE(atlas.texture->pixelsMade());
+    frame(painter, rt::Renderer::draw(stage));
+    EXPECT_FALSE(atlas.texture->pixelsMade());
+    EXPECT_EQ(atlas.decoded, 2);
     {
         auto later = image(atlas.region({40, 40, 20, 20}), 50, 50);
         stage.addChild(later);
         const rt::DrawList more = rt::Renderer::draw(stage);
         const std::vector<uint32_t> got = frame(painter, more);
-        EXPECT_EQ(atlas.decoded, 1) << "a later piece is cut from the kept tiles";
+        EXPECT_EQ(atlas.decoded, 2) << "a later piece is cut from the kept tiles";
         EXPECT_EQ(painter.pieceCount(), 4u);
         EXPECT_EQ(differing(got, whole(more)), 0u);
         later->removeFromParent();
