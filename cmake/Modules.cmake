@@ -12,6 +12,9 @@
 #   tolvane_tests(NAME <target> [DEPS <targets...>] [FIXTURES <files...>] [SHARDS <n>])
 #     A GoogleTest executable of every *.cpp in the calling directory, registered with CTest
 #     (as n tests <target>/0 .. <target>/n-1, each running its share of the tests, with SHARDS).
+#     PRECOMPILE names headers (from the repository root) that nearly every test file of the
+#     directory reads, its fixture world above all: with TOLVANE_PCH they are parsed once for
+#     the program, and every file of it then sees them.
 #     FIXTURES are the bodies of the directory's shared fixtures: compiled once, into the static
 #     library <target>_fixtures, which the executable links and other test directories may name
 #     in their DEPS.
@@ -145,7 +148,7 @@ function(_tolvane_test_target target pch)
 endfunction()
 
 function(tolvane_tests)
-  cmake_parse_arguments(T "" "NAME;SHARDS" "DEPS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SHARDS" "DEPS;FIXTURES;PRECOMPILE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -170,6 +173,10 @@ function(tolvane_tests)
   add_executable(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE ${links} GTest::gtest_main)
   _tolvane_test_target(${T_NAME} ON)
+  if(TOLVANE_PCH AND T_PRECOMPILE)
+    list(TRANSFORM T_PRECOMPILE PREPEND ${PROJECT_SOURCE_DIR}/)
+    target_precompile_headers(${T_NAME} PRIVATE ${T_PRECOMPILE})
+  endif()
   set(env "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
