@@ -55,11 +55,7 @@ PushNotification::PushNotification() {
         debug("extCtx is null.");
         return;
     }
-    statusListener_ = bridge_->addStatusListener(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
-}
-
-PushNotification::~PushNotification() {
-    if (statusListener_) bridge_->removeStatusListener(statusListener_);
+    statusListener_ = bridge_->listenStatus(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
 }
 
 bool PushNotification::isPushNotificationSupported() const {

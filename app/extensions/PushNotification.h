@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/core/Singleton.h"
 #include "runtime/services/NativeBridge.h"
 
@@ -25,8 +26,6 @@ public:
     static constexpr const char* DEFAULT_LOCAL_NOTIFICATION_ID = "default";
 
     static bool isAndroid();
-
-    ~PushNotification() override;
 
     bool isPushNotificationSupported() const;
     bool hasContext() const { return hasContext_; }
@@ -57,7 +56,7 @@ private:
 
     std::shared_ptr<rt::NativeBridge> bridge_;
     bool hasContext_ = false;
-    rt::ListenerId statusListener_ = 0;
+    rt::Subscription statusListener_;
 };
 
 }  // namespace app

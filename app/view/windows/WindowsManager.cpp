@@ -157,9 +157,8 @@ WindowsManager::WindowsManager(IZantrovaApi* zantrovaApi, std::shared_ptr<rt::Di
 }
 
 WindowsManager::~WindowsManager() {
-    *mAlive = false;
-    if (mLoop)
-        for (rt::TimerId id : mErrorTimers) mLoop->cancel(id);
+    // The windows closed below tell nobody.
+    mLife.end();
     for (const auto& w : mWindowsArray->takeAll()) {
         if (auto* tick = dynamic_cast<IOnTimeChangeObject*>(w.get())) mGameController.removeSecondTimerObject(*tick);
         w->closeWindow();
@@ -169,9 +168,7 @@ WindowsManager::~WindowsManager() {
 }
 
 std::function<void(AbstractWindow&)> WindowsManager::closeFunction() {
-    return [this, alive = std::weak_ptr<bool>(mAlive)](AbstractWindow& w) {
-        if (!alive.expired()) closeCb(w);
-    };
+    return mLife.bind([this](AbstractWindow& w) { closeCb(w); });
 }
 
 void WindowsManager::closeCb(AbstractWindow& window) {
@@ -186,9 +183,7 @@ void WindowsManager::closeCb(AbstractWindow& window) {
 
 void WindowsManager::release(std::shared_ptr<AbstractWindow> window) {
     // Freed on the next turn: the window may be inside one of its own handlers now.
-    if (mLoop) {
-        mLoop->post([w = std::move(window)]() mutable { w.reset(); });
-    }
+    if (mLoop) mLoop->destroyLater(std::move(window));
 }
 
 void WindowsManager::setLoadingVisible(bool flag) {
@@ -360,13 +355,10 @@ void WindowsManager::createErrorWindow(bool isServerError) {
     closeWebView();
     if (isServerError && searchWindow<SynchronizationWindow>()) {
         if (!mLoop) return;
-        auto id = std::make_shared<rt::TimerId>(0);
-        *id = mLoop->callLater(SERVER_ERROR_DELAY_MS, [this, id, alive = std::weak_ptr<bool>(mAlive)] {
-            if (alive.expired()) return;
-            mErrorTimers.erase(std::remove(mErrorTimers.begin(), mErrorTimers.end(), *id), mErrorTimers.end());
+        mErrorTimers.push_back(rt::Timer::after(*mLoop, SERVER_ERROR_DELAY_MS, [this] {
+            std::erase_if(mErrorTimers, [](const rt::Timer& t) { return !t.pending(); });
             if (searchWindow<SynchronizationWindow>()) buildErrorWindow(true);
-        });
-        mErrorTimers.push_back(*id);
+        }));
         return;
     }
     buildErrorWindow(isServerError);

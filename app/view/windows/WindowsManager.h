@@ -8,6 +8,7 @@
 
 #include "app/controller/IWindowsManager.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/Quad.h"
@@ -109,7 +110,7 @@ public:
     IDataChangedView& getDataChangeView() const { return mDataChangeView; }
     const Environment& environment() const { return mEnvironment; }
     // Ends with the manager (answers that outlive their window check it).
-    std::weak_ptr<bool> lifeToken() const { return mAlive; }
+    std::weak_ptr<bool> lifeToken() const { return mLife.token(); }
 
     // ---- create operations
     void createSynchronizationWindow(const SynchronizationWindowType& kind) override;
@@ -173,8 +174,8 @@ private:
     GameController& mGameController;
     Environment mEnvironment;
     rt::EventLoop* mLoop;
-    std::vector<rt::TimerId> mErrorTimers;
-    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::vector<rt::Timer> mErrorTimers;
+    rt::Life mLife;
 };
 
 }  // namespace app
