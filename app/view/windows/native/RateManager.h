@@ -5,7 +5,7 @@
 
 namespace rt {
 class Clock;
-class Event;
+struct Event;
 }  // namespace rt
 
 namespace app {
