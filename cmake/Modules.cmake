@@ -179,8 +179,9 @@ function(tolvane_tests)
   endif()
   set(env "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    # A whole program that drives spawned clients and servers runs long under the sanitizers.
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600 ENVIRONMENT "${env}")
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1500 ENVIRONMENT "${env}")
     return()
   endif()
   # A long program runs as that many processes, each with its share of the tests (GoogleTest's
