@@ -76,7 +76,9 @@ struct FreedesktopNotifier::Library {
     decltype(&dbus_connection_flush) flush = nullptr;
 
     bool load() {
-        handle = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
+        // Never unmapped: libdbus keeps process-wide state (its locks, the bus address cache)
+        // that an unload would strand.
+        handle = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handle == nullptr) return false;
         auto sym = [this](auto& fn, const char* name) {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));

@@ -81,8 +81,8 @@ TEST_F(NotificationsClientTest, ASwitchedOffSettingPlansNoBonusReminder) {
     startClient();
     ASSERT_TRUE(loggedIn());
     ASSERT_EQ(command({{"cmd", "deactivate"}})["ok"], true);
-    for (const json& n : state()["notifications"])
-        EXPECT_EQ(n["id"].get<std::string>().rfind("tournament_", 0), 0u) << n.dump();
+    const json planned = state()["notifications"];  // a range over a temporary's member would dangle
+    for (const json& n : planned) EXPECT_EQ(n["id"].get<std::string>().rfind("tournament_", 0), 0u) << n.dump();
 }
 
 TEST_F(NotificationsClientTest, AWinSpinReachesTheSandboxesLeaderboards) {
