@@ -23,6 +23,7 @@
 #include "app/view/Preloader.h"
 #include "app/view/SetGameListener.h"
 #include "app/view/TopPanel.h"
+#include "app/view/TournamentWindowsRule.h"
 #include "app/view/Velmorin.h"
 #include "app/view/elements/ViewUtils.h"
 #include "app/view/layouts/LayoutsManager.h"
@@ -532,60 +533,7 @@ void MainPanelView::goToFirstTournamentMenuPage() {
 
 void MainPanelView::showTournamentWindows(FlashTournaments& tournaments) {
     if (!isRemoverLoad || !mLobby.windows() || !mLobby.controller()) return;
-    const int32_t running = getSlotId();
-    const auto ofRunning = [running](const std::string& serverSlotId) {
-        return running != IZantrovaApi::CHOOSE &&
-               SlotsPanelController::convertSlotIdToZantrogaSlotId(serverSlotId) == running;
-    };
-    // The results, once per tournament data: a place among the first three, or a tournament
-    // of the machine now running. A record is done with only once its window opened, so one
-    // refused behind an error window comes again; a record without a place is no result.
-    if (!tournaments.getIsAlreadyViewFinishWindow()) {
-        bool allHandled = true;
-        const auto& records = tournaments.getFinishWindows();
-        for (size_t r = 0; r < records.size(); ++r) {
-            if (tournaments.isFinishWindowHandled(r)) continue;
-            const FinishTournamentWindowData& finish = records[r];
-            bool shown = false;
-            const rt::Value& slots = finish.getSlots();
-            for (size_t i = 0; slots.isList() && i < slots.size() && !shown; ++i)
-                shown = ofRunning(ResponseValues::toText(slots.at(i)));
-            shown = finish.getRank() > 0 && (finish.getRank() <= 3 || shown);
-            if (!shown || mLobby.windows()->createFinishTournamentWindow(finish)) tournaments.setFinishWindowHandled(r);
-            else allHandled = false;
-        }
-        if (allHandled) tournaments.setIsAlreadyViewFinishWindow(true);
-    }
-    // The start reminders the player asked for: a started tournament of another machine opens
-    // its start window (one still waiting has time to finish too); one of the machine now
-    // running needs none; an unknown id waits, and so does one whose window was refused.
-    const rt::Value stored = LocalDataManager::load(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT);
-    rt::Value map = stored.isMap() ? stored.clone() : rt::Value::makeMap();
-    const std::string userId = mLobby.controller()->getUserId();
-    const rt::Value& ids = map.get(userId);
-    rt::Value left = rt::Value::makeList();
-    for (size_t i = 0; ids.isList() && i < ids.size(); ++i) {
-        const std::string id = ResponseValues::toText(ids.at(i));
-        const Tournament* found = nullptr;
-        for (const auto& t : tournaments.getTournaments()) {
-            if (t && t->getId() == id && t->getTimeToStart() == 0 && t->getTimeToFinish() > 0 &&
-                !t->getSlots().empty()) {
-                found = t.get();
-                break;
-            }
-        }
-        bool inRunning = false;
-        for (size_t s = 0; found && s < found->getSlots().size() && !inRunning; ++s)
-            inRunning = ofRunning(std::to_string(found->getSlots()[s]));
-        const bool done = found && (inRunning || mLobby.windows()->createTournamentStartWindows(
-                                                     SlotsPanelController::convertSlotIdToZantrogaSlotId(
-                                                         std::to_string(found->getSlots().front()))));
-        if (!done) left.push(ids.at(i).clone());
-    }
-    // Every credit push comes here: an unchanged list is not stored again.
-    if (stored.isMap() && ids.isList() && left.deepEquals(ids)) return;
-    map.set(userId, left);
-    LocalDataManager::save(LocalDataManager::KEY_NOTIFICATION_TOURNAMENT, map);
+    TournamentWindowsRule::apply(tournaments, getSlotId(), mLobby.controller()->getUserId(), *mLobby.windows());
 }
 
 void MainPanelView::rateApp(bool force, bool rateNow) {
