@@ -99,6 +99,8 @@ protected:
     virtual int nextScreen() const;
 
     // ---- what the machine's part uses
+    static constexpr auto go = &BonusPicks::go;
+    static constexpr auto at = &BonusPicks::at;
     rt::Clip* child(const std::string& name) const;
     rt::Clip* indexed(const char* name, int i) const { return child(name + std::to_string(i + 1)); }
     // The clip picked as object i (its clicks listened to).

@@ -18,13 +18,9 @@ class IGameShell;
 class myCounter;
 class myText;
 
-// The super game with two objects, left (0) and right (1): "SBNS" fixes the prize (in total bets,
-// 0 = lose) before the player picks a side, which only decides where it shows. The frame holds
-// the reply, the pick (LINE3, LINE7, autoplay or a click on an object), the counting of the prize
-// into the win and the way back; each machine adds its presentation through the hooks and steps
-// its own modes in update.
-class TwoSidedSuperGame : public ISlotScreen {
-public:
+// The modes the super games with a pick share: the same names and numbers in each.
+struct SuperModes {
+    static constexpr int INIT = 0;
     static constexpr int WAIT = 1;
     static constexpr int OPEN = 2;
     static constexpr int WIN = 3;
@@ -33,6 +29,15 @@ public:
     static constexpr int FINISH = 6;
     static constexpr int END_OPEN = 7;
     static constexpr int MOVE_WIN_BEGIN = 8;
+};
+
+// The super game with two objects, left (0) and right (1): "SBNS" fixes the prize (in total bets,
+// 0 = lose) before the player picks a side, which only decides where it shows. The frame holds
+// the reply, the pick (LINE3, LINE7, autoplay or a click on an object), the counting of the prize
+// into the win and the way back; each machine adds its presentation through the hooks and steps
+// its own modes in update.
+class TwoSidedSuperGame : public ISlotScreen, public SuperModes {
+public:
     static constexpr int SHOW_WIN = 9;
 
     struct Settings {
@@ -70,6 +75,8 @@ protected:
     // Machine parts torn down with the frame's.
     virtual void onRemove() {}
 
+    static constexpr auto go = &BonusPicks::go;
+    static constexpr auto at = &BonusPicks::at;
     rt::Clip* child(const std::string& name) const;
     rt::Clip* indexed(const char* name, int s) const { return child(name + std::to_string(s + 1)); }
     bool alive() const;

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +10,7 @@
 #include "devserver/BrambloMath.h"
 #include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
-#include "runtime/clip/ClipRenderer.h"
-#include "runtime/display/DrawListRasterizer.h"
-#include "tests/app/slots_frame/BonusShellDouble.h"
+#include "tests/app/machines/BonusScreens.h"
 
 namespace {
 
@@ -25,89 +20,13 @@ using app::QuibloButtons;
 using app::SuperGameBB;
 using Lines = std::vector<std::string>;
 
-using slottest::GameShellDouble;
 using slottest::glyphs;
 
-class BBBonusGames : public slottest::WidgetWorld {
+class BBBonusGames : public slottest::BonusScreens<BonusGameBB, SuperGameBB> {
 protected:
-    std::unique_ptr<GameShellDouble> main;
-    rt::Clip* bonusClip = nullptr;
-    rt::Clip* superClip = nullptr;
-    std::unique_ptr<BonusGameBB> bonus;
-    std::unique_ptr<SuperGameBB> super;
-    std::vector<int64_t> wins;  // the win after each frame
-    std::vector<int> modes;     // the mode after each frame
+    BBBonusGames() : BonusScreens({"BonusGameBB", "SuperGameBB", "rope", "", 2, 4000}) {}
 
-    void SetUp() override {
-        WidgetWorld::SetUp();
-        main = std::make_unique<GameShellDouble>(context());
-        main->panel = panel.get();
-        bonusClip = &stage.root().add(library.create("BonusGameBB", "bonus"));
-        superClip = &stage.root().add(library.create("SuperGameBB", "super"));
-        bonus = std::make_unique<BonusGameBB>(bonusClip, main.get());
-        super = std::make_unique<SuperGameBB>(superClip, main.get());
-    }
-    void TearDown() override {
-        bonus->remove();
-        super->remove();
-    }
-    void clear() {
-        main->switched.clear();
-        main->sent.clear();
-        main->winAtSend.clear();
-        main->log.clear();
-        main->errors.clear();
-        wins.clear();
-        modes.clear();
-    }
-
-    template <class G>
-    void frame(G& game) {
-        pulse.tick();
-        game.update();
-        wins.push_back(main->win);
-        modes.push_back(game.mode());
-    }
-    template <class G>
-    bool until(G& game, const std::function<bool()>& done, int bound = 4000) {
-        for (int i = 0; i < bound; ++i) {
-            if (done()) return true;
-            frame(game);
-        }
-        return done();
-    }
     rt::Clip* tamrik() const { return bonusClip->findClip("pos/tamrik"); }
-    std::string prizeShown(int i) const { return glyphs(bonusClip->childClip("prize" + std::to_string(i + 1)), 2); }
-    // The bonus game played to its end, each pick by the given button (a click on the rope where
-    // the index is negative: -1 - index); under autoplay when no picks are given.
-    void playBonus(const std::string& reply, const std::vector<int>& picks = {}) {
-        bonus->reset();
-        ASSERT_EQ(main->sent.back(), "BONS");
-        bonus->onMath("BONS", reply);
-        size_t next = 0;
-        ASSERT_TRUE(until(*bonus, [&] {
-            if (bonus->mode() == BonusGameBB::WAIT && next < picks.size()) {
-                const int p = picks[next++];
-                if (p >= 0) {
-                    panel->press(static_cast<uint32_t>(p));
-                    frame(*bonus);
-                    panel->release(static_cast<uint32_t>(p));
-                } else {
-                    EXPECT_TRUE(stage.tap("bonus/rope" + std::to_string(-p)));
-                }
-            }
-            return !main->switched.empty();
-        }));
-    }
-    // Frames from the first frame of `from` to the first frame of `to`, counted in `modes`.
-    int framesBetween(int from, int to) const {
-        int a = -1;
-        for (size_t i = 0; i < modes.size(); ++i) {
-            if (a < 0 && modes[i] == from) a = static_cast<int>(i);
-            if (a >= 0 && modes[i] == to) return static_cast<int>(i) - a;
-        }
-        return -1;
-    }
 };
 
 TEST_F(BBBonusGames, HelmetZerosAndTheNumberOfValuesDecideThePicksTheCountAndTheSuperGame) {
@@ -527,14 +446,6 @@ namespace drawing {
 // The bonus and super screens drawn as the client draws them.
 class BBBonusDrawing : public BBBonusGames {
 protected:
-    rt::Bitmap draw(const char* name) {
-        rt::ClipRenderer renderer{stage};
-        rt::DrawList list;
-        renderer.drawInto(list);
-        rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
-        if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/" + name);
-        return b;
-    }
     static bool yellowIn(const rt::Bitmap& b, int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
@@ -555,10 +466,10 @@ TEST_F(BBBonusDrawing, AWonNumberAFallingObjectAndThePulledRopeAreToldApart) {
     ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == BonusGameBB::SHOW_WIN; }));
     ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == BonusGameBB::PRIZE; }));
     for (int i = 0; i < 24; ++i) frame(*bonus);  // the hard object in the middle of its fall
-    const rt::Bitmap b = draw("bb_bonus.png");
+    const rt::Bitmap b = draw(960, 640, "bb_bonus.png");
     // Rope 1's number 7 stands in yellow at rest: the pixels it changes are its own yellow.
     bonusClip->childClip("prize1")->setVisible(false);
-    const rt::Bitmap without = draw("bb_bonus_without_number.png");
+    const rt::Bitmap without = draw(960, 640, "bb_bonus_without_number.png");
     bonusClip->childClip("prize1")->setVisible(true);
     int changed = 0, yellow = 0;
     for (int y = 0; y < b.height(); ++y)
@@ -582,7 +493,7 @@ TEST_F(BBBonusDrawing, TheChosenBoardShowsItsPrizeAndTheOtherStaysClosed) {
     super->onMath("SBNS", "20");
     ASSERT_TRUE(stage.tap("super/tablo2"));
     ASSERT_TRUE(until(*super, [&] { return super->mode() == SuperGameBB::WIN; }));
-    const rt::Bitmap b = draw("bb_super.png");
+    const rt::Bitmap b = draw(960, 640, "bb_super.png");
     std::set<uint32_t> left, right;
     for (int y = 0; y < b.height(); y += 4) {
         for (int x = 0; x < b.width() / 2; x += 4) left.insert(b.pixel(x, y));

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,10 +12,8 @@
 #include "app/view/zantrova/AndroidZantrovaApi.h"
 #include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
-#include "runtime/clip/ClipRenderer.h"
-#include "runtime/display/DrawListRasterizer.h"
+#include "tests/app/machines/BonusScreens.h"
 #include "tests/app/machines_ot/OTWorld.h"
-#include "tests/app/slots_frame/BonusShellDouble.h"
 
 namespace {
 
@@ -27,68 +22,11 @@ using app::mySuperGameOT;
 using app::QuibloButtons;
 using Lines = std::vector<std::string>;
 
-using slottest::GameShellDouble;
 using slottest::glyphs;
 
-class OTBonusGames : public slottest::WidgetWorld {
+class OTBonusGames : public slottest::BonusScreens<myBonusGameOT, mySuperGameOT> {
 protected:
-    std::unique_ptr<GameShellDouble> main;
-    rt::Clip* bonusClip = nullptr;
-    rt::Clip* superClip = nullptr;
-    std::unique_ptr<myBonusGameOT> bonus;
-    std::unique_ptr<mySuperGameOT> super;
-    // Frames run since the game started, and the win after each.
-    std::vector<int64_t> wins;
-
-    void SetUp() override {
-        WidgetWorld::SetUp();
-        main = std::make_unique<GameShellDouble>(context());
-        main->panel = panel.get();
-        bonusClip = &stage.root().add(library.create("BonusGameOT", "bonus"));
-        superClip = &stage.root().add(library.create("SuperGameOT", "super"));
-        bonus = std::make_unique<myBonusGameOT>(bonusClip, main.get());
-        super = std::make_unique<mySuperGameOT>(superClip, main.get());
-    }
-    void TearDown() override {
-        bonus->remove();
-        super->remove();
-    }
-
-    void frame(app::ISlotScreen& game) {
-        pulse.tick();
-        game.update();
-        wins.push_back(main->win);
-    }
-    // Frames until the condition holds; false after the bound.
-    bool until(app::ISlotScreen& game, const std::function<bool()>& done, int bound = 3000) {
-        for (int i = 0; i < bound; ++i) {
-            if (done()) return true;
-            frame(game);
-        }
-        return done();
-    }
-    std::string prizeShown(int i) const { return glyphs(bonusClip->childClip("prize" + std::to_string(i + 1)), 2); }
-    // The bonus game played to its end with the safes picked in the given order (a click
-    // where the index is negative: -1 - index).
-    void playBonus(const std::string& reply, const std::vector<int>& picks) {
-        bonus->reset();
-        ASSERT_EQ(main->sent.back(), "BONS");
-        bonus->onMath("BONS", reply);
-        size_t next = 0;
-        ASSERT_TRUE(until(*bonus, [&] {
-            if (bonus->mode() == myBonusGameOT::WAIT && next < picks.size()) {
-                const int p = picks[next++];
-                if (p >= 0) {
-                    panel->press(static_cast<uint32_t>(p));
-                    frame(*bonus);
-                    panel->release(static_cast<uint32_t>(p));
-                } else {
-                    EXPECT_TRUE(stage.tap("bonus/safe" + std::to_string(-p)));
-                }
-            }
-            return !main->switched.empty();
-        }));
-    }
+    OTBonusGames() : BonusScreens({"BonusGameOT", "SuperGameOT", "safe", "", 2, 3000}) {}
 };
 
 TEST_F(OTBonusGames, PicksRevealTheValuesInReplyOrderWhicheverSafeIsChosenAndCountThemAfterGETW) {
@@ -414,11 +352,7 @@ TEST_F(OTBonusDrawing, AnOpenedSafeWithItsPrizeLooksUnlikeAClosedOne) {
     bonus->reset();
     bonus->onMath("BONS", "30 0");
     ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == myBonusGameOT::SHOW_WIN; }));
-    rt::ClipRenderer renderer{stage};
-    rt::DrawList list;
-    renderer.drawInto(list);
-    const rt::Bitmap b = rt::DrawListRasterizer::rasterize(list, 640, 360, 0xFF000000);
-    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/ot_bonus.png");
+    const rt::Bitmap b = draw(640, 360, "ot_bonus.png");
     // Safe 1 (x 96..192) stands open on its goblet; safe 2 (x 208..304) is closed.
     std::set<uint32_t> open, closed;
     for (int y = 130; y < 240; y += 6) {

@@ -6,7 +6,6 @@
 
 #include "app/GameEvent.h"
 #include "app/slots/machines/ot/MainOT.h"
-#include "app/slots/machines/ot/Ostravin.h"
 #include "app/slots/machines/ot/myMainGameOT.h"
 #include "app/slots/machines/ot/ot.h"
 #include "app/view/zantrova/AndroidZantrovaApi.h"

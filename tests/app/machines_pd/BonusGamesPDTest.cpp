@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,9 +12,7 @@
 #include "app/slots/machines/pd/mySuperGamePD.h"
 #include "devserver/SlotMath.h"
 #include "runtime/clip/Clip.h"
-#include "runtime/clip/ClipRenderer.h"
-#include "runtime/display/DrawListRasterizer.h"
-#include "tests/app/slots_frame/BonusShellDouble.h"
+#include "tests/app/machines/BonusScreens.h"
 
 namespace {
 
@@ -24,81 +20,14 @@ using app::IGameShell;
 using app::myBonusGamePD;
 using app::mySuperGamePD;
 using app::QuibloButtons;
-using slottest::GameShellDouble;
 using slottest::glyphs;
 using Lines = std::vector<std::string>;
 
-class PDBonusGames : public slottest::WidgetWorld {
+class PDBonusGames : public slottest::BonusScreens<myBonusGamePD, mySuperGamePD> {
 protected:
-    std::unique_ptr<GameShellDouble> main;
-    rt::Clip* bonusClip = nullptr;
-    rt::Clip* superClip = nullptr;
-    std::unique_ptr<myBonusGamePD> bonus;
-    std::unique_ptr<mySuperGamePD> super;
-    std::vector<int64_t> wins;  // the win after each frame
+    PDBonusGames() : BonusScreens({"BonusGamePD", "SuperGamePD", "item", "/click", 6, 6000, true}) {}
 
-    void SetUp() override {
-        WidgetWorld::SetUp();
-        main = std::make_unique<GameShellDouble>(context());
-        main->panel = panel.get();
-        bonusClip = &stage.root().add(library.create("BonusGamePD", "bonus"));
-        superClip = &stage.root().add(library.create("SuperGamePD", "super"));
-        bonus = std::make_unique<myBonusGamePD>(bonusClip, main.get());
-        super = std::make_unique<mySuperGamePD>(superClip, main.get());
-    }
-    void TearDown() override {
-        bonus->remove();
-        super->remove();
-    }
-    void clear() {
-        main->switched.clear();
-        main->sent.clear();
-        main->winAtSend.clear();
-        main->log.clear();
-        main->winTexts.clear();
-        wins.clear();
-    }
-
-    void frame(app::ISlotScreen& game) {
-        pulse.tick();
-        game.update();
-        wins.push_back(main->win);
-    }
-    bool until(app::ISlotScreen& game, const std::function<bool()>& done, int bound = 6000) {
-        for (int i = 0; i < bound; ++i) {
-            if (done()) return true;
-            frame(game);
-        }
-        return done();
-    }
     rt::Clip* trolley(int i) const { return bonusClip->childClip("item" + std::to_string(i + 1)); }
-    std::string prizeShown(int i) const { return glyphs(bonusClip->childClip("prize" + std::to_string(i + 1)), 6); }
-    // The bonus game played to its end, the trolleys picked in the given order (a click on the
-    // trolley's pick area where the index is negative: -1 - index); autoplay picks when the list
-    // runs out. `each` runs every frame.
-    void playBonus(
-        const std::string& reply, const std::vector<int>& picks, const std::function<void()>& each = [] {}) {
-        bonus->reset();
-        ASSERT_EQ(main->sent.back(), "BONS");
-        bonus->onMath("BONS", reply);
-        size_t next = 0;
-        main->autoPlayOn = picks.empty();
-        ASSERT_TRUE(until(*bonus, [&] {
-            each();
-            if (bonus->mode() == myBonusGamePD::WAIT && next < picks.size()) {
-                const int p = picks[next++];
-                if (p >= 0) {
-                    panel->press(static_cast<uint32_t>(p));
-                    frame(*bonus);
-                    panel->release(static_cast<uint32_t>(p));
-                } else {
-                    EXPECT_TRUE(stage.tap("bonus/item" + std::to_string(-p) + "/click"));
-                }
-                if (next == picks.size()) main->autoPlayOn = true;
-            }
-            return !main->switched.empty();
-        }));
-    }
 };
 
 TEST_F(PDBonusGames, TheFuseForgivesTheFirstMudAndTheWinsWithTheFuseDecideTheSuperGame) {
@@ -463,12 +392,6 @@ using app::mySuperGamePD;
 // mud are told apart, and so are a closed crate and the one opened on its prize.
 class PDBonusDrawing : public PDBonusGames {
 protected:
-    rt::Bitmap draw() {
-        rt::ClipRenderer renderer{stage};
-        rt::DrawList list;
-        renderer.drawInto(list);
-        return rt::DrawListRasterizer::rasterize(list, 960, 640, 0xFF000000);
-    }
     // The colours inside a rectangle of the picture, sampled.
     static std::set<uint32_t> colours(const rt::Bitmap& b, const rt::Clip* c, double w, double h) {
         std::set<uint32_t> out;
@@ -488,8 +411,7 @@ TEST_F(PDBonusDrawing, GoldMudAndAClosedTrolleyLookUnlikeEachOtherAndSoDoTheCrat
     bonus->reset();
     bonus->onMath("BONS", "30 0 5 5 5");
     ASSERT_TRUE(until(*bonus, [&] { return trolley(2)->currentLabel() == "open"; }));
-    const rt::Bitmap b = draw();
-    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) b.savePng(std::string(dir) + "/pd_bonus.png");
+    const rt::Bitmap b = draw(960, 640, "pd_bonus.png");
     EXPECT_EQ(trolley(0)->currentLabel(), "get");
     EXPECT_EQ(trolley(1)->currentLabel(), "mud");
     const auto gold = colours(b, trolley(0), 96, 80), mud = colours(b, trolley(1), 96, 80),
@@ -505,8 +427,7 @@ TEST_F(PDBonusDrawing, GoldMudAndAClosedTrolleyLookUnlikeEachOtherAndSoDoTheCrat
     super->onMath("SBNS", "25");
     ASSERT_TRUE(stage.tap("super/item1"));
     ASSERT_TRUE(until(*super, [&] { return super->mode() == mySuperGamePD::MOVE_WIN; }));
-    const rt::Bitmap s = draw();
-    if (const char* dir = std::getenv("TOLVANE_SNAPSHOT_DIR")) s.savePng(std::string(dir) + "/pd_super.png");
+    const rt::Bitmap s = draw(960, 640, "pd_super.png");
     EXPECT_NE(colours(s, superClip->childClip("item1"), 128, 128), colours(s, superClip->childClip("item2"), 128, 128));
 }
 

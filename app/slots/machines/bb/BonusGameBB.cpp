@@ -14,7 +14,7 @@ namespace app {
 
 namespace {
 
-constexpr BonusStyle STYLE{BonusGameBB::MAX_PRIZE, "ROPE", 2, myText::RIGHT, false, 30, false, false};
+constexpr BonusStyle STYLE{.picks = BonusGameBB::MAX_PRIZE, .word = "ROPE", .prizeAlign = myText::RIGHT};
 constexpr std::array<int, BonusGameBB::MAX_PRIZE> SWING_OFFSET{0, 18, 36, 72, 54};
 constexpr const char* HARD[] = {"anvil", "brick", "coconut"};
 

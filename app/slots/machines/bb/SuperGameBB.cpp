@@ -77,8 +77,8 @@ void SuperGameBB::point() {
 
 void SuperGameBB::reveal() {
     rt::Clip* b = indexed("tablo", m_select);
-    const std::string at = b ? b->currentFrameLabel() : "stop";
-    if (at != "stop" && at != "stop2") return;
+    const std::string stop = b ? b->currentFrameLabel() : "stop";
+    if (stop != "stop" && stop != "stop2") return;
     if (m_win > 0) {
         mascot("win", m_select, true);
         if (b) b->gotoAndStop("stopE");

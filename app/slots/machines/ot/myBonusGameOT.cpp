@@ -14,11 +14,7 @@ namespace app {
 
 namespace {
 
-constexpr BonusStyle STYLE{myBonusGameOT::MAX_PRIZE,   "SAFE", 2, myText::CENTER, false, 30, false, false,
-                           BonusStyle::Fuse::AboveZero};
-
-constexpr auto go = &BonusPicks::go;
-constexpr auto is = &BonusPicks::at;
+constexpr BonusStyle STYLE{.picks = myBonusGameOT::MAX_PRIZE, .word = "SAFE", .fuse = BonusStyle::Fuse::AboveZero};
 
 // The prize text's spring from 64 above its rest at 304: damping 0.2, frequency 11.
 double springTop(int frame) {
@@ -76,7 +72,7 @@ void myBonusGameOT::hoverLook(int i, bool over) {
 
 void myBonusGameOT::onPick(int i, bool byClick) {
     if (byClick) m_main->playSound("button_click", 0.2);
-    if (is(safe(static_cast<int>(m_prevBlink)), "blink")) go(safe(static_cast<int>(m_prevBlink)), "close", false);
+    if (at(safe(static_cast<int>(m_prevBlink)), "blink")) go(safe(static_cast<int>(m_prevBlink)), "close", false);
     m_manWait->reset("hide");
     if (rt::Clip* man = child("man")) {
         man->setX(336 + 112 * i);
@@ -127,7 +123,7 @@ void myBonusGameOT::allOpen() {
 void myBonusGameOT::stepOwn() {
     switch (m_mode) {
         case OPEN:
-            if (is(safe(m_select), "openStop")) {
+            if (at(safe(m_select), "openStop")) {
                 const int64_t v = value();
                 rt::Clip* it = item(m_select);
                 if (v > 25) go(it, "goblet", true);
@@ -143,7 +139,7 @@ void myBonusGameOT::stepOwn() {
             }
             break;
         case END_OPEN:
-            if (is(safe(m_select), "openedEnd")) m_mode = value() > 0 ? PRIZE : LOSE;
+            if (at(safe(m_select), "openedEnd")) m_mode = value() > 0 ? PRIZE : LOSE;
             break;
         case PRIZE: {
             myText& p = prizeText(m_select);
@@ -178,19 +174,19 @@ void myBonusGameOT::loseUpdate() {
     --m_delay;
     rt::Clip* man = child("man");
     if (m_fuse) {
-        if (is(man, "punch") || is(man, "punchF")) {
+        if (at(man, "punch") || at(man, "punchF")) {
             go(man, "extinguish", true);
             m_main->playSound("bonus_extinguish");
-        } else if (is(man, "extinguishEnd")) {
+        } else if (at(man, "extinguishEnd")) {
             ++m_step;
             m_fuse = false;
             nextPick();
         }
         return;
     }
-    if (!is(item(m_select), "dynamiteStop") && !m_blowing) return;
+    if (!at(item(m_select), "dynamiteStop") && !m_blowing) return;
     if (!m_blowing) {
-        if (is(man, "punch")) {
+        if (at(man, "punch")) {
             go(man, "blow", true);
             m_main->playSound("bonus_blow");
             m_delay = 20;
@@ -202,7 +198,7 @@ void myBonusGameOT::loseUpdate() {
         go(safe(m_select), "blow", false);
         m_blown = true;
     }
-    if (!m_exploded && is(man, "blowEnd")) {
+    if (!m_exploded && at(man, "blowEnd")) {
         go(man, "explode", true);
         m_exploded = true;
         m_delay = 60;

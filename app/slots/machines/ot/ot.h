@@ -1,17 +1,11 @@
 #pragma once
-#include <memory>
-
-#include "app/slots/machines/ot/Ostravin.h"
+#include "app/slots/frame/MachineDocument.h"
+#include "app/slots/machines/ot/MainOT.h"
 
 namespace app {
 
-// The registered clip class of machine OT: the machine made from its art.
-class ot : public Ostravin {
-public:
-    ot(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol);
-
-    // The machine on its first frame; null (with a trace line) when its art is not loaded.
-    static std::unique_ptr<ot> make(const SlotContext& context);
-};
+// Machine OT: its document class (version 2.11) and the clip class registered for its art.
+using Ostravin = MachineDocument<MainOT, "Ostravin", 211>;
+using ot = RegisteredMachine<Ostravin>;
 
 }  // namespace app

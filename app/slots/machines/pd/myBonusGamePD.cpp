@@ -12,11 +12,13 @@ namespace app {
 
 namespace {
 
-constexpr BonusStyle STYLE{myBonusGamePD::MAX_PRIZE, "TROLLEY", 6, myText::CENTER, true, 0, true, false,
-                           BonusStyle::Fuse::One};
-
-constexpr auto go = &BonusPicks::go;
-constexpr auto at = &BonusPicks::at;
+constexpr BonusStyle STYLE{.picks = myBonusGamePD::MAX_PRIZE,
+                           .word = "TROLLEY",
+                           .prizeDigits = 6,
+                           .accelerate = true,
+                           .countPause = 0,
+                           .idleBeforePick = true,
+                           .fuse = BonusStyle::Fuse::One};
 
 }  // namespace
 

@@ -10,9 +10,6 @@ namespace app {
 
 namespace {
 
-constexpr auto go = &BonusPicks::go;
-constexpr auto at = &BonusPicks::at;
-
 // A crate under the pointer stands out a little.
 constexpr double HOVER_SCALE = 1.06;
 

@@ -1,18 +1,11 @@
 #pragma once
-#include <memory>
-
-#include "app/slots/machines/pd/Pellidor.h"
+#include "app/slots/frame/MachineDocument.h"
+#include "app/slots/machines/pd/MainPD.h"
 
 namespace app {
 
-// The registered clip class of machine PD: the machine made from its art.
-class pd : public Pellidor {
-public:
-    pd(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol)
-        : Pellidor(context, std::move(symbol)) {}
-
-    // The machine on its first frame; null (with a trace line) when its art is not loaded.
-    static std::unique_ptr<pd> make(const SlotContext& context) { return makeMachine<pd>(context); }
-};
+// Machine PD: its document class (version 2.12) and the clip class registered for its art.
+using Pellidor = MachineDocument<MainPD, "Pellidor", 212>;
+using pd = RegisteredMachine<Pellidor>;
 
 }  // namespace app

@@ -1,17 +1,11 @@
 #pragma once
-#include <memory>
-
-#include "app/slots/machines/tz/Tazzeli.h"
+#include "app/slots/frame/MachineDocument.h"
+#include "app/slots/machines/tz/MainTZ.h"
 
 namespace app {
 
-// The registered clip class of machine TZ: the machine made from its art.
-class tz : public Tazzeli {
-public:
-    tz(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol) : Tazzeli(context, std::move(symbol)) {}
-
-    // The machine on its first frame; null (with a trace line) when its art is not loaded.
-    static std::unique_ptr<tz> make(const SlotContext& context) { return makeMachine<tz>(context); }
-};
+// Machine TZ: its document class (version 2.18) and the clip class registered for its art.
+using Tazzeli = MachineDocument<MainTZ, "Tazzeli", 218>;
+using tz = RegisteredMachine<Tazzeli>;
 
 }  // namespace app

@@ -16,7 +16,7 @@ namespace app {
 
 namespace {
 
-constexpr BonusStyle STYLE{myBonusGameVC::MAX_PRIZE, "BOX", 2, myText::CENTER, false, 0, false, true};
+constexpr BonusStyle STYLE{.picks = myBonusGameVC::MAX_PRIZE, .word = "BOX", .countPause = 0, .pickNeedsEnabled = true};
 
 // Digits only, at most `digits` of them.
 bool isDigits(const std::string& s, size_t digits) {

@@ -6,6 +6,7 @@
 
 #include "app/slots/frame/BonusPicks.h"
 #include "app/slots/frame/ISlotScreen.h"
+#include "app/slots/frame/TwoSidedSuperGame.h"
 #include "runtime/core/Lifetime.h"
 
 namespace rt {
@@ -32,17 +33,8 @@ class myText;
 // Not a TwoSidedSuperGame: that frame asks one prize ("SBNS") before a single two-sided pick,
 // while this game asks a prize for each of five locks ("BNSL", "BNSO") with a third choice, the
 // key, and the super prize only after the last lock.
-class mySuperGameVC : public ISlotScreen {
+class mySuperGameVC : public ISlotScreen, public SuperModes {
 public:
-    static constexpr int INIT = 0;
-    static constexpr int WAIT = 1;
-    static constexpr int OPEN = 2;
-    static constexpr int WIN = 3;
-    static constexpr int LOSE = 4;
-    static constexpr int MOVE_WIN = 5;
-    static constexpr int FINISH = 6;
-    static constexpr int END_OPEN = 7;
-    static constexpr int MOVE_WIN_BEGIN = 8;
     static constexpr int SUPER_PRIZE = 9;
     static constexpr int MOVE_SUPER_WIN = 10;
     static constexpr int USE_KEY = 11;

@@ -1,17 +1,11 @@
 #pragma once
-#include <memory>
-
-#include "app/slots/machines/vc/Vorrick.h"
+#include "app/slots/frame/MachineDocument.h"
+#include "app/slots/machines/vc/MainVC.h"
 
 namespace app {
 
-// The registered clip class of machine VC: the machine made from its art.
-class vc : public Vorrick {
-public:
-    vc(const SlotContext& context, std::shared_ptr<const rt::ArtSymbol> symbol) : Vorrick(context, std::move(symbol)) {}
-
-    // The machine on its first frame; null (with a trace line) when its art is not loaded.
-    static std::unique_ptr<vc> make(const SlotContext& context) { return makeMachine<vc>(context); }
-};
+// Machine VC: its document class (version 2.13) and the clip class registered for its art.
+using Vorrick = MachineDocument<MainVC, "Vorrick", 213>;
+using vc = RegisteredMachine<Vorrick>;
 
 }  // namespace app
