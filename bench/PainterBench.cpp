@@ -1,7 +1,8 @@
 // The window's painter over the lobby's image atlas: what decoding it costs, a first frame that
 // decodes it, keeps its tiles and cuts every sprite it draws, the sprites cut again from the
 // tiles, and a steady frame from pieces against one from the whole atlas; the counters give the
-// bytes the painter holds against the whole atlas's.
+// bytes the painter holds against the whole atlas's. Last, a steady frame with the row loops and
+// with the general per-pixel path, at one texel a pixel and scaled, plain and faded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,9 +66,9 @@ struct Scene {
     }
 };
 
-void paintFrame(rt::DrawListPainter& painter, const rt::DrawList& list, std::vector<uint32_t>& px) {
+void paintFrame(rt::DrawListPainter& painter, const rt::DrawList& list, std::vector<uint32_t>& px, double scale = 1) {
     painter.beginFrame(list);
-    painter.paint(list, {px.data(), kWidth, kHeight, kWidth}, {0, 0, kWidth, kHeight});
+    painter.paint(list, {px.data(), kWidth, kHeight, kWidth}, {0, 0, kWidth, kHeight}, scale);
     painter.forgetUnused(240);
 }
 
@@ -135,5 +136,28 @@ void BM_PainterFullRepaint(benchmark::State& state) {
     state.counters["pieces"] = static_cast<double>(painter.pieceCount());
 }
 BENCHMARK(BM_PainterFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every pixel painted again: with the row loops (1) or the general path (0), at a scale in
+// hundredths (a window larger than the stage), the sprites opaque where drawn (100) or faded.
+void BM_PainterRowLoops(benchmark::State& state) {
+    Scene scene;
+    if (!scene.usable(state)) return;
+    const double scale = static_cast<double>(state.range(1)) / 100;
+    const double alpha = static_cast<double>(state.range(2)) / 100;
+    for (int i = 0; i < scene.stage.numChildren(); ++i) scene.stage.getChildAt(i)->setAlpha(alpha);
+    const rt::DrawList list = rt::Renderer::draw(scene.stage);
+    rt::DrawListPainter painter(true);
+    painter.setRowLoops(state.range(0) != 0);
+    paintFrame(painter, list, scene.px, scale);
+    for (auto _ : state) {
+        paintFrame(painter, list, scene.px, scale);
+        benchmark::DoNotOptimize(scene.px.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_PainterRowLoops)
+    ->ArgNames({"rows", "scale", "alpha"})
+    ->ArgsProduct({{0, 1}, {100, 117}, {100, 60}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

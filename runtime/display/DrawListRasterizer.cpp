@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/display/RenderTexture.h"
 
@@ -15,6 +19,10 @@ namespace {
 
 constexpr int kMaxNesting = 8;  // render textures showing render textures
 constexpr int kCutMargin = 1;   // texels around the part of a picture a quad samples
+// Bounds that keep texel positions in 64 bits for quads far beyond any window: columns before
+// the target and texel steps per pixel (16.16 fixed point).
+constexpr int kFarColumn = 1 << 20;
+constexpr double kFarStep = 1ll << 40;
 
 // a * b / 255, rounded, for bytes.
 inline uint32_t mul255(uint32_t a, uint32_t b) {
@@ -42,6 +50,72 @@ inline uint32_t modulate(uint32_t t, uint32_t r, uint32_t g, uint32_t b, uint32_
 }
 
 inline uint32_t channel(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
+
+// Row loops, each equal pixel for pixel to the per-pixel functions above: four pixels at a time
+// in 16-bit lanes where SSE2 is there (a byte product fits a lane), the functions otherwise.
+#if defined(__SSE2__)
+// x * y / 255 rounded, per 16-bit lane of bytes.
+inline __m128i mul255x8(__m128i x, __m128i y) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// The alphas of the pixels a lane's bytes came from, in every lane of each pixel.
+inline __m128i alphas(__m128i spread) {
+    const __m128i a = _mm_shufflelo_epi16(spread, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// over() for four pixels: the destination faded by what the source leaves, a 32-bit add as there.
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i lo = mul255x8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alphas(_mm_unpacklo_epi8(s, zero))));
+    const __m128i hi = mul255x8(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, alphas(_mm_unpackhi_epi8(s, zero))));
+    return _mm_add_epi32(s, _mm_packus_epi16(lo, hi));
+}
+
+// modulate() for four pixels: tint holds b, g, r and 255 per pixel, fade the alpha in every lane.
+inline __m128i modulate4(__m128i t, __m128i tint, __m128i fade) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = mul255x8(mul255x8(_mm_unpacklo_epi8(t, zero), tint), fade);
+    const __m128i hi = mul255x8(mul255x8(_mm_unpackhi_epi8(t, zero), tint), fade);
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+// dst[i] = over(src[i], dst[i]).
+void overRow(const uint32_t* src, uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) store4(dst + i, over4(load4(src + i), load4(dst + i)));
+#endif
+    for (; i < n; ++i) dst[i] = over(src[i], dst[i]);
+}
+
+// dst[i] = over(src, dst[i]).
+void overRow(uint32_t src, uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i s = _mm_set1_epi32(static_cast<int>(src));
+    for (; i + 4 <= n; i += 4) store4(dst + i, over4(s, load4(dst + i)));
+#endif
+    for (; i < n; ++i) dst[i] = over(src, dst[i]);
+}
+
+// dst[i] = over(modulate(src[i], r, g, b, a), dst[i]).
+void overTintedRow(const uint32_t* src, uint32_t* dst, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const auto lane = [](uint32_t v) { return static_cast<short>(v); };
+    const __m128i tint = _mm_set_epi16(255, lane(r), lane(g), lane(b), 255, lane(r), lane(g), lane(b));
+    const __m128i fade = _mm_set1_epi16(lane(a));
+    for (; i + 4 <= n; i += 4) store4(dst + i, over4(modulate4(load4(src + i), tint, fade), load4(dst + i)));
+#endif
+    for (; i < n; ++i) dst[i] = over(modulate(src[i], r, g, b, a), dst[i]);
+}
 
 // The pixels x in [first, end) whose centres (x + 0.5) give 0 <= a + b * centre < 1.
 void span(double a, double b, int& first, int& end) {
@@ -277,6 +351,9 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
         // The pixels whose centres lie in the quad's bounds, its clip and the area.
         double left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
         double top = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        // Texel positions along a row are stepped from the quad's own first column, so that a
+        // pixel samples the same texel whatever area or clip its row starts at.
+        const int anchor = std::max(clampToInt(std::ceil(left - 0.5)), -kFarColumn);
         if (c.clip) {
             left = std::max(left, c.clip->x * scale + offsetX);
             right = std::min(right, (c.clip->x + c.clip->width) * scale + offsetX);
@@ -311,8 +388,16 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
         // Texel position steps, in root pixels.
         const Point tu = c.uvs[1] - c.uvs[0], tv = c.uvs[2] - c.uvs[0];
         const double dtx = tu.x * dudx + tv.x * dvdx, dty = tu.y * dudx + tv.y * dvdx;
-        const auto fdtx = static_cast<int64_t>(std::llround(dtx * 65536)),
-                   fdty = static_cast<int64_t>(std::llround(dty * 65536));
+        const auto fixed = [](double steps) {
+            return static_cast<int64_t>(std::llround(std::clamp(steps * 65536, -kFarStep, kFarStep)));
+        };
+        const int64_t fdtx = fixed(dtx), fdty = fixed(dty);
+
+        // Texels taken along one texel row for each pixel row (no turn against the texture), with
+        // one colour over the quad and no filter: the row's texels are gathered, then blended in a
+        // row loop.
+        const bool rowLoop = rowLoops_ && tex && fdty == 0 && uniform && matrices.empty();
+        rows_.reset();
 
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5 - p[0].y;
@@ -323,22 +408,31 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
             span(va, dvdx, xs, xe);
             if (xe <= xs) continue;
             uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-            const double u = ua + (xs + 0.5) * dudx, v = va + (xs + 0.5) * dvdx;
             if (tex == nullptr && uniform && matrices.empty()) {
                 if (solid >> 24 == 255) std::fill(row + xs, row + xe, solid);
+                else if (rowLoops_) overRow(solid, row + xs, xe - xs);
                 else
                     for (int x = xs; x < xe; ++x) row[x] = over(solid, row[x]);
                 continue;
             }
             int64_t fx = 0, fy = 0;
             if (tex) {
-                fx = static_cast<int64_t>(std::llround((c.uvs[0].x + tu.x * u + tv.x * v) * 65536));
-                fy = static_cast<int64_t>(std::llround((c.uvs[0].y + tu.y * u + tv.y * v) * 65536));
+                const double ua0 = ua + (anchor + 0.5) * dudx, va0 = va + (anchor + 0.5) * dvdx;
+                fx = fixed(c.uvs[0].x + tu.x * ua0 + tv.x * va0) + (xs - anchor) * fdtx;
+                fy = fixed(c.uvs[0].y + tu.y * ua0 + tv.y * va0) + (xs - anchor) * fdty;
             }
             // Texel positions are the root's; the piece starts at (ox, oy) in it.
             const int ox = tex ? tex->piece.x : 0, oy = tex ? tex->piece.y : 0;
             const int tw = tex ? tex->piece.width : 0, th = tex ? tex->piece.height : 0;
             const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
+            if (rowLoop) {
+                const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
+                const uint32_t* from =
+                    rows_.take(texels + static_cast<ptrdiff_t>(iy) * tw, iy, tw, ox, fx, fdtx, xe - xs);
+                if (plain) overRow(from, row + xs, xe - xs);
+                else overTintedRow(from, row + xs, xe - xs, cr, cg, cb, alpha);
+                continue;
+            }
             if (tex && plain) {
                 for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
                     const int ix = std::clamp(static_cast<int>(fx >> 16) - ox, 0, tw - 1);
@@ -348,10 +442,10 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
                 continue;
             }
             // The general pixel: corner colours across, the texel, the filters' matrices.
-            double pu = u, pv = v;
-            for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty, pu += dudx, pv += dvdx) {
+            for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
                 uint32_t r = cr, g = cg, b = cb;
                 if (!uniform) {
+                    const double pu = ua + (x + 0.5) * dudx, pv = va + (x + 0.5) * dvdx;
                     const double su = std::clamp(pu, 0.0, 1.0), sv = std::clamp(pv, 0.0, 1.0);
                     auto mix = [&](int shift) {
                         const double top0 = channel(c.colors[0], shift) * (1 - su) + channel(c.colors[1], shift) * su;
@@ -376,6 +470,33 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
             }
         }
     }
+}
+
+const uint32_t* DrawListPainter::RowTexels::take(const uint32_t* texelRow, int texelY, int tw, int ox, int64_t fx,
+                                                 int64_t fdtx, int n) {
+    // One texel a pixel: the row's texels themselves, when none is clamped to an edge.
+    if (fdtx == 65536) {
+        const int64_t first = (fx >> 16) - ox;
+        if (first >= 0 && first + n <= tw) return texelRow + first;
+    }
+    if (!valid_ || fx != fx_ || fdtx != fdtx_ || n != n_) {
+        columns_.resize(static_cast<size_t>(n));
+        int64_t at = fx;
+        for (int k = 0; k < n; ++k, at += fdtx)
+            columns_[static_cast<size_t>(k)] = std::clamp(static_cast<int>(at >> 16) - ox, 0, tw - 1);
+        valid_ = true;
+        fx_ = fx;
+        fdtx_ = fdtx;
+        n_ = n;
+        texelY_ = -1;
+    }
+    // A magnified quad samples a texel row for several pixel rows in turn.
+    if (texelY != texelY_) {
+        texels_.resize(static_cast<size_t>(n));
+        for (size_t k = 0; k < columns_.size(); ++k) texels_[k] = texelRow[columns_[k]];
+        texelY_ = texelY;
+    }
+    return texels_.data();
 }
 
 std::vector<uint32_t> DrawListRasterizer::fromBitmap(const Bitmap& bitmap) {

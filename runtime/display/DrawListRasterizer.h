@@ -49,6 +49,9 @@ public:
     explicit DrawListPainter(bool keepTexels = false, size_t cutAbove = kCutAbove)
         : keep_(keepTexels), cutAbove_(cutAbove) {}
 
+    // Off, every pixel takes the general per-pixel path (what the row loops are held to).
+    void setRowLoops(bool on) { rowLoops_ = on; }
+
     // Paints the list's quads over what the target holds, within area only; list units are
     // scaled by scale and moved by (offsetX, offsetY) to target pixels.
     void paint(const DrawList& list, const Target& target, const Area& area, double scale = 1, double offsetX = 0,
@@ -104,8 +107,30 @@ private:
     // pixels in memory anyway (it cannot make them again), or holds none.
     const CompressedTexels* storeOf(const Texture& root);
 
+    // The texels a quad's pixel row samples along one texel row: the columns, worked out once
+    // for the rows that start alike, and the row of texels last gathered through them. Reset
+    // for each quad.
+    class RowTexels {
+    public:
+        void reset() { valid_ = false; }
+        // The n texels at columns ((fx + k * fdtx) >> 16) - ox of texelRow (row texelY, tw wide),
+        // each clamped to the row's edges.
+        const uint32_t* take(const uint32_t* texelRow, int texelY, int tw, int ox, int64_t fx, int64_t fdtx, int n);
+
+    private:
+        bool valid_ = false;
+        int64_t fx_ = 0;
+        int64_t fdtx_ = 0;
+        int n_ = 0;
+        int texelY_ = -1;
+        std::vector<int> columns_;
+        std::vector<uint32_t> texels_;
+    };
+
     bool keep_;
     size_t cutAbove_;
+    bool rowLoops_ = true;
+    RowTexels rows_;
     uint64_t frames_ = 0;
     std::unordered_map<Piece, Texels, PieceHash> texels_;
     std::unordered_map<const Texture*, Stored> stored_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "runtime/display/ColorMatrixFilter.h"
 #include "runtime/display/DisplayStage.h"
@@ -9,6 +11,7 @@
 #include "runtime/display/Image.h"
 #include "runtime/display/RenderTexture.h"
 #include "runtime/display/Renderer.h"
+#include "runtime/display/Sprite.h"
 #include "tests/runtime/display/DisplayTestSupport.h"
 
 namespace {
@@ -51,6 +54,20 @@ std::shared_ptr<rt::Image> image(const rt::TexturePtr& t, double x, double y) {
     auto img = std::make_shared<rt::Image>(t);
     img->setPosition(x, y);
     return img;
+}
+
+// Scaled, turned, tinted, faded and, if grey, through a filter that takes the colour away.
+void style(rt::Image& img, double scaleX, double scaleY, double rotation, uint32_t color, double alpha, bool grey) {
+    img.setScaleX(scaleX);
+    img.setScaleY(scaleY);
+    img.setRotation(rotation);
+    img.setColor(color);
+    img.setAlpha(alpha);
+    if (grey) {
+        auto filter = std::make_shared<rt::ColorMatrixFilter>();
+        filter->adjustSaturation(-1);
+        img.setFilter(filter);
+    }
 }
 
 // One frame as the window paints it: started, painted in the given areas, ended.
@@ -107,16 +124,7 @@ TEST(DrawListPainterPieces, ASpriteCutFromItsAtlasDrawsTheSamePixelsAsTheWholeAt
         Atlas atlas;
         rt::DisplayStage stage(kStage, kStage);
         auto img = image(atlas.region(c.region, c.frame, c.rotated), c.x, c.y);
-        img->setScaleX(c.scaleX);
-        img->setScaleY(c.scaleY);
-        img->setRotation(c.rotation);
-        img->setColor(c.color);
-        img->setAlpha(c.alpha);
-        if (c.grey) {
-            auto grey = std::make_shared<rt::ColorMatrixFilter>();
-            grey->adjustSaturation(-1);
-            img->setFilter(grey);
-        }
+        style(*img, c.scaleX, c.scaleY, c.rotation, c.color, c.alpha, c.grey);
         stage.addChild(img);
         const rt::DrawList list = rt::Renderer::draw(stage);
         const std::vector<uint32_t> expected = whole(list);
@@ -312,6 +320,153 @@ TEST(DrawListPainterPieces, APartOfABitmapBecomesTheSamePixelsAsTheWholeAtThatPl
             for (int x = 0; x < c.ew; ++x)
                 ASSERT_EQ(part[static_cast<size_t>(y * c.ew + x)],
                           all[static_cast<size_t>((c.ey + y) * kAtlas + c.ex + x)]);
+    }
+}
+
+// Every alpha from clear to opaque over the texels, with channels that differ from texel to
+// texel, so that a blend off by one or a texel from the wrong place shows.
+rt::Bitmap graded() {
+    rt::Bitmap b(kAtlas, kAtlas, 0);
+    for (int y = 0; y < kAtlas; ++y)
+        for (int x = 0; x < kAtlas; ++x) {
+            const auto a = static_cast<uint32_t>((x + y * kAtlas) % 256);
+            b.setPixel(x, y,
+                       (a << 24) | (static_cast<uint32_t>(255 - x * 3) << 16) | (static_cast<uint32_t>(y * 4) << 8) |
+                           static_cast<uint32_t>((x * 11 + y * 5) & 0xFF));
+        }
+    return b;
+}
+
+// The same frame painted with the row loops and with the general per-pixel path: in one area,
+// and in parts as the window paints what changed.
+void expectRowLoopsPaintAsTheGeneralPath(const rt::DrawList& list) {
+    rt::DrawListPainter general(true, kCut);
+    general.setRowLoops(false);
+    const std::vector<uint32_t> expected = frame(general, list);
+    rt::DrawListPainter loops(true, kCut);
+    EXPECT_EQ(differing(frame(loops, list), expected), 0u);
+    rt::DrawListPainter parts(true, kCut);
+    EXPECT_EQ(differing(frame(parts, list, {{0, 0, 37, 96}, {37, 0, 59, 41}, {37, 41, 59, 55}}), expected), 0u);
+    EXPECT_EQ(differing(whole(list), expected), 0u) << "the PNG painter";
+    rt::DrawListPainter gparts(true, kCut);
+    gparts.setRowLoops(false);
+    EXPECT_EQ(differing(frame(gparts, list, {{0, 0, 37, 96}, {37, 0, 59, 41}, {37, 41, 59, 55}}), expected), 0u)
+        << "the general path in parts";
+}
+
+TEST(DrawListPainterRowLoops, SpritesPaintAsTheGeneralPathDoes) {
+    struct Case {
+        const char* what;
+        rt::Rect region;
+        bool rotated;
+        double x, y, scaleX, scaleY, rotation;
+        uint32_t color;
+        double alpha;
+        std::optional<rt::Rect> clip;
+        bool grey;
+    };
+    const double pi = std::numbers::pi;
+    const Case cases[] = {
+        {"one to one on whole pixels", {8, 8, 40, 30}, false, 3, 5, 1, 1, 0, 0xFFFFFF, 1, {}, false},
+        {"one to one between pixels", {8, 8, 40, 30}, false, 3.4, 5.6, 1, 1, 0, 0xFFFFFF, 1, {}, false},
+        {"one to one at the atlas's edges", {0, 0, kAtlas, kAtlas}, false, 10, 12, 1, 1, 0, 0xFFFFFF, 1, {}, false},
+        {"one to one, half outside the stage", {0, 0, kAtlas, kAtlas}, false, 60, -30, 1, 1, 0, 0xFFFFFF, 1, {}, false},
+        {"magnified twice", {20, 4, 30, 30}, false, 2, 1, 2, 2, 0, 0xFFFFFF, 1, {}, false},
+        {"magnified unevenly between pixels", {0, 0, 10, 10}, false, 2.3, 2.7, 2.5, 3.1, 0, 0xFFFFFF, 1, {}, false},
+        {"minified", {0, 0, kAtlas, kAtlas}, false, 7, 9, 0.37, 0.41, 0, 0xFFFFFF, 1, {}, false},
+        {"mirrored at the atlas's right edge", {40, 10, 24, 20}, false, 80, 20, -1.7, 1.1, 0, 0xFFFFFF, 1, {}, false},
+        {"upside down", {10, 10, 40, 40}, false, 5, 60, 1, -1, 0, 0xFFFFFF, 1, {}, false},
+        {"a half turn", {10, 10, 40, 40}, false, 60, 60, 1.2, 1.2, pi, 0xFFFFFF, 1, {}, false},
+        {"a quarter turn", {10, 10, 40, 30}, false, 60, 10, 1, 1, pi / 2, 0xFFFFFF, 1, {}, false},
+        {"turned a little", {10, 10, 40, 30}, false, 20, 10, 1, 1, 0.05, 0xFFFFFF, 1, {}, false},
+        {"stored turned in the atlas", {10, 20, 12, 30}, true, 11, 13, 1.5, 1.5, 0, 0xFFFFFF, 1, {}, false},
+        {"tinted", {8, 8, 40, 30}, false, 3, 5, 1, 1, 0, 0x80C0FF, 1, {}, false},
+        {"faded", {8, 8, 40, 30}, false, 3, 5, 1.6, 1.6, 0, 0xFFFFFF, 0.45, {}, false},
+        {"tinted, faded and minified", {0, 0, kAtlas, kAtlas}, false, 4, 4, 0.8, 0.7, 0, 0x3366CC, 0.7, {}, false},
+        {"clipped",
+         {0, 0, kAtlas, kAtlas},
+         false,
+         6,
+         8,
+         1.3,
+         1.3,
+         0,
+         0xFFFFFF,
+         1,
+         rt::Rect(20.5, 17.25, 33, 41),
+         false},
+        {"through a grey filter", {2, 30, 28, 28}, false, 6, 3, 2.2, 2.2, 0, 0xFFFFFF, 1, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto picture = rt::Texture::fromBitmap(graded(), false, rt::TextureFormat::Bgra, "graded");
+        Atlas atlas;
+        ASSERT_NE(picture, nullptr);
+        rt::DisplayStage stage(kStage, kStage);
+        // What the quad blends over: the other atlas stretched over the stage, partly clear.
+        auto under = image(atlas.texture, 0, 0);
+        under->setScaleX(1.5);
+        under->setScaleY(1.5);
+        stage.addChild(under);
+        auto holder = std::make_shared<rt::Sprite>();
+        holder->setClipRect(c.clip);
+        stage.addChild(holder);
+        auto img = image(rt::Texture::fromTexture(picture, c.region, std::nullopt, c.rotated), c.x, c.y);
+        style(*img, c.scaleX, c.scaleY, c.rotation, c.color, c.alpha, c.grey);
+        holder->addChild(img);
+        expectRowLoopsPaintAsTheGeneralPath(rt::Renderer::draw(stage));
+    }
+}
+
+TEST(DrawListPainterRowLoops, TexelsBeyondThePictureAndSolidQuadsPaintAsTheGeneralPathDoes) {
+    struct Case {
+        const char* what;
+        rt::Point at, size;  // the quad's corners, upright
+        rt::Point uv0, uv1, uv2;
+        bool textured;
+        std::array<uint32_t, 4> colors;
+        double alpha;
+    };
+    const std::array<uint32_t, 4> white{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    const std::array<uint32_t, 4> red{0xFF2010, 0xFF2010, 0xFF2010, 0xFF2010};
+    const Case cases[] = {
+        {"one to one past the right and bottom", {10, 10}, {50, 40}, {40, 30}, {90, 30}, {40, 70}, true, white, 1},
+        {"one to one before the left and top", {10, 10}, {50, 40}, {-20, -9}, {30, -9}, {-20, 31}, true, white, 1},
+        {"wider than the picture both ways", {2, 2}, {90, 20}, {-13, 5}, {77, 5}, {-13, 25}, true, white, 1},
+        {"stretched over and beyond it", {4, 6}, {80, 84}, {-5, -5}, {70, -5}, {-5, 70}, true, white, 1},
+        {"wholly past its right", {4, 6}, {30, 30}, {80, 10}, {110, 10}, {80, 40}, true, white, 1},
+        {"faded past its left", {4, 6}, {40, 30}, {-10, 10}, {30, 10}, {-10, 40}, true, white, 0.3},
+        {"an opaque solid", {3.5, 4.5}, {50, 40}, {}, {}, {}, false, red, 1},
+        {"a faded solid", {3.5, 4.5}, {50, 40}, {}, {}, {}, false, red, 0.55},
+        {"a solid with corner colours",
+         {3, 4},
+         {50, 40},
+         {},
+         {},
+         {},
+         false,
+         {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
+         0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto picture = rt::Texture::fromBitmap(graded(), false, rt::TextureFormat::Bgra, "graded");
+        ASSERT_NE(picture, nullptr);
+        rt::DrawList list;
+        rt::DrawCommand under;  // a partly clear ground to blend over
+        under.corners = {rt::Point{0, 0}, rt::Point{kStage, 0}, rt::Point{0, kStage}, rt::Point{kStage, kStage}};
+        under.uvs = {rt::Point{0, 0}, rt::Point{kAtlas, 0}, rt::Point{0, kAtlas}, rt::Point{kAtlas, kAtlas}};
+        under.texture = picture;
+        list.add(under);
+        rt::DrawCommand q;
+        const rt::Point a = c.at, b = c.at + c.size;
+        q.corners = {a, rt::Point{b.x, a.y}, rt::Point{a.x, b.y}, b};
+        q.uvs = {c.uv0, c.uv1, c.uv2, c.uv1 + c.uv2 - c.uv0};
+        if (c.textured) q.texture = picture;
+        q.colors = c.colors;
+        q.alpha = c.alpha;
+        list.add(q);
+        expectRowLoopsPaintAsTheGeneralPath(list);
     }
 }
 
