@@ -22,6 +22,7 @@ BonusGameFamily::BonusGameFamily(rt::Clip* clip, IGameShell* shell, const BonusS
 BonusGameFamily::~BonusGameFamily() { remove(); }
 
 void BonusGameFamily::remove() {
+    onRemove();
     m_clicks.remove();
     for (auto& p : m_prizes) p->remove();
     m_prizes.clear();

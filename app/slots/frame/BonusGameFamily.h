@@ -94,6 +94,8 @@ protected:
     virtual void onCounted(int64_t left);
     virtual void onValueCounted(int /*object*/) {}
     virtual void onCountEnd() {}
+    // The machine's parts let go with the screen, before the family's own.
+    virtual void onRemove() {}
     // The pause of FINISH, in frames, and the screen it leaves for.
     virtual int finishPause() const { return 60; }
     virtual int nextScreen() const;

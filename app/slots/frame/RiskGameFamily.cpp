@@ -34,6 +34,11 @@ rt::Clip* RiskGameFamily::clip(const char* name) const {
     return c;
 }
 
+std::string RiskGameFamily::label(const char* name) const {
+    rt::Clip* c = clip(name);
+    return c ? c->currentLabel() : std::string();
+}
+
 rt::Clip* RiskGameFamily::card(int i) const {
     if (i < 0 || i > 4 || !m_risk) return nullptr;
     return m_cards[static_cast<size_t>(i)];

@@ -92,6 +92,8 @@ protected:
 
     // ---- what the machine's part uses
     rt::Clip* clip(const char* name) const;
+    // The clip's current label; empty without the clip.
+    std::string label(const char* name) const;
     // The counter rule: true on the update that acts.
     bool counted();
     // The same, also waiting for the awaited reply.

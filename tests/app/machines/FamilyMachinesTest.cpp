@@ -58,55 +58,65 @@ TEST_P(FamilyMachine, ItsRootHoldsTheClipsOfItsArtAndTheMachineDrawsOnItsOwnColo
         b.savePng(std::string(dir) + "/machine_" + GetParam().name + ".png");
 }
 
+// A change to the score board, then what displays show (null: the machine has no such display).
+struct BoardStep {
+    std::function<void(GameShell&)> change;
+    std::vector<std::pair<const char*, const char*>> shown;
+};
+
+std::function<void(GameShell&)> bet(int64_t v) {
+    return [v](GameShell& m) { m.setBet(v); };
+}
+std::function<void(GameShell&)> lines(int64_t v) {
+    return [v](GameShell& m) { m.setLines(v); };
+}
+std::function<void(GameShell&)> stake(int64_t v) {
+    return [v](GameShell& m) { m.setInputWin(v); };
+}
+
 TEST_P(FamilyMachine, TheScoreBoardFollowsTheMachinesRules) {
-    start();
-    GameShell& m = *machine();
+    // BB: two cells each side whatever the bet; the lines in their own display.
+    const std::vector<BoardStep> bb{
+        {bet(5), {{"bplLText", "5 "}, {"bplRText", " 5"}}},
+        {bet(12), {{"bplLText", "12"}, {"bplRText", "12"}, {"bplLHalfText", nullptr}}},
+        {lines(7), {{"lineText", "     7"}, {"winText", "        "}, {"totalBetText", "    84"}}},
+        {[](GameShell& m) { m.setWin(40); }, {{"winText", "      40"}, {"lineText", "      "}}},
+    };
+    // The others: half cells for a bet above 9, no lines display, then each its own win and stake.
+    std::vector<BoardStep> steps{
+        {bet(5), {{"bplLText", "5"}, {"bplLHalfText", "  "}}},
+        {bet(12), {{"bplLText", " "}, {"bplRHalfText", "12"}, {"lineText", nullptr}}},
+        {lines(7), {}},
+    };
     const std::string name = GetParam().name;
-    m.setBet(5);
-    if (name == "BB") {
-        // Two cells each side whatever the bet; the lines in their own display.
-        EXPECT_EQ(shown("bplLText"), "5 ");
-        EXPECT_EQ(shown("bplRText"), " 5");
-        m.setBet(12);
-        EXPECT_EQ(shown("bplLText"), "12");
-        EXPECT_EQ(shown("bplRText"), "12");
-        EXPECT_EQ(m.display("bplLHalfText"), nullptr);
-        m.setLines(7);
-        EXPECT_EQ(shown("lineText"), "     7");
-        EXPECT_EQ(shown("winText"), "        ");
-        EXPECT_EQ(shown("totalBetText"), "    84");
-        m.setWin(40);
-        EXPECT_EQ(shown("winText"), "      40");
-        EXPECT_EQ(shown("lineText"), "      ");
-        return;
-    }
-    EXPECT_EQ(shown("bplLText"), "5");
-    EXPECT_EQ(shown("bplLHalfText"), "  ");
-    m.setBet(12);
-    EXPECT_EQ(shown("bplLText"), " ");
-    EXPECT_EQ(shown("bplRHalfText"), "12");
-    EXPECT_EQ(m.display("lineText"), nullptr);
-    m.setLines(7);
-    m.setInputWin(123456);
     if (name == "PD") {
         // One blank after the lines, the total bet and a stake below 100000.
-        EXPECT_EQ(shown("winText"), "      7 ");
-        m.setLines(9);
-        EXPECT_EQ(shown("totalBetText"), "  108 ");
-        EXPECT_EQ(m.childClip("main_game")->childClip("bplRHalfText") != nullptr, true);
-        m.setInputWin(99999);
-        EXPECT_EQ(shown("totalBetText"), "99999 ");
-        m.setInputWin(123456);
-        EXPECT_EQ(shown("totalBetText"), "123456");
+        steps.push_back({stake(123456), {{"winText", "      7 "}}});
+        steps.push_back({lines(9), {{"totalBetText", "  108 "}}});
+        steps.push_back({stake(99999), {{"totalBetText", "99999 "}}});
+        steps.push_back({stake(123456), {{"totalBetText", "123456"}}});
     } else if (name == "TZ") {
-        EXPECT_EQ(shown("winText"), "     7  ");
         // Five cells: a six-digit stake never shows as another number.
-        EXPECT_EQ(shown("totalBetText"), "?????");
-        m.setInputWin(54321);
-        EXPECT_EQ(shown("totalBetText"), "54321");
-    } else {
-        EXPECT_EQ(shown("winText"), "     7  ");
-        EXPECT_EQ(shown("totalBetText"), "123456");
+        steps.push_back({stake(123456), {{"winText", "     7  "}, {"totalBetText", "?????"}}});
+        steps.push_back({stake(54321), {{"totalBetText", "54321"}}});
+    } else if (name != "BB") {
+        steps.push_back({stake(123456), {{"winText", "     7  "}, {"totalBetText", "123456"}}});
+    }
+    start();
+    GameShell& m = *machine();
+    for (const BoardStep& step : name == "BB" ? bb : steps) {
+        step.change(m);
+        for (const auto& [display, text] : step.shown) {
+            if (!text) {
+                EXPECT_EQ(m.display(display), nullptr) << display;
+                continue;
+            }
+            ASSERT_NE(m.display(display), nullptr) << display;
+            EXPECT_EQ(shown(display), text) << display;
+        }
+    }
+    if (name == "PD") {
+        EXPECT_NE(m.childClip("main_game")->childClip("bplRHalfText"), nullptr);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/core/Trace.h"
 #include "runtime/sound/SoundRecorder.h"
 #include "tests/app/machines/FamilyWorld.h"
+#include "tests/app/machines/RiskEntry.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using app::RiskGameFamily;
 using devserver::ScriptStep;
 using B = app::QuibloButtons;
 
-struct FamilyScreens : slottest::FamilyMachine {
+struct FamilyScreens : slottest::RiskEntry<slottest::FamilyMachine> {
     RiskGameFamily* risk() const { return dynamic_cast<RiskGameFamily*>(machine()->screen(GameShell::RISK)); }
     app::HelpFamily* help() const { return dynamic_cast<app::HelpFamily*>(machine()->screen(GameShell::HELP)); }
     std::string card(int i) const { return risk()->card(i)->currentLabel(); }
@@ -41,13 +42,7 @@ struct FamilyScreens : slottest::FamilyMachine {
     // Risked from the offer of a 100 win; with a dealer, the risk game's replies are scripted.
     void enter(const char* dealer = nullptr) {
         startToWait();
-        winAndOffer(100);
-        if (dealer) {
-            math.script("RISK", ScriptStep::reply(std::string("RISK ") + dealer));
-            math.script("ENDR", ScriptStep::reply("ENDR"));
-        }
-        tap(B::BET);
-        ASSERT_EQ(machine()->subgame(), GameShell::RISK);
+        riskFromOffer(dealer);
     }
     // From the entry to the player's choice: INIT, then the dealer's 30 frames.
     void toChoice() {

@@ -59,6 +59,13 @@ protected:
         rshell->win = "100";
         risk = std::make_unique<R>(art, rshell.get());
     }
+    // The risk screen of machine "pd", "bb", "vc" or "tz".
+    void build(const std::string& machine) {
+        if (machine == "pd") make<app::myRiskGamePD>("pd");
+        if (machine == "bb") make<app::RiskGameBB>("bb");
+        if (machine == "vc") make<app::myRiskGameVC>("vc");
+        if (machine == "tz") make<app::myRiskGameTZ>("tz");
+    }
     void TearDown() override {
         if (risk) risk->remove();
         if (art) stage.root().removeChild(art);
@@ -99,46 +106,36 @@ protected:
     }
 };
 
+// From the reveal of the chosen card: the other three, then the end (five codes: back to MAIN).
 struct Timing {
     const char* machine;
-    std::function<void(RiskVariant&)> make;
     int others;  // updates from the chosen card to the other three
     int end;     // from the chosen card to the end of a five-code round
 };
 
-class RiskTimings : public RiskVariant, public ::testing::WithParamInterface<const char*> {
-public:
-    void build() {
-        const std::string m = GetParam();
-        if (m == "pd") make<app::myRiskGamePD>("pd");
-        if (m == "bb") make<app::RiskGameBB>("bb");
-        if (m == "vc") make<app::myRiskGameVC>("vc");
-        if (m == "tz") make<app::myRiskGameTZ>("tz");
-    }
-};
+class RiskTimings : public RiskVariant, public ::testing::WithParamInterface<Timing> {};
 
 TEST_P(RiskTimings, EachMachineRevealsTheOtherCardsAndEndsTheRoundInItsOwnTime) {
-    build();
+    const Timing& t = GetParam();
+    build(t.machine);
     ASSERT_NE(risk, nullptr);
-    const std::string m = GetParam();
-    // From the reveal of the chosen card: the other three, then the end (five codes: back to MAIN).
-    const int others = m == "pd" ? 60 : m == "bb" ? 49 : m == "vc" ? 80 : 38;
-    const int end = m == "pd" ? 169 : m == "bb" ? 159 : m == "vc" ? 159 : 117;
     toChoice();
     EXPECT_EQ(std::count(rshell->sent.begin(), rshell->sent.end(), "RISK"), 1);
     EXPECT_EQ(risk->card(0)->currentLabel(), "s0C");
     EXPECT_EQ(pick("0D 0C 02 03 04", "200"), 4);  // the pick's 3 updates, then the reveal
     EXPECT_EQ(risk->card(1)->currentLabel(), "s0D");
     const int toOthers = until([&] { return risk->card(2)->currentLabel() != "wait"; });
-    EXPECT_EQ(toOthers, others);
+    EXPECT_EQ(toOthers, t.others);
     EXPECT_EQ(risk->card(2)->currentLabel(), "s02");
     EXPECT_EQ(risk->card(4)->currentLabel(), "s04");
-    EXPECT_EQ(toOthers + until([&] { return rshell->games > 0; }), end);
+    EXPECT_EQ(toOthers + until([&] { return rshell->games > 0; }), t.end);
     EXPECT_EQ(rshell->sent.back(), "GETW");
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, RiskTimings, ::testing::Values("pd", "bb", "vc", "tz"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Machines, RiskTimings,
+                         ::testing::Values(Timing{"pd", 60, 169}, Timing{"bb", 49, 159}, Timing{"vc", 80, 159},
+                                           Timing{"tz", 38, 117}),
+                         [](const ::testing::TestParamInfo<Timing>& i) { return std::string(i.param.machine); });
 
 struct RiskPD : RiskVariant {};
 
@@ -271,11 +268,7 @@ class RiskLooks : public RiskVariant, public ::testing::WithParamInterface<Look>
 
 TEST_P(RiskLooks, EachOutcomeHasItsOwnLookAndSound) {
     const Look& c = GetParam();
-    const std::string m = c.machine;
-    if (m == "pd") make<app::myRiskGamePD>("pd");
-    if (m == "bb") make<app::RiskGameBB>("bb");
-    if (m == "vc") make<app::myRiskGameVC>("vc");
-    if (m == "tz") make<app::myRiskGameTZ>("tz");
+    build(c.machine);
     ASSERT_NE(risk, nullptr);
     toChoice();
     pick(c.opca, c.getw);

@@ -71,40 +71,6 @@ TEST_F(BBBonusGames, HelmetZerosAndTheNumberOfValuesDecideThePicksTheCountAndThe
     }
 }
 
-TEST_F(BBBonusGames, WithTheDevServersDrawsTheWinGrowsByWhatTheServerHoldsAndSuperFollowsItsRule) {
-    const devserver::SlotMath slotMath(devserver::SlotDesign::forGame("BRAMBLO"));
-    devserver::SlotMath::Random draws(5);
-    main->autoPlayOn = true;
-    int supers = 0;
-    for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE(round);
-        devserver::SlotAccount a;
-        a.bonusPending = true;
-        a.state = 2;
-        a.fuse = round % 2;
-        a.bet = 3;
-        main->totalBet = 27;
-        main->fuse = static_cast<uint64_t>(a.fuse);
-        main->win = a.win = 54;
-        clear();
-        const auto reply = slotMath.answer(a, "BONS", "", draws);
-        ASSERT_TRUE(reply);
-        playBonus(reply->substr(5));
-        EXPECT_EQ(main->win, a.win);
-        EXPECT_EQ(main->switched.back() == IGameShell::SUPER, a.superPending);
-        if (!a.superPending) continue;
-        ++supers;
-        clear();
-        super->reset();
-        const auto prize = slotMath.answer(a, "SBNS", "", draws);
-        ASSERT_TRUE(prize);
-        super->onMath("SBNS", prize->substr(5));
-        ASSERT_TRUE(until(*super, [&] { return !main->switched.empty(); }));
-        EXPECT_EQ(main->win, a.win);
-    }
-    EXPECT_GT(supers, 0);
-}
-
 TEST_F(BBBonusGames, PicksRevealTheValuesInReplyOrderWhicheverRopeIsChosenAndCountThemInThatOrder) {
     main->win = 40;
     playBonus("5 10 15 20 25", {4, -2, 0, -4, 2});
@@ -299,40 +265,6 @@ TEST_F(BBBonusGames, CountingPausesThirtyFramesBeforeEachValueAndLeavesSixtyFram
     EXPECT_EQ(finish, 60);
     EXPECT_EQ(steps[1] - steps[0], 1u + 30 + 20);
     EXPECT_EQ(main->count("sound move_num_bonus"), 5u);
-}
-
-TEST_F(BBBonusGames, ANumberTooWideForTheBananaShowsQuestionMarksButCountsInFull) {
-    main->autoPlayOn = true;
-    bonus->reset();
-    bonus->onMath("BONS", "100");
-    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == BonusGameBB::SHOW_WIN; }));
-    EXPECT_EQ(prizeShown(0), "??");
-    ASSERT_TRUE(until(*bonus, [&] { return !main->switched.empty(); }));
-    EXPECT_EQ(main->win, 900);
-}
-
-TEST_F(BBBonusGames, MalformedRepliesEndInTheErrorRecovery) {
-    for (const char* reply : {"", "5 x", "5 -1", "5  10", "1234567890", "1.5"}) {
-        SCOPED_TRACE(reply);
-        clear();
-        bonus->reset();
-        bonus->onMath("BONS", reply);
-        EXPECT_EQ(main->errors, Lines{"BONS"});
-        frame(*bonus);
-        EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE1));
-        EXPECT_EQ(bonus->mode(), -1);
-        main->errors.clear();
-        super->reset();
-        super->onMath("SBNS", reply);
-        EXPECT_EQ(main->errors, Lines{"SBNS"});
-        frame(*super);
-        EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE3));
-    }
-    // Two values are no prize either.
-    clear();
-    super->reset();
-    super->onMath("SBNS", "5 5");
-    EXPECT_EQ(main->errors, Lines{"SBNS"});
 }
 
 // ---------------------------------------------------------------- the super game

@@ -159,27 +159,6 @@ TEST_F(OTBonusGames, TheFuseSavesOneLossAndTheSuperRuleCountsItsToken) {
     }
 }
 
-TEST_F(OTBonusGames, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
-    devserver::SlotMath slotMath(devserver::SlotDesign::forGame("OSTRAVIN"));
-    devserver::SlotMath::Random draws(11);
-    main->autoPlayOn = true;
-    for (int round = 0; round < 6; ++round) {
-        devserver::SlotAccount a;
-        a.bonusPending = true;
-        a.fuse = round % 2;
-        a.bet = 2;
-        main->totalBet = 18;
-        main->fuse = static_cast<uint64_t>(a.fuse);
-        main->win = a.win = 0;
-        main->switched.clear();
-        const auto reply = slotMath.answer(a, "BONS", "", draws);
-        ASSERT_TRUE(reply);
-        playBonus(reply->substr(5), {});
-        EXPECT_EQ(main->win, a.win);
-        EXPECT_EQ(main->switched.back() == app::IGameShell::SUPER, a.superPending);
-    }
-}
-
 TEST_F(OTBonusGames, TheBonusPausesBetweenThePicksAfterTheExplosionAndAroundTheCount) {
     main->autoPlayOn = true;
     main->totalBet = 1;
@@ -250,33 +229,6 @@ TEST_F(OTBonusGames, AtTheHighestWinTheDevServersDrawStillShowsWhatTheAccountHol
         }
     }
     EXPECT_GT(atCap, 0);
-}
-
-TEST_F(OTBonusGames, MalformedRepliesEndInTheErrorRecovery) {
-    for (const char* reply : {"", "5 x", "5 -1", "5  10", "1234567890"}) {
-        SCOPED_TRACE(reply);
-        main->errors.clear();
-        bonus->reset();
-        bonus->onMath("BONS", reply);
-        EXPECT_EQ(main->errors, std::vector<std::string>{"BONS"});
-        frame(*bonus);
-        EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE1));
-        main->errors.clear();
-        super->reset();
-        super->onMath("SBNS", reply);
-        EXPECT_EQ(main->errors, std::vector<std::string>{"SBNS"});
-    }
-}
-
-TEST_F(OTBonusGames, APrizeTooWideForTheSafeShowsQuestionMarksButCountsInFull) {
-    main->autoPlayOn = true;
-    main->win = 0;
-    bonus->reset();
-    bonus->onMath("BONS", "100");
-    ASSERT_TRUE(until(*bonus, [&] { return bonus->mode() == myBonusGameOT::SHOW_WIN; }));
-    EXPECT_EQ(prizeShown(0), "??");
-    ASSERT_TRUE(until(*bonus, [&] { return !main->switched.empty(); }));
-    EXPECT_EQ(main->win, 900);
 }
 
 TEST_F(OTBonusGames, TheSuperGameCountsItsPrizeAfterGETWOrLosesWithoutOne) {

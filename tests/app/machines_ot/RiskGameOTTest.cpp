@@ -5,6 +5,7 @@
 
 #include "app/slots/machines/ot/myRiskGameOT.h"
 #include "runtime/sound/SoundRecorder.h"
+#include "tests/app/machines/RiskEntry.h"
 #include "tests/app/machines_ot/OTWorld.h"
 
 namespace {
@@ -16,7 +17,7 @@ using devserver::ScriptStep;
 using B = QuibloButtons;
 
 // OT's risk game entered from the offer of a 100 win.
-struct RiskGameOT : slottest::OTWorld {
+struct RiskGameOT : slottest::RiskEntry<slottest::OTWorld> {
     myRiskGameOT* risk() const { return dynamic_cast<myRiskGameOT*>(machine()->screen(GameShell::RISK)); }
     std::string cardLabel(int i) const { return risk()->card(i)->currentLabel(); }
     std::string strip() const { return machine()->childClip("msgbox")->currentLabel(); }
@@ -24,14 +25,7 @@ struct RiskGameOT : slottest::OTWorld {
     // Risked from the offer; the frame of the press enters the screen.
     void enter(const char* dealer = nullptr) {
         start();
-        winAndOffer(100);
-        // A scripted dealer leaves the model outside its risk game: the take is scripted too.
-        if (dealer) {
-            math.script("RISK", ScriptStep::reply(std::string("RISK ") + dealer));
-            math.script("ENDR", ScriptStep::reply("ENDR"));
-        }
-        tap(B::BET);
-        ASSERT_EQ(machine()->subgame(), GameShell::RISK);
+        riskFromOffer(dealer);
     }
     // From the entry, through INIT and the dealer's wait, to the player's choice.
     void toChoice() {

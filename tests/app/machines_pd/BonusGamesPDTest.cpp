@@ -117,27 +117,6 @@ TEST_F(PDBonusGames, ValuesShowInReplyOrderWhicheverTrolleyIsPickedAndCountInPic
     }
 }
 
-TEST_F(PDBonusGames, WithTheDevServersDrawTheWinGrowsByWhatTheServerCredits) {
-    devserver::SlotMath slotMath(devserver::SlotDesign::forGame("PELLIDOR"));
-    devserver::SlotMath::Random draws(17);
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        devserver::SlotAccount a;
-        a.bonusPending = true;
-        a.fuse = round % 2;
-        a.bet = 3;
-        main->totalBet = 27;
-        main->fuse = static_cast<uint64_t>(a.fuse);
-        main->win = a.win = 0;
-        clear();
-        const auto reply = slotMath.answer(a, "BONS", "", draws);
-        ASSERT_TRUE(reply);
-        playBonus(reply->substr(5), {});
-        EXPECT_EQ(main->win, a.win);
-        EXPECT_EQ(main->switched.back() == IGameShell::SUPER, a.superPending);
-    }
-}
-
 TEST_F(PDBonusGames, AfterTheFirstPickTheMascotLooksOnlyWhereTrolleysRemain) {
     struct Case {
         int pick;
@@ -228,49 +207,6 @@ TEST_F(PDBonusGames, TheButtonsNameTheTrolleysAndAWinOfNothingShowsEmpty) {
     bonus->reset();
     EXPECT_TRUE(main->winTexts.empty());
     EXPECT_EQ(main->win, 30);
-}
-
-TEST_F(PDBonusGames, APrizeTooWideForItsSixCellsShowsQuestionMarksButCountsInFull) {
-    main->win = 0;
-    std::string shown;
-    // BET held moves the rest of a value at once.
-    auto watch = [&] {
-        if (bonus->mode() == myBonusGamePD::MOVE_WIN_BEGIN) shown = prizeShown(0);
-        if (bonus->mode() == myBonusGamePD::MOVE_WIN) panel->press(QuibloButtons::BET);
-    };
-    playBonus("1234567 0", {}, watch);
-    panel->release(QuibloButtons::BET);
-    EXPECT_EQ(shown, "??????");
-    EXPECT_EQ(main->win, 1234567 * 9);
-    clear();
-    main->win = 0;
-    playBonus("999999 0", {}, watch);
-    panel->release(QuibloButtons::BET);
-    EXPECT_EQ(shown, "999999");
-    EXPECT_EQ(main->win, 999999 * 9);
-}
-
-TEST_F(PDBonusGames, MalformedRepliesEndInTheErrorRecovery) {
-    for (const char* reply : {"", "5 x", "5 -1", "5  10", "1234567890", "+5"}) {
-        SCOPED_TRACE(reply);
-        main->errors.clear();
-        bonus->reset();
-        bonus->onMath("BONS", reply);
-        EXPECT_EQ(main->errors, std::vector<std::string>{"BONS"});
-        frame(*bonus);
-        EXPECT_FALSE(panel->isEnabled(QuibloButtons::LINE1));
-        EXPECT_EQ(bonus->mode(), -1);
-        main->errors.clear();
-        super->reset();
-        super->onMath("SBNS", reply);
-        EXPECT_EQ(main->errors, std::vector<std::string>{"SBNS"});
-        EXPECT_EQ(super->mode(), -1);
-    }
-    // Two prizes where one is due is no reply the game can read either.
-    main->errors.clear();
-    super->reset();
-    super->onMath("SBNS", "5 5");
-    EXPECT_EQ(main->errors, std::vector<std::string>{"SBNS"});
 }
 
 TEST_F(PDBonusGames, TheSuperGameCountsItsPrizeAfterGETWOrLosesWithFicoAndWithoutOne) {

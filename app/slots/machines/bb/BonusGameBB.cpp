@@ -45,12 +45,7 @@ BonusGameBB::BonusGameBB(rt::Clip* clip, IGameShell* shell) : BonusGameFamily(cl
     setPickClips(std::move(ropes));
 }
 
-BonusGameBB::~BonusGameBB() { remove(); }
-
-void BonusGameBB::remove() {
-    m_pos = m_tamrik = m_body = m_prize = nullptr;
-    BonusGameFamily::remove();
-}
+void BonusGameBB::onRemove() { m_pos = m_tamrik = m_body = m_prize = nullptr; }
 
 void BonusGameBB::onReset() {
     for (int i = 0; i < MAX_PRIZE; ++i) {

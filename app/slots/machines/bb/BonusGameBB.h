@@ -26,9 +26,6 @@ public:
     static constexpr int HIDE = 4;
 
     BonusGameBB(rt::Clip* clip, IGameShell* shell);
-    ~BonusGameBB() override;
-
-    void remove() override;
 
     uint32_t helmet() const { return m_helmet; }
     bool lost() const { return m_lose; }
@@ -36,6 +33,7 @@ public:
     const std::string& object() const { return m_object; }
 
 protected:
+    void onRemove() override;
     void onReset() override;
     void onReply() override;
     void idle() override;

@@ -37,13 +37,12 @@ myBonusGameOT::myBonusGameOT(rt::Clip* clip, IGameShell* shell) : BonusGameFamil
     setPickClips(std::move(safes));
 }
 
-myBonusGameOT::~myBonusGameOT() { remove(); }
+myBonusGameOT::~myBonusGameOT() = default;
 
-void myBonusGameOT::remove() {
+void myBonusGameOT::onRemove() {
     if (m_manWait) m_manWait->remove();
     m_items.clear();
     m_safeTops.clear();
-    BonusGameFamily::remove();
 }
 
 std::string myBonusGameOT::withFuse(const char* label) const { return std::string(label) + (m_fuse ? "F" : ""); }

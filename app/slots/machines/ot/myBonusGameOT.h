@@ -22,9 +22,8 @@ public:
     myBonusGameOT(rt::Clip* clip, IGameShell* shell);
     ~myBonusGameOT() override;
 
-    void remove() override;
-
 protected:
+    void onRemove() override;
     void onReset() override;
     void onOffer() override;
     void idle() override;

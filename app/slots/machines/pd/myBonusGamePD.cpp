@@ -32,11 +32,10 @@ myBonusGamePD::myBonusGamePD(rt::Clip* clip, IGameShell* shell) : BonusGameFamil
     setPickClips(std::move(clicks));
 }
 
-myBonusGamePD::~myBonusGamePD() { remove(); }
+myBonusGamePD::~myBonusGamePD() = default;
 
-void myBonusGamePD::remove() {
+void myBonusGamePD::onRemove() {
     if (m_pellidor) m_pellidor->remove();
-    BonusGameFamily::remove();
 }
 
 void myBonusGamePD::showStartWin() {

@@ -22,12 +22,11 @@ public:
     myBonusGamePD(rt::Clip* clip, IGameShell* shell);
     ~myBonusGamePD() override;
 
-    void remove() override;
-
     int position() const { return m_position; }
     const myAnimation& mascot() const { return *m_pellidor; }
 
 protected:
+    void onRemove() override;
     void showStartWin() override;
     void onReset() override;
     void onOffer() override;

@@ -15,11 +15,6 @@ myRiskGamePD::myRiskGamePD(rt::Clip* clip, IGameShell* shell)
     m_mouse = std::make_unique<myAnimation>(RiskGameFamily::clip("mouse"), shell ? shell->context().random : nullptr);
 }
 
-std::string myRiskGamePD::label(const char* name) const {
-    rt::Clip* c = clip(name);
-    return c ? c->currentLabel() : std::string();
-}
-
 void myRiskGamePD::setWin(int64_t value) {
     if (value == 0) m_main->setWin(std::string(" "));
     else if (value < 100000) m_main->setWin(std::to_string(value) + " ");

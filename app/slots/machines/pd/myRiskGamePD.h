@@ -28,8 +28,6 @@ protected:
     void stepRound() override;
 
 private:
-    std::string label(const char* name) const;
-
     uint32_t m_win = 0;
     int32_t m_noAction = 0;
     std::unique_ptr<myAnimation> m_pellidor, m_mouse;

@@ -79,16 +79,15 @@ myBonusGameVC::myBonusGameVC(rt::Clip* clip, IGameShell* shell) : BonusGameFamil
     setPickClips(std::move(boxes));
 }
 
-myBonusGameVC::~myBonusGameVC() { remove(); }
+myBonusGameVC::~myBonusGameVC() = default;
 
-void myBonusGameVC::remove() {
+void myBonusGameVC::onRemove() {
     for (auto& p : m_indPrizes) p->remove();
     m_indPrizes.clear();
     if (m_man) m_man->remove();
     m_backs.clear();
     m_boxTops.clear();
     m_inds.clear();
-    BonusGameFamily::remove();
 }
 
 bool myBonusGameVC::waited() {

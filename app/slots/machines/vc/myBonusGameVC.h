@@ -35,8 +35,6 @@ public:
     myBonusGameVC(rt::Clip* clip, IGameShell* shell);
     ~myBonusGameVC() override;
 
-    void remove() override;
-
     int step() const { return m_step; }
     int64_t level(int i) const { return m_indLvl[static_cast<size_t>(i)]; }
     int64_t total(int i) const { return m_indTotals[static_cast<size_t>(i)]; }
@@ -48,6 +46,7 @@ public:
     static int64_t toolBets(int64_t value);
 
 protected:
+    void onRemove() override;
     void onReset() override;
     bool readReply(const std::string& text) override;
     void hoverLook(int i, bool over) override;

@@ -11,11 +11,6 @@ namespace app {
 myRiskGameVC::myRiskGameVC(rt::Clip* clip, IGameShell* shell)
     : RiskGameFamily(clip, shell, RiskStyle{"textRiskStep", 2, myText::LEFT}) {}
 
-std::string myRiskGameVC::label(const char* name) const {
-    rt::Clip* c = clip(name);
-    return c ? c->currentLabel() : std::string();
-}
-
 void myRiskGameVC::play(const char* label) {
     if (rt::Clip* man = clip("man")) man->gotoAndPlay(label);
 }

@@ -28,7 +28,6 @@ protected:
 
 private:
     void play(const char* label);
-    std::string label(const char* name) const;
 
     int32_t m_lastFrame = -1;
     int32_t m_noAction = 0;
