@@ -14,12 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
+#include "runtime/net/CurlLibrary.h"
 
 namespace rt {
 
@@ -30,11 +30,6 @@ namespace {
 constexpr const char* kChannel = "http";
 // A bundle of a few hundred certificates fits well within this.
 constexpr size_t kMaxCaFileBytes = 4u << 20;
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isSecurityFailure(CURLcode code) {
     switch (code) {
@@ -84,22 +79,22 @@ struct Origin {
 };
 
 // The origin of an address, or of a redirect's target (relative to base) when target is given.
-Origin originOf(const char* base, const std::string& target) {
+Origin originOf(const CurlLibrary& c, const char* base, const std::string& target) {
     Origin o;
-    CURLU* u = curl_url();
+    CURLU* u = c.url();
     if (u == nullptr) return o;
-    bool ok = curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK;
-    if (ok && !target.empty()) ok = curl_url_set(u, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK;
+    bool ok = c.url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK;
+    if (ok && !target.empty()) ok = c.url_set(u, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK;
     auto part = [&](CURLUPart which, unsigned flags, std::string& out) {
         char* text = nullptr;
-        if (curl_url_get(u, which, &text, flags) != CURLUE_OK || text == nullptr) return false;
+        if (c.url_get(u, which, &text, flags) != CURLUE_OK || text == nullptr) return false;
         out = lowerCase(text);
-        curl_free(text);
+        c.free(text);
         return true;
     };
     o.valid = ok && part(CURLUPART_SCHEME, 0, o.scheme) && part(CURLUPART_HOST, 0, o.host) &&
               part(CURLUPART_PORT, CURLU_DEFAULT_PORT, o.port);
-    curl_url_cleanup(u);
+    c.url_cleanup(u);
     return o;
 }
 
@@ -157,25 +152,16 @@ struct HttpClient::Impl {
         char errorText[CURL_ERROR_SIZE] = {};
 
         ~Transfer() {
+            // Only a transfer that reached libcurl holds any of its handles.
             if (easy != nullptr) {
-                if (inMulti) curl_multi_remove_handle(impl->multi, easy);
-                curl_easy_cleanup(easy);
+                if (inMulti) impl->curl->multi_remove_handle(impl->multi, easy);
+                impl->curl->easy_cleanup(easy);
             }
-            if (headerList != nullptr) curl_slist_free_all(headerList);
+            if (headerList != nullptr) impl->curl->slist_free_all(headerList);
         }
     };
 
     Impl(EventLoop& l, HttpClientConfig c) : loop(l), config(std::move(c)), timer(l.io()) {
-        globalInit();
-        multi = curl_multi_init();
-        if (multi != nullptr) {
-            curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onCurlSocket);
-            curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-            curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onCurlTimer);
-            curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
-        } else {
-            traceError(kChannel, "cannot create the transfer engine");
-        }
         if (!config.extraCaFile.empty()) loadExtraCa();
         // Loopback never goes through a proxy; the user's own exceptions still hold.
         noProxy = "localhost,127.0.0.1,::1";
@@ -193,8 +179,8 @@ struct HttpClient::Impl {
         for (auto& [id, t] : transfers) {
             if (t->limitTimer != 0) loop.cancel(t->limitTimer);
         }
-        transfers.clear();                                // each leaves the multi handle
-        if (multi != nullptr) curl_multi_cleanup(multi);  // closes cached connections through onCurlClose
+        transfers.clear();                                 // each leaves the multi handle
+        if (multi != nullptr) curl->multi_cleanup(multi);  // closes cached connections through onCurlClose
         for (auto& [fd, w] : watches) {
             w->dead = true;
             w->release();
@@ -268,7 +254,7 @@ struct HttpClient::Impl {
             t->blockHasLocation = false;
         } else if (trimmed(line).empty()) {
             long code = 0;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+            t->impl->curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
             const bool interim = code >= 100 && code < 200;
             const bool followed = t->follows && code >= 300 && code < 400 && t->blockHasLocation;
             if (followed) {
@@ -298,10 +284,10 @@ struct HttpClient::Impl {
             if (name == "location") location = value;
         }
         char* current = nullptr;
-        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+        t.impl->curl->easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
         if (current == nullptr) return "a redirect from an unknown address";
-        const Origin from = originOf(current, {});
-        const Origin to = originOf(current, location);
+        const Origin from = originOf(*t.impl->curl, current, {});
+        const Origin to = originOf(*t.impl->curl, current, location);
         if (!to.valid) return "a redirect to an unreadable address";
         if (from.scheme == "https" && to.scheme != "https") return "a redirect from https to " + to.scheme;
         const bool resendsBody = t.posted && (code == 307 || code == 308);
@@ -318,14 +304,14 @@ struct HttpClient::Impl {
         }
         if (!t->statusSent && !t->statusDue) {
             long code = 0;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+            t->impl->curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
             t->response.status = static_cast<int>(code);
             t->response.headers = t->block;
             t->statusDue = true;
         }
         t->response.body.append(data, len);
         curl_off_t announced = -1;
-        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        t->impl->curl->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         t->progress.loaded = t->response.body.size();
         t->progress.total = announced > 0 ? static_cast<uint64_t>(announced) : 0;
         t->progressDue = true;
@@ -374,7 +360,7 @@ struct HttpClient::Impl {
         const int wanted = (select & CURL_CSELECT_IN) != 0 ? CURL_POLL_IN : CURL_POLL_OUT;
         if ((w->want & wanted) == 0) return;  // curl no longer waits for this direction
         int running = 0;
-        curl_multi_socket_action(multi, w->fd, select, &running);
+        curl->multi_socket_action(multi, w->fd, select, &running);
         std::weak_ptr<int> token = alive;
         afterAction();
         if (token.expired() || w->dead) return;
@@ -388,7 +374,7 @@ struct HttpClient::Impl {
         timer.async_wait([this, token = std::weak_ptr<int>(alive)](const boost::system::error_code& ec) {
             if (token.expired() || ec) return;
             int running = 0;
-            curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+            curl->multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
             afterAction();
         });
     }
@@ -403,10 +389,10 @@ struct HttpClient::Impl {
     void afterAction() {
         if (multi == nullptr) return;
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* m = curl->multi_info_read(multi, &left)) {
             if (m->msg != CURLMSG_DONE) continue;
             char* priv = nullptr;
-            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
+            curl->easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
             if (priv == nullptr) continue;
             auto* t = static_cast<Transfer*>(static_cast<void*>(priv));
             t->done = true;
@@ -474,14 +460,14 @@ struct HttpClient::Impl {
             message = t->redirectRefusal;
         } else if (t->result != CURLE_OK) {
             outcome = isSecurityFailure(t->result) ? Outcome::Security : Outcome::Io;
-            message = curl_easy_strerror(t->result);
+            message = curl->easy_strerror(t->result);
             if (t->errorText[0] != '\0') message += std::string(": ") + t->errorText;
         }
 
         if (outcome == Outcome::Complete) {
             if (!t->statusSent) {  // an answer without a body still reports its status first
                 long code = 0;
-                curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+                curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
                 t->response.status = static_cast<int>(code);
                 t->response.headers = t->block;
                 t->statusDue = true;
@@ -490,7 +476,7 @@ struct HttpClient::Impl {
                 if (t == nullptr) return true;
             }
             char* effective = nullptr;
-            curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+            curl->easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
             if (effective != nullptr) t->response.url = effective;
         }
 
@@ -540,6 +526,25 @@ struct HttpClient::Impl {
         finish(id);
     }
 
+    // libcurl and the multi handle, made at the first request that gets this far; false (and
+    // engineError) when they cannot be, for this and every later request.
+    bool startEngine() {
+        if (multi != nullptr) return true;
+        if (!engineError.empty()) return false;
+        curl = CurlLibrary::load(config.curlLibrary.empty() ? CurlLibrary::SONAME : config.curlLibrary, &engineError);
+        if (curl != nullptr) multi = curl->multi_init();
+        if (multi == nullptr) {
+            if (engineError.empty()) engineError = "libcurl cannot make its transfer engine";
+            traceError(kChannel, engineError);
+            return false;
+        }
+        curl->multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onCurlSocket);
+        curl->multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl->multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onCurlTimer);
+        curl->multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        return true;
+    }
+
     HttpRequestId start(HttpRequest request, Callbacks callbacks) {
         const HttpRequestId id = nextId++;
         auto t = std::make_unique<Transfer>();
@@ -569,62 +574,66 @@ struct HttpClient::Impl {
             refuseLater(tr, false, "a request header holds a line break or is malformed");
             return id;
         }
-        if (multi == nullptr || (tr.easy = curl_easy_init()) == nullptr) {
+        if (!startEngine()) {
+            refuseLater(tr, false, "cannot start a transfer: " + engineError);
+            return id;
+        }
+        if ((tr.easy = curl->easy_init()) == nullptr) {
             refuseLater(tr, false, "cannot start a transfer");
             return id;
         }
 
         CURL* e = tr.easy;
-        curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&tr));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(e, CURLOPT_URL, request.url.c_str());
+        curl->easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&tr));
+        curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         // Checked again for each redirect as its answer arrives (redirectFault).
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
-                         lowerCase(std::string_view(request.url).substr(0, 6)) == "https:" ? "https" : "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, config.maxRedirects);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                          lowerCase(std::string_view(request.url).substr(0, 6)) == "https:" ? "https" : "http,https");
+        curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+        curl->easy_setopt(e, CURLOPT_MAXREDIRS, config.maxRedirects);
+        curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!extraCerts.empty()) {
-            curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
-            if (curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslCtx) != CURLE_OK) {
+            curl->easy_setopt(e, CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
+            if (curl->easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslCtx) != CURLE_OK) {
                 traceWarning(kChannel, "this TLS library cannot take the extra CA");
             }
 #if LIBCURL_VERSION_NUM >= 0x075700
             // The CA store is read for every connection, so the extra CA lands in each one.
-            curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+            curl->easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
 #endif
         }
-        curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
-        curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, config.userAgent.c_str());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tr.errorText);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, static_cast<void*>(&tr));
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&tr));
-        curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCurlClose);
-        curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, static_cast<void*>(this));
+        curl->easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
+        curl->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl->easy_setopt(e, CURLOPT_USERAGENT, config.userAgent.c_str());
+        curl->easy_setopt(e, CURLOPT_ERRORBUFFER, tr.errorText);
+        curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl->easy_setopt(e, CURLOPT_HEADERDATA, static_cast<void*>(&tr));
+        curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curl->easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&tr));
+        curl->easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCurlClose);
+        curl->easy_setopt(e, CURLOPT_CLOSESOCKETDATA, static_cast<void*>(this));
 
         for (const auto& [name, value] : request.headers) {
-            tr.headerList = curl_slist_append(tr.headerList, (name + ": " + value).c_str());
+            tr.headerList = curl->slist_append(tr.headerList, (name + ": " + value).c_str());
         }
         if (request.method == HttpMethod::Post) {
             tr.body = std::move(request.body);
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, tr.body.data());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(tr.body.size()));
+            curl->easy_setopt(e, CURLOPT_POST, 1L);
+            curl->easy_setopt(e, CURLOPT_POSTFIELDS, tr.body.data());
+            curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(tr.body.size()));
             if (!request.contentType.empty()) {
-                tr.headerList = curl_slist_append(tr.headerList, ("Content-Type: " + request.contentType).c_str());
+                tr.headerList = curl->slist_append(tr.headerList, ("Content-Type: " + request.contentType).c_str());
             }
-            tr.headerList = curl_slist_append(tr.headerList, "Expect:");  // no wait for "100 Continue"
+            tr.headerList = curl->slist_append(tr.headerList, "Expect:");  // no wait for "100 Continue"
         } else {
-            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
         }
-        if (tr.headerList != nullptr) curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr.headerList);
+        if (tr.headerList != nullptr) curl->easy_setopt(e, CURLOPT_HTTPHEADER, tr.headerList);
 
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+        if (curl->multi_add_handle(multi, e) != CURLM_OK) {
             refuseLater(tr, false, "cannot start a transfer");
             return id;
         }
@@ -648,6 +657,8 @@ struct HttpClient::Impl {
 
     EventLoop& loop;
     HttpClientConfig config;
+    const CurlLibrary* curl = nullptr;
+    std::string engineError;
     CURLM* multi = nullptr;
     asio::steady_timer timer;  // curl's own timeouts, in real time
     std::unordered_map<curl_socket_t, std::shared_ptr<Watch>> watches;

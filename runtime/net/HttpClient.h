@@ -22,12 +22,15 @@ struct HttpClientConfig {
     uint64_t maxDownloadBytes = 64ull * 1024ull * 1024ull;
     long maxRedirects = 5;
     std::string userAgent = "Tolvane";
+    // The libcurl to load at the first request; empty: the system's (CurlLibrary::SONAME). A
+    // library that cannot be loaded ends every request with onIoError saying why.
+    std::string curlLibrary;
 };
 
 using HttpRequestId = uint64_t;
 
 // HTTP and HTTPS requests on the loop (libcurl's multi interface driven by the loop's
-// io_context: nothing blocks and nothing polls).
+// io_context: nothing blocks and nothing polls). libcurl is loaded when the first request starts.
 //
 // Per request, in this order: onStatus once when the final answer's header block has arrived
 // (redirects being followed are not reported), onProgress as body bytes arrive, then exactly one

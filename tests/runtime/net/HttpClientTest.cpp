@@ -320,6 +320,26 @@ TEST_F(HttpClientTest, RefusedConnectionIsAnIoError) {
     EXPECT_FALSE(out.error.empty());
 }
 
+TEST_F(HttpClientTest, WithoutLibcurlEveryRequestEndsWithAnIoErrorSayingWhy) {
+    rt::HttpClientConfig config;
+    config.curlLibrary = "libtolvane-no-such-curl.so.4";
+    client = std::make_unique<rt::HttpClient>(loop, config);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Outcome out;
+        client->start(rt::HttpRequest::get(server.url("/a")), out.callbacks());
+        EXPECT_TRUE(out.events.empty()) << "told inside start()";
+        ASSERT_TRUE(pumpUntil(loop, [&] { return out.ended; }));
+        EXPECT_EQ(out.events, std::vector<std::string>{"ioError"});
+        EXPECT_NE(out.error.find("libcurl cannot be loaded"), std::string::npos) << out.error;
+    }
+    // An address that may never be requested is still refused as such.
+    Outcome refused = run(rt::HttpRequest::get("file:///etc/passwd"));
+    EXPECT_EQ(refused.events, std::vector<std::string>{"securityError"});
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(client->activeCount(), 0u);
+}
+
 TEST_F(HttpClientTest, DroppedConnectionIsAnIoError) {
     server.setHandler([](const HttpRecord&) {
         HttpReply r;
