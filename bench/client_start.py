@@ -5,8 +5,10 @@ first answer, and its resident memory once the lobby is logged in against the de
     bench/client_start.py BUILD_DIR [--lobby]
 
 It also gives the CPU time the client spent until that answer, which a loaded machine does not
-stretch. Without --lobby the client runs against no server (start-up alone); with it a dev server is
-started first and the script waits for the login before it reads the memory.
+stretch, and the time and CPU until the first answer that finds the application object made
+("loading" false; a client whose channel opens only then answers so at once). Without --lobby the
+client runs against no server (start-up alone); with it a dev server is started first and the
+script waits for the login before it reads the memory.
 """
 import json
 import os
@@ -39,6 +41,12 @@ def ask(port, cmd, deadline):
         except OSError:
             time.sleep(0.001)
     return None
+
+
+def cpu_ms(pid):
+    # The scheduler's own count, in nanoseconds: finer than the clock ticks of /proc/PID/stat.
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e6
 
 
 def rss_kb(pid):
@@ -76,10 +84,14 @@ def main():
     first = ask(port, {"cmd": "state"}, t0 + 10)
     start_ms = (time.monotonic() - t0) * 1000
     # The CPU time the client spent to get there: what the wall time is on an idle machine.
-    with open(f"/proc/{client.pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    cpu_ms = (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
-    out = {"start_to_answer_ms": round(start_ms, 1), "start_cpu_ms": round(cpu_ms, 1), "answered": first is not None,
+    start_cpu = cpu_ms(client.pid)
+    state = first
+    while state is not None and state.get("loading", False) and time.monotonic() < t0 + 10:
+        state = ask(port, {"cmd": "state"}, t0 + 10)
+    app_ms = (time.monotonic() - t0) * 1000
+    app_cpu = cpu_ms(client.pid)
+    out = {"start_to_answer_ms": round(start_ms, 1), "start_cpu_ms": round(start_cpu, 1), "answered": first is not None,
+           "start_to_application_ms": round(app_ms, 1), "application_cpu_ms": round(app_cpu, 1),
            "load_average": os.getloadavg()[0]}
     if lobby:
         deadline = time.monotonic() + 10

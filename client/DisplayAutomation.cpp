@@ -83,20 +83,35 @@ bool touchableChain(const rt::DisplayObject& node) {
 
 }  // namespace
 
+app::Velmorin& DisplayAutomation::application() const {
+    if (mApplication == nullptr) throw Refusal(STILL_LOADING);
+    return *mApplication;
+}
+
 void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
-    channel.addCommand(
-        "tree", [this](const Value& request, const Value& answer) { answer.set("tree", tree(layerOf(request))); });
-    channel.addCommand("tap", [this](const Value& request, const Value&) {
+    // Each needs the application object: refused, whatever the request says, until there is one.
+    auto add = [this, &channel](const char* name, rt::AutomationChannel::Handler handler,
+                                rt::AutomationChannel::Cost cost = rt::AutomationChannel::Cost::Light) {
+        channel.addCommand(
+            name,
+            [this, handler = std::move(handler)](const Value& request, const Value& answer) {
+                application();
+                handler(request, answer);
+            },
+            cost);
+    };
+    add("tree", [this](const Value& request, const Value& answer) { answer.set("tree", tree(layerOf(request))); });
+    add("tap", [this](const Value& request, const Value&) {
         const std::string layer = layerOf(request);
         double x = 0, y = 0;
         touchPoint(layer, pathOf(request), x, y);
         if (mPress) throw Refusal("a touch is held down; release it first");
         down(layer, x, y);
         // A finger stays down for at least a frame; the machines read their buttons once a frame.
-        mApplication.pulse().tick();
+        application().pulse().tick();
         up(layer, x, y);
     });
-    channel.addCommand("press", [this](const Value& request, const Value&) {
+    add("press", [this](const Value& request, const Value&) {
         const std::string layer = layerOf(request);
         const std::string path = pathOf(request);
         if (mPress) throw Refusal("a touch is held down already on " + mPress->path);
@@ -105,7 +120,7 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         down(layer, x, y);
         mPress = Press{layer, path, x, y};
     });
-    channel.addCommand("release", [this](const Value& request, const Value&) {
+    add("release", [this](const Value& request, const Value&) {
         const std::string layer = layerOf(request);
         const std::string path = pathOf(request);
         if (!mPress || mPress->layer != layer || mPress->path != path) throw Refusal("no touch is held on " + path);
@@ -115,7 +130,7 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
     });
     // As the keyboard types: the field takes the focus, as a tap gives it, and the text goes in
     // at its caret within its limits; the answer holds what the field holds then.
-    channel.addCommand("type", [this](const Value& request, const Value& answer) {
+    add("type", [this](const Value& request, const Value& answer) {
         const std::string path = pathOf(request);
         const std::string* text = request.get("text").stringPtr();
         if (text == nullptr) throw Refusal("\"text\" must be a text");
@@ -135,19 +150,19 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         field->insertText(*text);
         answer.set("text", field->text());
     });
-    channel.addCommand("back", [this](const Value&, const Value& answer) {
+    add("back", [this](const Value&, const Value& answer) {
         // As the platform raises it: the root view takes it for the top window or a running machine.
-        answer.set("consumed", !mApplication.stage().pressKey(rt::Stage::KEY_BACK));
+        answer.set("consumed", !application().stage().pressKey(rt::Stage::KEY_BACK));
     });
     // A picture costs a whole frame's painting: one per turn of a connection, so that a queue
     // of them leaves room for every other connection.
-    channel.addCommand(
+    add(
         "snapshot",
         [this](const Value& request, const Value& answer) {
             const std::string name = pathOf(request);
             if (!rt::isPlainFileName(name))
                 throw Refusal("\"path\" must be a plain file name (no \"/\", \"..\" or NUL)");
-            rt::GpuRuntime& gpu = mApplication.gpu();
+            rt::GpuRuntime& gpu = application().gpu();
             const app::LayoutsManager& layouts = app::LayoutsManager::getInstance();
             const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;
             const int w = std::max(1, static_cast<int>(std::lround(gpu.stage().stageWidth() * scale)));
@@ -167,8 +182,8 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
 }
 
 Value DisplayAutomation::tree(const std::string& layer) const {
-    if (layer == "classic") return mApplication.classicStage().tree();
-    return rt::DisplayTreeDump::toValue(mApplication.gpu().stage(),
+    if (layer == "classic") return application().classicStage().tree();
+    return rt::DisplayTreeDump::toValue(application().gpu().stage(),
                                         [](const rt::DisplayObject& node, const Value& out) {
                                             if (const auto* b = dynamic_cast<const rt::Button*>(&node)) {
                                                 out.set("label", b->label());
@@ -204,7 +219,7 @@ Node* walk(Node* root, const std::string& path, ChildAt childAt, ChildNamed chil
 
 rt::DisplayObject* DisplayAutomation::findGpu(const std::string& path, std::string* why) const {
     return walk<rt::DisplayObject>(
-        &mApplication.gpu().stage(), path,
+        &application().gpu().stage(), path,
         [](rt::DisplayObject& n, size_t i) -> rt::DisplayObject* {
             auto* c = dynamic_cast<rt::DisplayObjectContainer*>(&n);
             return c && i < c->children().size() ? c->children()[i].get() : nullptr;
@@ -218,7 +233,7 @@ rt::DisplayObject* DisplayAutomation::findGpu(const std::string& path, std::stri
 
 rt::ClipNode* DisplayAutomation::findClassic(const std::string& path, std::string* why) const {
     return walk<rt::ClipNode>(
-        &mApplication.classicStage().root(), path,
+        &application().classicStage().root(), path,
         [](rt::ClipNode& n, size_t i) -> rt::ClipNode* {
             rt::Clip* c = n.asClip();
             return c && i < c->numChildren() ? c->getChildAt(i) : nullptr;
@@ -252,7 +267,7 @@ void DisplayAutomation::touchPoint(const std::string& layer, const std::string& 
     const rt::Rect b = node->getBounds(nullptr);
     x = b.x + b.width / 2;
     y = b.y + b.height / 2;
-    rt::DisplayStage& stage = mApplication.gpu().stage();
+    rt::DisplayStage& stage = application().gpu().stage();
     rt::DisplayObject* hit = stage.hitTest(rt::Point{x, y});
     bool ours = false;
     for (const rt::DisplayObject* n = hit; n != nullptr; n = n->parent())
@@ -267,20 +282,20 @@ void DisplayAutomation::touchPoint(const std::string& layer, const std::string& 
 
 void DisplayAutomation::down(const std::string& layer, double x, double y) {
     if (layer == "classic") {
-        mApplication.classicStage().pointerDown(x, y);
+        application().classicStage().pointerDown(x, y);
         return;
     }
-    rt::TouchProcessor& touches = mApplication.gpu().touches();
+    rt::TouchProcessor& touches = application().gpu().touches();
     touches.touchDown(kTouchId, x, y);
     touches.advanceTime(0);
 }
 
 void DisplayAutomation::up(const std::string& layer, double x, double y) {
     if (layer == "classic") {
-        mApplication.classicStage().pointerUp(x, y);
+        application().classicStage().pointerUp(x, y);
         return;
     }
-    rt::TouchProcessor& touches = mApplication.gpu().touches();
+    rt::TouchProcessor& touches = application().gpu().touches();
     touches.touchUp(kTouchId, x, y);
     touches.advanceTime(0);
 }

@@ -21,12 +21,19 @@ namespace client {
 // "back" and "snapshot". A path names nodes by name from the layer's root, joined by "/"; the root's own
 // name may lead it, and a node without a name is "#" and its index among its parent's children.
 // Touches are handled at once, so the answer comes after everything the touch set off.
-// Snapshots are written only as new files inside the snapshot directory.
+// Snapshots are written only as new files inside the snapshot directory. Made before the
+// application object (the channel answers from the client's start), every command is refused
+// until attach() gives it one.
 class DisplayAutomation {
 public:
-    DisplayAutomation(app::Velmorin& application, std::filesystem::path snapshotDir)
-        : mApplication(application), mSnapshotDir(std::move(snapshotDir)) {}
+    // Why a command that needs the application object is refused before it exists.
+    static constexpr const char* STILL_LOADING = "the application is still loading";
 
+    explicit DisplayAutomation(std::filesystem::path snapshotDir) : mSnapshotDir(std::move(snapshotDir)) {}
+    DisplayAutomation(app::Velmorin& application, std::filesystem::path snapshotDir)
+        : mApplication(&application), mSnapshotDir(std::move(snapshotDir)) {}
+
+    void attach(app::Velmorin& application) { mApplication = &application; }
     void registerCommands(rt::AutomationChannel& channel);
 
     rt::Value tree(const std::string& layer) const;
@@ -46,8 +53,10 @@ private:
     void touchPoint(const std::string& layer, const std::string& path, double& x, double& y) const;
     void down(const std::string& layer, double x, double y);
     void up(const std::string& layer, double x, double y);
+    // The application object; a refusal while there is none yet.
+    app::Velmorin& application() const;
 
-    app::Velmorin& mApplication;
+    app::Velmorin* mApplication = nullptr;
     std::filesystem::path mSnapshotDir;
     std::optional<Press> mPress;
 };

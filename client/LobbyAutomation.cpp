@@ -30,6 +30,17 @@ Value number(T v) {
 
 }  // namespace
 
+LobbyAutomation::LobbyAutomation(app::Velmorin& application, std::function<void()> quit,
+                                 std::filesystem::path snapshotDir)
+    : LobbyAutomation(application.application(), std::move(quit), std::move(snapshotDir)) {
+    attach(application);
+}
+
+void LobbyAutomation::attach(app::Velmorin& application) {
+    mApplication = &application;
+    mDisplay.attach(application);
+}
+
 std::filesystem::path LobbyAutomation::snapshotDirectory(const rt::Settings& settings) {
     const std::string configured = settings.getString("automation.snapshot_dir");
     if (!configured.empty()) return configured;
@@ -42,20 +53,21 @@ void LobbyAutomation::registerCommands(rt::AutomationChannel& channel) {
         for (const auto& [key, value] : *s.map()) answer.set(key, value);
     });
     channel.addCommand("deactivate", [this](const Value&, const Value&) {
-        if (!mApplication.application().active()) throw Refusal("the application is already in the background");
-        mApplication.application().deactivate();
+        if (!mPlatform.active()) throw Refusal("the application is already in the background");
+        mPlatform.deactivate();
     });
     channel.addCommand("activate", [this](const Value&, const Value&) {
-        if (mApplication.application().active()) throw Refusal("the application is already in the foreground");
-        mApplication.application().activate();
+        if (mPlatform.active()) throw Refusal("the application is already in the foreground");
+        mPlatform.activate();
     });
     channel.addCommand("start_slot", [this](const Value& request, const Value& answer) {
-        app::IZantrovaApi* host = mApplication.rootView().slotHost();
+        if (mApplication == nullptr) throw Refusal(DisplayAutomation::STILL_LOADING);
+        app::IZantrovaApi* host = mApplication->rootView().slotHost();
         if (host == nullptr) throw Refusal("no slot host: the slot art did not load");
         const Value& id = request.get("id");
         if (!id.isInt() && !id.isUInt()) throw Refusal("\"id\" must be a whole number");
         if (!id.isInt() || id.asInt() < 0 || id.asInt() > 15) throw Refusal("\"id\" must be 0 to 15");
-        host->setGameWithId(id.asInt(), mApplication.rootView().controller().getSlotsUrl(id.asInt()));
+        host->setGameWithId(id.asInt(), mApplication->rootView().controller().getSlotsUrl(id.asInt()));
         answer.set("current_slot", host->getCurrentGameId());
     });
     channel.addCommand("quit", [this](const Value&, const Value&) {
@@ -64,9 +76,25 @@ void LobbyAutomation::registerCommands(rt::AutomationChannel& channel) {
     mDisplay.registerCommands(channel);
 }
 
+Value LobbyAutomation::loadingState() const {
+    // Only what is known before the application object exists: no lobby, window or machine yet,
+    // and the planned notifications not read yet.
+    return Value::makeMap({{"loading", true},
+                           {"user_id", Value()},
+                           {"credit", Value()},
+                           {"client_id", Value()},
+                           {"current_slot", app::IZantrovaApi::CHOOSE},
+                           {"windows", Value::makeList()},
+                           {"slot", Value()},
+                           {"notifications", Value()},
+                           {"lobby", Value()}});
+}
+
 Value LobbyAutomation::state() const {
+    if (mApplication == nullptr) return loadingState();
     Value s = Value::makeMap();
-    const app::MainPanelView& view = mApplication.rootView();
+    s.set("loading", false);
+    const app::MainPanelView& view = mApplication->rootView();
     const app::GameController& c = view.controller();
     const std::string userId = c.getUserId();
     s.set("user_id", userId.empty() ? Value() : Value(userId));
@@ -89,7 +117,7 @@ Value LobbyAutomation::state() const {
         s.set("slot", Value());
     }
     Value planned = Value::makeList();
-    if (const rt::DesktopPushHalf* push = mApplication.pushHalf())
+    if (const rt::DesktopPushHalf* push = mApplication->pushHalf())
         for (const auto& n : push->planned()) planned.push(n.toValue());
     s.set("notifications", planned);
     s.set("lobby", lobby());
@@ -97,7 +125,7 @@ Value LobbyAutomation::state() const {
 }
 
 Value LobbyAutomation::lobby() const {
-    const app::MainPanelView& view = mApplication.rootView();
+    const app::MainPanelView& view = mApplication->rootView();
     const app::GameController& c = view.controller();
     Value l = Value::makeMap();
     l.set("started", c.isStarted());

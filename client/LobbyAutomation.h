@@ -11,6 +11,7 @@ class Velmorin;
 }  // namespace app
 
 namespace rt {
+class Application;
 class Settings;
 }  // namespace rt
 
@@ -18,11 +19,17 @@ namespace client {
 
 // The client's commands on the automation channel: the lobby state, the application's
 // background and foreground, a machine started by id, a clean stop, and the display lists'
-// commands (DisplayAutomation).
+// commands (DisplayAutomation). The client registers them as it starts, before the loading object
+// has made the application object: until attach(), "state" tells the loading state, "quit",
+// "activate" and "deactivate" act on the platform as they would later, and every command that
+// needs the application object is refused with the reason.
 class LobbyAutomation {
 public:
-    LobbyAutomation(app::Velmorin& application, std::function<void()> quit, std::filesystem::path snapshotDir)
-        : mApplication(application), mQuit(std::move(quit)), mDisplay(application, std::move(snapshotDir)) {}
+    LobbyAutomation(rt::Application& platform, std::function<void()> quit, std::filesystem::path snapshotDir)
+        : mPlatform(platform), mQuit(std::move(quit)), mDisplay(std::move(snapshotDir)) {}
+    LobbyAutomation(app::Velmorin& application, std::function<void()> quit, std::filesystem::path snapshotDir);
+
+    void attach(app::Velmorin& application);
 
     // Where "snapshot" writes: the setting "automation.snapshot_dir", else "snapshots" in the
     // storage directory.
@@ -34,8 +41,11 @@ public:
 
 private:
     rt::Value lobby() const;
+    // The answer of "state" while the application object is not made yet.
+    rt::Value loadingState() const;
 
-    app::Velmorin& mApplication;
+    rt::Application& mPlatform;
+    app::Velmorin* mApplication = nullptr;
     std::function<void()> mQuit;
     DisplayAutomation mDisplay;
 };

@@ -135,11 +135,27 @@ int main(int argc, char** argv) {
     app.addEventListener(rt::Application::EXITING, [&loop](rt::Event&) { loop.post([&loop] { loop.stop(); }); });
 
     rt::AutomationChannel channel(loop);
-    int exitCode = 0;
+    // The channel answers from the start: until the application object exists, "state" tells
+    // that the client is loading and the commands that need the application are refused.
+    client::LobbyAutomation automation(
+        app,
+        [&] {
+            rt::traceInfo("client", "stopping on a quit request");
+            app.exit();
+        },
+        client::LobbyAutomation::snapshotDirectory(settings));
+    if (!opts.control.empty()) {
+        automation.registerCommands(channel);
+        std::string error;
+        if (!channel.listen(opts.control, &error)) {
+            std::fprintf(stderr, "tolvane: --control %s: %s\n", opts.control.c_str(), error.c_str());
+            return 2;
+        }
+        rt::traceInfo("client", "automation channel on 127.0.0.1:" + std::to_string(channel.port()));
+    }
     // The loading object first; it makes the application object at the first frame that finds
-    // the content loaded, and the window and the automation channel attach to that.
+    // the content loaded, and the window and the automation commands attach to that.
     app::Preloader loading(backend, settings);
-    std::unique_ptr<client::LobbyAutomation> automation;
     loading.onApplication([&](app::Velmorin& application) {
         if (desktop) {
             desktop->attach(application, settings, [&] {
@@ -149,23 +165,7 @@ int main(int argc, char** argv) {
         }
         rt::traceInfo("client", "settings from " + settings.sources() + "; storage " + settings.storageDir().string() +
                                     "; language " + application.device().language());
-        automation = std::make_unique<client::LobbyAutomation>(
-            application,
-            [&] {
-                rt::traceInfo("client", "stopping on a quit request");
-                app.exit();
-            },
-            client::LobbyAutomation::snapshotDirectory(settings));
-        if (opts.control.empty()) return;
-        automation->registerCommands(channel);
-        std::string error;
-        if (!channel.listen(opts.control, &error)) {
-            std::fprintf(stderr, "tolvane: --control %s: %s\n", opts.control.c_str(), error.c_str());
-            exitCode = 2;
-            app.exit();
-            return;
-        }
-        rt::traceInfo("client", "automation channel on 127.0.0.1:" + std::to_string(channel.port()));
+        automation.attach(application);
     });
 
     rt::traceInfo("client", std::string("started") + (desktop ? " in a window" : " headless") + " at " +
@@ -173,5 +173,5 @@ int main(int argc, char** argv) {
     loop.run();
     rt::traceInfo("client", "stopped after " + std::to_string(pulse.frameCount()) + " frames");
     channel.close();
-    return exitCode;
+    return 0;
 }

@@ -42,6 +42,53 @@ TEST_F(LobbyAutomationTest, StateIsEmptyBeforeTheLoginAndFullAfterIt) {
     EXPECT_TRUE(lobby["tournaments"].is_array());
 }
 
+TEST_F(LobbyAutomationTest, BeforeTheApplicationIsMadeStateSaysSoAndItsCommandsAreRefused) {
+    // As the client starts: the commands are on the channel before the loading object exists.
+    automation = std::make_unique<client::LobbyAutomation>(
+        application, [this] { quitAsked = true; }, snapshotDir());
+    channel = std::make_unique<rt::AutomationChannel>(loop);
+    automation->registerCommands(*channel);
+    loadingObject = std::make_unique<app::Preloader>(headless(), settings(), options());
+    ASSERT_EQ(loadingObject->application(), nullptr);
+
+    json s = state();
+    EXPECT_EQ(s["ok"], true);
+    EXPECT_EQ(s["loading"], true);
+    for (const char* unknown : {"user_id", "credit", "client_id", "slot", "notifications", "lobby"})
+        EXPECT_TRUE(s[unknown].is_null()) << unknown;
+    EXPECT_EQ(s["current_slot"], -1);
+    EXPECT_EQ(s["windows"], json::array());
+    for (const json& request :
+         {json{{"cmd", "tree"}}, json{{"cmd", "tree"}, {"layer", "classic"}},
+          json{{"cmd", "tap"}, {"path", "MainPanelView"}}, json{{"cmd", "press"}, {"path", "MainPanelView"}},
+          json{{"cmd", "release"}, {"path", "MainPanelView"}}, json{{"cmd", "type"}, {"path", "field"}, {"text", "x"}},
+          json{{"cmd", "back"}}, json{{"cmd", "snapshot"}, {"path", "early.png"}},
+          json{{"cmd", "start_slot"}, {"id", 12}}}) {
+        const json a = command(request);
+        EXPECT_EQ(a["ok"], false) << request.dump();
+        EXPECT_EQ(a["error"], client::DisplayAutomation::STILL_LOADING) << request.dump();
+    }
+    EXPECT_FALSE(std::filesystem::exists(snapshotDir() / "early.png"));
+    // The platform's commands act on the platform as they will later.
+    EXPECT_EQ(command({{"cmd", "activate"}})["ok"], false);
+    EXPECT_TRUE(application.active());
+
+    // The first frame makes the application object; attached, the same commands reach the lobby.
+    pulse.tick();
+    client = loadingObject->application();
+    ASSERT_NE(client, nullptr);
+    automation->attach(*client);
+    s = state();
+    EXPECT_EQ(s["loading"], false);
+    EXPECT_TRUE(s["lobby"].is_object());
+    EXPECT_TRUE(s["notifications"].is_array());
+    EXPECT_EQ(command({{"cmd", "tree"}})["ok"], true);
+    ASSERT_TRUE(loggedIn());
+    EXPECT_EQ(state()["user_id"], controller().getUserId());
+    EXPECT_EQ(command({{"cmd", "quit"}})["ok"], true);
+    EXPECT_TRUE(quitAsked);
+}
+
 TEST_F(LobbyAutomationTest, StartSlotStartsAMachineAndStateShowsItsShell) {
     startClient();
     ASSERT_TRUE(loggedIn());

@@ -1,9 +1,15 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -12,6 +18,7 @@
 #include "tests/app/server/ServerTestHarness.h"
 #include "tests/client/X11Close.h"
 #include "tests/runtime/window/WindowTestSupport.h"
+#include "tests/support/LoopbackTcpServer.h"
 
 namespace {
 
@@ -84,6 +91,45 @@ struct WindowClient : servertest::ServerTest {
         }
         return -1;
     }
+
+    // One request on the spawned client's automation channel and its answer; none while nothing
+    // listens on the port or no answer line comes within a few seconds.
+    static std::optional<nlohmann::json> ask(uint16_t port, const nlohmann::json& request) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return std::nullopt;
+        timeval limit{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string answer;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+            const std::string line = request.dump() + "\n";
+            if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
+                char buf[4096];
+                ssize_t n = 0;
+                while ((answer.empty() || answer.back() != '\n') && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+                    answer.append(buf, static_cast<size_t>(n));
+            }
+        }
+        ::close(fd);
+        if (answer.empty() || answer.back() != '\n') return std::nullopt;
+        return nlohmann::json::parse(answer, nullptr, false);
+    }
+
+    // The first answer to "state" that satisfies done, serving the dev server between tries.
+    std::optional<nlohmann::json> stateUntil(uint16_t port, const std::function<bool(const nlohmann::json&)>& done) {
+        std::optional<nlohmann::json> s;
+        testsupport::pumpUntil(
+            loop,
+            [&] {
+                s = ask(port, {{"cmd", "state"}});
+                return s && done(*s);
+            },
+            std::chrono::seconds(20));
+        return s && done(*s) ? s : std::nullopt;
+    }
 };
 
 TEST_F(WindowClient, ClosingTheWindowStopsTheClientCleanlyWithItsStoreWritten) {
@@ -113,6 +159,46 @@ TEST_F(WindowClient, ClosingTheWindowStopsTheClientCleanlyWithItsStoreWritten) {
     size_t stored = 0;
     for (const auto& e : std::filesystem::directory_iterator(home)) stored += e.is_regular_file() ? e.file_size() : 0;
     EXPECT_GT(stored, 0u);
+}
+
+TEST_F(WindowClient, TheChannelAnswersTheStateOfTheMomentLongBeforeTheLoginEnds) {
+    server->script("login", devserver::ScriptStep::silence());  // the login never ends
+    out = storage / "early.log";
+    spawnClient(storage / "early.json", storage / "early", {"--headless", "--control", "127.0.0.1:0"});
+    // The port it picked, as it traces it before anything else is made.
+    const std::string listening = "automation channel on 127.0.0.1:";
+    uint16_t port = 0;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        loop,
+        [&] {
+            const std::string log = output();
+            const size_t at = log.find(listening);
+            if (at == std::string::npos || log.find('\n', at) == std::string::npos) return false;
+            port = static_cast<uint16_t>(std::stoi(log.substr(at + listening.size())));
+            return true;
+        },
+        std::chrono::seconds(20)))
+        << output();
+    const auto first = stateUntil(port, [](const nlohmann::json&) { return true; });
+    ASSERT_TRUE(first) << output();
+    EXPECT_EQ((*first)["ok"], true);
+    EXPECT_TRUE((*first)["loading"].is_boolean());
+    EXPECT_EQ((*first)["lobby"].is_null(), (*first)["loading"] == true);
+    EXPECT_TRUE((*first)["credit"].is_null());
+    EXPECT_TRUE((*first)["user_id"].is_null());
+    // Once made, the application says its login is out and unanswered, and no credit.
+    const auto made =
+        stateUntil(port, [&](const nlohmann::json& s) { return s["loading"] == false && server->count("login") > 0; });
+    ASSERT_TRUE(made) << output();
+    EXPECT_EQ((*made)["lobby"]["logged_in"], false);
+    EXPECT_TRUE((*made)["credit"].is_null());
+    EXPECT_EQ((*made)["lobby"]["started"], true);
+    // Commands that need the application are taken now.
+    const auto tree = ask(port, {{"cmd", "tree"}});
+    ASSERT_TRUE(tree);
+    EXPECT_EQ((*tree)["ok"], true);
+    ASSERT_TRUE(ask(port, {{"cmd", "quit"}}));
+    EXPECT_EQ(waitForExit(std::chrono::seconds(20)), 0) << output();
 }
 
 TEST_F(WindowClient, OnlyAClientWithAWindowLoadsTheWindowLibraries) {
