@@ -6,7 +6,7 @@
 
 namespace app {
 namespace {
-constexpr const char* kChannel = "local_data";
+constexpr const char* kLocalDataTrace = "local_data";
 constexpr const char* kSharedField = "value";
 }  // namespace
 
@@ -19,8 +19,8 @@ void LocalData::loadArchive() {
     if (!mLoadListener.active())
         mLoadListener = rt::listen(mArchive, ArchiveEvent::LOAD, [this](rt::Event&) { onLoad(); });
     if (!mArchive.load()) {
-        rt::traceWarning(
-            kChannel, "the store is not loaded; " + std::to_string(mQueue.size()) + " saves wait for the next loading");
+        rt::traceWarning(kLocalDataTrace, "the store is not loaded; " + std::to_string(mQueue.size()) +
+                                              " saves wait for the next loading");
     }
 }
 
@@ -36,7 +36,7 @@ void LocalData::save(const DataLocalSaveKey& key, const rt::Value& value, bool e
     if (key.isTempValue) {
         auto text = value.toJsonText();
         if (!text) {
-            rt::traceWarning(kChannel, "cannot turn the value of \"" + key.keyString + "\" into JSON");
+            rt::traceWarning(kLocalDataTrace, "cannot turn the value of \"" + key.keyString + "\" into JSON");
             return;
         }
         mShared.setField(key.keyString, kSharedField, rt::Value(*text));

@@ -10,7 +10,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kChannel = "local_data";
+constexpr const char* kDataManagerTrace = "local_data";
 
 std::unique_ptr<LocalData>& storeSlot() {
     static std::unique_ptr<LocalData> store;
@@ -33,7 +33,7 @@ void LocalDataManager::save(const DataLocalSaveKey& key, const rt::Value& value,
     try {
         store().save(key, value, encrypted);
     } catch (const std::exception& e) {
-        rt::traceWarning(kChannel, std::string("save failed: ") + e.what());
+        rt::traceWarning(kDataManagerTrace, std::string("save failed: ") + e.what());
     }
 }
 
@@ -43,7 +43,7 @@ rt::Value LocalDataManager::load(const DataLocalSaveKey& key) {
         if (key.keyString.empty()) return {};
         return s.load(key);
     } catch (const std::exception& e) {
-        rt::traceWarning(kChannel, std::string("load failed: ") + e.what());
+        rt::traceWarning(kDataManagerTrace, std::string("load failed: ") + e.what());
         return {};
     }
 }
@@ -56,7 +56,7 @@ void LocalDataManager::init() {
             store();
         }
     } catch (const std::exception& e) {
-        rt::traceWarning(kChannel, std::string("init failed: ") + e.what());
+        rt::traceWarning(kDataManagerTrace, std::string("init failed: ") + e.what());
     }
 }
 
@@ -66,7 +66,7 @@ DataLocalSaveKey LocalDataManager::createKey(std::string text, bool temporary) {
 
 bool LocalDataManager::setStorageDirectory(std::filesystem::path dir) {
     if (storeSlot() || Archive::exists()) {
-        rt::traceWarning(kChannel, "the storage directory cannot change once the store is in use");
+        rt::traceWarning(kDataManagerTrace, "the storage directory cannot change once the store is in use");
         return false;
     }
     Archive::setStorageDirectory(std::move(dir));

@@ -34,6 +34,16 @@ function(tolvane_warnings target)
   endif()
 endfunction()
 
+# With TOLVANE_UNITY a target's files compile in batches of TOLVANE_UNITY_BATCH, each batch one
+# translation unit: the headers they share are parsed once per batch. A file that misses an
+# include can then lean on an earlier file of its batch; the builds without it (debug, the
+# landing's) still compile every file alone.
+function(tolvane_unity target)
+  if(TOLVANE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TOLVANE_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(tolvane_sanitize target)
   if(TOLVANE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -131,6 +141,7 @@ function(tolvane_module)
     endforeach()
     tolvane_warnings(${M_NAME})
     tolvane_sanitize(${M_NAME})
+    tolvane_unity(${M_NAME})
   else()
     add_library(${M_NAME} INTERFACE)
     target_include_directories(${M_NAME} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
@@ -146,6 +157,7 @@ function(_tolvane_test_target target pch)
   endif()
   tolvane_warnings(${target})
   tolvane_sanitize(${target})
+  tolvane_unity(${target})
 endfunction()
 
 function(tolvane_tests)

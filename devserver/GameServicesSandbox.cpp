@@ -9,7 +9,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string textOf(const json& object, const char* key) {
+std::string stringOf(const json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -98,13 +98,13 @@ GameServicesSandbox::Reply GameServicesSandbox::handle(const std::string& operat
 }
 
 const std::string* GameServicesSandbox::player(const json& request) const {
-    const std::string id = textOf(request, "player_id");
+    const std::string id = stringOf(request, "player_id");
     auto it = names_.find(id);
     return it == names_.end() ? nullptr : &it->first;
 }
 
 GameServicesSandbox::Reply GameServicesSandbox::signIn(const json& request) {
-    const std::string account = textOf(request, "account");
+    const std::string account = stringOf(request, "account");
     if (!cleanId(account)) return bad("\"account\" must be a text without blanks");
     SignIn outcome = SignIn::Accept;
     if (!signIns_.empty()) {
@@ -124,7 +124,7 @@ GameServicesSandbox::Reply GameServicesSandbox::signIn(const json& request) {
 GameServicesSandbox::Reply GameServicesSandbox::scores(const json& request) {
     const std::string* me = player(request);
     if (!me) return {401, json{{"error", "not_signed_in"}}};
-    const std::string asked = textOf(request, "leaderboard");
+    const std::string asked = stringOf(request, "leaderboard");
     const std::string id = asked.empty() ? general_ : asked;
     if (!cleanId(id)) return bad("\"leaderboard\" must name a leaderboard");
     board(id);
@@ -138,7 +138,7 @@ GameServicesSandbox::Reply GameServicesSandbox::scores(const json& request) {
 GameServicesSandbox::Reply GameServicesSandbox::submit(const json& request) {
     const std::string* me = player(request);
     if (!me) return {401, json{{"error", "not_signed_in"}}};
-    const std::string id = textOf(request, "leaderboard");
+    const std::string id = stringOf(request, "leaderboard");
     auto score = request.find("score");
     if (!cleanId(id)) return bad("\"leaderboard\" must name a leaderboard");
     if (score == request.end() || !score->is_number_integer() || score->get<int64_t>() < 0)
@@ -154,7 +154,7 @@ GameServicesSandbox::Reply GameServicesSandbox::submit(const json& request) {
 GameServicesSandbox::Reply GameServicesSandbox::achievement(const std::string& operation, const json& request) {
     const std::string* me = player(request);
     if (!me) return {401, json{{"error", "not_signed_in"}}};
-    const std::string id = textOf(request, "achievement");
+    const std::string id = stringOf(request, "achievement");
     if (!cleanId(id)) return bad("\"achievement\" must name an achievement");
     auto steps = request.find("steps");
     const int64_t n = steps != request.end() && steps->is_number_integer() ? steps->get<int64_t>() : 0;

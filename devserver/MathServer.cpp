@@ -10,24 +10,11 @@ namespace {
 
 constexpr const char* kChannel = "devserver";
 
-// Error codes of the protocol.
-constexpr int kInvalidId = 1;
-constexpr int kInvalidOperation = 2;
-constexpr int kInvalidGame = 3;
-constexpr int kInvalidArgument = 6;
-
-// Commands whose answers are slot outcomes that no model serves yet.
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t blank = text.find(' ', i);
-        const size_t end = blank == std::string::npos ? text.size() : blank;
-        if (end > i) out.push_back(text.substr(i, end - i));
-        i = end + 1;
-    }
-    return out;
-}
+using math::kInvalidArgument;
+using math::kInvalidGame;
+using math::kInvalidId;
+using math::kInvalidOperation;
+using math::words;
 
 bool isDecimal(const std::string& s) {
     const size_t from = !s.empty() && s[0] == '-' ? 1 : 0;

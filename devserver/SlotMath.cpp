@@ -26,6 +26,18 @@ int64_t mulClamped(int64_t a, int64_t b) {
 
 std::string errorLine(const std::string& command, int code) { return "ERRO " + command + " " + std::to_string(code); }
 
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t blank = text.find(' ', i);
+        const size_t end = blank == std::string::npos ? text.size() : blank;
+        if (end > i) out.push_back(text.substr(i, end - i));
+        i = end + 1;
+    }
+    return out;
+}
+
 int64_t roomInBets(const SlotDesign& design, const SlotAccount& account, int64_t totalBet) {
     if (totalBet <= 0) return 0;
     return std::max<int64_t>(0, design.maxWin - account.win) / totalBet;
@@ -43,7 +55,16 @@ void fitPicks(std::vector<int64_t>& picks, int64_t room) {
 
 namespace {
 
-using namespace math;
+using math::errorLine;
+using math::fitPicks;
+using math::kCreditLimit;
+using math::kInvalidArgument;
+using math::kInvalidOperation;
+using math::kInvalidValue;
+using math::mulClamped;
+using math::roomInBets;
+using math::whole;
+using math::words;
 
 }  // namespace
 
@@ -69,22 +90,6 @@ SlotDesign ostravinDesign() {
                {135, 450, 1800}}};
     return d;
 }
-
-namespace {
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t blank = text.find(' ', i);
-        const size_t end = blank == std::string::npos ? text.size() : blank;
-        if (end > i) out.push_back(text.substr(i, end - i));
-        i = end + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 const std::array<std::array<int, SlotDesign::REELS>, SlotDesign::LINES>& SlotDesign::payLines() {
     static const std::array<std::array<int, REELS>, LINES> l = {{

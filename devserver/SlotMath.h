@@ -150,7 +150,9 @@ public:
 
 // Numbers and limits the machines' rules share with the shared model.
 namespace math {
+constexpr int kInvalidId = 1;
 constexpr int kInvalidOperation = 2;
+constexpr int kInvalidGame = 3;
 constexpr int kInvalidValue = 5;
 constexpr int kInvalidArgument = 6;
 constexpr int kCreditLimit = 8;
@@ -158,6 +160,8 @@ constexpr int kCreditLimit = 8;
 std::optional<int64_t> whole(const std::string& s);
 int64_t mulClamped(int64_t a, int64_t b);
 std::string errorLine(const std::string& command, int code);
+// The words of a request line, split at blanks (runs of blanks give no empty words).
+std::vector<std::string> words(const std::string& text);
 // How many total bets the held win may still grow by within the highest win.
 int64_t roomInBets(const SlotDesign& design, const SlotAccount& account, int64_t totalBet);
 // Picks in total bets cut, in pick order, so that together they pay at most `room` total bets:

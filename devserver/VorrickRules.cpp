@@ -8,7 +8,13 @@ namespace devserver {
 
 namespace {
 
-using namespace math;
+using math::errorLine;
+using math::kInvalidArgument;
+using math::kInvalidOperation;
+using math::kInvalidValue;
+using math::mulClamped;
+using math::roomInBets;
+using math::whole;
 
 const char* const KEY = "vc.key";
 const char* const LOCK = "vc.lock";  // locks opened in the super game under way; -1 before "BNSL"

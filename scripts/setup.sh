@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev fonts-dejavu-core libfreetype-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  libsdl2-dev xvfb ccache libdbus-1-dev
+  libsdl2-dev xvfb ccache libdbus-1-dev lld
 )
 
 missing=()

@@ -21,8 +21,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "lobby";
-
 using RV = ResponseValues;
 
 bool isLoopbackHost(const std::string& url) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/controller/IChangeSlotStateListener.h"
@@ -112,6 +113,8 @@ public:
     TickChanges countDown();
 
 protected:
+    // The trace channel of the lobby's control.
+    static constexpr std::string_view kChannel = "lobby";
     void readAvatars(const rt::Value& reply);
     // Reports a state to the listener (also an unchanged one), then keeps it.
     void reportState(const SlotState& state);

@@ -16,8 +16,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "lobby";
-
 using RV = ResponseValues;
 
 }  // namespace

@@ -13,8 +13,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "lobby";
-
 std::string loadText(int32_t step) {
     auto texts = LanguageManager::getInstance().getTexts();
     return texts ? texts->getLoadText(step) : std::string();

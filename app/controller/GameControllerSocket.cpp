@@ -21,8 +21,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "lobby";
-
 using RV = ResponseValues;
 
 // The longest time since the application last went to the background within which a

@@ -24,7 +24,7 @@
 namespace app {
 
 namespace {
-constexpr const char* kChannel = "local notifications";
+constexpr const char* kNotificationsTrace = "local notifications";
 
 // The daily reminders planned so far for one user: the moment of each entry index.
 class ScheduleNotificationData {
@@ -174,7 +174,7 @@ void QuibloNotificationManager::initCustomSounds() {
         const std::filesystem::path target(text);
         if (std::filesystem::exists(target, ec)) continue;
         if (!isAllowedSoundPath(target, mSounds.allowedDirs)) {
-            rt::traceWarning(kChannel, "sound path outside the application's folders ignored: " + text);
+            rt::traceWarning(kNotificationsTrace, "sound path outside the application's folders ignored: " + text);
             continue;
         }
         if (mSounds.source.empty() || !std::filesystem::is_regular_file(mSounds.source, ec)) continue;

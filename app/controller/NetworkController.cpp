@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "network";
+constexpr std::string_view kNetworkTrace = "network";
 
 std::optional<std::string> textOf(const rt::Value& v) {
     if (const std::string* s = v.stringPtr()) return *s;
@@ -67,7 +67,7 @@ void NetworkController::auth(bool isReconnect) {
         return;
     }
     mAuthTry = 0;
-    rt::traceWarning(kChannel, "the app socket does not close");
+    rt::traceWarning(kNetworkTrace, "the app socket does not close");
     if (mCbError) mCbError(std::string(ERROR_SOCKET_AUTH));
 }
 
@@ -105,7 +105,7 @@ void NetworkController::cbServerLogin(const rt::Value& reply) {
         record.save();
         callback(record);
     } else {
-        rt::traceWarning(kChannel, "the login reply is not usable for this login; no record kept");
+        rt::traceWarning(kNetworkTrace, "the login reply is not usable for this login; no record kept");
         callback(std::nullopt);
     }
 }

@@ -24,7 +24,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "shop";
+constexpr std::string_view kShopTrace = "shop";
 
 using Kind = IPurchaseOrigin::Kind;
 
@@ -204,7 +204,7 @@ void ShopController::onPurchaseSuccess(const std::optional<std::string>& receipt
         if (origin && origin->kind == Kind::WHEEL)
             if (auto* w = origin->window.get()) w->onBuyConfirm();
     } else if (!isRetry) {
-        rt::traceWarning(kChannel, "a store purchase came back without a receipt or logged-in user");
+        rt::traceWarning(kShopTrace, "a store purchase came back without a receipt or logged-in user");
         closeSynchronizationIfIdle();
         showPurchaseError(std::nullopt);
     }
@@ -362,7 +362,7 @@ rt::Value ShopController::loadQueue() {
     if (const auto* text = stored.stringPtr()) {
         auto parsed = rt::Value::fromJsonText(*text);
         if (parsed && parsed->isMap()) return *parsed;
-        rt::traceWarning(kChannel, "the stored receipt queue is not a JSON object; it reads as empty");
+        rt::traceWarning(kShopTrace, "the stored receipt queue is not a JSON object; it reads as empty");
     }
     return rt::Value::makeMap();
 }

@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kChannel = "SlotsPanelController";
+constexpr const char* kSlotsPanelTrace = "SlotsPanelController";
 
 bool hasAction(const HelpText& tip, const char* id) { return tip.getAction() && tip.getAction()->getId() == id; }
 
@@ -54,7 +54,7 @@ std::shared_ptr<const ILanguageTexts> SlotsPanelController::texts() const {
 HelpText SlotsPanelController::nextBuiltInTip() const {
     const auto set = texts();
     if (!set) {
-        rt::traceWarning(kChannel, "no text set yet; no tip");
+        rt::traceWarning(kSlotsPanelTrace, "no text set yet; no tip");
         return HelpText();
     }
     const rt::Value stored = LocalDataManager::load(LocalDataManager::HELP_ID);
@@ -62,7 +62,7 @@ HelpText SlotsPanelController::nextBuiltInTip() const {
     if (stored.isNumeric()) {
         index = stored.asIntClamped(-1);
     } else if (!stored.isNull()) {
-        rt::traceWarning(kChannel, "stored tip index is not a whole number; starting over");
+        rt::traceWarning(kSlotsPanelTrace, "stored tip index is not a whole number; starting over");
     }
     // At the top of the range the tips start over rather than wrap into negative indexes.
     index = index == std::numeric_limits<int32_t>::max() ? 0 : index + 1;
@@ -100,7 +100,7 @@ HelpText SlotsPanelController::getHelpText() const {
         // it again. It is shown, but without a button that leads to a wheel that is not there.
         if (!builtIn) return HelpText(tip.getId(), tip.getText());
     }
-    rt::traceWarning(kChannel, "only wheel tips and no wheel; no tip");
+    rt::traceWarning(kSlotsPanelTrace, "only wheel tips and no wheel; no tip");
     return HelpText();
 }
 

@@ -9,7 +9,7 @@
 namespace app {
 
 namespace {
-constexpr const char* kChannel = "CampaignReferrer";
+constexpr const char* kReferrerTrace = "CampaignReferrer";
 }  // namespace
 
 CampaignReferrer::CampaignReferrer() {
@@ -17,7 +17,7 @@ CampaignReferrer::CampaignReferrer() {
     try {
         hasContext_ = bridge_->openContext(EXTENSION_ID, "");
     } catch (const rt::NativeBridgeError& e) {
-        rt::traceWarning(kChannel, e.what());
+        rt::traceWarning(kReferrerTrace, e.what());
         hasContext_ = false;
     }
     if (hasContext_) {
@@ -30,7 +30,7 @@ void CampaignReferrer::getReferrer() {
     try {
         bridge_->call(EXTENSION_ID, "getReferrer", {});
     } catch (const rt::NativeBridgeError& e) {
-        rt::traceWarning(kChannel, std::string("getReferrer failed: ") + e.what());
+        rt::traceWarning(kReferrerTrace, std::string("getReferrer failed: ") + e.what());
     }
 }
 

@@ -10,18 +10,18 @@
 namespace app {
 
 namespace {
-constexpr const char* kChannel = "KeyboardANE";
+constexpr const char* kKeyboardTrace = "KeyboardANE";
 
 std::shared_ptr<KeyboardANE>& instance() {
     static std::shared_ptr<KeyboardANE> made;
     return made;
 }
 
-void debug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kChannel, line); }
+void keyboardDebug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kKeyboardTrace, line); }
 }  // namespace
 
 std::shared_ptr<KeyboardANE> KeyboardANE::getInstance() {
-    debug("getInstance");
+    keyboardDebug("getInstance");
     auto& made = instance();
     if (!made) {
         made = std::make_shared<KeyboardANE>(Key{});
@@ -42,7 +42,7 @@ void KeyboardANE::destroyInstance() { instance().reset(); }
 KeyboardANE::KeyboardANE(Key) : bridge_(ExtensionBridge::get()) {}
 
 void KeyboardANE::openContext() {
-    debug("initExtension");
+    keyboardDebug("initExtension");
     hasContext_ = bridge_->openContext(EXTENSION_ID, CONTEXT_TYPE);
     if (hasContext_) {
         statusListener_ = bridge_->listenStatus(EXTENSION_ID, [this](const rt::NativeStatus& s) { onStatus(s); });
@@ -54,7 +54,7 @@ void KeyboardANE::callNative(const char* function, const std::vector<rt::NativeV
     try {
         bridge_->call(EXTENSION_ID, function, args);
     } catch (const rt::NativeBridgeError& e) {
-        rt::traceWarning(kChannel, std::string(function) + " failed: " + e.what());
+        rt::traceWarning(kKeyboardTrace, std::string(function) + " failed: " + e.what());
     }
 }
 
@@ -70,7 +70,7 @@ std::string KeyboardANE::getText() {
         if (result.isNull()) return "";
         return result.toJsonText().value_or("");
     } catch (const rt::NativeBridgeError& e) {
-        rt::traceWarning(kChannel, std::string("getText failed: ") + e.what());
+        rt::traceWarning(kKeyboardTrace, std::string("getText failed: ") + e.what());
         return "";
     }
 }
@@ -85,7 +85,7 @@ void KeyboardANE::dispose() {
 
 void KeyboardANE::onStatus(const rt::NativeStatus& status) {
     const rt::Value shown = rt::Value::makeMap({{"code", status.code}, {"level", status.level}});
-    debug("StatusEvent = " + shown.toJsonText().value_or(""));
+    keyboardDebug("StatusEvent = " + shown.toJsonText().value_or(""));
     if (status.code == KeyBoardTextEvent::CHANGE_TEXT) {
         KeyBoardTextEvent event(KeyBoardTextEvent::CHANGE_TEXT, status.level);
         dispatchEvent(event);

@@ -11,7 +11,7 @@ namespace app {
 bool MailTo::logEnabled = false;
 
 namespace {
-constexpr const char* kChannel = "MailTo";
+constexpr const char* kMailToTrace = "MailTo";
 
 struct State {
     std::shared_ptr<rt::NativeBridge> bridge;  // set while a context is open
@@ -39,7 +39,7 @@ void raise(const std::string& type, const std::string& result = "") {
 
 void onStatus(const rt::NativeStatus& status) {
     if (MailTo::logEnabled)
-        rt::trace(rt::TraceLevel::Debug, kChannel, "[MailTo]: " + status.code + " - " + status.level);
+        rt::trace(rt::TraceLevel::Debug, kMailToTrace, "[MailTo]: " + status.code + " - " + status.level);
     if (status.code == MailToEvent::MAIL_COMPOSER_EVENT) raise(MailToEvent::MAIL_COMPOSER_EVENT, status.level);
 }
 }  // namespace
@@ -70,7 +70,7 @@ bool MailTo::isEnabledMail() {
         const rt::NativeValue result = state().bridge->call(EXTENSION_ID, "isEnabledMail", {});
         return result.asBool();
     } catch (const std::exception& e) {
-        rt::traceWarning(kChannel, std::string("isEnabledMail failed: ") + e.what());
+        rt::traceWarning(kMailToTrace, std::string("isEnabledMail failed: ") + e.what());
         return false;
     }
 }
@@ -83,7 +83,7 @@ void MailTo::mailTo(const std::string& subject, const std::string& body, const s
         if (image) args.push_back(rt::Value::makeBytes(*image));
         state().bridge->call(EXTENSION_ID, "sendMail", args);
     } catch (const std::exception& e) {
-        rt::traceWarning(kChannel, std::string("sendMail failed: ") + e.what());
+        rt::traceWarning(kMailToTrace, std::string("sendMail failed: ") + e.what());
         raise(MailToEvent::MAIL_RESULT_FAILED);
     }
 }

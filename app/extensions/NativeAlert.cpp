@@ -10,7 +10,7 @@
 namespace app {
 
 namespace {
-constexpr const char* kChannel = "NativeAlert";
+constexpr const char* kAlertTrace = "NativeAlert";
 
 // The bridge of the shared context, while one is open.
 std::shared_ptr<rt::NativeBridge>& sharedContext() {
@@ -18,7 +18,7 @@ std::shared_ptr<rt::NativeBridge>& sharedContext() {
     return bridge;
 }
 
-void debug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kChannel, line); }
+void alertDebug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kAlertTrace, line); }
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -53,7 +53,7 @@ NativeAlert::NativeAlert(Key) {
     try {
         if (bridge->openContext(EXTENSION_ID, "")) shared = bridge;
     } catch (const rt::NativeBridgeError& e) {
-        debug(e.what());
+        alertDebug(e.what());
     }
 }
 
@@ -66,7 +66,7 @@ std::shared_ptr<NativeAlert> NativeAlert::show(const std::string& message, const
         alert->showAlert(title, message, closeLabel, otherLabels);
         return alert;
     } catch (const std::exception& e) {
-        debug(e.what());
+        alertDebug(e.what());
         return nullptr;
     }
 }
@@ -85,7 +85,7 @@ void NativeAlert::showAlert(const std::string& title_, const std::string& messag
     if (!otherLabels_.empty()) otherLabels = otherLabels_;
     auto bridge = bridge_.lock();
     if (!bridge) {
-        debug("no native bridge");
+        alertDebug("no native bridge");
         return;
     }
     if (!statusListener_.active()) {
@@ -97,7 +97,7 @@ void NativeAlert::showAlert(const std::string& title_, const std::string& messag
         bridge->call(EXTENSION_ID, "showAlertWithTitleAndMessage", {title, message, closeLabel, otherLabels});
     } catch (const rt::NativeBridgeError& e) {
         // No dialog is shown, so no answer can come: stop waiting for one.
-        debug(e.what());
+        alertDebug(e.what());
         stopListening();
     }
 }
@@ -108,8 +108,8 @@ void NativeAlert::onStatus(const rt::NativeStatus& status) {
     auto keep = shared_from_this();  // the listener that holds this alert goes away below
     stopListening();
     if (status.code != NativeAlertEvent::CLOSE) {
-        debug("[StatusEvent type=\"status\" bubbles=false cancelable=false code=\"" + status.code + "\" level=\"" +
-              status.level + "\"]");
+        alertDebug("[StatusEvent type=\"status\" bubbles=false cancelable=false code=\"" + status.code + "\" level=\"" +
+                   status.level + "\"]");
         return;
     }
     int index = parseLevel(status.level);

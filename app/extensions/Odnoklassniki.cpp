@@ -9,8 +9,8 @@ namespace app {
 
 namespace {
 
-using M = Odnoklassniki::NativeMethods;
-using In = Odnoklassniki::IncomingMessages;
+using OkMethods = Odnoklassniki::NativeMethods;
+using OkIncoming = Odnoklassniki::IncomingMessages;
 
 class OkBridge final : public SocialNativeBridge {
 public:
@@ -24,15 +24,15 @@ public:
         requireInit();
         if (!isSupported()) return refuse(error, NOT_SUPPORTED);
         if (!holdsToken()) return refuse(error, CALL_LOGIN_FIRST);
-        setCallbacks(M::REFRESH_ACCESS_TOKEN, {std::move(complete), std::move(error)});
-        callNative(M::REFRESH_ACCESS_TOKEN, {});
+        setCallbacks(OkMethods::REFRESH_ACCESS_TOKEN, {std::move(complete), std::move(error)});
+        callNative(OkMethods::REFRESH_ACCESS_TOKEN, {});
     }
 
 protected:
-    void dispatch(std::vector<rt::NativeValue> args) override { callNative(M::REQUEST_TO_API, args); }
+    void dispatch(std::vector<rt::NativeValue> args) override { callNative(OkMethods::REQUEST_TO_API, args); }
 
     bool onOwnStatus(const rt::NativeStatus& s) override {
-        if (s.code != In::TRYING_OPEN_URL) return false;
+        if (s.code != OkIncoming::TRYING_OPEN_URL) return false;
         openPage(s.level);
         return true;
     }
@@ -47,7 +47,7 @@ private:
             callError(KEY_AUTHORISE, rt::Value(CANNOT_LOGIN));
             return;
         }
-        auto it = mCallbacks.find(M::TRY_OPEN_URL);
+        auto it = mCallbacks.find(OkMethods::TRY_OPEN_URL);
         if (it != mCallbacks.end() && it->second.callbackComplete) {
             auto fn = it->second.callbackComplete;
             fn(url);
@@ -64,10 +64,10 @@ const SocialNativeBridge::Names& Odnoklassniki::names() {
                                                  EXTENSION_ID,
                                                  CONTEXT_TYPE,
                                                  "ok",
-                                                 In::DID_LOGIN,
-                                                 M::REFRESH_ACCESS_TOKEN,
-                                                 In::REQUEST_DID_LOAD,
-                                                 In::REQUEST_DID_NOT_LOAD,
+                                                 OkIncoming::DID_LOGIN,
+                                                 OkMethods::REFRESH_ACCESS_TOKEN,
+                                                 OkIncoming::REQUEST_DID_LOAD,
+                                                 OkIncoming::REQUEST_DID_NOT_LOAD,
                                                  "result",
                                                  false};
     return names;
@@ -80,7 +80,8 @@ void Odnoklassniki::init(const std::string& appId, const std::string& appSecret,
 }
 
 void Odnoklassniki::login(Callback complete, Callback error, rt::Value scopes, Callback tryOpenUrl) {
-    made().login(std::move(complete), std::move(error), scopes, {{M::TRY_OPEN_URL, {std::move(tryOpenUrl), nullptr}}});
+    made().login(std::move(complete), std::move(error), scopes,
+                 {{OkMethods::TRY_OPEN_URL, {std::move(tryOpenUrl), nullptr}}});
 }
 
 void Odnoklassniki::refreshAccessToken(Callback complete, Callback error) {

@@ -12,9 +12,9 @@
 namespace app {
 
 namespace {
-constexpr const char* kChannel = "PushNotification";
+constexpr const char* kPushTrace = "PushNotification";
 
-void debug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kChannel, line); }
+void debug(const std::string& line) { rt::trace(rt::TraceLevel::Debug, kPushTrace, line); }
 
 bool makerHasNotifications(const std::string& maker) {
     return maker.find("iOS") != std::string::npos || maker.find("Android") != std::string::npos;
@@ -49,7 +49,7 @@ PushNotification::PushNotification() {
     try {
         hasContext_ = bridge_->openContext(EXTENSION_ID, "");
     } catch (const rt::NativeBridgeError& e) {
-        rt::traceWarning(kChannel, e.what());
+        rt::traceWarning(kPushTrace, e.what());
     }
     if (!hasContext_) {
         debug("extCtx is null.");
@@ -68,7 +68,7 @@ rt::NativeValue PushNotification::callNative(const char* function, const std::ve
     try {
         return bridge_->call(EXTENSION_ID, function, args);
     } catch (const rt::NativeBridgeError& e) {
-        rt::traceWarning(kChannel, std::string(function) + " failed: " + e.what());
+        rt::traceWarning(kPushTrace, std::string(function) + " failed: " + e.what());
         return nullptr;
     }
 }
@@ -89,7 +89,7 @@ std::optional<std::vector<std::string>> PushNotification::getSoundsPath() {
         if (const std::string* path = p.stringPtr()) {
             paths.push_back(*path);
         } else {
-            rt::traceWarning(kChannel, "getSoundPath gave a path that is not a text: " + p.debugString());
+            rt::traceWarning(kPushTrace, "getSoundPath gave a path that is not a text: " + p.debugString());
         }
     }
     return paths;
@@ -147,7 +147,7 @@ void PushNotification::onStatus(const rt::NativeStatus& status) {
         if (!status.level.empty()) {
             event.parameters = rt::Value::fromJsonText(status.level);
             if (!event.parameters) {
-                rt::traceWarning(kChannel, "[PushNotification Error] cannot parse the params string " + status.level);
+                rt::traceWarning(kPushTrace, "[PushNotification Error] cannot parse the params string " + status.level);
             }
         }
         dispatchEvent(event);

@@ -10,8 +10,8 @@ namespace app {
 
 namespace {
 
-using M = Vkontakte::NativeMethods;
-using In = Vkontakte::IncomingMessages;
+using VkMethods = Vkontakte::NativeMethods;
+using VkIncoming = Vkontakte::IncomingMessages;
 
 class VkBridge final : public SocialNativeBridge {
 public:
@@ -33,7 +33,7 @@ public:
         }
         const std::string maker = ExtensionBridge::get()->platformInfo().manufacturer;
         if (maker.find("Android") == std::string::npos) return "";
-        return callNative(M::GET_FINGERPRINTS, {}).asString();
+        return callNative(VkMethods::GET_FINGERPRINTS, {}).asString();
     }
 
     int pending() const { return mPending; }
@@ -48,13 +48,13 @@ protected:
         ++mPending;
         rt::EventLoop* loop = ExtensionBridge::loop();
         if (!loop) {
-            callNative(M::REQUEST_TO_API, args);
+            callNative(VkMethods::REQUEST_TO_API, args);
             return;
         }
         auto id = std::make_shared<rt::TimerId>(0);
         *id = loop->callLater(delay, [this, args = std::move(args), id] {
             mTimers.erase(*id);
-            callNative(M::REQUEST_TO_API, args);
+            callNative(VkMethods::REQUEST_TO_API, args);
         });
         mTimers.insert(*id);
     }
@@ -63,7 +63,7 @@ protected:
 
     bool onOwnStatus(const rt::NativeStatus& s) override {
         // A denied access fails the login but keeps listening for the return address.
-        if (s.code != In::USER_DENIED_ACCESS) return false;
+        if (s.code != VkIncoming::USER_DENIED_ACCESS) return false;
         callError(KEY_AUTHORISE, rt::Value(CANNOT_LOGIN));
         return true;
     }
@@ -77,9 +77,16 @@ private:
 }  // namespace
 
 const SocialNativeBridge::Names& Vkontakte::names() {
-    static const SocialNativeBridge::Names names{
-        "VKONTAKTE",          EXTENSION_ID,       CONTEXT_TYPE,    "vk", In::RECEIVED_NEW_TOKEN, M::REFRESH_TOKEN,
-        In::REQUEST_COMPLETE, In::REQUEST_FAILED, "json_response", true};
+    static const SocialNativeBridge::Names names{"VKONTAKTE",
+                                                 EXTENSION_ID,
+                                                 CONTEXT_TYPE,
+                                                 "vk",
+                                                 VkIncoming::RECEIVED_NEW_TOKEN,
+                                                 VkMethods::REFRESH_TOKEN,
+                                                 VkIncoming::REQUEST_COMPLETE,
+                                                 VkIncoming::REQUEST_FAILED,
+                                                 "json_response",
+                                                 true};
     return names;
 }
 

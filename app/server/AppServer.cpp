@@ -20,7 +20,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "rest_server";
+constexpr std::string_view kRestServerTrace = "rest_server";
 
 struct BuildSettings {
     std::string restBaseUrl;
@@ -44,7 +44,7 @@ std::string withSlash(std::string url) {
     return url;
 }
 
-rt::EventLoop& loopOf(rt::EventLoop* loop) {
+rt::EventLoop& clientLoop(rt::EventLoop* loop) {
     if (loop == nullptr) throw std::logic_error("the application server's client needs an event loop");
     return *loop;
 }
@@ -102,7 +102,7 @@ void AppServer::setReferrerSource(std::function<std::optional<std::string>()> so
 }
 
 AppServer::AppServer(std::string vendorId, ErrorCallback onError, rt::EventLoop* loop)
-    : mLoop(loopOf(loop)),
+    : mLoop(clientLoop(loop)),
       mVendorId(std::move(vendorId)),
       mPlatform(PlatformManager::getInstance().getPlatform().getPlatformName()),
       mCbError(std::move(onError)) {
@@ -195,7 +195,7 @@ void AppServer::post(const std::string& method, const std::string& url, const Fi
     try {
         ref.load(rt::HttpRequest::formPost(url, fields));
     } catch (const std::exception& e) {
-        rt::traceWarning(kChannel, std::string("a request could not begin: ") + e.what());
+        rt::traceWarning(kRestServerTrace, std::string("a request could not begin: ") + e.what());
         auto it = mCbFunctions.find(id);
         if (it != mCbFunctions.end()) {
             retire(std::move(it->second.loader));
@@ -287,7 +287,7 @@ void AppServer::onReply(uint64_t id, ServerUrlLoader& loader, const std::string&
     const bool hasSession = auth.isMap() && userId && !userId->empty() && authKey && !authKey->empty();
     if (isLogin && !hasSession && decoded.parsed) {
         // Seen by the player as a failed login, never as a silent wait.
-        rt::traceWarning(kChannel, "the login reply is not complete or carries no session");
+        rt::traceWarning(kRestServerTrace, "the login reply is not complete or carries no session");
         report(ERROR_LOGIN_REFUSED);
         if (alive.expired()) return;
     }
@@ -310,7 +310,7 @@ void AppServer::onReply(uint64_t id, ServerUrlLoader& loader, const std::string&
     try {
         callback(reply);
     } catch (const std::exception& e) {
-        rt::traceWarning(kChannel, std::string("the login callback failed: ") + e.what());
+        rt::traceWarning(kRestServerTrace, std::string("the login callback failed: ") + e.what());
         callback(rt::Value());
     }
 }

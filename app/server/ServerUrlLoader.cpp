@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "rest_server";
+constexpr std::string_view kUrlLoaderTrace = "rest_server";
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void ServerUrlLoader::attempt() {
             mLoader.load(*mUrlRequest);
             return;
         } catch (const std::exception& e) {
-            rt::traceWarning(kChannel, std::string("an attempt could not start: ") + e.what());
+            rt::traceWarning(kUrlLoaderTrace, std::string("an attempt could not start: ") + e.what());
         }
     }
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kChannel = "app_socket";
 
-rt::EventLoop& loopOf(rt::EventLoop* loop) {
+rt::EventLoop& socketLoop(rt::EventLoop* loop) {
     if (loop == nullptr) throw std::logic_error("the app socket needs an event loop");
     return *loop;
 }
@@ -35,7 +35,7 @@ std::string loggable(const std::string& line) {
 }  // namespace
 
 SocketServer::SocketServer(rt::EventLoop* loop)
-    : mLoop(loopOf(loop)),
+    : mLoop(socketLoop(loop)),
       mSocket(mLoop),
       mTimerConnection(RECONNECT_DELAY, MAX_RECOONECT, &mLoop),
       mTimerTimeOut(MAX_TIME_OUT, 1, &mLoop) {

@@ -27,7 +27,7 @@
 namespace app {
 
 namespace {
-constexpr std::string_view kChannel = "lobby view";
+constexpr std::string_view kAssemblyTrace = "lobby view";
 }  // namespace
 
 // ---------------------------------------------------------------- slot host place
@@ -92,7 +92,7 @@ void LobbyAssembly::buildSlotHost(Velmorin& application, IDataChangedView& view,
                                                                  SlotMachines::known(application.library())));
         SlotMachines::registerFamilies(*host);
     } else {
-        rt::traceWarning(kChannel, "no usable modules.public_key: downloaded machines cannot start");
+        rt::traceWarning(kAssemblyTrace, "no usable modules.public_key: downloaded machines cannot start");
     }
     const LayoutsManager& layouts = LayoutsManager::getInstance();
     const double scale = layouts.isInitLayout() ? layouts.getLayout().getScale() : 1.0;

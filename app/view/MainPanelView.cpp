@@ -49,7 +49,7 @@
 namespace app {
 
 namespace {
-constexpr std::string_view kChannel = "lobby view";
+constexpr std::string_view kLobbyViewTrace = "lobby view";
 }  // namespace
 
 MainPanelView::MainPanelView(Velmorin& application, GameController::Services services) : mApplication(application) {
@@ -254,7 +254,7 @@ void MainPanelView::onLowCredit() {
 // ---------------------------------------------------------------- activation
 
 void MainPanelView::onDeactivate() {
-    rt::traceInfo(kChannel, "onDeactivate");
+    rt::traceInfo(kLobbyViewTrace, "onDeactivate");
     rt::Application& app = mApplication.application();
     if (app.systemIdleMode() != rt::Application::IdleMode::Normal)
         app.setSystemIdleMode(rt::Application::IdleMode::Normal);
@@ -270,7 +270,7 @@ void MainPanelView::onDeactivate() {
 }
 
 void MainPanelView::onActivate() {
-    rt::traceInfo(kChannel, "onActivate");
+    rt::traceInfo(kLobbyViewTrace, "onActivate");
     isActivate = true;
     mLastNotLoginTime = 0;
     mLobby.controller()->start();
@@ -330,15 +330,15 @@ void MainPanelView::changeMoney(const AddCoinsData* data) {
     if (data == nullptr) return;
     mCredit = data->couinsInBalance;
     if (mLobby.top()) mLobby.top()->setMoneyInPanel(std::to_string(data->couinsInBalance));
-    rt::traceInfo(kChannel, "changeMoney " + std::to_string(data->couinsInBalance) + (data->isBonus ? " bonus" : "") +
-                                (data->isOffer ? " offer" : ""));
+    rt::traceInfo(kLobbyViewTrace, "changeMoney " + std::to_string(data->couinsInBalance) +
+                                       (data->isBonus ? " bonus" : "") + (data->isOffer ? " offer" : ""));
     removeLoad();
     if (data->isOffer && mLobby.windows()) mLobby.windows()->createInfoWindow(InfoWindowType::OFFER_SUCCESS, *this);
 }
 
 void MainPanelView::setClientId(int32_t terminalId, const std::string& userId) {
     mClientId = terminalId;
-    rt::traceInfo(kChannel, "setClientId " + std::to_string(terminalId) + " " + userId);
+    rt::traceInfo(kLobbyViewTrace, "setClientId " + std::to_string(terminalId) + " " + userId);
     if (!mLobby.host() || !mLobby.controller()) return;
     mLobby.host()->setClientId(terminalId, userId, mLobby.controller()->getMathServerIp(),
                                mLobby.controller()->getMathServerPort());
@@ -356,14 +356,14 @@ void MainPanelView::setClientId(int32_t terminalId, const std::string& userId) {
 }
 
 void MainPanelView::duplicateOpen() {
-    rt::traceInfo(kChannel, "duplicateOpen");
+    rt::traceInfo(kLobbyViewTrace, "duplicateOpen");
     removeLoad();
     if (mLobby.windows()) mLobby.windows()->createDuplicateWindow();
     if (mLobby.host()) mLobby.host()->setGameWithId(IZantrovaApi::CHOOSE);
 }
 
 void MainPanelView::showErrorWindow(bool isServerError) {
-    rt::traceInfo(kChannel, std::string("showErrorWindow ") + (isServerError ? "server" : "no internet"));
+    rt::traceInfo(kLobbyViewTrace, std::string("showErrorWindow ") + (isServerError ? "server" : "no internet"));
     if (!mLobby.windows() || mLobby.windows()->isViewErrorWindows()) return;
     goToMainMenu();
     if (!isServerError) mLobby.windows()->closeSynchronizationWindow();
@@ -377,8 +377,8 @@ void MainPanelView::setBonusTime(int32_t seconds) {
 }
 
 void MainPanelView::authorized(const UserAuth& auth) {
-    rt::traceInfo(kChannel, "authorized " + auth.userId.value_or("") +
-                                (auth.isGuest() ? " guest" : " " + auth.socialId.value_or("")));
+    rt::traceInfo(kLobbyViewTrace, "authorized " + auth.userId.value_or("") +
+                                       (auth.isGuest() ? " guest" : " " + auth.socialId.value_or("")));
     if (mLobby.top() && mLobby.controller()) {
         mLobby.top()->authorized(&auth, mLobby.controller()->getSocialUser(),
                                  mLobby.controller()->getUserCustomAvatarUrl());
@@ -397,7 +397,7 @@ void MainPanelView::authorized(const UserAuth& auth) {
 }
 
 void MainPanelView::error(const Errors& kind) {
-    rt::traceInfo(kChannel, "error " + kind.getParameter());
+    rt::traceInfo(kLobbyViewTrace, "error " + kind.getParameter());
     removeLoad();
     if (!mLobby.windows()) return;
     mLobby.windows()->createInfoWindow(&kind == &Errors::SOCIAL_LOGIN_ERROR ? InfoWindowType::SOCIAL_LOGIN_ERROR_TYPE
@@ -406,7 +406,7 @@ void MainPanelView::error(const Errors& kind) {
 }
 
 void MainPanelView::changeSocialUser(const UserAuth* auth) {
-    rt::traceInfo(kChannel, std::string("changeSocialUser") + (auth ? " " + auth->userId.value_or("") : ""));
+    rt::traceInfo(kLobbyViewTrace, std::string("changeSocialUser") + (auth ? " " + auth->userId.value_or("") : ""));
     if (auth) UserAuth(*auth).save();
     if (!mLobby.controller()) return;
     mLobby.controller()->closeConnection();
@@ -414,7 +414,7 @@ void MainPanelView::changeSocialUser(const UserAuth* auth) {
 }
 
 void MainPanelView::showBonusAnimation(const std::string& text) {
-    rt::traceInfo(kChannel, "showBonusAnimation " + text);
+    rt::traceInfo(kLobbyViewTrace, "showBonusAnimation " + text);
     if (mLobby.top()) mLobby.top()->showBonusAnimation(text);
 }
 
@@ -460,7 +460,7 @@ void MainPanelView::goToSlot(int32_t hostSlotId) {
     if (!mLobby.host() || !mLobby.controller() || !mLobby.host()->isValidGameId(hostSlotId) ||
         hostSlotId == mLobby.host()->getCurrentGameId())
         return;
-    rt::traceInfo(kChannel, "goToSlot " + std::to_string(hostSlotId));
+    rt::traceInfo(kLobbyViewTrace, "goToSlot " + std::to_string(hostSlotId));
     // A downloaded title opens the download window through its listener.
     auto listener = std::make_unique<SetGameListener>(
         [this](int, int) {
@@ -514,7 +514,8 @@ bool MainPanelView::isActiveGame(int32_t slotId, const std::string& version) {
 }
 
 void MainPanelView::onSlotDownloadStateChange(int id, bool downloaded) {
-    rt::traceInfo(kChannel, "onSlotDownloadStateChange " + std::to_string(id) + (downloaded ? " true" : " false"));
+    rt::traceInfo(kLobbyViewTrace,
+                  "onSlotDownloadStateChange " + std::to_string(id) + (downloaded ? " true" : " false"));
     if (mLobby.menu()) mLobby.menu()->cleanListHash();
     if (mLobby.slotImages()) mLobby.slotImages()->setIsDownloaded(id, downloaded);
 }
@@ -552,7 +553,7 @@ void MainPanelView::onWinSpin(const WinSpin& win) {
 void MainPanelView::showGeneralGameCenter() { mGameServices->showLeaderBoard(std::string()); }
 
 void MainPanelView::setUserAvatar(const std::string& url) {
-    rt::traceInfo(kChannel, "setUserAvatar " + url);
+    rt::traceInfo(kLobbyViewTrace, "setUserAvatar " + url);
     if (!mLobby.controller()) return;
     // The server decides: only a reply that set the icon changes the pictures.
     mLobby.controller()->setUserAvatar(

@@ -24,7 +24,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kChannel = "application";
+constexpr std::string_view kPreloaderTrace = "application";
 
 // A symbol of one frame that draws one shape, bounded by it.
 std::shared_ptr<const rt::ArtSymbol> oneShape(std::string name, rt::ArtShape shape) {
@@ -78,7 +78,8 @@ std::unique_ptr<rt::Clip> embeddedPicture() {
             "EmbeddedImage2X");
     }
     if (!texture) {
-        rt::traceWarning(kChannel, "the embedded loading picture cannot be read: the loading screen shows without it");
+        rt::traceWarning(kPreloaderTrace,
+                         "the embedded loading picture cannot be read: the loading screen shows without it");
         return nullptr;
     }
     rt::ArtShape shape;
@@ -112,7 +113,7 @@ Preloader::Preloader(Velmorin::Backend backend, rt::Settings settings, Velmorin:
         mIsActivate = false;
         // Sent to the background while loading: the application ends.
         if (mIsInit && !mIsCompleteLoad) {
-            rt::traceInfo(kChannel, "sent to the background while loading: quitting");
+            rt::traceInfo(kPreloaderTrace, "sent to the background while loading: quitting");
             mBackend.application.exit();
         }
     }));
@@ -161,7 +162,7 @@ void Preloader::finishLoading() {
     stopFollowingActivation();
     const Registry::Factory make = Registry::getDefinitionByName(APPLICATION_CLASS);
     if (!make) {
-        rt::traceError(kChannel, std::string("no class registered as ") + APPLICATION_CLASS);
+        rt::traceError(kPreloaderTrace, std::string("no class registered as ") + APPLICATION_CLASS);
         return;
     }
     mApplication = make(*this);
@@ -254,7 +255,7 @@ void Preloader::setLoadText(const std::string& text) {
     mTextField->setX(0);
     mTextField->setWidth(mLong);
     mTextField->setText(text);
-    rt::traceInfo(kChannel, "loading: " + text);
+    rt::traceInfo(kPreloaderTrace, "loading: " + text);
 }
 
 void Preloader::setLoadingVisible(bool visible) {

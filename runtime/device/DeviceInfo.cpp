@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "runtime/core/Ascii.h"
 #include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 #include "runtime/crypto/Digest.h"
@@ -22,18 +23,18 @@ namespace rt {
 
 namespace {
 
-constexpr std::string_view kChannel = "device";
+constexpr std::string_view kDeviceTrace = "device";
 // os-release and the DMI files are tiny; a larger file is not what we expect.
-constexpr size_t kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxIdFileBytes = 64 * 1024;
 
 std::optional<std::string> readSmallFile(const DeviceInfo::Sources& src, const std::filesystem::path& relative) {
     if (src.readFile) {
         auto text = src.readFile(relative);
-        if (text && text->size() > kMaxFileBytes) return std::nullopt;  // as a real file would be
+        if (text && text->size() > kMaxIdFileBytes) return std::nullopt;  // as a real file would be
         return text;
     }
     // Only a regular file: a FIFO in its place would block the start.
-    const FileReadResult r = readRegularFile(src.root / relative, kMaxFileBytes);
+    const FileReadResult r = readRegularFile(src.root / relative, kMaxIdFileBytes);
     if (!r.ok()) return std::nullopt;
     return std::string(r.bytes.begin(), r.bytes.end());
 }
@@ -90,13 +91,6 @@ std::string cleanText(std::string_view raw) {
     return trim(out);
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // Firmware that nobody filled in reports these instead of a name.
 bool isPlaceholderDmi(const std::string& text) {
     static const std::array<const char*, 9> kPlaceholders{"to be filled by o.e.m.",
@@ -108,7 +102,7 @@ bool isPlaceholderDmi(const std::string& text) {
                                                           "none",
                                                           "o.e.m.",
                                                           "unknown"};
-    const std::string l = lower(text);
+    const std::string l = asciiLower(text);
     return std::find(kPlaceholders.begin(), kPlaceholders.end(), l) != kPlaceholders.end();
 }
 
@@ -133,11 +127,11 @@ std::string machineIdOf(const DeviceInfo::Sources& src) {
          {std::filesystem::path("etc") / "machine-id", std::filesystem::path("var") / "lib" / "dbus" / "machine-id"}) {
         const auto text = readSmallFile(src, rel);
         if (!text) continue;
-        const std::string id = lower(trim(*text));
+        const std::string id = asciiLower(trim(*text));
         const bool hex32 =
             id.size() == 32 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
         if (hex32) return id;
-        traceWarning(kChannel, (src.root / rel).string() + " does not hold a machine id");
+        traceWarning(kDeviceTrace, (src.root / rel).string() + " does not hold a machine id");
     }
     return {};
 }
@@ -208,7 +202,7 @@ DeviceInfo DeviceInfo::read(const Settings& settings, const Sources& src) {
     if (auto v = overrideOf(settings, "device.language"); !v.empty()) {
         const std::string tag = languageTag(v);
         if (tag.empty()) {
-            traceWarning(kChannel, "device.language \"" + v + "\" is not a language; it is ignored");
+            traceWarning(kDeviceTrace, "device.language \"" + v + "\" is not a language; it is ignored");
         } else {
             auto& langs = d.preferredLanguages_;
             langs.erase(std::remove(langs.begin(), langs.end(), tag), langs.end());
@@ -218,8 +212,8 @@ DeviceInfo DeviceInfo::read(const Settings& settings, const Sources& src) {
     d.language_ = d.preferredLanguages_.empty() ? std::string(DEFAULT_LANGUAGE) : d.preferredLanguages_.front();
 
     if (d.deviceId_.empty())
-        traceWarning(kChannel, "no machine id found below " + src.root.string() +
-                                   " and no device.device_id set: the device id is empty");
+        traceWarning(kDeviceTrace, "no machine id found below " + src.root.string() +
+                                       " and no device.device_id set: the device id is empty");
     return d;
 }
 
@@ -247,10 +241,10 @@ std::string DeviceInfo::languageTag(std::string_view localeName) {
     if (parts.size() > 3) return {};
     const auto lang = parts[0];
     if (!isAlpha(lang) || lang.size() < 2 || lang.size() > 3) return {};
-    std::string tag = lower(lang);
+    std::string tag = asciiLower(lang);
     size_t i = 1;
     if (i < parts.size() && parts[i].size() == 4 && isAlpha(parts[i])) {  // script: "Hant"
-        std::string script = lower(parts[i]);
+        std::string script = asciiLower(parts[i]);
         script[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(script[0])));
         tag += "-" + script;
         ++i;
@@ -352,7 +346,7 @@ std::vector<NetworkInterface> DeviceInfo::systemInterfaces() {
     std::vector<NetworkInterface> out;
     struct ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
-        traceWarning(kChannel, "cannot list the network interfaces");
+        traceWarning(kDeviceTrace, "cannot list the network interfaces");
         return out;
     }
     for (auto* a = list; a != nullptr; a = a->ifa_next) {

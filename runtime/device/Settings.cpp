@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/Ascii.h"
 #include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 #include "runtime/value/JsonText.h"
@@ -17,9 +18,9 @@ namespace rt {
 
 namespace {
 
-constexpr std::string_view kChannel = "settings";
+constexpr std::string_view kSettingsTrace = "settings";
 // A settings file is a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+constexpr std::uintmax_t kMaxSettingsFileBytes = 1u << 20;
 // Settings nest a few levels. Deeper values are refused while parsing: copying, merging and
 // writing a value recurse once per level, and a file of brackets would exhaust the stack.
 constexpr int kMaxDepth = 64;
@@ -89,13 +90,6 @@ const char* kindName(Kind k) {
         case Kind::Other: return "binary data";
     }
     return "unknown";
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 // Splits "a.b.c"; empty parts make the key unusable.
@@ -176,7 +170,7 @@ bool Settings::mergeFile(const std::filesystem::path& file) {
     try {
         return mergeFileOrThrow(file);
     } catch (const std::exception& e) {
-        traceWarning(kChannel,
+        traceWarning(kSettingsTrace,
                      "settings file " + file.string() + " cannot be used (" + e.what() + "); using the defaults");
         return false;
     }
@@ -184,7 +178,7 @@ bool Settings::mergeFile(const std::filesystem::path& file) {
 
 bool Settings::mergeFileOrThrow(const std::filesystem::path& file) {
     const std::string name = file.string();
-    const FileReadResult r = readRegularFile(file, kMaxFileBytes);
+    const FileReadResult r = readRegularFile(file, kMaxSettingsFileBytes);
     if (!r.ok()) {
         std::string why;
         if (r.status == FileReadResult::Status::Missing) {
@@ -196,12 +190,12 @@ bool Settings::mergeFileOrThrow(const std::filesystem::path& file) {
         } else {
             why = "cannot be read (" + r.error + ")";
         }
-        traceWarning(kChannel, "settings file " + name + " " + why + "; using the defaults");
+        traceWarning(kSettingsTrace, "settings file " + name + " " + why + "; using the defaults");
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
     if (!mergeText(text, name)) return false;
-    traceInfo(kChannel, "read settings from " + name);
+    traceInfo(kSettingsTrace, "read settings from " + name);
     return true;
 }
 
@@ -213,15 +207,15 @@ bool Settings::mergeText(std::string_view text, std::string_view sourceName) {
         const std::string file = "settings file " + std::string(sourceName);
         switch (error.kind) {
             case json::ParseError::Kind::TooDeep:
-                traceWarning(kChannel,
+                traceWarning(kSettingsTrace,
                              file + " nests deeper than " + std::to_string(kMaxDepth) + " levels; using the defaults");
                 break;
             case json::ParseError::Kind::OutOfRange:
-                traceWarning(kChannel, file + " holds a number out of range; using the defaults");
+                traceWarning(kSettingsTrace, file + " holds a number out of range; using the defaults");
                 break;
             default:
-                traceWarning(kChannel, file + " is not valid JSON (at line " + std::to_string(error.line) +
-                                           ", column " + std::to_string(error.column) + "); using the defaults");
+                traceWarning(kSettingsTrace, file + " is not valid JSON (at line " + std::to_string(error.line) +
+                                                 ", column " + std::to_string(error.column) + "); using the defaults");
         }
         return false;
     }
@@ -230,8 +224,8 @@ bool Settings::mergeText(std::string_view text, std::string_view sourceName) {
 
 bool Settings::merge(const Value& overrides, std::string_view sourceName) {
     if (!overrides.isMap()) {
-        traceWarning(kChannel, "settings file " + std::string(sourceName) + " holds " + kindName(kindOf(overrides)) +
-                                   ", not an object; using the defaults");
+        traceWarning(kSettingsTrace, "settings file " + std::string(sourceName) + " holds " +
+                                         kindName(kindOf(overrides)) + ", not an object; using the defaults");
         return false;
     }
     mergeInto(data_, overrides, "", sourceName);
@@ -252,8 +246,8 @@ void Settings::mergeInto(const Value& target, const Value& source, const std::st
         const Kind have = kindOf(existing);
         const Kind kind = kindOf(given);
         if (have != kind) {
-            traceWarning(kChannel, std::string(sourceName) + ": " + key + " must be " + kindName(have) + ", not " +
-                                       kindName(kind) + "; keeping the previous value");
+            traceWarning(kSettingsTrace, std::string(sourceName) + ": " + key + " must be " + kindName(have) +
+                                             ", not " + kindName(kind) + "; keeping the previous value");
             continue;
         }
         if (kind == Kind::Object) {
@@ -267,7 +261,7 @@ void Settings::mergeInto(const Value& target, const Value& source, const std::st
 void Settings::set(std::string_view dottedKey, Value value) {
     std::vector<std::string> parts;
     if (!splitKey(dottedKey, parts)) {
-        traceWarning(kChannel, "ignoring a setting with the malformed key \"" + std::string(dottedKey) + "\"");
+        traceWarning(kSettingsTrace, "ignoring a setting with the malformed key \"" + std::string(dottedKey) + "\"");
         return;
     }
     Value node = data_;
@@ -302,8 +296,8 @@ Value Settings::get(std::string_view dottedKey) const {
 
 namespace {
 void wrongType(std::string_view key, const char* wanted, const Value& v) {
-    traceWarning(kChannel, "setting " + std::string(key) + " must be " + wanted + ", not " + kindName(kindOf(v)) +
-                               "; using the default");
+    traceWarning(kSettingsTrace, "setting " + std::string(key) + " must be " + wanted + ", not " + kindName(kindOf(v)) +
+                                     "; using the default");
 }
 }  // namespace
 
@@ -334,7 +328,7 @@ int Settings::getInt(std::string_view dottedKey, int fallback) const {
         return fallback;
     }
     if (*n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) {
-        traceWarning(kChannel, "setting " + std::string(dottedKey) + " is out of range; using the default");
+        traceWarning(kSettingsTrace, "setting " + std::string(dottedKey) + " is out of range; using the default");
         return fallback;
     }
     return static_cast<int>(*n);
@@ -377,7 +371,7 @@ std::string Settings::redactedDump() const {
 }
 
 bool Settings::isSensitiveKey(std::string_view dottedKey) {
-    const std::string k = lower(dottedKey);
+    const std::string k = asciiLower(dottedKey);
     for (const char* word : {"secret", "key", "token", "password"})
         if (k.find(word) != std::string::npos) return true;
     return false;

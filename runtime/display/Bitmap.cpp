@@ -10,11 +10,11 @@
 
 #include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
+#include "runtime/display/DisplayTrace.h"
 
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "display";
 // Larger pictures than this are refused before any memory is taken for them.
 constexpr int64_t kMaxPixels = int64_t{16384} * 16384;
 constexpr size_t kMaxFileBytes = size_t{256} << 20;  // a picture file larger than this is refused
@@ -107,7 +107,7 @@ Bitmap Bitmap::scaled(int width, int height) const {
 std::optional<Bitmap> Bitmap::loadPng(const std::string& path) {
     FileReadResult file = readRegularFile(path, kMaxFileBytes);
     if (!file.ok()) {
-        traceWarning(kChannel, "cannot read picture " + path);
+        traceWarning(kDisplayTrace, "cannot read picture " + path);
         return std::nullopt;
     }
     return decodePng(file.bytes, path);
@@ -119,19 +119,19 @@ std::optional<Bitmap> Bitmap::decodePng(const std::vector<uint8_t>& bytes, const
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        traceWarning(kChannel, "malformed picture " + what + ": " + (bytes.empty() ? "no data" : image.message));
+        traceWarning(kDisplayTrace, "malformed picture " + what + ": " + (bytes.empty() ? "no data" : image.message));
         png_image_free(&image);
         return std::nullopt;
     }
     if (image.width == 0 || image.height == 0 || int64_t{image.width} * image.height > kMaxPixels) {
-        traceWarning(kChannel, "picture " + what + " has an unusable size");
+        traceWarning(kDisplayTrace, "picture " + what + " has an unusable size");
         png_image_free(&image);
         return std::nullopt;
     }
     image.format = PNG_FORMAT_RGBA;
     Bitmap bmp(static_cast<int>(image.width), static_cast<int>(image.height));
     if (!png_image_finish_read(&image, nullptr, bmp.data_.data(), 0, nullptr)) {
-        traceWarning(kChannel, "malformed picture " + what + ": " + image.message);
+        traceWarning(kDisplayTrace, "malformed picture " + what + ": " + image.message);
         png_image_free(&image);
         return std::nullopt;
     }
@@ -158,12 +158,12 @@ bool Bitmap::savePng(const std::string& path) const {
     const std::vector<uint8_t> bytes = encodePng();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (bytes.empty() || !out) {
-        traceWarning(kChannel, "cannot write picture " + path);
+        traceWarning(kDisplayTrace, "cannot write picture " + path);
         return false;
     }
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
-        traceWarning(kChannel, "cannot write picture " + path);
+        traceWarning(kDisplayTrace, "cannot write picture " + path);
         return false;
     }
     return true;

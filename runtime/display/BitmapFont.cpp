@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "runtime/core/Trace.h"
+#include "runtime/display/DisplayTrace.h"
 #include "runtime/display/TextNumbers.h"
 #include "runtime/display/XmlReader.h"
 
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "display";
 
 struct FontError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -141,8 +141,8 @@ public:
         if (!haveCommon) throw FontError("no \"common\" entry");
         if (font->chars_.empty()) throw FontError("no glyphs");
         if (otherPages > 0) {
-            traceWarning(kChannel, "font " + what + ": " + std::to_string(otherPages) +
-                                       " glyphs on other pages than 0 were left out");
+            traceWarning(kDisplayTrace, "font " + what + ": " + std::to_string(otherPages) +
+                                            " glyphs on other pages than 0 were left out");
         }
         if (font->size_ <= 0) font->size_ = font->lineHeight_;
         return font;
@@ -176,7 +176,7 @@ private:
                         optNumber(e, "yoffset", 0, yo) && optNumber(e, "xadvance", 0, xa) &&
                         optNumber(e, "page", 0, page);
         if (!ok || id < 0 || id > 0x10FFFF || id != std::floor(id) || w < 0 || h < 0 || !e.values.count("xadvance")) {
-            traceWarning(kChannel, "font " + what + " " + at(e) + "bad glyph left out");
+            traceWarning(kDisplayTrace, "font " + what + " " + at(e) + "bad glyph left out");
             return;
         }
         if (page != 0) {
@@ -193,8 +193,8 @@ private:
         if (w > 0 && h > 0) {
             const TexturePtr& sheet = font.texture_;
             if (!sheet || x < 0 || y < 0 || x + w > sheet->contentWidth() || y + h > sheet->contentHeight()) {
-                traceWarning(kChannel, "font " + what + " " + at(e) + "glyph " + std::to_string(c.id) +
-                                           " lies outside the glyph sheet; left out");
+                traceWarning(kDisplayTrace, "font " + what + " " + at(e) + "glyph " + std::to_string(c.id) +
+                                                " lies outside the glyph sheet; left out");
                 return;
             }
             c.texture = Texture::fromTexture(sheet, Rect(x, y, w, h), std::nullopt, false,
@@ -208,7 +208,7 @@ private:
         const bool ok =
             optNumber(e, "first", -1, first) && optNumber(e, "second", -1, second) && optNumber(e, "amount", 0, amount);
         if (!ok || first < 0 || second < 0 || first > 0x10FFFF || second > 0x10FFFF) {
-            traceWarning(kChannel, "font " + what + " " + at(e) + "bad kerning left out");
+            traceWarning(kDisplayTrace, "font " + what + " " + at(e) + "bad kerning left out");
             return;
         }
         auto it = font.chars_.find(static_cast<uint32_t>(first));
@@ -221,7 +221,7 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(TexturePtr texture, std::string_vi
     try {
         return BitmapFontReader::read(std::move(texture), description, what);
     } catch (const FontError& e) {
-        traceWarning(kChannel, "font " + what + ": " + e.what());
+        traceWarning(kDisplayTrace, "font " + what + ": " + e.what());
         if (error) *error = e.what();
         return nullptr;
     }

@@ -4,12 +4,12 @@
 
 #include "runtime/core/Trace.h"
 #include "runtime/display/DisplayStage.h"
+#include "runtime/display/DisplayTrace.h"
 #include "runtime/display/RenderContext.h"
 
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "display";
 
 void collect(DisplayObject& node, std::vector<std::pair<DisplayObject*, std::weak_ptr<bool>>>& out) {
     out.emplace_back(&node, node.lifeToken());
@@ -43,20 +43,20 @@ DisplayObject* DisplayObjectContainer::addChild(DisplayObjectPtr child) {
 DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int index) {
     if (!child) return nullptr;
     if (index < 0 || index > numChildren()) {
-        traceWarning(kChannel, "addChildAt: index " + std::to_string(index) + " out of range");
+        traceWarning(kDisplayTrace, "addChildAt: index " + std::to_string(index) + " out of range");
         return nullptr;
     }
     if (dynamic_cast<DisplayStage*>(child.get())) {
-        traceWarning(kChannel, "addChildAt: a stage cannot be a child");
+        traceWarning(kDisplayTrace, "addChildAt: a stage cannot be a child");
         return nullptr;
     }
     if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
         asContainer && asContainer->contains(this)) {
-        traceWarning(kChannel, "addChildAt: a node cannot be added inside itself");
+        traceWarning(kDisplayTrace, "addChildAt: a node cannot be added inside itself");
         return nullptr;
     }
     if (child->isDisposed()) {
-        traceWarning(kChannel, "addChildAt: a disposed node cannot be added");
+        traceWarning(kDisplayTrace, "addChildAt: a disposed node cannot be added");
         return nullptr;
     }
     if (child->parent_ == this) {
@@ -84,7 +84,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChild(DisplayObject* child, bool 
 
 DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool disposeIt) {
     if (index < 0 || index >= numChildren()) {
-        traceWarning(kChannel, "removeChildAt: index " + std::to_string(index) + " out of range");
+        traceWarning(kDisplayTrace, "removeChildAt: index " + std::to_string(index) + " out of range");
         return nullptr;
     }
     DisplayObjectPtr child = children_[static_cast<size_t>(index)];
@@ -148,7 +148,7 @@ bool DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     const int old = getChildIndex(child);
     if (old < 0) return false;
     if (index < 0 || index >= numChildren()) {
-        traceWarning(kChannel, "setChildIndex: index " + std::to_string(index) + " out of range");
+        traceWarning(kDisplayTrace, "setChildIndex: index " + std::to_string(index) + " out of range");
         return false;
     }
     if (old == index) return true;
@@ -166,7 +166,7 @@ bool DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
 
 bool DisplayObjectContainer::swapChildrenAt(int a, int b) {
     if (a < 0 || b < 0 || a >= numChildren() || b >= numChildren()) {
-        traceWarning(kChannel, "swapChildrenAt: index out of range");
+        traceWarning(kDisplayTrace, "swapChildrenAt: index out of range");
         return false;
     }
     std::swap(children_[static_cast<size_t>(a)], children_[static_cast<size_t>(b)]);

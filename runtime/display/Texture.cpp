@@ -6,12 +6,12 @@
 #include <iterator>
 
 #include "runtime/core/Trace.h"
+#include "runtime/display/DisplayTrace.h"
 #include "runtime/display/GpuContext.h"
 
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "display";
 uint64_t nextTextureNumber = 1;
 uint64_t deferredMade = 0;
 
@@ -42,16 +42,16 @@ bool Texture::admit(int width, int height, const std::string& what) {
     GpuContext* ctx = GpuContext::current();
     const int maxSize = ctx ? ctx->maxTextureSize() : GpuContext::kDefaultMaxTextureSize;
     if (width <= 0 || height <= 0) {
-        traceWarning(kChannel, "texture " + what + " has no size");
+        traceWarning(kDisplayTrace, "texture " + what + " has no size");
         return false;
     }
     if (width > maxSize || height > maxSize) {
-        traceWarning(kChannel, "texture " + what + " of " + std::to_string(width) + "x" + std::to_string(height) +
-                                   " exceeds the largest texture size " + std::to_string(maxSize));
+        traceWarning(kDisplayTrace, "texture " + what + " of " + std::to_string(width) + "x" + std::to_string(height) +
+                                        " exceeds the largest texture size " + std::to_string(maxSize));
         return false;
     }
     if (ctx && !ctx->valid()) {
-        traceWarning(kChannel, "texture " + what + " cannot be made while the GPU context is lost");
+        traceWarning(kDisplayTrace, "texture " + what + " cannot be made while the GPU context is lost");
         return false;
     }
     return true;
@@ -134,7 +134,7 @@ std::optional<std::pair<int, int>> Texture::pngSize(const std::string& path) {
 std::shared_ptr<Texture> Texture::fromPngFileDeferred(const std::string& path, bool mipmaps) {
     const auto size = pngSize(path);
     if (!size) {
-        traceWarning(kChannel, "texture " + path + ": not a readable PNG file");
+        traceWarning(kDisplayTrace, "texture " + path + ": not a readable PNG file");
         return nullptr;
     }
     auto t = deferred(
@@ -157,7 +157,7 @@ std::shared_ptr<const Bitmap> Texture::pixels() const {
             // The content it stands for is the same, made or not: its version stays.
             r.pixels_ = std::make_shared<const Bitmap>(convert(std::move(*bmp), r.format_));
         } else {
-            traceWarning(kChannel, "texture " + r.name_ + ": its pixels could not be made");
+            traceWarning(kDisplayTrace, "texture " + r.name_ + ": its pixels could not be made");
             r.pixels_ = std::make_shared<const Bitmap>(r.nativeWidth_, r.nativeHeight_, 0);
         }
     }
@@ -227,7 +227,7 @@ bool Texture::uploadBitmap(const Bitmap& bitmap) {
     GpuContext* ctx = GpuContext::current();
     if (ctx && !ctx->valid()) return false;
     if (bitmap.width() != nativeWidth_ || bitmap.height() != nativeHeight_) {
-        traceWarning(kChannel, "texture " + name_ + ": upload of a bitmap of another size refused");
+        traceWarning(kDisplayTrace, "texture " + name_ + ": upload of a bitmap of another size refused");
         return false;
     }
     setPixels(bitmap);
@@ -271,7 +271,7 @@ void Texture::restore() {
         if (bmp && bmp->width() == nativeWidth_ && bmp->height() == nativeHeight_) {
             setPixels(*bmp);
         } else {
-            traceWarning(kChannel, "texture " + name_ + " could not be restored from its file");
+            traceWarning(kDisplayTrace, "texture " + name_ + " could not be restored from its file");
         }
     }
 }

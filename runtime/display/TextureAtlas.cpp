@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "runtime/core/Trace.h"
+#include "runtime/display/DisplayTrace.h"
 #include "runtime/display/TextNumbers.h"
 #include "runtime/display/XmlReader.h"
 
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "display";
 
 bool truthy(const std::string& v) {
     std::string l;
@@ -25,7 +25,7 @@ TextureAtlas::TextureAtlas(TexturePtr texture) : texture_(std::move(texture)) {}
 std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(TexturePtr texture, std::string_view xml, std::string* error,
                                                     const std::string& what) {
     auto failWith = [&](const std::string& msg) -> std::shared_ptr<TextureAtlas> {
-        traceWarning(kChannel, "atlas " + what + ": " + msg);
+        traceWarning(kDisplayTrace, "atlas " + what + ": " + msg);
         if (error) *error = msg;
         return nullptr;
     };
@@ -41,7 +41,7 @@ std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(TexturePtr texture, std::str
         const std::string at = what + " line " + std::to_string(sub->line);
         const std::string* name = sub->attribute("name");
         if (!name || name->empty()) {
-            traceWarning(kChannel, "atlas " + at + ": SubTexture without a name left out");
+            traceWarning(kDisplayTrace, "atlas " + at + ": SubTexture without a name left out");
             continue;
         }
         auto number = [&](const char* key, bool required, double fallback, double& out) {
@@ -58,18 +58,19 @@ std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(TexturePtr texture, std::str
                         number("frameY", false, 0, fy) && number("frameWidth", false, 0, fw) &&
                         number("frameHeight", false, 0, fh);
         if (!ok || w < 0 || h < 0) {
-            traceWarning(kChannel, "atlas " + at + ": SubTexture \"" + *name + "\" has a missing or bad value");
+            traceWarning(kDisplayTrace, "atlas " + at + ": SubTexture \"" + *name + "\" has a missing or bad value");
             continue;
         }
         std::optional<Rect> frame;
         if (fw > 0 && fh > 0) frame = Rect(fx, fy, fw, fh);
         const std::string* rot = sub->attribute("rotated");
         if (atlas->hasTexture(*name)) {
-            traceWarning(kChannel, "atlas " + at + ": SubTexture \"" + *name + "\" appears twice; the first is kept");
+            traceWarning(kDisplayTrace,
+                         "atlas " + at + ": SubTexture \"" + *name + "\" appears twice; the first is kept");
             continue;
         }
         if (!atlas->addRegion(*name, Rect(x, y, w, h), frame, rot && truthy(*rot))) {
-            traceWarning(kChannel, "atlas " + at + ": SubTexture \"" + *name + "\" lies outside the texture");
+            traceWarning(kDisplayTrace, "atlas " + at + ": SubTexture \"" + *name + "\" lies outside the texture");
         }
     }
     return atlas;

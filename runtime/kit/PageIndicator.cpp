@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "runtime/display/TouchEvent.h"
+#include "runtime/kit/Finite.h"
 
 namespace rt {
-
-namespace {
-double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
-}  // namespace
 
 PageIndicator::PageIndicator() {
     addEventListener(DisplayEvents::TOUCH, [this](Event& e) { onTouch(e); });
@@ -50,15 +47,15 @@ void PageIndicator::setDirection(Direction d) {
 }
 
 void PageIndicator::setGap(double gap) {
-    gap_ = sane(gap);
+    gap_ = finitePositive(gap);
     layout();
 }
 
 void PageIndicator::setPadding(double top, double right, double bottom, double left) {
-    top_ = sane(top);
-    right_ = sane(right);
-    bottom_ = sane(bottom);
-    left_ = sane(left);
+    top_ = finitePositive(top);
+    right_ = finitePositive(right);
+    bottom_ = finitePositive(bottom);
+    left_ = finitePositive(left);
     layout();
 }
 

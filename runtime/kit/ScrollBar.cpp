@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "runtime/display/TouchEvent.h"
+#include "runtime/kit/Finite.h"
 
 namespace rt {
-
-namespace {
-double sane(double v, double fallback = 0) { return std::isfinite(v) ? v : fallback; }
-}  // namespace
 
 ScrollBar::ScrollBar(Direction direction) : direction_(direction) {
     addEventListener(DisplayEvents::TOUCH, [this](Event& e) { onTouch(e); });
@@ -30,14 +27,14 @@ void ScrollBar::setTrackSkin(DisplayObjectPtr skin) {
 }
 
 void ScrollBar::setRange(double minimum, double maximum) {
-    min_ = sane(minimum);
-    max_ = std::max(min_, sane(maximum, min_));
+    min_ = finiteOr(minimum);
+    max_ = std::max(min_, finiteOr(maximum, min_));
     setValue(value_);
     layout();
 }
 
 void ScrollBar::setValue(double v) {
-    v = std::clamp(sane(v, min_), min_, max_);
+    v = std::clamp(finiteOr(v, min_), min_, max_);
     if (v == value_) return;
     value_ = v;
     layout();
@@ -45,12 +42,12 @@ void ScrollBar::setValue(double v) {
 }
 
 void ScrollBar::setPage(double page) {
-    page_ = std::max(0.0, sane(page));
+    page_ = std::max(0.0, finiteOr(page));
     layout();
 }
 
 void ScrollBar::setMinimumThumbSize(double v) {
-    minThumb_ = std::max(0.0, sane(v));
+    minThumb_ = std::max(0.0, finiteOr(v));
     layout();
 }
 

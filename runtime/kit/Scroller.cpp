@@ -6,13 +6,13 @@
 #include "runtime/display/GpuRuntime.h"
 #include "runtime/display/TouchEvent.h"
 #include "runtime/kit/ExclusiveTouch.h"
+#include "runtime/kit/Finite.h"
 #include "runtime/tween/Juggler.h"
 #include "runtime/tween/Transitions.h"
 
 namespace rt {
 
 namespace {
-double sane(double v) { return std::isfinite(v) ? v : 0; }
 // How far back the flick's speed is measured.
 constexpr double kVelocityWindow = 0.1;
 }  // namespace
@@ -32,8 +32,8 @@ Scroller::~Scroller() {
 }
 
 void Scroller::setContentSize(double width, double height) {
-    contentW_ = std::max(0.0, sane(width));
-    contentH_ = std::max(0.0, sane(height));
+    contentW_ = std::max(0.0, finiteOr(width));
+    contentH_ = std::max(0.0, finiteOr(height));
     relayout();
 }
 
@@ -78,8 +78,8 @@ void Scroller::setSnapToPages(bool v) {
 }
 
 void Scroller::setPageSize(double width, double height) {
-    pageW_ = std::max(0.0, sane(width));
-    pageH_ = std::max(0.0, sane(height));
+    pageW_ = std::max(0.0, finiteOr(width));
+    pageH_ = std::max(0.0, finiteOr(height));
     refreshPageIndices();
 }
 
@@ -106,8 +106,8 @@ void Scroller::setHorizontalScrollPosition(double v) { setPositions(v, vPos_); }
 void Scroller::setVerticalScrollPosition(double v) { setPositions(hPos_, v); }
 
 void Scroller::setPositions(double h, double v, bool fromBar) {
-    h = std::clamp(sane(h), 0.0, maxHorizontalScrollPosition());
-    v = std::clamp(sane(v), 0.0, maxVerticalScrollPosition());
+    h = std::clamp(finiteOr(h), 0.0, maxHorizontalScrollPosition());
+    v = std::clamp(finiteOr(v), 0.0, maxVerticalScrollPosition());
     if (h == hPos_ && v == vPos_) return;
     hPos_ = h;
     vPos_ = v;
@@ -166,8 +166,8 @@ Juggler* Scroller::juggler() const {
 }
 
 void Scroller::scrollToPosition(double horizontal, double vertical, double duration) {
-    horizontal = std::clamp(sane(horizontal), 0.0, maxHorizontalScrollPosition());
-    vertical = std::clamp(sane(vertical), 0.0, maxVerticalScrollPosition());
+    horizontal = std::clamp(finiteOr(horizontal), 0.0, maxHorizontalScrollPosition());
+    vertical = std::clamp(finiteOr(vertical), 0.0, maxVerticalScrollPosition());
     if (!(duration > 0) || !juggler()) {
         stopScrolling();
         setPositions(horizontal, vertical);

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/kit/Finite.h"
+
 namespace rt {
 
 namespace {
-double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 double place(TiledRowsLayout::Align a, double room) {
     switch (a) {
         case TiledRowsLayout::Align::Start: return 0;
@@ -23,13 +24,13 @@ void TiledRowsLayout::setPaging(Paging p) {
 }
 
 void TiledRowsLayout::setGap(double horizontal, double vertical) {
-    hGap_ = sane(horizontal);
-    vGap_ = sane(vertical);
+    hGap_ = finitePositive(horizontal);
+    vGap_ = finitePositive(vertical);
     changed();
 }
 
 void TiledRowsLayout::setPadding(double all) {
-    padding_ = sane(all);
+    padding_ = finitePositive(all);
     changed();
 }
 

@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/kit/Finite.h"
+
 namespace rt {
 
-namespace {
-double sane(double v) { return std::isfinite(v) ? v : 0; }
-}  // namespace
-
 void VerticalLayout::setGap(double v) {
-    gap_ = sane(v);
+    gap_ = finiteOr(v);
     changed();
 }
 
 void VerticalLayout::setPadding(double top, double right, double bottom, double left) {
-    top_ = sane(top);
-    right_ = sane(right);
-    bottom_ = sane(bottom);
-    left_ = sane(left);
+    top_ = finiteOr(top);
+    right_ = finiteOr(right);
+    bottom_ = finiteOr(bottom);
+    left_ = finiteOr(left);
     changed();
 }
 

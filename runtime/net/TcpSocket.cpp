@@ -16,7 +16,7 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 namespace {
-constexpr const char* kChannel = "net";
+constexpr const char* kSocketTrace = "net";
 // How long a socket closed from this side may take to send what was flushed before it.
 constexpr std::chrono::seconds kLinger{5};
 
@@ -152,7 +152,7 @@ bool TcpSocket::connect(const std::string& host, int64_t port) {
     std::string refusal = addressRefusal(host, port);
     if (refusal.empty() && policy_ && !policy_(host, port_)) refusal = "the connect policy refuses this address";
     if (!refusal.empty()) {
-        traceWarning(kChannel, "socket: " + refusal);
+        traceWarning(kSocketTrace, "socket: " + refusal);
         raiseLater(SECURITY_ERROR, refusal);
         return false;
     }
@@ -243,7 +243,7 @@ void TcpSocket::startRead() {
 
 void TcpSocket::fail(const std::string& message) {
     detach();
-    traceWarning(kChannel, "socket " + host_ + ":" + std::to_string(port_) + ": " + message);
+    traceWarning(kSocketTrace, "socket " + host_ + ":" + std::to_string(port_) + ": " + message);
     dispatchEventWith(IO_ERROR, false, message);
 }
 

@@ -8,11 +8,6 @@
 namespace rt {
 
 namespace {
-inline uint8_t toByte(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    return static_cast<uint8_t>(std::lround(v));
-}
 
 // A glow or shadow: a coloured copy of the (moved, blurred) shape behind the layer, or inside it.
 void shade(Bitmap& layer, const FilterParams& f, int dx, int dy) {
@@ -32,7 +27,7 @@ void shade(Bitmap& layer, const FilterParams& f, int dx, int dy) {
             double a = std::min(1.0, src[i] * strength) * alpha;
             if (f.inner) a *= shape[i];
             if (a <= 0) continue;
-            effect.setPixel(x, y, (static_cast<uint32_t>(toByte(a * 255.0)) << 24) | (f.color & 0xFFFFFFu));
+            effect.setPixel(x, y, (static_cast<uint32_t>(BitmapOps::toByte(a * 255.0)) << 24) | (f.color & 0xFFFFFFu));
         }
     }
     if (f.inner) {
@@ -47,7 +42,7 @@ void shade(Bitmap& layer, const FilterParams& f, int dx, int dy) {
         // Only the part of the effect outside the shape stays.
         for (size_t i = 0; i < shape.size(); ++i) {
             uint8_t& a = effect.rgba()[i * 4 + 3];
-            a = toByte(a * (1.0 - shape[i]));
+            a = BitmapOps::toByte(a * (1.0 - shape[i]));
         }
         layer = effect;
         return;
@@ -71,8 +66,9 @@ void blur(Bitmap& layer, const FilterParams& f) {
     auto& out = layer.rgba();
     for (size_t i = 0; i < n; ++i) {
         const float a = planes[3][i];
-        for (int c = 0; c < 3; ++c) out[i * 4 + static_cast<size_t>(c)] = a > 0 ? toByte(planes[c][i] / a) : 0;
-        out[i * 4 + 3] = toByte(a * 255.0);
+        for (int c = 0; c < 3; ++c)
+            out[i * 4 + static_cast<size_t>(c)] = a > 0 ? BitmapOps::toByte(planes[c][i] / a) : 0;
+        out[i * 4 + 3] = BitmapOps::toByte(a * 255.0);
     }
 }
 
@@ -83,8 +79,8 @@ void colorMatrix(Bitmap& layer, const FilterParams& f) {
         const double in[4] = {static_cast<double>(px[i]), static_cast<double>(px[i + 1]),
                               static_cast<double>(px[i + 2]), static_cast<double>(px[i + 3])};
         for (size_t r = 0; r < 4; ++r) {
-            px[i + r] = toByte(m[r * 5] * in[0] + m[r * 5 + 1] * in[1] + m[r * 5 + 2] * in[2] + m[r * 5 + 3] * in[3] +
-                               m[r * 5 + 4]);
+            px[i + r] = BitmapOps::toByte(m[r * 5] * in[0] + m[r * 5 + 1] * in[1] + m[r * 5 + 2] * in[2] +
+                                          m[r * 5 + 3] * in[3] + m[r * 5 + 4]);
         }
     }
 }

@@ -10,21 +10,15 @@ inline size_t at(int x, int y, int w) {
     return (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
 }
 
-inline uint8_t toByte(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    return static_cast<uint8_t>(std::lround(v));
-}
-
 void over(uint8_t* d, double sr, double sg, double sb, double sa) {
     if (sa <= 0) return;
     const double da = d[3] / 255.0;
     const double oa = sa + da * (1 - sa);
     if (oa <= 0) return;
-    d[0] = toByte((sr * sa + d[0] * da * (1 - sa)) / oa);
-    d[1] = toByte((sg * sa + d[1] * da * (1 - sa)) / oa);
-    d[2] = toByte((sb * sa + d[2] * da * (1 - sa)) / oa);
-    d[3] = toByte(oa * 255.0);
+    d[0] = BitmapOps::toByte((sr * sa + d[0] * da * (1 - sa)) / oa);
+    d[1] = BitmapOps::toByte((sg * sa + d[1] * da * (1 - sa)) / oa);
+    d[2] = BitmapOps::toByte((sb * sa + d[2] * da * (1 - sa)) / oa);
+    d[3] = BitmapOps::toByte(oa * 255.0);
 }
 
 // Window sums along one axis: out[i] = mean of in[i - before .. i + after].

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,13 @@ namespace rt {
 class BitmapOps {
 public:
     enum class Channel { Red = 0, Green = 1, Blue = 2, Alpha = 3 };
+
+    // A channel value rounded into a byte; below 0 and NaN give 0, above 255 gives 255.
+    static uint8_t toByte(double v) {
+        if (!(v > 0)) return 0;
+        if (v >= 255) return 255;
+        return static_cast<uint8_t>(std::lround(v));
+    }
 
     // src drawn over dst with its top-left at (dx, dy) ("normal" blending).
     static void drawOver(Bitmap& dst, const Bitmap& src, int dx = 0, int dy = 0);

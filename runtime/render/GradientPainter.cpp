@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/render/BitmapOps.h"
+
 namespace rt {
 
 namespace {
@@ -13,11 +15,6 @@ double toLinear(double c) {
 double fromLinear(double c) {
     c = c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
     return c * 255.0;
-}
-uint8_t toByte(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    return static_cast<uint8_t>(std::lround(v));
 }
 double channel(uint32_t rgb, int shift) { return static_cast<double>((rgb >> shift) & 0xFF); }
 }  // namespace
@@ -84,9 +81,9 @@ bool GradientPainter::fill(Bitmap& target, const Rect& area, Type type, const st
             }
             const double alpha = std::clamp(alphas[lo] + (alphas[hi] - alphas[lo]) * k, 0.0, 1.0);
             target.setPixel(x, y,
-                            (static_cast<uint32_t>(toByte(alpha * 255)) << 24) |
-                                (static_cast<uint32_t>(toByte(rgb[0])) << 16) |
-                                (static_cast<uint32_t>(toByte(rgb[1])) << 8) | toByte(rgb[2]));
+                            (static_cast<uint32_t>(BitmapOps::toByte(alpha * 255)) << 24) |
+                                (static_cast<uint32_t>(BitmapOps::toByte(rgb[0])) << 16) |
+                                (static_cast<uint32_t>(BitmapOps::toByte(rgb[1])) << 8) | BitmapOps::toByte(rgb[2]));
         }
     }
     return true;

@@ -20,7 +20,8 @@ Rgba fromRgb(uint32_t rgb, double a) {
             static_cast<double>(rgb & 0xFF) / 255, a};
 }
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+// A 0 to 1 value as a byte.
+uint8_t unitToByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
 // Segments enough that a curve of this radius (in pixels) looks round.
 int arcSteps(double radiusPx) { return std::clamp(static_cast<int>(std::ceil(radiusPx * 0.8)), 4, 64); }
@@ -170,8 +171,8 @@ void ShapePainter::paintMask(const Mask& m, const Paint& paint) {
             const double a = s.a + d.a * (1 - s.a);
             auto mix = [&](double sc, double dc) { return a > 0 ? (sc * s.a + dc * d.a * (1 - s.a)) / a : 0; };
             bmp_.setPixel(px, py,
-                          (uint32_t{toByte(a)} << 24) | (uint32_t{toByte(mix(s.r, d.r))} << 16) |
-                              (uint32_t{toByte(mix(s.g, d.g))} << 8) | toByte(mix(s.b, d.b)));
+                          (uint32_t{unitToByte(a)} << 24) | (uint32_t{unitToByte(mix(s.r, d.r))} << 16) |
+                              (uint32_t{unitToByte(mix(s.g, d.g))} << 8) | unitToByte(mix(s.b, d.b)));
         }
     }
 }

@@ -9,7 +9,7 @@
 namespace rt {
 
 namespace {
-constexpr std::string_view kChannel = "analytics";
+constexpr std::string_view kAnalyticsTrace = "analytics";
 }
 
 AnalyticsHit AnalyticsHit::screenView(std::string name) {
@@ -54,13 +54,13 @@ bool LogFileAnalyticsService::ensureOpen() {
     std::filesystem::create_directories(directory_, ec);
     if (ec) {
         failed_ = true;
-        traceWarning(kChannel, "cannot create " + directory_.string() + ": " + ec.message());
+        traceWarning(kAnalyticsTrace, "cannot create " + directory_.string() + ": " + ec.message());
         return false;
     }
     out_.open(path_, std::ios::out | std::ios::app | std::ios::binary);
     if (!out_.is_open()) {
         failed_ = true;
-        traceWarning(kChannel, "cannot open " + path_.string() + "; hits are dropped");
+        traceWarning(kAnalyticsTrace, "cannot open " + path_.string() + "; hits are dropped");
         return false;
     }
     return true;
@@ -86,7 +86,7 @@ void LogFileAnalyticsService::send(std::string_view trackingId, const AnalyticsH
     if (!out_) {
         failed_ = true;
         out_.close();
-        traceWarning(kChannel, "cannot write " + path_.string() + "; hits are dropped");
+        traceWarning(kAnalyticsTrace, "cannot write " + path_.string() + "; hits are dropped");
     }
 }
 

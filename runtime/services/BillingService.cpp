@@ -13,7 +13,7 @@ namespace rt {
 
 namespace {
 
-constexpr std::string_view kChannel = "billing";
+constexpr std::string_view kBillingTrace = "billing";
 
 std::string textOf(const Value& v) {
     if (const auto* s = v.stringPtr()) return *s;
@@ -69,7 +69,7 @@ void DesktopBillingService::startSetup(const std::vector<std::string>&) {
     const auto body = Value::makeMap({{"account", Value(account_)}}).toJsonText().value_or("{}");
     post("setup", body, REQUEST_TIME_LIMIT_MS, [this](const Answer& a) {
         if (!a.ok) {
-            traceWarning(kChannel, a.failure);
+            traceWarning(kBillingTrace, a.failure);
             dispatchEventWith(SETUP_FAILED, false, a.failure);
             return;
         }
@@ -104,7 +104,7 @@ void DesktopBillingService::getProductsDetails(const std::string& productIds) {
     const auto body = Value::makeMap({{"products", ids}}).toJsonText().value_or("{}");
     post("details", body, REQUEST_TIME_LIMIT_MS, [this](const Answer& a) {
         if (!a.ok) {
-            traceWarning(kChannel, a.failure);
+            traceWarning(kBillingTrace, a.failure);
             dispatchEventWith(PRODUCTS_FAILED, false, a.failure);
             return;
         }
@@ -137,7 +137,7 @@ void DesktopBillingService::purchase(const std::string& productId, const std::st
                           .value_or("{}");
     post("purchase", body, PURCHASE_TIME_LIMIT_MS, [this, productId](const Answer& a) {
         if (!a.ok) {
-            traceWarning(kChannel, a.failure);
+            traceWarning(kBillingTrace, a.failure);
             // A purchase that the sandbox never answered may still have been made: it comes
             // back as a lost purchase when the store has it.
             dispatchEventWith(PURCHASE_FAILED, false, BillingFailure{std::nullopt, std::string(NO_ANSWER)});
@@ -168,7 +168,7 @@ void DesktopBillingService::consume(const BillingPurchase& record, std::function
     const auto body =
         Value::makeMap({{"account", Value(account_)}, {"token", Value(record.token)}}).toJsonText().value_or("{}");
     post("consume", body, REQUEST_TIME_LIMIT_MS, [done = std::move(done)](const Answer& a) {
-        if (!a.ok) traceWarning(kChannel, a.failure);
+        if (!a.ok) traceWarning(kBillingTrace, a.failure);
         done(a.ok && Value::fromJsonText(a.body)->get("consumed").asBool());
     });
 }
@@ -180,7 +180,7 @@ void DesktopBillingService::askLostPurchases() {
     post("lost", body, REQUEST_TIME_LIMIT_MS, [this](const Answer& a) {
         lostAsked_ = false;
         if (!a.ok) {
-            traceWarning(kChannel, a.failure);
+            traceWarning(kBillingTrace, a.failure);
             return;
         }
         const Value list = Value::fromJsonText(a.body)->get("purchases");

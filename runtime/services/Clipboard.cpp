@@ -24,7 +24,7 @@ namespace rt {
 
 namespace {
 
-constexpr std::string_view kChannel = "clipboard";
+constexpr std::string_view kClipboardTrace = "clipboard";
 constexpr double kPollMs = 20;
 
 std::string findOnPath(const char* name) {
@@ -70,7 +70,7 @@ DesktopClipboard::~DesktopClipboard() {
 std::unique_ptr<DesktopClipboard> DesktopClipboard::forSystem(EventLoop& loop) {
     auto clipboard = std::make_unique<DesktopClipboard>(loop, systemCommand());
     if (clipboard->command().empty())
-        traceInfo(kChannel, "no clipboard program found; copied text stays inside the application");
+        traceInfo(kClipboardTrace, "no clipboard program found; copied text stays inside the application");
     return clipboard;
 }
 
@@ -93,7 +93,8 @@ void DesktopClipboard::startCopy() {
     // A socket pair rather than a pipe: writes to it never raise SIGPIPE when the program quits early.
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        traceWarning(kChannel, std::string("cannot make a channel to the clipboard program: ") + std::strerror(errno));
+        traceWarning(kClipboardTrace,
+                     std::string("cannot make a channel to the clipboard program: ") + std::strerror(errno));
         return;
     }
     posix_spawn_file_actions_t actions;
@@ -111,7 +112,7 @@ void DesktopClipboard::startCopy() {
     ::close(fds[1]);
     if (rc != 0) {
         ::close(fds[0]);
-        traceWarning(kChannel, "cannot start " + command_[0] + ": " + std::strerror(rc));
+        traceWarning(kClipboardTrace, "cannot start " + command_[0] + ": " + std::strerror(rc));
         return;
     }
 
@@ -131,7 +132,7 @@ void DesktopClipboard::startCopy() {
         auto it = copies_.find(id);
         if (it == copies_.end()) return;
         it->second->deadline = 0;
-        traceWarning(kChannel, command_[0] + " did not finish in time and was stopped");
+        traceWarning(kClipboardTrace, command_[0] + " did not finish in time and was stopped");
         finish(id, true);
     });
     auto socket = copy->socket;
@@ -157,7 +158,7 @@ void DesktopClipboard::onWritten(uint64_t id, bool ok) {
         copy.socket->shutdown(boost::asio::socket_base::shutdown_send, ignored);
         copy.socket->close(ignored);
     }
-    if (!ok) traceWarning(kChannel, "could not hand the text to " + command_[0]);
+    if (!ok) traceWarning(kClipboardTrace, "could not hand the text to " + command_[0]);
     std::weak_ptr<bool> alive = alive_;
     copy.pollTimer = loop_.callEvery(kPollMs, [this, id, alive] {
         if (!alive.expired()) poll(id);
@@ -174,9 +175,9 @@ void DesktopClipboard::poll(uint64_t id) {
     if (r == it->second->pid) {
         it->second->pid = -1;
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            traceWarning(kChannel, command_[0] + " exited with status " + std::to_string(WEXITSTATUS(status)));
+            traceWarning(kClipboardTrace, command_[0] + " exited with status " + std::to_string(WEXITSTATUS(status)));
         else if (WIFSIGNALED(status))
-            traceWarning(kChannel, command_[0] + " was ended by signal " + std::to_string(WTERMSIG(status)));
+            traceWarning(kClipboardTrace, command_[0] + " was ended by signal " + std::to_string(WTERMSIG(status)));
     } else {
         it->second->pid = -1;  // reaped elsewhere; nothing left to wait for
     }

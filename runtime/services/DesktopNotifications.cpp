@@ -15,7 +15,7 @@
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "desktop notifications";
+constexpr const char* kNotificationsTrace = "desktop notifications";
 
 const std::string& textAt(const std::vector<NativeValue>& args, size_t i) {
     static const std::string empty;
@@ -126,13 +126,13 @@ bool FreedesktopNotifier::connect() {
     tried_ = true;
     lib_ = std::make_unique<Library>();
     if (!lib_->load()) {
-        traceInfo(kChannel, "libdbus is not available: notifications are only recorded");
+        traceInfo(kNotificationsTrace, "libdbus is not available: notifications are only recorded");
         return false;
     }
     // Only a bus that is there: libdbus would otherwise start one of its own (autolaunch).
     const std::string address = sessionBusAddress();
     if (address.empty()) {
-        traceInfo(kChannel, "no session bus: notifications are only recorded");
+        traceInfo(kNotificationsTrace, "no session bus: notifications are only recorded");
         return false;
     }
     DBusError error;
@@ -144,8 +144,9 @@ bool FreedesktopNotifier::connect() {
         c = nullptr;
     }
     if (c == nullptr) {
-        traceInfo(kChannel, std::string("the session bus cannot be reached: notifications are only recorded (") +
-                                (error.message ? error.message : "") + ")");
+        traceInfo(kNotificationsTrace,
+                  std::string("the session bus cannot be reached: notifications are only recorded (") +
+                      (error.message ? error.message : "") + ")");
         lib_->errorFree(&error);
         return false;
     }
@@ -217,7 +218,7 @@ void DesktopPushHalf::load() {
     if (!read.ok()) return;
     const auto v = Value::fromJsonText(std::string(read.bytes.begin(), read.bytes.end()));
     if (!v || !v->isList()) {
-        traceWarning(kChannel, "the stored notifications cannot be read; starting without");
+        traceWarning(kNotificationsTrace, "the stored notifications cannot be read; starting without");
         return;
     }
     for (size_t i = 0; i < v->size(); ++i)
@@ -231,7 +232,7 @@ void DesktopPushHalf::save() const {
     const std::string text = list.toJsonText().value_or("[]");
     std::string error;
     if (!AtomicFile::write(file_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &error))
-        traceWarning(kChannel, "the notifications could not be stored: " + error);
+        traceWarning(kNotificationsTrace, "the notifications could not be stored: " + error);
 }
 
 NativeValue DesktopPushHalf::call(const std::string& fn, const std::vector<NativeValue>& args) {
@@ -294,7 +295,7 @@ void DesktopPushHalf::check() {
         Delivered d{*it, false};
         if (notifier_ && notifier_->available())
             d.shown = notifier_->show(appName_, it->title.empty() ? appName_ : it->title, it->message);
-        traceInfo(kChannel, std::string(d.shown ? "shown " : "recorded ") + it->id + ": " + it->message);
+        traceInfo(kNotificationsTrace, std::string(d.shown ? "shown " : "recorded ") + it->id + ": " + it->message);
         delivered_.push_back(std::move(d));
         it = planned_.erase(it);
         changed = true;

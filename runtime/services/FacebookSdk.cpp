@@ -9,7 +9,7 @@
 namespace rt {
 
 namespace {
-constexpr std::string_view kChannel = "facebook";
+constexpr std::string_view kFacebookTrace = "facebook";
 constexpr double kTimeLimitMs = 30000;
 
 std::string withSlash(std::string url) {
@@ -69,13 +69,14 @@ void DesktopFacebookSdk::openSessionWithReadPermissions(const std::vector<std::s
         // Only our own return address with our own state counts as the sign-in's answer.
         if (r.status < 300 || r.status >= 400 || location == nullptr ||
             SandboxWire::schemeOf(*location) != "fb" + appId_) {
-            traceWarning(kChannel, "the sign-in gave no return address (status " + std::to_string(r.status) + ")");
+            traceWarning(kFacebookTrace,
+                         "the sign-in gave no return address (status " + std::to_string(r.status) + ")");
             finish({false, false, "NO_RETURN_ADDRESS"});
             return;
         }
         auto params = SandboxWire::paramsOf(*location);
         if (params["state"] != state) {
-            traceWarning(kChannel, "the sign-in's return address carries another state; ignored");
+            traceWarning(kFacebookTrace, "the sign-in's return address carries another state; ignored");
             finish({false, false, "STATE_MISMATCH"});
             return;
         }
@@ -92,7 +93,7 @@ void DesktopFacebookSdk::openSessionWithReadPermissions(const std::vector<std::s
         finish({true, false, ""});
     };
     cbs.onIoError = [finish](const std::string& why) {
-        traceWarning(kChannel, "sign-in failed: " + why);
+        traceWarning(kFacebookTrace, "sign-in failed: " + why);
         finish({false, false, "NETWORK_ERROR"});
     };
     cbs.onSecurityError = cbs.onIoError;
@@ -138,9 +139,10 @@ void DesktopFacebookSdk::dialog(const std::string& name, const Value& params) {
     if (!token_.empty()) request.headers.emplace_back("Authorization", "Bearer " + token_);
     HttpClient::Callbacks cbs;
     cbs.onComplete = [name](HttpResponse& r) {
-        if (r.status != 200) traceWarning(kChannel, "the " + name + " dialog answered " + std::to_string(r.status));
+        if (r.status != 200)
+            traceWarning(kFacebookTrace, "the " + name + " dialog answered " + std::to_string(r.status));
     };
-    cbs.onIoError = [name](const std::string& why) { traceWarning(kChannel, "the " + name + " dialog: " + why); };
+    cbs.onIoError = [name](const std::string& why) { traceWarning(kFacebookTrace, "the " + name + " dialog: " + why); };
     cbs.onSecurityError = cbs.onIoError;
     http_.start(std::move(request), std::move(cbs));
 }

@@ -10,7 +10,7 @@
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "game services";
+constexpr const char* kGameServicesTrace = "game services";
 
 std::string json(std::initializer_list<std::pair<const std::string, Value>> members) {
     return Value::makeMap(members).toJsonText().value_or("{}");
@@ -84,7 +84,7 @@ void DesktopGameServices::loadTopScores(const std::string& leaderboardId) {
          [this, leaderboardId](const Answer& a) {
              auto scores = a.ok ? scoresOf(a.body) : nullptr;
              if (!scores) {
-                 if (!a.failure.empty()) traceWarning(kChannel, a.failure);
+                 if (!a.failure.empty()) traceWarning(kGameServicesTrace, a.failure);
                  dispatchEventWith(SCORES_FAILED, false, leaderboardId);
                  return;
              }
@@ -102,7 +102,7 @@ void DesktopGameServices::submitScore(const std::string& leaderboardId, int64_t 
                {"leaderboard", Value(leaderboardId)},
                {"score", Value::fromInteger(score)}}),
          [this, leaderboardId](const Answer& a) {
-             if (!a.ok) traceWarning(kChannel, a.failure);
+             if (!a.ok) traceWarning(kGameServicesTrace, a.failure);
              dispatchEventWith(a.ok ? SCORE_SUBMITTED : SCORE_FAILED, false, leaderboardId);
          });
 }
@@ -112,7 +112,7 @@ void DesktopGameServices::achievement(const std::string& operation, const std::s
     post(operation,
          json({{"player_id", Value(playerId_)}, {"achievement", Value(achievementId)}, {"steps", Value(steps)}}),
          [operation](const Answer& a) {
-             if (!a.ok) traceWarning(kChannel, a.failure);
+             if (!a.ok) traceWarning(kGameServicesTrace, a.failure);
          });
 }
 
@@ -134,7 +134,7 @@ void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
          [this](const Answer& a) {
              auto scores = a.ok ? scoresOf(a.body) : nullptr;
              if (!scores) {
-                 traceWarning(kChannel, a.ok ? std::string("the leaderboard answer is not one") : a.failure);
+                 traceWarning(kGameServicesTrace, a.ok ? std::string("the leaderboard answer is not one") : a.failure);
                  return;
              }
              GameServicesScreen screen;
@@ -150,7 +150,7 @@ void DesktopGameServices::showAchievements() {
     post("achievements", json({{"player_id", Value(playerId_)}}), [this](const Answer& a) {
         const auto v = a.ok ? Value::fromJsonText(a.body) : std::nullopt;
         if (!v || !v->get("achievements").isList()) {
-            traceWarning(kChannel, a.ok ? std::string("the achievements answer is not one") : a.failure);
+            traceWarning(kGameServicesTrace, a.ok ? std::string("the achievements answer is not one") : a.failure);
             return;
         }
         GameServicesScreen screen;

@@ -11,7 +11,7 @@
 namespace rt {
 
 namespace {
-constexpr std::string_view kChannel = "social-sandbox";
+constexpr std::string_view kSandboxTrace = "social-sandbox";
 constexpr double kTimeLimitMs = 30000;
 }  // namespace
 
@@ -82,7 +82,7 @@ void SandboxSocialHalf::handleOpenUrl(const std::string& url) {
     if (appId_.empty() || SandboxWire::schemeOf(url) != appScheme()) why = "not our return address";
     else if (state_.empty() || params["state"] != state_) why = "the state does not match the sign-in under way";
     if (!why.empty()) {
-        traceWarning(kChannel, std::string(codes_.name) + ": an invocation was not taken: " + why);
+        traceWarning(kSandboxTrace, std::string(codes_.name) + ": an invocation was not taken: " + why);
         reportLater(DID_NOT_LOGIN, errorLevel(why));
         return;
     }

@@ -15,7 +15,7 @@ extern char** environ;
 namespace rt {
 
 namespace {
-constexpr const char* kChannel = "opener";
+constexpr const char* kOpenerTrace = "opener";
 constexpr double kReapEveryMs = 250;
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
@@ -49,7 +49,7 @@ DesktopUrlOpener::~DesktopUrlOpener() {
 
 bool DesktopUrlOpener::open(const std::string& url, Done done) {
     if (!isAllowed(url)) {
-        traceWarning(kChannel, "refused an address that is not http, https or mailto");
+        traceWarning(kOpenerTrace, "refused an address that is not http, https or mailto");
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -64,7 +64,7 @@ bool DesktopUrlOpener::open(const std::string& url, Done done) {
     const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        traceWarning(kChannel, "cannot start " + program_ + ": " + std::strerror(rc));
+        traceWarning(kOpenerTrace, "cannot start " + program_ + ": " + std::strerror(rc));
         return false;
     }
     children_.push_back(Child{pid, std::move(done)});
@@ -85,7 +85,7 @@ void DesktopUrlOpener::reap() {
         }
         // A child someone else reaped (r < 0) cannot tell how it went: not a success.
         const bool succeeded = r == child.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!succeeded) traceWarning(kChannel, program_ + " did not open the address");
+        if (!succeeded) traceWarning(kOpenerTrace, program_ + " did not open the address");
         if (child.done) ended.emplace_back(std::move(child.done), succeeded);
     }
     children_.swap(running);

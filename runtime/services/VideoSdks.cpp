@@ -9,7 +9,7 @@
 namespace rt {
 
 namespace {
-constexpr std::string_view kChannel = "video";
+constexpr std::string_view kVideoTrace = "video";
 constexpr double kRequestTimeLimitMs = 20000;
 // How often a view that should have ended is asked after again, and for how long.
 constexpr double kViewPollMs = 500;
@@ -51,19 +51,20 @@ public:
         cb.onComplete = [finish, what](HttpResponse& response) {
             auto value = Value::fromJsonText(response.body);
             if (response.status != 200 || !value || !value->isMap()) {
-                traceWarning(kChannel, "the video sandbox answered " + std::to_string(response.status) + " to " + what);
+                traceWarning(kVideoTrace,
+                             "the video sandbox answered " + std::to_string(response.status) + " to " + what);
                 finish(Value());
                 return;
             }
             if (value->has("error")) {
-                traceInfo(kChannel, what + ": " + value->get("error").get("message").asString("refused"));
+                traceInfo(kVideoTrace, what + ": " + value->get("error").get("message").asString("refused"));
                 finish(Value());
                 return;
             }
             finish(*value);
         };
         cb.onIoError = [finish, what](const std::string& message) {
-            traceWarning(kChannel, "the video sandbox cannot be reached (" + what + "): " + message);
+            traceWarning(kVideoTrace, "the video sandbox cannot be reached (" + what + "): " + message);
             finish(Value());
         };
         cb.onSecurityError = cb.onIoError;

@@ -7,9 +7,7 @@
 
 namespace rt {
 
-namespace {
-double clampVolume(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
-}  // namespace
+double SoundChannel::clampVolume(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
 
 SoundChannel::SoundChannel(SoundMixer& mixer, SoundChannelId id, std::string name, double volume)
     : mixer_(&mixer), mixerAlive_(mixer.lifeToken()), id_(id), name_(std::move(name)), volume_(clampVolume(volume)) {}

@@ -22,6 +22,8 @@ public:
     // The channel's own volume, 0 to 1.
     double volume() const { return volume_; }
     void setVolume(double volume);
+    // A volume as channels and the mixer keep it: clamped to 0 to 1, NaN as 0.
+    static double clampVolume(double v);
     // What is heard: the channel's volume times the mixer's global volume.
     double effectiveVolume() const;
 

@@ -7,10 +7,6 @@
 
 namespace rt {
 
-namespace {
-double clampVolume(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
-}  // namespace
-
 SoundMixer::SoundMixer() = default;
 
 SoundMixer::SoundMixer(std::unique_ptr<SoundBackend> backend) : backend_(std::move(backend)) { attachBackend(); }
@@ -36,7 +32,7 @@ void SoundMixer::attachBackend() {
 }
 
 void SoundMixer::setVolume(double volume) {
-    volume = clampVolume(volume);
+    volume = SoundChannel::clampVolume(volume);
     if (volume == volume_) return;
     volume_ = volume;
     if (!backend_) return;

@@ -6,6 +6,10 @@ namespace rt {
 
 class Juggler;
 
+// Frame times come from a microsecond clock; a run counts as ended within 10 µs of its end,
+// so that 30 frames of 1/60 s finish a 0.5 s tween on the 30th frame.
+inline constexpr double kAnimationTimeEpsilon = 1e-5;
+
 // Something the juggler moves forward in time: a tween or a delayed call. It belongs to one
 // target (any object, by address; may be null) and may name an owner whose life token, once
 // dead, stops it silently.

@@ -5,7 +5,6 @@
 namespace rt {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-5;  // as for tweens: frame times are whole microseconds
 constexpr int kMaxCallsPerAdvance = 10000;
 }  // namespace
 
@@ -25,7 +24,7 @@ void DelayedCall::advanceTime(double seconds) {
             cancel();
             return;
         }
-        if (currentTime_ < totalTime_ - kTimeEpsilon) return;
+        if (currentTime_ < totalTime_ - kAnimationTimeEpsilon) return;
         const bool last = repeatCount_ == 1;
         if (last) {
             markFinished();

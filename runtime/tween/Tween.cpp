@@ -7,9 +7,6 @@ namespace rt {
 
 namespace {
 
-// Frame times come from a microsecond clock; a run counts as ended within 10 µs of its end,
-// so that 30 frames of 1/60 s finish a 0.5 s tween on the 30th frame.
-constexpr double kTimeEpsilon = 1e-5;
 // A repeating tween of a tiny duration cannot spin one advance forever.
 constexpr int kMaxRunsPerAdvance = 10000;
 
@@ -129,9 +126,9 @@ double Tween::step(double seconds) {
     const double rest = totalTime_ - currentTime_;
     const double carry = seconds > rest ? seconds - rest : 0;
     currentTime_ += seconds;
-    if (currentTime_ < -kTimeEpsilon) return 0;  // still in the delay
+    if (currentTime_ < -kAnimationTimeEpsilon) return 0;  // still in the delay
     bool atEnd = false;
-    if (currentTime_ >= totalTime_ - kTimeEpsilon) {
+    if (currentTime_ >= totalTime_ - kAnimationTimeEpsilon) {
         currentTime_ = totalTime_;
         atEnd = true;
     } else if (currentTime_ < 0) {

@@ -17,7 +17,7 @@ namespace rt {
 
 namespace {
 
-constexpr const char* kChannel = "sound";
+constexpr const char* kAudioTrace = "sound";
 constexpr size_t kMaxWavBytes = 64u * 1024u * 1024u;
 
 uint32_t le32(std::string_view b, size_t at) {
@@ -153,9 +153,9 @@ std::shared_ptr<const std::vector<float>> SdlAudio::load(const std::string& file
             pcm = std::make_shared<const std::vector<float>>(std::move(*samples));
             break;
         }
-        traceWarning(kChannel, "sound file " + p.string() + " is no WAV this player reads; it is silent");
+        traceWarning(kAudioTrace, "sound file " + p.string() + " is no WAV this player reads; it is silent");
     }
-    if (!found) traceWarning(kChannel, "sound file " + file + " not found; it is silent");
+    if (!found) traceWarning(kAudioTrace, "sound file " + file + " not found; it is silent");
     cache_[file] = pcm;
     return pcm;
 }

@@ -12,7 +12,9 @@
 
 namespace app {
 
+namespace {
 using B = QuibloButtons;
+}
 
 TwoSidedSuperGame::TwoSidedSuperGame(rt::Clip* clip, IGameShell* shell, const Settings& settings)
     : m_main(shell), m_super(clip), m_settings(settings) {

@@ -19,7 +19,7 @@ namespace app {
 
 namespace {
 
-constexpr double PHOTO = 60;
+constexpr double RATING_PHOTO = 60;
 // The medal's face, where the photo goes.
 constexpr double PHOTO_FACE = 34;
 constexpr double PHOTO_FACE_X = 13;
@@ -43,13 +43,13 @@ void UsersListItemRenderer::commitData() {
         bg->setY(1);
         addChild(bg);
     }
-    const double photoY = (row->h - PHOTO) / 2;
+    const double photoY = (row->h - RATING_PHOTO) / 2;
     double textX = 8;
     if (row->photoBg) {
         // Our medal pictures are solid: the photo sits on the medal's face.
         auto frame = std::make_shared<rt::Image>(row->photoBg);
         frame->setName("placeFrame");
-        frame->setSize(PHOTO, PHOTO);
+        frame->setSize(RATING_PHOTO, RATING_PHOTO);
         frame->setPosition(8, photoY);
         addChild(frame);
         auto photo = std::make_shared<AvatarLoader>();
@@ -58,7 +58,7 @@ void UsersListItemRenderer::commitData() {
         photo->setPosition(8 + PHOTO_FACE_X, photoY + PHOTO_FACE_Y);
         photo->setSource(row->photoUrl.empty() ? std::nullopt : std::optional<std::string>(row->photoUrl));
         addChild(photo);
-        textX = 8 + PHOTO + 6;
+        textX = 8 + RATING_PHOTO + 6;
     }
     if (!row->text.empty()) {
         auto text = std::make_shared<UserInfoText>(row->w - textX - 4, row->h - 10, row->text, row->textColor);

@@ -5,18 +5,12 @@
 
 #include "app/view/elements/ViewUtils.h"
 #include "app/view/windows/WindowLayout.h"
+#include "app/view/windows/WindowParts.h"
 #include "runtime/display/DisplayEvents.h"
 #include "runtime/display/GpuRuntime.h"
 #include "runtime/tween/Transitions.h"
 
 namespace app {
-
-namespace {
-rt::Juggler* juggler() {
-    rt::GpuRuntime* gpu = rt::GpuRuntime::current();
-    return gpu ? &gpu->juggler() : nullptr;
-}
-}  // namespace
 
 AbstractWindow::AbstractWindow(std::shared_ptr<rt::DisplayObjectContainer> windowsLayer, CloseFunction closeFunction,
                                rt::EventLoop* loop)
@@ -28,7 +22,7 @@ AbstractWindow::AbstractWindow(std::shared_ptr<rt::DisplayObjectContainer> windo
 }
 
 AbstractWindow::~AbstractWindow() {
-    if (rt::Juggler* j = juggler(); j && mWindowsClip) j->removeTweens(mWindowsClip.get());
+    if (rt::Juggler* j = WindowParts::juggler(); j && mWindowsClip) j->removeTweens(mWindowsClip.get());
 }
 
 void AbstractWindow::doBackButtonRules() { closeWindow(); }
@@ -83,7 +77,7 @@ void AbstractWindow::onAddToStage() {
 }
 
 void AbstractWindow::startSlide() {
-    rt::Juggler* j = juggler();
+    rt::Juggler* j = WindowParts::juggler();
     if (!mWindowsClip || !mMainSprite) return;
     if (!j) {
         mWindowsClip->setY(mCenterY);
@@ -110,7 +104,7 @@ void AbstractWindow::closeWindow() {
     mMainSprite.reset();
     mCloseFunction = nullptr;
     mSlideTimer.cancel();
-    if (rt::Juggler* j = juggler()) j->removeTweens(clip.get());
+    if (rt::Juggler* j = WindowParts::juggler()) j->removeTweens(clip.get());
     mAddedListener.reset();
     stopListening();
     if (clip->parent() == layer.get()) layer->removeChild(clip.get());

@@ -40,7 +40,6 @@ SettingWindow::SettingWindow(std::shared_ptr<rt::DisplayObjectContainer> windows
                              std::string version, WindowsManager& windowsManager, std::string siteUrl)
     : AbstractWindow(std::move(windowsLayer), std::move(closeFunction), loop),
       mWindowsManager(windowsManager),
-      mView(view),
       mSiteUrl(std::move(siteUrl)),
       mVersion(std::move(version)),
       mLoader(std::make_unique<WebPictureLoader>(windowsManager.environment().http, loop)) {

@@ -65,7 +65,6 @@ private:
     static bool isSocial(const std::string& id);
 
     WindowsManager& mWindowsManager;
-    IDataChangedView& mView;
     std::unique_ptr<SettingController> mController;
     std::string mSiteUrl;
     std::string mVersion;

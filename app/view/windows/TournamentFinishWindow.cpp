@@ -18,8 +18,8 @@ constexpr double kCupSide = 200;
 constexpr double kCupLeft = 46;
 constexpr double kTop = 118;
 constexpr double kMedalSide = 100;
-constexpr double kButtonWidth = 470;
-constexpr double kButtonHeight = 76;
+constexpr double kFinishButtonWidth = 470;
+constexpr double kFinishButtonHeight = 76;
 constexpr double kLineSize = 38;
 
 // Places the parts of one line side by side, centred across width from left, each centred on
@@ -60,15 +60,15 @@ TournamentFinishWindow::TournamentFinishWindow(std::shared_ptr<rt::DisplayObject
     cup->setPosition(kCupLeft, kTop);
 
     mTournamentsButton = Parts::sliceButton("tournaments", assets.getCompleteTournamentWindowGreenButton(),
-                                            texts.getTournamentFinishWindowTournamentButtonLabel(), kButtonWidth,
-                                            kButtonHeight, 28, Parts::DARK_GREEN_GLOW);
+                                            texts.getTournamentFinishWindowTournamentButtonLabel(), kFinishButtonWidth,
+                                            kFinishButtonHeight, 28, Parts::DARK_GREEN_GLOW);
     // Every line stands centred in the room right of the cup.
     const double left = cup->x() + cup->width() + 10, width = w - 30 - left;
     std::vector<rt::DisplayObjectPtr> parts{background, mCrossButton, title, cup};
     const auto lines = winner ? winnerLines(left, width, kTop) : otherPlaceLines(left, width, kTop);
     parts.insert(parts.end(), lines.begin(), lines.end());
     parts.push_back(mTournamentsButton);
-    if (mTournamentsButton->y() + kButtonHeight > h - 12) mTournamentsButton->setY(h - 12 - kButtonHeight);
+    if (mTournamentsButton->y() + kFinishButtonHeight > h - 12) mTournamentsButton->setY(h - 12 - kFinishButtonHeight);
 
     listenTaps([this](rt::DisplayObject* target) { onTap(target); });
     onRemoved(*background, [this] { stopListening(); });
@@ -95,7 +95,7 @@ std::vector<rt::DisplayObjectPtr> TournamentFinishWindow::winnerLines(double lef
     auto coins = WindowParts::image(assets.getCoinsTexture(), "coins");
     row({label.get(), prize.get(), coins.get()}, left, width, prizeTop, 10);
 
-    mTournamentsButton->setPosition(left + (width - kButtonWidth) / 2,
+    mTournamentsButton->setPosition(left + (width - kFinishButtonWidth) / 2,
                                     std::max({label->y(), prize->y(), coins->y()}) +
                                         std::max({label->height(), prize->height(), coins->height()}) + 34);
     return {start, medal, finish, label, prize, coins};
@@ -126,11 +126,11 @@ std::vector<rt::DisplayObjectPtr> TournamentFinishWindow::otherPlaceLines(double
     y += motivation->height() + 16;
     out.push_back(motivation);
     mBackButton = Parts::sliceButton("back", assets.getCompleteTournamentWindowBlueButton(),
-                                     texts.getTournamentFinishWindowCloseText(), kButtonWidth, kButtonHeight, 30,
-                                     Parts::DARK_BLUE_GLOW);
-    mBackButton->setPosition(left + (width - kButtonWidth) / 2, y);
+                                     texts.getTournamentFinishWindowCloseText(), kFinishButtonWidth,
+                                     kFinishButtonHeight, 30, Parts::DARK_BLUE_GLOW);
+    mBackButton->setPosition(left + (width - kFinishButtonWidth) / 2, y);
     out.push_back(mBackButton);
-    mTournamentsButton->setPosition(mBackButton->x(), y + kButtonHeight + 12);
+    mTournamentsButton->setPosition(mBackButton->x(), y + kFinishButtonHeight + 12);
     return out;
 }
 

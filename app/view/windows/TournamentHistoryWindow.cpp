@@ -249,7 +249,7 @@ std::vector<AllWinData> TournamentHistoryWindow::allRows(const rt::Value& histor
 TournamentHistoryWindow::TournamentHistoryWindow(std::shared_ptr<rt::DisplayObjectContainer> mainSprite,
                                                  CloseFunction closeFunction, rt::EventLoop* loop,
                                                  GameController& gameController)
-    : AbstractWindow(std::move(mainSprite), std::move(closeFunction), loop), mGameController(gameController) {
+    : AbstractWindow(std::move(mainSprite), std::move(closeFunction), loop) {
     Assets& assets = Assets::getInstance();
     const ILanguageTexts& texts = WindowParts::texts();
     mBackground = WindowParts::image(assets.getWindowBigBgV2(), "background");

@@ -97,7 +97,6 @@ private:
     std::shared_ptr<rt::Sprite> makeTabView(bool my, double listTop);
     std::shared_ptr<rt::List> makeList(const std::string& name, bool my, double x, double y, double w, double h);
 
-    GameController& mGameController;
     std::shared_ptr<rt::Image> mBackground;
     std::shared_ptr<CrossButton> mCrossButton;
     std::shared_ptr<rt::Sprite> mMyView;

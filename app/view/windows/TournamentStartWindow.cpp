@@ -14,8 +14,8 @@ namespace app {
 namespace {
 using Parts = TournamentWindowParts;
 constexpr double kPictureHeight = 286;
-constexpr double kButtonWidth = 380;
-constexpr double kButtonHeight = 76;
+constexpr double kStartButtonWidth = 380;
+constexpr double kStartButtonHeight = 76;
 }  // namespace
 
 TournamentStartWindow::TournamentStartWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close,
@@ -50,10 +50,10 @@ TournamentStartWindow::TournamentStartWindow(std::shared_ptr<rt::DisplayObjectCo
     WindowParts::centreX(*text, w);
 
     mTournamentButton = Parts::sliceButton("tournament", assets.getCompleteTournamentWindowGreenButton(),
-                                           texts.getTournamentStartWindowButtonLabel(), kButtonWidth, kButtonHeight, 32,
-                                           Parts::DARK_GREEN_GLOW);
-    mTournamentButton->setPosition((w - kButtonWidth) / 2,
-                                   std::min(h - kButtonHeight - 14, text->y() + text->height()));
+                                           texts.getTournamentStartWindowButtonLabel(), kStartButtonWidth,
+                                           kStartButtonHeight, 32, Parts::DARK_GREEN_GLOW);
+    mTournamentButton->setPosition((w - kStartButtonWidth) / 2,
+                                   std::min(h - kStartButtonHeight - 14, text->y() + text->height()));
 
     listenTaps([this](rt::DisplayObject* target) { onTap(target); });
     onRemoved(*background, [this] { stopListening(); });

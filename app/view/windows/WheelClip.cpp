@@ -17,11 +17,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTurn = 2 * kPi;
 
-rt::Juggler* juggler() {
-    rt::GpuRuntime* gpu = rt::GpuRuntime::current();
-    return gpu ? &gpu->juggler() : nullptr;
-}
-
 // The angle as a turn from 0 to 2 pi.
 double positive(double angle) { return angle < 0 ? angle + kTurn : angle; }
 
@@ -129,7 +124,7 @@ void WheelClip::startRotate() {
     mPlayIndex = 1;
     mStateRotation = &StateRotation::SPEED_UP;
     frameHandler(true);
-    rt::Juggler* j = juggler();
+    rt::Juggler* j = WindowParts::juggler();
     if (j == nullptr) return;
     const double from = rotation();
     auto tween = j->tween(this, SPEED_UP_SECONDS, sineIn);
@@ -153,14 +148,14 @@ void WheelClip::stopWheel() {
     mStateRotation = &StateRotation::DONE;
     setRotation(index2rotation(mInitRotationIndex));
     frameHandler(false);
-    if (rt::Juggler* j = juggler()) j->removeTweens(this);
+    if (rt::Juggler* j = WindowParts::juggler()) j->removeTweens(this);
     mStopIndex = -1;
     mStartRotationTime.reset();
 }
 
 void WheelClip::clear() {
     frameHandler(false);
-    if (rt::Juggler* j = juggler()) {
+    if (rt::Juggler* j = WindowParts::juggler()) {
         j->removeTweens(this);
         if (mTextSprite) {
             j->removeTweens(mTextSprite.get());
@@ -218,7 +213,7 @@ void WheelClip::stopTest(double now) {
 void WheelClip::startSlowDown() {
     mStartRotationTime.reset();
     mStateRotation = &StateRotation::SPEED_DOWN;
-    rt::Juggler* j = juggler();
+    rt::Juggler* j = WindowParts::juggler();
     if (j == nullptr) {
         onSlowDownComplete();
         return;
@@ -241,7 +236,7 @@ void WheelClip::onSlowDownComplete() {
 
 void WheelClip::setValues(const std::vector<int32_t>& values, bool fastSet) {
     if (values.size() != static_cast<size_t>(SECTOR_COUNT)) return;
-    rt::Juggler* j = juggler();
+    rt::Juggler* j = WindowParts::juggler();
     if (fastSet || j == nullptr) {
         applyValues(values);
         return;
@@ -255,7 +250,7 @@ void WheelClip::setValues(const std::vector<int32_t>& values, bool fastSet) {
     out->setOwnerToken(mLife.token());
     out->onComplete([this, layer, values] {
         applyValues(values);
-        rt::Juggler* jj = juggler();
+        rt::Juggler* jj = WindowParts::juggler();
         if (jj == nullptr) return;
         auto in = jj->tween(layer, LABEL_FADE_SECONDS, rt::Transitions::linear);
         in->animate("alpha", alphaOf(layer), 1);

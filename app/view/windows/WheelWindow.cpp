@@ -36,11 +36,6 @@ const rt::SystemClock& systemClock() {
     return clock;
 }
 
-rt::Juggler* juggler() {
-    rt::GpuRuntime* gpu = rt::GpuRuntime::current();
-    return gpu ? &gpu->juggler() : nullptr;
-}
-
 const ILanguageTexts& texts() { return WindowParts::texts(); }
 
 std::shared_ptr<rt::Sprite> panel(const std::string& name, const std::string& label,
@@ -116,7 +111,7 @@ WheelWindow::WheelWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, Clos
 
 WheelWindow::~WheelWindow() {
     mLife.end();
-    if (rt::Juggler* j = juggler()) {
+    if (rt::Juggler* j = WindowParts::juggler()) {
         for (rt::DisplayObject* view : {static_cast<rt::DisplayObject*>(mTitleDefaultText.get()),
                                         static_cast<rt::DisplayObject*>(mTitleTextField.get()),
                                         static_cast<rt::DisplayObject*>(mGlowPanel.get())})
@@ -209,11 +204,11 @@ void WheelWindow::layout(bool dayLimit) {
 }
 
 void WheelWindow::stopFades(rt::DisplayObject& view) {
-    if (rt::Juggler* j = juggler()) j->removeTweens(&view);
+    if (rt::Juggler* j = WindowParts::juggler()) j->removeTweens(&view);
 }
 
 void WheelWindow::fade(rt::DisplayObject& view, double to, double seconds, std::function<void()> done) {
-    rt::Juggler* j = juggler();
+    rt::Juggler* j = WindowParts::juggler();
     if (j == nullptr) {
         view.setAlpha(to);
         if (done) done();
@@ -232,7 +227,7 @@ void WheelWindow::fade(rt::DisplayObject& view, double to, double seconds, std::
 
 void WheelWindow::setElementVisible(rt::DisplayObject& view, bool visible, bool animated) {
     stopFades(view);
-    if (!animated || juggler() == nullptr) {
+    if (!animated || WindowParts::juggler() == nullptr) {
         view.setAlpha(visible ? 1 : 0);
         view.setVisible(visible);
         return;
@@ -243,7 +238,7 @@ void WheelWindow::setElementVisible(rt::DisplayObject& view, bool visible, bool 
 }
 
 void WheelWindow::later(double ms, std::function<void()> step) {
-    rt::Juggler* j = juggler();
+    rt::Juggler* j = WindowParts::juggler();
     if (j == nullptr) return;
     j->delayCall(
         [this, step = std::move(step)] {
@@ -256,7 +251,7 @@ void WheelWindow::pulseGlow() {
     stopFades(*mGlowPanel);
     mGlowPanel->setAlpha(1);
     mGlowPanel->setVisible(true);
-    rt::Juggler* j = juggler();
+    rt::Juggler* j = WindowParts::juggler();
     if (j == nullptr) return;
     rt::DisplayObject* glow = mGlowPanel.get();
     auto tween = j->tween(glow, GLOW_PULSE_SECONDS, rt::Transitions::linear);

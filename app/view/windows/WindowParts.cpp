@@ -63,7 +63,7 @@ std::shared_ptr<rt::MovieClip> WindowParts::loading(const std::string& name) {
     clip->setName(name);
     clip->setLoop(true);
     clip->setTouchable(false);
-    if (rt::GpuRuntime* gpu = rt::GpuRuntime::current()) gpu->juggler().add(clip);
+    if (rt::Juggler* j = juggler()) j->add(clip);
     clip->play();
     return clip;
 }
@@ -71,7 +71,12 @@ std::shared_ptr<rt::MovieClip> WindowParts::loading(const std::string& name) {
 void WindowParts::stopLoading(rt::MovieClip& clip) {
     clip.stop();
     clip.setVisible(false);
-    if (rt::GpuRuntime* gpu = rt::GpuRuntime::current()) gpu->juggler().remove(&clip);
+    if (rt::Juggler* j = juggler()) j->remove(&clip);
+}
+
+rt::Juggler* WindowParts::juggler() {
+    rt::GpuRuntime* gpu = rt::GpuRuntime::current();
+    return gpu ? &gpu->juggler() : nullptr;
 }
 
 }  // namespace app

@@ -8,6 +8,10 @@
 #include "runtime/display/TextField.h"
 #include "runtime/display/Texture.h"
 
+namespace rt {
+class Juggler;
+}
+
 namespace app {
 
 class CrossButton;
@@ -38,6 +42,8 @@ struct WindowParts {
     static std::shared_ptr<rt::MovieClip> loading(const std::string& name);
     // Stops and hides it and takes it off the animation clock.
     static void stopLoading(rt::MovieClip& clip);
+    // The GPU layer's animation clock, none before the layer is made.
+    static rt::Juggler* juggler();
 };
 
 }  // namespace app

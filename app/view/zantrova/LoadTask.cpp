@@ -4,13 +4,12 @@
 #include "app/view/zantrova/ISetGameListeners.h"
 #include "app/view/zantrova/ISlotDownloadStateChange.h"
 #include "app/view/zantrova/SlotModuleStore.h"
+#include "app/view/zantrova/SlotsTrace.h"
 #include "runtime/core/Trace.h"
 #include "runtime/net/HttpRequest.h"
 
 namespace app {
 namespace {
-
-constexpr const char* kChannel = "slots";
 
 // The slot list gives addresses without a scheme ("//host/slots/x").
 std::string absoluteUrl(const std::string& url) { return url.rfind("//", 0) == 0 ? "http:" + url : url; }
@@ -142,7 +141,7 @@ void LoadTask::onDownloaded(rt::HttpResponse& response) {
 }
 
 void LoadTask::fail(const std::string& why) {
-    rt::traceWarning(kChannel, "module of machine " + std::to_string(mLoadGameId) + " not loaded: " + why);
+    rt::traceWarning(kSlotsTrace, "module of machine " + std::to_string(mLoadGameId) + " not loaded: " + why);
     auto keep = std::move(mSelf);
     mMaxSleepLoadTimeTimer.stop();
     if (mRequest != 0) {

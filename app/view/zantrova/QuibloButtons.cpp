@@ -7,16 +7,13 @@
 #include "app/view/zantrova/IZantrovaGame.h"
 #include "app/view/zantrova/QuibloButtonsScreen.h"
 #include "app/view/zantrova/QuibloPatterns.h"
+#include "app/view/zantrova/SlotsTrace.h"
 #include "runtime/clip/ClipText.h"
 #include "runtime/core/Trace.h"
 
 namespace app {
 
-namespace {
-
-constexpr const char* kChannel = "slots";
-
-}  // namespace
+namespace {}  // namespace
 
 const char* const QuibloButtons::CLIP_NAMES[13] = {
     "L1Button",  "L3Button",    "L5Button",       "L7Button",    "L9Button",         "helpButton", "maxButton",
@@ -51,7 +48,7 @@ QuibloButtons* QuibloButtons::createButtons(QuibloButtonsScreen* screen, IZantro
                                             QuibloPatterns* patterns) {
     if (!m_buttons.empty()) {
         // Wrapping again without a reset would shift every id.
-        rt::traceWarning(kChannel, "panel wrapped again without a reset; the old buttons are removed");
+        rt::traceWarning(kSlotsTrace, "panel wrapped again without a reset; the old buttons are removed");
         for (auto& b : m_buttons) b->remove();
         m_buttons.clear();
     }
@@ -62,7 +59,7 @@ QuibloButtons* QuibloButtons::createButtons(QuibloButtonsScreen* screen, IZantro
 
     for (uint32_t id = 0; id < 12; ++id) {
         rt::Clip* clip = screen ? screen->childClip(CLIP_NAMES[id]) : nullptr;
-        if (!clip) rt::traceWarning(kChannel, std::string("button screen without ") + CLIP_NAMES[id]);
+        if (!clip) rt::traceWarning(kSlotsTrace, std::string("button screen without ") + CLIP_NAMES[id]);
         m_buttons.push_back(std::make_unique<QuibloButton>(id, clip, soundGame, mButtonChangeListener));
     }
     if (rt::Clip* exitClip = screen ? screen->childClip(CLIP_NAMES[EXIT]) : nullptr) {
@@ -122,7 +119,7 @@ void QuibloButtons::drawFrame() {
         } else {
             const rt::ClipNode* blue = m_game->getChildByName("blue_screen");
             if (!blue) {
-                rt::traceWarning(kChannel, "machine without blue_screen: no frame drawn");
+                rt::traceWarning(kSlotsTrace, "machine without blue_screen: no frame drawn");
                 return;
             }
             w = blue->width() * m_game->scaleX() + 2 * vw;
@@ -205,7 +202,7 @@ void QuibloButtons::setKeys(const std::string&, const std::string&) {}
 
 QuibloButton* QuibloButtons::at(uint32_t id, const char* op) const {
     if (id < m_buttons.size()) return m_buttons[id].get();
-    rt::traceWarning(kChannel, std::string("panel ") + op + ": no button " + std::to_string(id));
+    rt::traceWarning(kSlotsTrace, std::string("panel ") + op + ": no button " + std::to_string(id));
     return nullptr;
 }
 

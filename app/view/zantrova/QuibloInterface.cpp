@@ -3,6 +3,7 @@
 #include "app/GameEvent.h"
 #include "app/view/zantrova/QuibloButtons.h"
 #include "app/view/zantrova/QuibloSocket.h"
+#include "app/view/zantrova/SlotsTrace.h"
 #include "runtime/clip/ClipLibrary.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Trace.h"
@@ -11,8 +12,6 @@
 namespace app {
 
 namespace {
-
-constexpr const char* kChannel = "slots";
 
 // The fully transparent rectangle that clips the button screen.
 std::shared_ptr<const rt::ArtSymbol> maskPicture() {
@@ -37,7 +36,7 @@ QuibloInterface::QuibloInterface(const SlotContext& context, std::function<void(
     setSoundMixer(context.mixer);
 
     auto screenArt = context.library.symbol("QuibloButtonsScreen");
-    if (!screenArt) rt::traceWarning(kChannel, "no art for the button screen; the panel will have no buttons");
+    if (!screenArt) rt::traceWarning(kSlotsTrace, "no art for the button screen; the panel will have no buttons");
     auto screen = std::make_unique<QuibloButtonsScreen>(screenArt, "buttonsScreen", context.mixer);
     screen->enterFirstFrame();
     for (rt::ClipNode* child : screen->children()) {
@@ -86,7 +85,7 @@ void QuibloInterface::setGame(int id) {
     if (it == mGameClasses.end() || !it->second) return;
     std::unique_ptr<IZantrovaGame> made = it->second(mContext);
     if (!made) {
-        rt::traceWarning(kChannel, "machine " + std::to_string(id) + " could not be made");
+        rt::traceWarning(kSlotsTrace, "machine " + std::to_string(id) + " could not be made");
         return;
     }
     mGame = made.get();

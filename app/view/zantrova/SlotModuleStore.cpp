@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/LocalDataManager.h"
+#include "app/view/zantrova/SlotsTrace.h"
 #include "runtime/core/RegularFile.h"
 #include "runtime/core/Trace.h"
 #include "runtime/store/AtomicFile.h"
@@ -15,7 +16,6 @@
 namespace app {
 namespace {
 
-constexpr const char* kChannel = "slots";
 constexpr const char* kPartSuffix = ".part";
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -36,8 +36,9 @@ void setAsideOddEntry(const std::filesystem::path& path) {
     if (ec || st.type() == std::filesystem::file_type::not_found || st.type() == std::filesystem::file_type::regular)
         return;
     const auto aside = rt::AtomicFile::setAside(path);
-    rt::traceWarning(kChannel, path.filename().string() + " is not a regular file; " +
-                                   (aside ? "set aside as " + aside->filename().string() : "it cannot be set aside"));
+    rt::traceWarning(kSlotsTrace,
+                     path.filename().string() + " is not a regular file; " +
+                         (aside ? "set aside as " + aside->filename().string() : "it cannot be set aside"));
 }
 
 bool isEntry(const rt::Value& v) { return v.isMap() && v.get("slotId").isNumeric() && v.get("version").isString(); }
@@ -124,7 +125,7 @@ SlotModule::Result SlotModuleStore::load(int id) {
         }
     }
     if (!r.module) {
-        rt::traceWarning(kChannel, "stored module of machine " + std::to_string(id) + " refused: " + r.error);
+        rt::traceWarning(kSlotsTrace, "stored module of machine " + std::to_string(id) + " refused: " + r.error);
         std::error_code ec;
         if (!path.empty()) std::filesystem::remove(path, ec);
         removeSlotVersion(id);

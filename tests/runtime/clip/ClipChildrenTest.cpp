@@ -9,7 +9,7 @@ namespace {
 
 using cliptest::ClipWorld;
 
-const char* kArt = R"({
+const char* kChildrenArt = R"({
   "symbols": [
     {"name": "Loop4", "frames": 4, "bounds": {"width": 10, "height": 10}},
     {"name": "Host", "frames": 10,
@@ -31,7 +31,7 @@ const char* kArt = R"({
 })";
 
 struct Children : ClipWorld {
-    Children() { load(kArt); }
+    Children() { load(kChildrenArt); }
 };
 
 TEST_F(Children, ChildrenArePresentOnTheirFrameSpanOnly) {

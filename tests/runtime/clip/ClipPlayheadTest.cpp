@@ -11,7 +11,7 @@ namespace {
 
 using cliptest::ClipWorld;
 
-const char* kArt = R"({
+const char* kPlayheadArt = R"({
   "symbols": [
     {"name": "Labelled", "frames": 10, "labels": {"a": 3, "b": 6, "c": 7}, "stops": [1]},
     {"name": "Door", "frames": 10, "stops": [1, 6, 10],
@@ -27,7 +27,7 @@ const char* kArt = R"({
 })";
 
 struct Playhead : ClipWorld {
-    Playhead() { load(kArt); }
+    Playhead() { load(kPlayheadArt); }
 };
 
 TEST_F(Playhead, CurrentLabelIsTheLabelOfTheFrameOrOfTheNearestBefore) {

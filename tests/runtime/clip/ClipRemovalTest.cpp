@@ -12,7 +12,7 @@ namespace {
 
 using cliptest::ClipWorld;
 
-const char* kArt = R"({"symbols": [{"name": "Loop3", "frames": 3}]})";
+const char* kRemovalArt = R"({"symbols": [{"name": "Loop3", "frames": 3}]})";
 
 // A clip that writes to the log when it goes.
 struct Probe : rt::Clip {
@@ -35,7 +35,7 @@ struct Removal : Log, ClipWorld {
     Probe* c = nullptr;
 
     Removal() {
-        load(kArt);
+        load(kRemovalArt);
         row = &stage.root().add(std::make_unique<Probe>(nullptr, "row", log));
         a = &row->add(std::make_unique<Probe>(library.symbol("Loop3"), "a", log));
         b = &row->add(std::make_unique<Probe>(library.symbol("Loop3"), "b", log));

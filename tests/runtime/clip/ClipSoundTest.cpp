@@ -11,7 +11,7 @@ namespace {
 using cliptest::ClipWorld;
 using Kind = rt::SoundRecorder::Kind;
 
-const char* kArt = R"({
+const char* kSoundArt = R"({
   "sounds": [{"name": "chime", "durationMs": 250}, {"name": "hum"}, {"name": "creak", "durationMs": 100},
              {"name": "tick"}],
   "symbols": [
@@ -27,7 +27,7 @@ const char* kArt = R"({
 })";
 
 struct ClipSound : ClipWorld {
-    ClipSound() { load(kArt); }
+    ClipSound() { load(kSoundArt); }
     std::vector<std::string> played() const { return sounds->playedNames(); }
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 using cliptest::ClipWorld;
 
-const char* kArt = R"({
+const char* kStageArt = R"({
   "symbols": [
     {"name": "Dot", "frames": 1, "shape": {"width": 10, "height": 10}},
     {"name": "Card", "frames": 1, "shape": {"width": 50, "height": 70},
@@ -34,7 +34,7 @@ struct StageFixture : ClipWorld {
     std::vector<std::string> log;
 
     StageFixture() {
-        load(kArt);
+        load(kStageArt);
         table = &put("Table", "table");
     }
 

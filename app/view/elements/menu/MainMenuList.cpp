@@ -25,7 +25,7 @@
 namespace app {
 
 MainMenuList::MainMenuList(IListEventListener* listener, rt::DisplayObjectContainer& layer, SlotImagesManager* manager)
-    : mListener(listener), mSlotImageManager(manager) {
+    : mListener(listener) {
     const ILayout& layout = LayoutsManager::getInstance().getLayout();
     mWidth = layout.getWight();
     mList = std::make_shared<MenuList>();

@@ -61,7 +61,6 @@ private:
     std::shared_ptr<rt::Button> mSwitchButton;
     bool mIsNeedRefreshTournamentButton = false;
     std::string mRefreshUserId;
-    SlotImagesManager* mSlotImageManager;
     bool mVisible = true;
     double mWidth = 0;
 };
