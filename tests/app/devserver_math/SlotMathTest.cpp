@@ -8,6 +8,7 @@
 
 #include "devserver/MachineDesigns.h"
 #include "devserver/SlotMath.h"
+#include "tests/app/devserver_math/ReplyFields.h"
 
 namespace {
 
@@ -16,14 +17,7 @@ using devserver::SlotDesign;
 using devserver::SlotMath;
 using Window = std::array<std::array<int, SlotDesign::ROWS>, SlotDesign::REELS>;
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + 1)
-        out.push_back(s.substr(start, end - start));
-    out.push_back(s.substr(start));
-    return out;
-}
+using devserver_math_test::split;
 
 const SlotMath& ot() {
     static const SlotMath m(SlotDesign::forGame("OSTRAVIN"));

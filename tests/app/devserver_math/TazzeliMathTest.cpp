@@ -6,6 +6,7 @@
 
 #include "devserver/SlotMath.h"
 #include "devserver/TazzeliRules.h"
+#include "tests/app/devserver_math/ReplyFields.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ const SlotMath& tz() {
     return m;
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + 1)
-        out.push_back(s.substr(start, end - start));
-    out.push_back(s.substr(start));
-    return out;
-}
+using devserver_math_test::split;
 
 TEST(TazzeliMath, ReturnsBetweenNinetyAndNinetyEightPercentOverAMillionSpins) {
     SlotMath::Random random(2018);

@@ -11,6 +11,7 @@
 #include "devserver/SlotMath.h"
 #include "devserver/TazzeliRules.h"
 #include "devserver/VorrickRules.h"
+#include "tests/app/devserver_math/ReplyFields.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ using devserver::SlotAccount;
 using devserver::SlotDesign;
 using devserver::SlotMath;
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + 1)
-        out.push_back(s.substr(start, end - start));
-    out.push_back(s.substr(start));
-    return out;
-}
+using devserver_math_test::split;
 
 std::vector<int64_t> numbers(const std::vector<std::string>& words, size_t from) {
     std::vector<int64_t> out;
