@@ -1,4 +1,13 @@
 #include "app/purchase/AndroidPurchaseApi.h"
+#include "app/purchase/PurchaseEvent.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/crypto/Base64.h"
+#include "runtime/crypto/Digest.h"
+#include "runtime/value/Value.h"
+#include "tests/app/purchase/Heard.h"
+#include "tests/support/RecordingBillingService.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,30 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "app/purchase/PurchaseEvent.h"
-#include "runtime/core/Clock.h"
-#include "runtime/core/EventLoop.h"
-#include "runtime/crypto/Base64.h"
-#include "runtime/crypto/Digest.h"
-#include "runtime/value/Value.h"
-#include "tests/support/RecordingBillingService.h"
-#include "tests/support/TraceCapture.h"
-
 namespace {
 
 using app::AndroidPurchaseApi;
 using app::PurchaseEvent;
 
-constexpr const char* kKey = "abcdefghijklmnopqrstuvwxyz012345";
+constexpr const char* kApiKey = "abcdefghijklmnopqrstuvwxyz012345";
 
-struct Heard {
-    std::string type;
-    std::optional<std::string> text;
-};
+using purchasetest::Heard;
 
 class AndroidPurchaseApiTest : public ::testing::Test {
 protected:
-    std::unique_ptr<AndroidPurchaseApi> make(std::string key = kKey) {
+    std::unique_ptr<AndroidPurchaseApi> make(std::string key = kApiKey) {
         auto api = std::make_unique<AndroidPurchaseApi>(billing, loop, std::move(key));
         for (const char* type : {PurchaseEvent::PRODUCT_DETAILS_LOADED, PurchaseEvent::PURCHASE_SUCCEEDED,
                                  PurchaseEvent::PURCHASE_CANCELLED, PurchaseEvent::PRODUCT_DETAILS_FAILED,
@@ -49,7 +46,7 @@ protected:
     rt::BillingPurchase record(const std::string& productId, const std::string& payloadOf) const {
         return {"GPA.1",   "com.tolvane.slots",
                 productId, "1700000000000",
-                "0",       rt::Digest::md5Hex(std::string(kKey) + "_" + payloadOf),
+                "0",       rt::Digest::md5Hex(std::string(kApiKey) + "_" + payloadOf),
                 "tok-1"};
     }
 
@@ -73,7 +70,7 @@ TEST_F(AndroidPurchaseApiTest, MakingItStartsTheSetUp) {
 TEST_F(AndroidPurchaseApiTest, PayloadIsTheKeyedDigestOfTheProduct) {
     auto api = make();
     const std::string a = api->payloadFor("tolvane.coins_1");
-    EXPECT_EQ(a, rt::Digest::md5Hex(std::string(kKey) + "_tolvane.coins_1"));
+    EXPECT_EQ(a, rt::Digest::md5Hex(std::string(kApiKey) + "_tolvane.coins_1"));
     EXPECT_EQ(a.size(), 32u);
     EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_NE(a, api->payloadFor("tolvane.coins_2"));
@@ -83,7 +80,7 @@ TEST_F(AndroidPurchaseApiTest, PayloadIsTheKeyedDigestOfTheProduct) {
     struct Case {
         const char* key;
         bool usable;
-    } keys[] = {{kKey, true},
+    } keys[] = {{kApiKey, true},
                 {"", false},
                 {"abc", false},
                 {"abcdefghijklmnopqrstuvwxyz01234!", false},
@@ -241,7 +238,7 @@ TEST_F(AndroidPurchaseApiTest, PayloadOfAnotherProductIsNoPurchase) {
     EXPECT_FALSE(heard[0].text.has_value());
     billing->consumeLost(record("tolvane.coins_2", "tolvane.coins_1"));
     EXPECT_EQ(heard.size(), 1u);  // a lost one is dropped without an event
-    EXPECT_FALSE(trace.contains(kKey));
+    EXPECT_FALSE(trace.contains(kApiKey));
 }
 
 TEST_F(AndroidPurchaseApiTest, StoreFailuresAndCancellations) {
@@ -273,7 +270,7 @@ TEST_F(AndroidPurchaseApiTest, PurchaseThatCannotReachTheStoreFailsAfterTheCallR
         const char* name;
         bool setUp;
         std::string key;
-    } cases[] = {{"before the set-up", false, kKey}, {"without a usable key", true, ""}};
+    } cases[] = {{"before the set-up", false, kApiKey}, {"without a usable key", true, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         heard.clear();

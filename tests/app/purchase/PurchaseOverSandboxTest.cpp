@@ -16,6 +16,7 @@
 #include "runtime/crypto/Base64.h"
 #include "runtime/services/BillingService.h"
 #include "runtime/value/Value.h"
+#include "tests/app/purchase/Heard.h"
 #include "tests/support/Pump.h"
 
 namespace {
@@ -24,13 +25,10 @@ using app::AndroidPurchaseApi;
 using app::PurchaseEvent;
 using Outcome = devserver::BillingSandbox::Outcome;
 
-constexpr const char* kKey = "Zz0123456789abcdefghijABCDEFGHIJ";
+constexpr const char* kSandboxKey = "Zz0123456789abcdefghijABCDEFGHIJ";
 constexpr const char* kAccount = "device-7";
 
-struct Heard {
-    std::string type;
-    std::optional<std::string> text;
-};
+using purchasetest::Heard;
 
 class PurchaseOverSandboxTest : public ::testing::Test {
 protected:
@@ -43,7 +41,7 @@ protected:
     }
     void make(const std::string& url) {
         billing = std::make_shared<rt::DesktopBillingService>(&loop, url, kAccount);
-        api = std::make_unique<AndroidPurchaseApi>(billing, loop, kKey);
+        api = std::make_unique<AndroidPurchaseApi>(billing, loop, kSandboxKey);
         for (const char* type : {PurchaseEvent::PRODUCT_DETAILS_LOADED, PurchaseEvent::PURCHASE_SUCCEEDED,
                                  PurchaseEvent::PURCHASE_CANCELLED, PurchaseEvent::PRODUCT_DETAILS_FAILED,
                                  PurchaseEvent::PURCHASE_FAILED, PurchaseEvent::LOST_PURCHASE_CONSUMED})

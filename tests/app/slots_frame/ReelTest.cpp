@@ -15,7 +15,7 @@ using Strip = std::vector<std::string>;
 
 // A reel on a small art of its own: 60 still symbol frames, win animations for symbols 0 and 2,
 // lamps whose blinks rest on frame 3.
-constexpr const char* kArt = R"({"symbols": [
+constexpr const char* kReelArt = R"({"symbols": [
   {"name": "TSym", "frames": 70, "stops": [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,
      21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,44,46,53,58,63],
    "labels": {"play1": 41, "stop1": 45, "play10": 50, "play1U": 55, "play3": 60}},
@@ -39,7 +39,7 @@ struct Reel : slottest::WidgetWorld {
 
     void SetUp() override {
         WidgetWorld::SetUp();
-        ASSERT_TRUE(library.loadText(kArt, "reel test").ok);
+        ASSERT_TRUE(library.loadText(kReelArt, "reel test").ok);
         reels = &stage.root().add(library.create("TReels", "reels"));
         rail = reels->childClip("rail1");
     }

@@ -12,7 +12,7 @@ namespace {
 using app::myAnimation;
 
 // A character whose labelled animations are 3 frames long and stop at their ends.
-constexpr const char* kArt = R"({"symbols": [
+constexpr const char* kSequencerArt = R"({"symbols": [
   {"name": "TChar", "frames": 21, "stops": [1, 4, 7, 10, 13, 16, 19, 21],
    "labels": {"rest": 1, "blink": 2, "take": 5, "bam": 8, "umbrella": 11, "umbrellaU": 14, "play": 17}}
 ]})";
@@ -21,7 +21,7 @@ struct Sequencer : slottest::SlotWorld {
     rt::Clip* clip = nullptr;
     void SetUp() override {
         SlotWorld::SetUp();
-        ASSERT_TRUE(library.loadText(kArt, "sequencer test").ok);
+        ASSERT_TRUE(library.loadText(kSequencerArt, "sequencer test").ok);
         clip = &stage.root().add(library.create("TChar", "char"));
     }
     // One display frame: the clips advance, then the owner's update.

@@ -10,16 +10,14 @@
 #include "runtime/display/PictureCodec.h"
 #include "runtime/display/Quad.h"
 #include "runtime/net/HttpClient.h"
+#include "tests/app/windows/FriendsWorld.h"
 #include "tests/app/windows/WindowsWorld.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace windowstest {
 namespace {
 
-std::string png(int w, int h) {
-    const std::vector<uint8_t> bytes = rt::Bitmap(w, h, 0xFF3366CC).encodePng();
-    return std::string(bytes.begin(), bytes.end());
-}
+using friendstest::png;
 
 class PictureWindowsTest : public WindowsTest {
 protected:

@@ -20,6 +20,7 @@
 #include "runtime/crypto/SignedArchive.h"
 #include "runtime/net/HttpClient.h"
 #include "tests/app/slots_frame/SlotWorld.h"
+#include "tests/app/zantrova/PanelWorld.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
@@ -33,16 +34,14 @@ using testsupport::HttpRecord;
 using testsupport::HttpReply;
 using Log = std::vector<std::string>;
 
-const Ed25519::Key kSecret = [] {
+const Ed25519::Key kLoadingKey = [] {
     Ed25519::Key k{};
     for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<uint8_t>(3 * i + 11);
     return k;
 }();
 
-std::string moduleFor(int id, const std::string& name, const Ed25519::Key& key = kSecret) {
-    std::string d = R"({"format": 1, "id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "family": "OT"})";
-    return *rt::SignedArchive::pack(
-        {{"machine.json", d}, {"art.json", R"({"symbols": [{"name": "game", "frames": 1}]})"}}, key);
+std::string loadingModule(int id, const std::string& name, const Ed25519::Key& key = kLoadingKey) {
+    return slottest::signedModule(id, name, key);
 }
 
 // A machine of the family, telling at its teardown whether its module is still loaded.
@@ -95,7 +94,7 @@ protected:
         SlotModule::Known known;
         known.symbol = [this](std::string_view n) { return library.symbol(n); };
         known.sound = [this](std::string_view n) { return mixer.sounds().has(n); };
-        store = std::make_shared<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret), known);
+        store = std::make_shared<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kLoadingKey), known);
         host = std::make_unique<AndroidZantrovaApi>(
             context(), [] {}, socket.get(), &states);
         host->setModuleSupport(&http, store);
@@ -115,16 +114,16 @@ protected:
         fs::remove_all(root);
     }
     HttpReply reply(const HttpRecord& r) {
-        if (r.target == "/slots/quasmo.zip") return HttpReply::text(200, moduleFor(6, "Quasmo"));
-        if (r.target == "/slots/quasmo_new.zip") return HttpReply::text(200, moduleFor(6, "Quasmo New"));
-        if (r.target == "/slots/doruvel.zip") return HttpReply::text(200, moduleFor(8, "Doruvel"));
+        if (r.target == "/slots/quasmo.zip") return HttpReply::text(200, loadingModule(6, "Quasmo"));
+        if (r.target == "/slots/quasmo_new.zip") return HttpReply::text(200, loadingModule(6, "Quasmo New"));
+        if (r.target == "/slots/doruvel.zip") return HttpReply::text(200, loadingModule(8, "Doruvel"));
         return HttpReply::text(404, "no");
     }
     std::string url(const std::string& path) { return server.url(path); }
     // Every download sends its first bytes and then waits for releaseHeld().
     void holdDownloads() {
         server.setHandler([](const HttpRecord&) {
-            HttpReply r = HttpReply::text(200, moduleFor(6, "Quasmo"));
+            HttpReply r = HttpReply::text(200, loadingModule(6, "Quasmo"));
             r.mode = HttpReply::Mode::Hold;
             r.holdAfter = 10;
             return r;
@@ -185,18 +184,18 @@ TEST_F(ModuleLoadingTest, SchemeRelativeAddressAndOutdatedModule) {
 TEST_F(ModuleLoadingTest, RefusedDownloadsStoreNothing) {
     download(6, url("/slots/quasmo.zip"));
     const std::string good = url("/slots/quasmo.zip");
-    std::string tampered = moduleFor(8, "Doruvel");
+    std::string tampered = loadingModule(8, "Doruvel");
     tampered[40] ^= 4;
     Ed25519::Key otherKey{};
     struct Case {
         const char* what;
         HttpReply reply;
     } cases[] = {
-        {"not found", HttpReply::text(404, moduleFor(8, "Doruvel"))},
+        {"not found", HttpReply::text(404, loadingModule(8, "Doruvel"))},
         {"server error", HttpReply::text(500, "")},
         {"tampered", HttpReply::text(200, tampered)},
-        {"badly signed", HttpReply::text(200, moduleFor(8, "Doruvel", otherKey))},
-        {"another machine's module", HttpReply::text(200, moduleFor(9, "Mirrowin"))},
+        {"badly signed", HttpReply::text(200, loadingModule(8, "Doruvel", otherKey))},
+        {"another machine's module", HttpReply::text(200, loadingModule(9, "Mirrowin"))},
         {"over the cap", HttpReply::text(200, std::string(SlotModule::kMaxFileSize + 1, 'x'))},
         {"redirect to another scheme", HttpReply::redirect("ftp://127.0.0.1/x")},
     };
@@ -438,7 +437,7 @@ namespace {
 TEST_F(ModuleLoadingTest, EveryDownloadedTitleOfTheDevServerDownloadsAndStarts) {
     devserver::DevServerOptions options;
     options.vendorSecret = "test-secret";
-    options.modulesPrivateKey = rt::Digest::toHex(kSecret);
+    options.modulesPrivateKey = rt::Digest::toHex(kLoadingKey);
     devserver::DevServer dev(loop, options);
     std::string error;
     ASSERT_TRUE(dev.start(&error)) << error;

@@ -1,5 +1,7 @@
 #include "tests/app/zantrova/PanelWorld.h"
 
+#include "runtime/crypto/SignedArchive.h"
+
 namespace slottest {
 
 FakeGame::FakeGame(std::shared_ptr<const rt::ArtSymbol> art) : IZantrovaGame(std::move(art), "game") {}
@@ -38,6 +40,12 @@ FakeGame& PanelWorld::wrap(bool withPatterns) {
     screen->addChildAt(std::move(g), 0);
     panel->createButtons(screen, game, withPatterns ? &patterns : nullptr);
     return *game;
+}
+
+std::string signedModule(int id, const std::string& name, const rt::Ed25519::Key& key) {
+    std::string d = R"({"format": 1, "id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "family": "OT"})";
+    return *rt::SignedArchive::pack(
+        {{"machine.json", d}, {"art.json", R"({"symbols": [{"name": "game", "frames": 1}]})"}}, key);
 }
 
 }  // namespace slottest

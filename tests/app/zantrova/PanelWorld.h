@@ -7,6 +7,7 @@
 #include "app/view/zantrova/QuibloButtons.h"
 #include "app/view/zantrova/QuibloButtonsScreen.h"
 #include "app/view/zantrova/QuibloPatterns.h"
+#include "runtime/crypto/Ed25519.h"
 #include "tests/app/slots_frame/SlotWorld.h"
 
 namespace slottest {
@@ -41,5 +42,8 @@ protected:
     // A machine in the screen's bottom, wrapped.
     FakeGame& wrap(bool withPatterns = true);
 };
+
+// A slot module of the OT family (a one-frame art and its descriptor) signed with the key.
+std::string signedModule(int id, const std::string& name, const rt::Ed25519::Key& key);
 
 }  // namespace slottest

@@ -11,6 +11,7 @@
 #include "app/view/zantrova/SlotModuleStore.h"
 #include "runtime/crypto/SignedArchive.h"
 #include "runtime/value/Value.h"
+#include "tests/app/zantrova/PanelWorld.h"
 
 namespace {
 
@@ -20,16 +21,14 @@ using app::SlotModule;
 using app::SlotModuleStore;
 using rt::Ed25519;
 
-const Ed25519::Key kSecret = [] {
+const Ed25519::Key kStoreKey = [] {
     Ed25519::Key k{};
     for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<uint8_t>(200 - i);
     return k;
 }();
 
-std::string moduleFor(int id, const std::string& name = "Quasmo") {
-    std::string d = R"({"format": 1, "id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "family": "OT"})";
-    return *rt::SignedArchive::pack(
-        {{"machine.json", d}, {"art.json", R"({"symbols": [{"name": "game", "frames": 1}]})"}}, kSecret);
+std::string storedModule(int id, const std::string& name = "Quasmo") {
+    return slottest::signedModule(id, name, kStoreKey);
 }
 
 std::string readFile(const fs::path& p) {
@@ -45,7 +44,7 @@ protected:
         root = tmpl;
         testsupport::ProcessTest::SetUp();
         ASSERT_TRUE(LocalDataManager::setStorageDirectory(root / "storage"));
-        store = std::make_unique<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret));
+        store = std::make_unique<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kStoreKey));
     }
     void TearDown() override {
         testsupport::ProcessTest::TearDown();
@@ -63,7 +62,7 @@ protected:
 
 TEST_F(SlotModuleStoreTest, StoresPrivatelyAndRecordsTheVersionAfterTheFile) {
     EXPECT_FALSE(store->isCurrent(6, "http://h/q1"));
-    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+    ASSERT_EQ(store->store(6, storedModule(6), "http://h/q1"), "");
     EXPECT_EQ(store->filePath(6), root / "modules" / "Quasmo.tsm");
     struct stat st {};
     ASSERT_EQ(::stat(store->filePath(6).c_str(), &st), 0);
@@ -75,15 +74,15 @@ TEST_F(SlotModuleStoreTest, StoresPrivatelyAndRecordsTheVersionAfterTheFile) {
     ASSERT_TRUE(loaded.module) << loaded.error;
     EXPECT_EQ(loaded.module->name, "Quasmo");
 
-    ASSERT_EQ(store->store(6, moduleFor(6, "Quasmo New"), "http://h/q2"), "");
+    ASSERT_EQ(store->store(6, storedModule(6, "Quasmo New"), "http://h/q2"), "");
     EXPECT_TRUE(store->isCurrent(6, "http://h/q2"));
     EXPECT_EQ(store->load(6).module->name, "Quasmo New");
 }
 
 TEST_F(SlotModuleStoreTest, RefusedDownloadLeavesTheStoredModuleAndVersion) {
-    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+    ASSERT_EQ(store->store(6, storedModule(6), "http://h/q1"), "");
     const std::string before = readFile(store->filePath(6));
-    std::string tampered = moduleFor(6);
+    std::string tampered = storedModule(6);
     tampered[20] ^= 1;
     Ed25519::Key other{};
     struct Case {
@@ -92,7 +91,7 @@ TEST_F(SlotModuleStoreTest, RefusedDownloadLeavesTheStoredModuleAndVersion) {
         int id;
     } cases[] = {
         {"tampered", tampered, 6},
-        {"another machine's module", moduleFor(7), 6},
+        {"another machine's module", storedModule(7), 6},
         {"badly signed", *rt::SignedArchive::pack({{"machine.json", "{}"}}, other), 6},
         {"empty", "", 6},
     };
@@ -101,14 +100,14 @@ TEST_F(SlotModuleStoreTest, RefusedDownloadLeavesTheStoredModuleAndVersion) {
         EXPECT_EQ(readFile(store->filePath(6)), before) << c.what;
         EXPECT_EQ(SlotModuleStore::slotVersion(6), "http://h/q1") << c.what;
     }
-    EXPECT_NE(store->store(16, moduleFor(6), "http://h/q9"), "");
-    EXPECT_NE(store->store(6, moduleFor(6), ""), "");
+    EXPECT_NE(store->store(16, storedModule(6), "http://h/q9"), "");
+    EXPECT_NE(store->store(6, storedModule(6), ""), "");
     EXPECT_EQ(filesIn(root / "modules"), 1u);
 }
 
 TEST_F(SlotModuleStoreTest, StoredModuleThatFailsIsDeletedWithItsVersion) {
-    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
-    ASSERT_EQ(store->store(8, moduleFor(8, "Doruvel"), "http://h/d1"), "");
+    ASSERT_EQ(store->store(6, storedModule(6), "http://h/q1"), "");
+    ASSERT_EQ(store->store(8, storedModule(8, "Doruvel"), "http://h/d1"), "");
     {
         std::fstream f(store->filePath(6), std::ios::binary | std::ios::in | std::ios::out);
         f.seekp(30);
@@ -161,7 +160,7 @@ TEST_F(SlotModuleStoreTest, AModuleFileThatIsNoRegularFileIsSetAsideAndTheDownlo
             EXPECT_FALSE(r.module);
             EXPECT_EQ(r.error, "not a regular file");
         }
-        ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+        ASSERT_EQ(store->store(6, storedModule(6), "http://h/q1"), "");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
         EXPECT_TRUE(store->isCurrent(6, "http://h/q1"));
         EXPECT_TRUE(store->load(6).module);
@@ -174,10 +173,10 @@ TEST_F(SlotModuleStoreTest, AModuleFileThatIsNoRegularFileIsSetAsideAndTheDownlo
 }
 
 TEST_F(SlotModuleStoreTest, LeftoversOfAnUnfinishedWriteGoWhenTheStoreOpens) {
-    ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+    ASSERT_EQ(store->store(6, storedModule(6), "http://h/q1"), "");
     std::ofstream(root / "modules" / "Doruvel.tsm.part4242-1") << "half";
     std::ofstream(root / "modules" / "notes.txt") << "kept";
-    store = std::make_unique<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kSecret));
+    store = std::make_unique<SlotModuleStore>(root / "modules", *Ed25519::publicKeyOf(kStoreKey));
     EXPECT_FALSE(fs::exists(root / "modules" / "Doruvel.tsm.part4242-1"));
     EXPECT_TRUE(fs::exists(root / "modules" / "notes.txt"));
     EXPECT_TRUE(store->load(6).module);
@@ -213,13 +212,13 @@ TEST_F(SlotModuleStoreTest, AModuleFileThatCannotBeWrittenLeavesTheVersionAsItWa
         fs::remove_all(root / "modules");
         SlotModuleStore::removeSlotVersion(6);
         if (c.storedBefore) {
-            ASSERT_EQ(store->store(6, moduleFor(6), "http://h/q1"), "");
+            ASSERT_EQ(store->store(6, storedModule(6), "http://h/q1"), "");
         }
         const std::string version = SlotModuleStore::slotVersion(6);
         // The module folder is taken by a plain file: no module file can be written there.
         fs::remove_all(root / "modules");
         std::ofstream(root / "modules") << "not a folder";
-        EXPECT_NE(store->store(6, moduleFor(6, "Quasmo New"), "http://h/q2"), "");
+        EXPECT_NE(store->store(6, storedModule(6, "Quasmo New"), "http://h/q2"), "");
         EXPECT_EQ(SlotModuleStore::slotVersion(6), version);
         EXPECT_FALSE(store->isCurrent(6, "http://h/q2"));
         fs::remove(root / "modules");

@@ -13,12 +13,12 @@ using app::SlotModule;
 using rt::Ed25519;
 using rt::SignedArchive;
 
-const Ed25519::Key kSecret = [] {
+const Ed25519::Key kModuleKey = [] {
     Ed25519::Key k{};
     for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<uint8_t>(i * 7 + 1);
     return k;
 }();
-const Ed25519::Key kPublic = *Ed25519::publicKeyOf(kSecret);
+const Ed25519::Key kPublic = *Ed25519::publicKeyOf(kModuleKey);
 
 const char* kArt =
     R"({"format": 1, "symbols": [{"name": "game", "frames": 2, "shape": {"width": 10, "height": 10, "color": "#112233"}}]})";
@@ -35,7 +35,7 @@ std::string nested(int depth) {
            std::string(lists, ']') + "}}";
 }
 
-std::string module(std::vector<SignedArchive::Entry> entries, const Ed25519::Key& key = kSecret) {
+std::string module(std::vector<SignedArchive::Entry> entries, const Ed25519::Key& key = kModuleKey) {
     return *SignedArchive::pack(entries, key);
 }
 
