@@ -215,13 +215,7 @@ TEST_P(FamilyScreens, AWonRoundRevealsInTheMachinesOwnTimeAndGoesOnWithoutANewRi
     until([&] { return risk()->mode() == RiskGameFamily::WAIT_USER; });
     EXPECT_EQ(card(0), "s2E");
     EXPECT_EQ(sentCount("RISK"), 1u);
-    // Take: "ENDR", and the main game counts the 200 into the credit.
-    tap(B::START);
-    EXPECT_EQ(sent().back(), "ENDR");
-    EXPECT_EQ(machine()->subgame(), GameShell::MAIN);
-    EXPECT_EQ(machine()->getWin(), 200);
-    frame();
-    EXPECT_EQ(sentCount("TAKE"), 1u);
+    takeWin(200);
 }
 
 TEST_P(FamilyScreens, APlayerRisksAgainstTheModelCardByCardAndTakesWhatIsLeft) {

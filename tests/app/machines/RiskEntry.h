@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/slots/frame/GameShell.h"
@@ -23,6 +24,15 @@ struct RiskEntry : World {
         }
         this->tap(app::QuibloButtons::BET);
         ASSERT_EQ(this->machine()->subgame(), app::GameShell::RISK);
+    }
+    // START takes the win: "ENDR", the main game holds the win and pays it ("TAKE") a frame later.
+    void takeWin(int64_t win) {
+        this->tap(app::QuibloButtons::START);
+        EXPECT_EQ(this->sent().back(), "ENDR");
+        EXPECT_EQ(this->machine()->subgame(), app::GameShell::MAIN);
+        EXPECT_EQ(this->machine()->getWin(), win);
+        this->frame();
+        EXPECT_EQ(this->sentCount("TAKE"), 1u);
     }
 };
 

@@ -188,13 +188,9 @@ TEST_F(RiskBB, TheMascotBlinksWithPausesAndTellsTheOutcomeWithTheOtherCards) {
     EXPECT_EQ(pick("05 0C 02 03 04", "0"), 4);
     EXPECT_EQ(rshell->win, " ");  // a win of 0 shows blank
     EXPECT_EQ(label("body"), "hide");
-    updates(48);
-    EXPECT_NE(label("tamrik"), "loseF");
-    update();
-    EXPECT_EQ(label("tamrik"), "loseF");
-    updates(30);
-    EXPECT_EQ(label("cloud"), "hide");
-    update();
+    // The mascot's outcome 49 updates after the reveal, the cloud's 31 after that.
+    EXPECT_EQ(until([&] { return label("tamrik") == "loseF"; }), 49);
+    EXPECT_EQ(until([&] { return label("cloud") != "hide"; }), 31);
     EXPECT_EQ(label("cloud"), "lose");
 }
 
