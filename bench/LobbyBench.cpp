@@ -70,7 +70,7 @@ public:
 // One dev server and one client on a manual clock (frames stepped by frame()), or on the
 // system's clock as the running client is (its frames and timers on time); the sockets are
 // served in real time either way.
-struct World {
+struct LobbyWorld {
     std::unique_ptr<rt::Clock> clock;
     rt::EventLoop loop{*clock};
     rt::Application application{loop};
@@ -81,7 +81,7 @@ struct World {
     std::unique_ptr<app::Preloader> loading;
     app::Velmorin* client = nullptr;
 
-    explicit World(bool systemClock = false)
+    explicit LobbyWorld(bool systemClock = false)
         : clock(systemClock ? std::unique_ptr<rt::Clock>(std::make_unique<rt::SystemClock>())
                             : std::make_unique<rt::ManualClock>()) {
         rt::setTraceSink([](rt::TraceLevel, std::string_view, std::string_view) {});
@@ -93,7 +93,7 @@ struct World {
         server = std::make_unique<devserver::DevServer>(loop, options);
         if (!server->start(nullptr)) server.reset();
     }
-    ~World() {
+    ~LobbyWorld() {
         loading.reset();
         server.reset();
         rt::ProcessState::resetForTests();
@@ -136,7 +136,7 @@ struct World {
 void BM_StartToLobby(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<World>();
+        auto world = std::make_unique<LobbyWorld>();
         if (!world->ok()) {
             state.SkipWithError("the dev server does not start");
             return;
@@ -155,7 +155,7 @@ BENCHMARK(BM_StartToLobby)->Unit(benchmark::kMillisecond)->Iterations(5);
 // One frame step of the lobby after the login: the start windows and news closed (arg 0), left
 // open (arg 1), or closed with machine OT running (arg 2).
 void BM_LobbyFrameStep(benchmark::State& state) {
-    World world;
+    LobbyWorld world;
     if (!world.ok() || !world.start()) {
         state.SkipWithError("the lobby does not start");
         return;
@@ -194,7 +194,7 @@ BENCHMARK(BM_LobbyFrameStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicroseco
 // orders, so that every application changes the lobby as a new reply does; the start windows
 // are left out, as nothing opens them between the applications.
 void BM_InitReplyDecodeAndApply(benchmark::State& state) {
-    World world;
+    LobbyWorld world;
     if (!world.ok() || !world.start()) {
         state.SkipWithError("the lobby does not start");
         return;
@@ -230,7 +230,7 @@ BENCHMARK(BM_InitReplyDecodeAndApply)->Unit(benchmark::kMillisecond);
 // loop so long that "state" waits: "state_max_ms" is the longest wait for an answer, asked
 // from the moment the burst is written until the last push is shown.
 void BM_StateDuringCreditBurst(benchmark::State& state) {
-    World world(true);
+    LobbyWorld world(true);
     if (!world.ok() || !world.start()) {
         state.SkipWithError("the lobby does not start");
         return;

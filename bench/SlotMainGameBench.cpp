@@ -58,7 +58,7 @@ struct QuietShell : app::IGameShell {
     const app::SlotContext& context() const override { return ctx; }
 };
 
-struct World {
+struct MainGameWorld {
     rt::ManualClock clock;
     rt::EventLoop loop{clock};
     rt::FramePulse pulse{loop};
@@ -71,7 +71,7 @@ struct World {
     std::unique_ptr<app::myMainGameOT> game;
     bool ok = false;
 
-    World() {
+    MainGameWorld() {
         std::vector<std::string> errors;
         ok = app::SlotArt::load(library, TOLVANE_ART_DIR, &errors);
         if (!ok) return;
@@ -92,7 +92,7 @@ std::string rota() {
 }
 
 void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
-    World w;
+    MainGameWorld w;
     if (!w.ok) {
         state.SkipWithError("no slot art");
         return;
@@ -117,7 +117,7 @@ void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
 BENCHMARK(BM_OTFrameSpinningFiveReels);
 
 void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
-    World w;
+    MainGameWorld w;
     if (!w.ok) {
         state.SkipWithError("no slot art");
         return;

@@ -9,6 +9,7 @@
 #include "devserver/Base64.h"
 #include "devserver/DevSlotModules.h"
 #include "devserver/Md5.h"
+#include "devserver/RequestFields.h"
 #include "runtime/core/Trace.h"
 
 namespace devserver {
@@ -37,18 +38,6 @@ int64_t intOf(const json& object, const char* key, int64_t fallback) {
 bool flagOf(const json& object, const char* key, bool fallback) {
     const json& v = member(object, key);
     return v.is_boolean() ? v.get<bool>() : fallback;
-}
-
-std::string textOf(const json& object, const char* key) {
-    const json& v = member(object, key);
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-    return {};
-}
-
-std::string field(const FormFields& fields, const char* name) {
-    auto it = fields.find(name);
-    return it == fields.end() ? std::string() : it->second;
 }
 
 bool hasField(const FormFields& fields, const char* name) { return fields.count(name) != 0; }
@@ -136,8 +125,8 @@ std::string ApplicationServer::signature(const std::string& vendorId) const {
 }
 
 bool ApplicationServer::signatureMatches(const FormFields& fields) const {
-    const std::string given = field(fields, "vendor_key");
-    const std::string expected = signature(field(fields, "vendor_id"));
+    const std::string given = formField(fields, "vendor_key");
+    const std::string expected = signature(formField(fields, "vendor_id"));
     return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
@@ -161,7 +150,7 @@ ApplicationServer::Reply ApplicationServer::handle(const std::string& method, co
     // guest, which is how it recovers a session this server no longer knows.
     const bool isInit = method == "mobile_init";
     if (!signatureMatches(fields)) return refusal("bad_signature", isInit);
-    User* user = users_.session(field(fields, "user_id"), field(fields, "auth_key"));
+    User* user = users_.session(formField(fields, "user_id"), formField(fields, "auth_key"));
     if (user == nullptr) return refusal("bad_session", isInit);
 
     if (isInit) return mobileInit(*user, fields);
@@ -279,18 +268,18 @@ void ApplicationServer::rollWheelDay(User& user) {
 // ---- login ----------------------------------------------------------------------------------
 
 ApplicationServer::Reply ApplicationServer::login(const FormFields& fields) {
-    const std::string vendorId = field(fields, "vendor_id");
+    const std::string vendorId = formField(fields, "vendor_id");
     if (vendorId.empty() || !cleanText(vendorId)) return refusal("bad_vendor_id");
     if (!signatureMatches(fields)) return refusal("bad_signature");
-    if (hasField(fields, "device_info") && !base64Object(field(fields, "device_info"))) {
+    if (hasField(fields, "device_info") && !base64Object(formField(fields, "device_info"))) {
         rt::traceWarning("devserver", "login: device_info is not Base64 of a JSON object");
     }
-    if (hasField(fields, "referrer") && !base64Decode(field(fields, "referrer"))) {
+    if (hasField(fields, "referrer") && !base64Decode(formField(fields, "referrer"))) {
         rt::traceWarning("devserver", "login: referrer is not Base64");
     }
 
-    const std::string token = field(fields, "access_token");
-    const std::string socialId = field(fields, "social_id");
+    const std::string token = formField(fields, "access_token");
+    const std::string socialId = formField(fields, "social_id");
     User* user = nullptr;
     bool created = false;
     if (!token.empty() && !socialId.empty()) {
@@ -430,7 +419,7 @@ void ApplicationServer::expandAddresses(json& value) const {
 }
 
 ApplicationServer::Reply ApplicationServer::mobileInit(User& user, const FormFields& fields) {
-    if (hasField(fields, "device_info") && !base64Object(field(fields, "device_info"))) {
+    if (hasField(fields, "device_info") && !base64Object(formField(fields, "device_info"))) {
         rt::traceWarning("devserver", "mobile_init: device_info is not Base64 of a JSON object");
     }
     json reply = json::object();
@@ -457,7 +446,7 @@ ApplicationServer::Reply ApplicationServer::mobileInit(User& user, const FormFie
     if (fixtures_.has("windows")) reply["windows"] = fixtures_.get("windows");
     if (fixtures_.has("news")) reply["news"] = fixtures_.get("news");
     if (!reply.contains("push_token")) reply["push_token"] = {{"update", false}};
-    reply["stat_update"] = statAcknowledgement(field(fields, "stat_update"));
+    reply["stat_update"] = statAcknowledgement(formField(fields, "stat_update"));
     expandAddresses(reply);
     return {200, reply};
 }
@@ -512,7 +501,7 @@ ApplicationServer::Reply ApplicationServer::wheelDataSpin(User& user) {
 }
 
 ApplicationServer::Reply ApplicationServer::bonusFriendsGet(User& user, const FormFields& fields) {
-    const auto count = unsignedField(field(fields, "friends_count"));
+    const auto count = unsignedField(formField(fields, "friends_count"));
     if (!count) return refusal("bad_friends_count");
     const json& friends = member(fixtures_.get("bonuses"), "bonus_friends");
     int64_t value = 0;
@@ -536,14 +525,14 @@ ApplicationServer::Reply ApplicationServer::bonusFriendsGet(User& user, const Fo
 // ---- the rest -------------------------------------------------------------------------------
 
 ApplicationServer::Reply ApplicationServer::pushTokenSet(User& user, const FormFields& fields) {
-    const std::string token = field(fields, "push_token");
+    const std::string token = formField(fields, "push_token");
     if (token.empty() || !cleanText(token)) return refusal("bad_push_token");
     user.pushToken = token;
     return {200, json{{"complete", true}}};
 }
 
 ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields& fields) {
-    const auto receipts = json::parse(field(fields, "receipts"), nullptr, false);
+    const auto receipts = json::parse(formField(fields, "receipts"), nullptr, false);
     if (receipts.is_discarded() || !receipts.is_array() || receipts.empty()) return refusal("bad_receipts", true);
     const json& items = member(fixtures_.get("shop"), "items");
     bool wheelBought = false;
@@ -563,7 +552,7 @@ ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields
         const std::string orderId = textOf(receipt, "order_id");
         if (productId.empty() || orderId.empty()) continue;
         if (receiptCheck_) {
-            const auto verdict = receiptCheck_(receipt, field(fields, "vendor_id"), user.userId);
+            const auto verdict = receiptCheck_(receipt, formField(fields, "vendor_id"), user.userId);
             if (verdict == ReceiptVerdict::Refused) {
                 rt::traceWarning("devserver", "payment: a receipt of user " + user.userId + " is refused");
                 continue;
@@ -611,10 +600,10 @@ ApplicationServer::Reply ApplicationServer::payment(User& user, const FormFields
 
 ApplicationServer::Reply ApplicationServer::tournamentFlashGet(User& user, const FormFields& fields) {
     DevTournaments::Ask ask;
-    ask.ratingId = field(fields, "rating_id");
-    ask.top = field(fields, "rating_top") == "true";
-    ask.users = field(fields, "rating_users") == "true";
-    ask.history = field(fields, "history_get") == "true";
+    ask.ratingId = formField(fields, "rating_id");
+    ask.top = formField(fields, "rating_top") == "true";
+    ask.users = formField(fields, "rating_users") == "true";
+    ask.history = formField(fields, "history_get") == "true";
     if (!fixtures_.has("tournaments")) return {200, json{{"complete", true}}};
     json reply = {{"complete", true}, {"tournament_flash", tournamentMember(user, ask)}};
     expandAddresses(reply);
@@ -622,7 +611,7 @@ ApplicationServer::Reply ApplicationServer::tournamentFlashGet(User& user, const
 }
 
 ApplicationServer::Reply ApplicationServer::userIconSet(User& user, const FormFields& fields) {
-    const auto id = unsignedField(field(fields, "icon_id"));
+    const auto id = unsignedField(formField(fields, "icon_id"));
     if (!id) return {200, json{{"complete", true}, {"icon_set", "false"}}};
     bool known = *id == 0;
     const json& icons = member(fixtures_.get("images"), "users_icons");
@@ -635,7 +624,7 @@ ApplicationServer::Reply ApplicationServer::userIconSet(User& user, const FormFi
 }
 
 ApplicationServer::Reply ApplicationServer::googlePlayIdSet(User& user, const FormFields& fields) {
-    const std::string id = field(fields, "google_play_id");
+    const std::string id = formField(fields, "google_play_id");
     if (!cleanText(id)) return refusal("bad_google_play_id");
     user.googlePlayId = id == "false" ? std::string() : id;
     // The achievements' steps: the fixture's, raised by what this account has done here.

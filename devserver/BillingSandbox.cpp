@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "devserver/Md5.h"
+#include "devserver/RequestFields.h"
 #include "runtime/core/Trace.h"
 
 namespace devserver {
@@ -12,7 +13,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string textOf(const json& object, const char* key) {
+std::string scalarText(const json& object, const char* key) {
     if (!object.is_object()) return {};
     auto it = object.find(key);
     if (it == object.end()) return {};
@@ -22,13 +23,6 @@ std::string textOf(const json& object, const char* key) {
 }
 
 // An account or token as the sandbox keeps it: printable, no blanks, not too long.
-bool cleanId(const std::string& text) {
-    if (text.empty() || text.size() > 200) return false;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
-    return true;
-}
-
 BillingSandbox::Reply bad(const std::string& why) { return {400, json{{"error", {{"message", why}}}}}; }
 
 BillingSandbox::Reply failure(const std::string& message) { return {200, json{{"error", {{"message", message}}}}}; }
@@ -66,7 +60,7 @@ const json* BillingSandbox::product(const std::string& productId) const {
         const json& items = lists[list];
         if (!items.is_array()) continue;
         for (const auto& item : items)
-            if (textOf(item, "id") == productId) return &item;
+            if (scalarText(item, "id") == productId) return &item;
     }
     return nullptr;
 }
@@ -88,7 +82,7 @@ BillingSandbox::Reply BillingSandbox::details(const json& request) const {
                               {"price", formatted},
                               {"price_amount_micros", micros},
                               {"price_currency_code", "USD"},
-                              {"title", textOf(*item, "name")}};
+                              {"title", scalarText(*item, "name")}};
         products.push_back(json{{"product_id", id}, {"price", formatted}, {"details", details.dump()}});
     }
     return {200, json{{"products", products}}};
@@ -108,9 +102,9 @@ BillingSandbox::Order& BillingSandbox::makeOrder(const std::string& account, con
 }
 
 BillingSandbox::Reply BillingSandbox::purchase(const json& request) {
-    const std::string account = textOf(request, "account");
-    const std::string productId = textOf(request, "product_id");
-    const std::string payload = textOf(request, "developer_payload");
+    const std::string account = scalarText(request, "account");
+    const std::string productId = scalarText(request, "product_id");
+    const std::string payload = scalarText(request, "developer_payload");
     if (!cleanId(account)) return bad("no usable \"account\"");
     Script step;
     if (!scripts_.empty()) {
@@ -138,8 +132,8 @@ BillingSandbox::Reply BillingSandbox::purchase(const json& request) {
 }
 
 BillingSandbox::Reply BillingSandbox::consume(const json& request) {
-    const std::string account = textOf(request, "account");
-    const std::string token = textOf(request, "token");
+    const std::string account = scalarText(request, "account");
+    const std::string token = scalarText(request, "token");
     for (auto& [id, order] : orders_) {
         if (order.token != token || order.account != account) continue;
         if (order.consumed) return failure("The purchase was consumed already.");
@@ -151,7 +145,7 @@ BillingSandbox::Reply BillingSandbox::consume(const json& request) {
 }
 
 BillingSandbox::Reply BillingSandbox::lost(const json& request) const {
-    const std::string account = textOf(request, "account");
+    const std::string account = scalarText(request, "account");
     json purchases = json::array();
     for (const auto& [id, order] : orders_)
         if (order.account == account && !order.consumed && !order.held) purchases.push_back(recordOf(order));
@@ -162,9 +156,9 @@ BillingSandbox::Reply BillingSandbox::scriptRequest(const json& request) {
     static const std::map<std::string, Outcome> kOutcomes = {
         {"buy", Outcome::Buy},         {"cancel", Outcome::Cancel},     {"fail", Outcome::Fail},
         {"silence", Outcome::Silence}, {"mismatch", Outcome::Mismatch}, {"lost", Outcome::Lost}};
-    const auto it = kOutcomes.find(textOf(request, "outcome"));
+    const auto it = kOutcomes.find(scalarText(request, "outcome"));
     if (it == kOutcomes.end()) return bad("\"outcome\" is none of buy, cancel, fail, silence, mismatch, lost");
-    script({it->second, textOf(request, "message")});
+    script({it->second, scalarText(request, "message")});
     return {200, json{{"scripted", scripts_.size()}}};
 }
 
@@ -184,10 +178,10 @@ BillingSandbox::Verdict BillingSandbox::check(const json& receipt, const std::st
         if (why) *why = reason;
         return Verdict::Refused;
     };
-    const auto it = orders_.find(textOf(receipt, "order_id"));
+    const auto it = orders_.find(scalarText(receipt, "order_id"));
     if (it == orders_.end()) return refuse("unknown order");
     Order& order = it->second;
-    if (order.productId != textOf(receipt, "product_id") || order.token != textOf(receipt, "token"))
+    if (order.productId != scalarText(receipt, "product_id") || order.token != scalarText(receipt, "token"))
         return refuse("the receipt does not match its order");
     if (order.account != account) return refuse("the order belongs to another store account");
     if (!order.creditedTo.empty()) {

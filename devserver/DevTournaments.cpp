@@ -5,13 +5,15 @@
 #include <ctime>
 #include <utility>
 
+#include "devserver/RequestFields.h"
+
 namespace devserver {
 
 using nlohmann::json;
 
 namespace {
 
-int64_t intOf(const json& object, const char* key, int64_t fallback) {
+int64_t lenientIntOf(const json& object, const char* key, int64_t fallback) {
     if (!object.is_object() || !object.contains(key)) return fallback;
     const json& v = object[key];
     if (v.is_number_integer()) return v.get<int64_t>();
@@ -24,14 +26,6 @@ int64_t intOf(const json& object, const char* key, int64_t fallback) {
         }
     }
     return fallback;
-}
-
-std::string textOf(const json& object, const char* key) {
-    if (!object.is_object() || !object.contains(key)) return "";
-    const json& v = object[key];
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-    return "";
 }
 
 uint64_t mix(uint64_t x) {
@@ -54,15 +48,15 @@ std::string dateText(double wallMs) {
 
 DevTournaments::DevTournaments(json fixture, FamilyOfSlot family, NameOfSlot name, uint64_t seed)
     : family_(std::move(family)), name_(std::move(name)), seed_(seed) {
-    pause_ = std::max<int64_t>(1, intOf(fixture, "cycle_pause", 120));
+    pause_ = std::max<int64_t>(1, lenientIntOf(fixture, "cycle_pause", 120));
     if (fixture.is_object() && fixture.contains("data") && fixture["data"].is_array()) {
         for (const json& e : fixture["data"]) {
             if (!e.is_object()) continue;
             Entry entry;
             entry.id = textOf(e, "id");
             entry.fixture = e;
-            entry.firstStart = std::max<int64_t>(0, intOf(e, "time_start", 0));
-            entry.duration = std::max<int64_t>(1, intOf(e, "duration", 3600));
+            entry.firstStart = std::max<int64_t>(0, lenientIntOf(e, "time_start", 0));
+            entry.duration = std::max<int64_t>(1, lenientIntOf(e, "duration", 3600));
             if (e.contains("slots") && e["slots"].is_array())
                 for (const json& s : e["slots"])
                     if (s.is_number_integer()) entry.slots.push_back(s.get<int64_t>());
@@ -80,7 +74,7 @@ DevTournaments::DevTournaments(json fixture, FamilyOfSlot family, NameOfSlot nam
             bot.userId = textOf(r, "user_id");
             bot.name = textOf(r, "name");
             bot.img = textOf(r, "img");
-            bot.pace = static_cast<double>(std::max<int64_t>(0, intOf(r, "money", 0))) / 3600.0;
+            bot.pace = static_cast<double>(std::max<int64_t>(0, lenientIntOf(r, "money", 0))) / 3600.0;
             if (!bot.userId.empty()) bots_.push_back(std::move(bot));
         }
     }

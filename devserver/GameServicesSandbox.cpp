@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "devserver/RequestFields.h"
+
 namespace devserver {
 
 namespace {
@@ -15,14 +17,7 @@ std::string stringOf(const json& object, const char* key) {
 }
 
 // An id as the sandbox keeps it: printable, no blanks, not too long.
-bool cleanId(const std::string& text) {
-    if (text.empty() || text.size() > 200) return false;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
-    return true;
-}
-
-GameServicesSandbox::Reply bad(const std::string& why) { return {400, json{{"error", why}}}; }
+GameServicesSandbox::Reply badRequest(const std::string& why) { return {400, json{{"error", why}}}; }
 
 // The rivals every board starts with; their scores differ per board so the boards differ.
 struct Rival {
@@ -87,7 +82,7 @@ const std::map<std::string, GameServicesSandbox::AchievementState>& GameServices
 GameServicesSandbox::Reply GameServicesSandbox::handle(const std::string& operation, const std::string& body) {
     ++counts_[operation];
     const json request = json::parse(body, nullptr, false);
-    if (request.is_discarded() || !request.is_object()) return bad("the body is not a JSON object");
+    if (request.is_discarded() || !request.is_object()) return badRequest("the body is not a JSON object");
     if (operation == "sign_in") return signIn(request);
     if (operation == "scores") return scores(request);
     if (operation == "submit") return submit(request);
@@ -105,7 +100,7 @@ const std::string* GameServicesSandbox::player(const json& request) const {
 
 GameServicesSandbox::Reply GameServicesSandbox::signIn(const json& request) {
     const std::string account = stringOf(request, "account");
-    if (!cleanId(account)) return bad("\"account\" must be a text without blanks");
+    if (!cleanId(account)) return badRequest("\"account\" must be a text without blanks");
     SignIn outcome = SignIn::Accept;
     if (!signIns_.empty()) {
         outcome = signIns_.front();
@@ -126,7 +121,7 @@ GameServicesSandbox::Reply GameServicesSandbox::scores(const json& request) {
     if (!me) return {401, json{{"error", "not_signed_in"}}};
     const std::string asked = stringOf(request, "leaderboard");
     const std::string id = asked.empty() ? general_ : asked;
-    if (!cleanId(id)) return bad("\"leaderboard\" must name a leaderboard");
+    if (!cleanId(id)) return badRequest("\"leaderboard\" must name a leaderboard");
     board(id);
     json entries = json::array();
     int rank = 0;
@@ -140,9 +135,9 @@ GameServicesSandbox::Reply GameServicesSandbox::submit(const json& request) {
     if (!me) return {401, json{{"error", "not_signed_in"}}};
     const std::string id = stringOf(request, "leaderboard");
     auto score = request.find("score");
-    if (!cleanId(id)) return bad("\"leaderboard\" must name a leaderboard");
+    if (!cleanId(id)) return badRequest("\"leaderboard\" must name a leaderboard");
     if (score == request.end() || !score->is_number_integer() || score->get<int64_t>() < 0)
-        return bad("\"score\" must be a whole number from 0");
+        return badRequest("\"score\" must be a whole number from 0");
     Entry& e = board(id)[*me];
     e.playerId = *me;
     e.name = names_[*me];
@@ -155,11 +150,11 @@ GameServicesSandbox::Reply GameServicesSandbox::achievement(const std::string& o
     const std::string* me = player(request);
     if (!me) return {401, json{{"error", "not_signed_in"}}};
     const std::string id = stringOf(request, "achievement");
-    if (!cleanId(id)) return bad("\"achievement\" must name an achievement");
+    if (!cleanId(id)) return badRequest("\"achievement\" must name an achievement");
     auto steps = request.find("steps");
     const int64_t n = steps != request.end() && steps->is_number_integer() ? steps->get<int64_t>() : 0;
     if (operation != "unlock" && (n <= 0 || n > std::numeric_limits<int32_t>::max()))
-        return bad("\"steps\" must be a whole number above 0");
+        return badRequest("\"steps\" must be a whole number above 0");
     AchievementState& a = achievements_[*me][id];
     if (operation == "increment") {
         a.steps = static_cast<int32_t>(std::min<int64_t>(int64_t{a.steps} + n, std::numeric_limits<int32_t>::max()));

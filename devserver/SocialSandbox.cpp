@@ -8,6 +8,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/Md5.h"
+#include "devserver/RequestFields.h"
 #include "runtime/core/Trace.h"
 #include "runtime/crypto/Digest.h"
 #include "runtime/crypto/SecureRandom.h"
@@ -22,11 +23,6 @@ constexpr std::array<const char*, 12> kFirst{"Alina", "Boris", "Vera", "Gleb", "
                                              "Zoya",  "Ilya",  "Kira", "Lev",  "Mira",  "Nikita"};
 constexpr std::array<const char*, 10> kLast{"Forsberg", "Orlova", "Petrov", "Sand",  "Tamm",
                                             "Ulm",      "Varga",  "Weiss",  "Yaros", "Zell"};
-
-std::string field(const FormFields& f, const std::string& name) {
-    auto it = f.find(name);
-    return it == f.end() ? std::string() : it->second;
-}
 
 HttpResponse jsonAnswer(const json& body, int status = 200) {
     HttpResponse r;
@@ -223,11 +219,11 @@ SocialSandbox::SignIn SocialSandbox::nextSignIn(const std::string& network) {
 
 HttpResponse SocialSandbox::signIn(const std::string& network, const std::string& appId, const FormFields& query,
                                    const std::string& scheme) {
-    const std::string redirectUri = field(query, "redirect_uri");
-    if (appId.empty() || field(query, "client_id") != appId) return page(400, "Unknown application");
+    const std::string redirectUri = formField(query, "redirect_uri");
+    if (appId.empty() || formField(query, "client_id") != appId) return page(400, "Unknown application");
     // Only the application's own return address, never one the request names freely.
     if (redirectUri != scheme + appId + "://authorize") return page(400, "Wrong return address");
-    const std::string state = field(query, "state");
+    const std::string state = formField(query, "state");
     const SignIn outcome = nextSignIn(network);
     std::string fragment;
     if (outcome == SignIn::Deny) {
@@ -284,7 +280,7 @@ HttpResponse SocialSandbox::facebook(const HttpArrival& a, const std::string& re
         std::vector<const Person*> invitable;
         for (const Person& p : friendsOf("fb"))
             if (!p.plays) invitable.push_back(&p);
-        const std::string after = field(a.query, "after");
+        const std::string after = formField(a.query, "after");
         size_t from = 0;
         if (after.rfind("page", 0) == 0) from = static_cast<size_t>(std::atoi(after.c_str() + 4));
         json data = json::array();

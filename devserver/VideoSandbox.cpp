@@ -10,7 +10,7 @@ using nlohmann::json;
 
 namespace {
 
-VideoSandbox::Reply refusal(const std::string& message) {
+VideoSandbox::Reply videoRefusal(const std::string& message) {
     return VideoSandbox::Reply{200, {{"error", {{"message", message}}}}, false};
 }
 
@@ -106,7 +106,7 @@ VideoSandbox::Reply VideoSandbox::handle(const std::string& network, const std::
     auto s = sessions_.find(text(request, "session"));
     const bool known = s != sessions_.end() && s->second.network == network;
     if (operation == "cache") {
-        if (!known) return refusal("unknown session");
+        if (!known) return videoRefusal("unknown session");
         const std::string location = text(request, "location");
         if (network != CHARTBOOST || location.empty()) return malformed("a Chartboost location is needed");
         const bool cached = hasVideo(network);
@@ -114,11 +114,11 @@ VideoSandbox::Reply VideoSandbox::handle(const std::string& network, const std::
         return Reply{200, {{"cached", cached}}, false};
     }
     if (operation == "status") {
-        if (!known) return refusal("unknown session");
+        if (!known) return videoRefusal("unknown session");
         return status(network, s->second);
     }
     if (operation == "show") {
-        if (!known) return refusal("unknown session");
+        if (!known) return videoRefusal("unknown session");
         return show(network, s->second, request);
     }
     return Reply{404, {{"error", {{"message", "no such operation"}}}}, false};
@@ -130,15 +130,15 @@ VideoSandbox::Reply VideoSandbox::start(const std::string& network, const json& 
     if (network == CHARTBOOST) {
         if (settings_.chartboostAppId.empty() || text(request, "app_id") != settings_.chartboostAppId ||
             text(request, "app_signature") != settings_.chartboostSignature)
-            return refusal("unknown application or signature");
+            return videoRefusal("unknown application or signature");
     } else if (network == ADCOLONY) {
         if (settings_.adColonyAppId.empty() || text(request, "app_id") != settings_.adColonyAppId)
-            return refusal("unknown application");
+            return videoRefusal("unknown application");
         session.zones = texts(request, "zones");
     } else {
         const auto ids = texts(request, "app_ids");
         if (settings_.vungleAppId.empty() || std::find(ids.begin(), ids.end(), settings_.vungleAppId) == ids.end())
-            return refusal("unknown application");
+            return videoRefusal("unknown application");
     }
     const std::string id = network + "-session-" + std::to_string(next_++);
     Session& stored = sessions_[id] = std::move(session);
@@ -175,18 +175,18 @@ VideoSandbox::Reply VideoSandbox::show(const std::string& network, Session& sess
     v.userId = text(request, "user_id");
     if (network == CHARTBOOST) {
         v.place = text(request, "location");
-        if (session.cached.erase(v.place) == 0) return refusal("no video is cached at this location");
+        if (session.cached.erase(v.place) == 0) return videoRefusal("no video is cached at this location");
     } else if (network == ADCOLONY) {
         v.place = text(request, "zone");
         const bool known = std::find(session.zones.begin(), session.zones.end(), v.place) != session.zones.end() &&
                            std::find(settings_.adColonyZones.begin(), settings_.adColonyZones.end(), v.place) !=
                                settings_.adColonyZones.end();
-        if (!known) return refusal("unknown zone");
-        if (!hasVideo(network, v.place)) return refusal("no video in this zone");
+        if (!known) return videoRefusal("unknown zone");
+        if (!hasVideo(network, v.place)) return videoRefusal("no video in this zone");
     } else {
         auto inc = request.find("incentivized");
         v.rewarded = inc != request.end() && inc->is_boolean() && inc->get<bool>();
-        if (!hasVideo(network)) return refusal("no ad is available");
+        if (!hasVideo(network)) return videoRefusal("no ad is available");
     }
     Script step;
     if (auto q = scripts_.find(network); q != scripts_.end() && !q->second.empty()) {
@@ -216,7 +216,7 @@ void VideoSandbox::end(const std::string& viewId) {
 VideoSandbox::Reply VideoSandbox::view(const json& request) const {
     const std::string id = text(request, "view_id");
     auto it = std::find_if(views_.begin(), views_.end(), [&](const View& v) { return v.id == id; });
-    if (it == views_.end()) return refusal("unknown view");
+    if (it == views_.end()) return videoRefusal("unknown view");
     return Reply{200, {{"state", it->state}, {"rewarded", it->granted}}, false};
 }
 

@@ -49,7 +49,7 @@ std::string productOfReceipt(const std::string& receipt) {
     return id.isString() ? *id.stringPtr() : std::string();
 }
 
-std::string twoDigits(int64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+std::string clockField(int64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 
 const ILanguageTexts& texts() {
     LanguageManager& m = LanguageManager::getInstance();
@@ -351,7 +351,7 @@ std::string ShopController::timeToString(int32_t seconds) {
     const int64_t hours = (s - days * 24 * 60 * 60) / 60 / 60;
     const int64_t minutes = (s - days * 24 * 60 * 60 - hours * 60 * 60) / 60;
     const int64_t rest = s - days * 24 * 60 * 60 - hours * 60 * 60 - minutes * 60;
-    return twoDigits(days * 24 + hours) + ":" + twoDigits(minutes) + ":" + twoDigits(rest);
+    return clockField(days * 24 + hours) + ":" + clockField(minutes) + ":" + clockField(rest);
 }
 
 // ---- the queue -----------------------------------------------------------------------------

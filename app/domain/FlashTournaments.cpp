@@ -8,18 +8,9 @@ namespace app {
 
 namespace {
 
-std::vector<int32_t> wholeNumbers(const rt::Value& list) {
-    std::vector<int32_t> out;
-    if (const auto* items = list.list()) {
-        out.reserve(items->size());
-        for (const auto& item : *items) out.push_back(ResponseValues::toInt(item));
-    }
-    return out;
-}
-
 std::optional<std::vector<int32_t>> prizes(const rt::Value& coinsWin) {
     if (!coinsWin.isList()) return std::nullopt;
-    return wholeNumbers(coinsWin);
+    return ResponseValues::toIntList(coinsWin);
 }
 
 }  // namespace
@@ -58,7 +49,7 @@ void FlashTournaments::refreshData(const rt::Value& tournamentFlash) {
             } else {
                 mTournaments.push_back(std::make_shared<Tournament>(
                     id, ResponseValues::toText(entry.get("name")), timeStart, timeLeft, duration, users, coins,
-                    wholeNumbers(slots), prizes(entry.get("coins_win"))));
+                    ResponseValues::toIntList(slots), prizes(entry.get("coins_win"))));
             }
         }
     }

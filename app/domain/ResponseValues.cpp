@@ -74,6 +74,15 @@ std::optional<int64_t> ResponseValues::readWholeNumber(const rt::Value& value) {
 
 int32_t ResponseValues::toInt(const rt::Value& value) { return saturate<int32_t>(readWholeNumber(value).value_or(0)); }
 
+std::vector<int32_t> ResponseValues::toIntList(const rt::Value& list) {
+    std::vector<int32_t> out;
+    if (const auto* items = list.list()) {
+        out.reserve(items->size());
+        for (const auto& item : *items) out.push_back(toInt(item));
+    }
+    return out;
+}
+
 uint32_t ResponseValues::toUInt(const rt::Value& value) {
     return saturate<uint32_t>(readWholeNumber(value).value_or(0));
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value/Value.h"
 
@@ -23,6 +24,8 @@ public:
     // none for anything else, a missing value included.
     static std::optional<int64_t> readWholeNumber(const rt::Value& value);
     static int32_t toInt(const rt::Value& value);
+    // Each item of a list as toInt reads it; anything but a list gives none.
+    static std::vector<int32_t> toIntList(const rt::Value& list);
     static uint32_t toUInt(const rt::Value& value);
     // A real from a number or a decimal text; 0 for anything else.
     static double toNumber(const rt::Value& value);

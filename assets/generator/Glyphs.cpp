@@ -9,14 +9,12 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Every glyph works in a unit box: (0, 0) is the centre, the box runs from -0.5 to 0.5.
 using Draw = std::function<void(Canvas&, Colour)>;
 
 void unitCircle(cairo_t* cr, double x, double y, double r) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
+    cairo_arc(cr, x, y, r, 0, 2 * std::numbers::pi);
 }
 
 void person(Canvas& c, Colour ink, double x, double scale) {
@@ -36,7 +34,7 @@ void gear(Canvas& c, Colour ink) {
     cairo_new_path(cr);
     const int teeth = 8;
     for (int i = 0; i < teeth * 2; ++i) {
-        const double a0 = i * kPi / teeth, a1 = (i + 1) * kPi / teeth;
+        const double a0 = i * std::numbers::pi / teeth, a1 = (i + 1) * std::numbers::pi / teeth;
         const double r = i % 2 == 0 ? 0.46 : 0.34;
         const double inset = i % 2 == 0 ? 0.06 : 0;
         if (i == 0) cairo_move_to(cr, r * std::cos(a0 + inset), r * std::sin(a0 + inset));
@@ -72,10 +70,10 @@ void cup(Canvas& c, Colour ink) {
     c.fill(ink);
     // The handles.
     cairo_new_path(cr);
-    cairo_arc(cr, -0.3, -0.22, 0.13, kPi / 2, 3 * kPi / 2);
+    cairo_arc(cr, -0.3, -0.22, 0.13, std::numbers::pi / 2, 3 * std::numbers::pi / 2);
     c.stroke(ink, 0.06);
     cairo_new_path(cr);
-    cairo_arc_negative(cr, 0.3, -0.22, 0.13, kPi / 2, -kPi / 2);
+    cairo_arc_negative(cr, 0.3, -0.22, 0.13, std::numbers::pi / 2, -std::numbers::pi / 2);
     c.stroke(ink, 0.06);
 }
 
@@ -83,7 +81,7 @@ void star(Canvas& c, Colour ink, double outer) {
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     for (int i = 0; i < 10; ++i) {
-        const double a = -kPi / 2 + i * kPi / 5;
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
         const double r = i % 2 == 0 ? outer : outer * 0.42;
         if (i == 0) cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
         else cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
@@ -144,7 +142,7 @@ void clock(Canvas& c, Colour ink) {
     c.stroke(ink, 0.08);
 }
 
-void envelope(Canvas& c, Colour ink) {
+void envelopeGlyph(Canvas& c, Colour ink) {
     cairo_t* cr = c.cr();
     c.roundRect(-0.44, -0.3, 0.88, 0.6, 0.06);
     c.stroke(ink, 0.07);
@@ -165,9 +163,9 @@ void arrowDown(Canvas& c, Colour ink) {
 void refresh(Canvas& c, Colour ink) {
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 0.3, -kPi * 0.35, kPi * 1.3);
+    cairo_arc(cr, 0, 0, 0.3, -std::numbers::pi * 0.35, std::numbers::pi * 1.3);
     c.stroke(ink, 0.1);
-    const double a = -kPi * 0.35;
+    const double a = -std::numbers::pi * 0.35;
     const double x = 0.3 * std::cos(a), y = 0.3 * std::sin(a);
     c.polygon({x - 0.16, y - 0.1, x + 0.14, y - 0.06, x + 0.02, y + 0.2});
     c.fill(ink);
@@ -229,14 +227,14 @@ void slotMachine(Canvas& c, Colour ink) {
     c.fill(ink);
 }
 
-void wheel(Canvas& c, Colour ink) {
+void wheelGlyph(Canvas& c, Colour ink) {
     cairo_t* cr = c.cr();
     cairo_new_path(cr);
     unitCircle(cr, 0, 0, 0.4);
     c.stroke(ink, 0.08);
     for (int i = 0; i < 8; ++i) {
         if (i % 2 == 1) continue;
-        const double a0 = i * kPi / 4, a1 = (i + 1) * kPi / 4;
+        const double a0 = i * std::numbers::pi / 4, a1 = (i + 1) * std::numbers::pi / 4;
         cairo_new_path(cr);
         cairo_move_to(cr, 0, 0);
         cairo_arc(cr, 0, 0, 0.34, a0, a1);
@@ -250,7 +248,7 @@ void wheel(Canvas& c, Colour ink) {
 void pencil(Canvas& c, Colour ink) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_rotate(cr, kPi / 4);
+    cairo_rotate(cr, std::numbers::pi / 4);
     c.roundRect(-0.09, -0.42, 0.18, 0.62, 0.03);
     c.fill(ink);
     c.polygon({-0.09, 0.26, 0.09, 0.26, 0, 0.44});
@@ -329,7 +327,7 @@ const std::map<std::string, Draw>& glyphs() {
         {"cross", cross},
         {"cup", cup},
         {"dollar", dollar},
-        {"envelope", envelope},
+        {"envelope", envelopeGlyph},
         {"exclamation", exclamation},
         {"friends", share},
         {"gamepad", gamepad},
@@ -347,7 +345,7 @@ const std::map<std::string, Draw>& glyphs() {
         {"tick", tick},
         {"triangle", triangle},
         {"triangle_left", triangleLeft},
-        {"wheel", wheel},
+        {"wheel", wheelGlyph},
     };
     return all;
 }

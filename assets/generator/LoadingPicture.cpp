@@ -31,7 +31,7 @@ void fillShape(Image& img, int x0, int y0, int x1, int y1, Rgba c, Inside inside
     }
 }
 
-void disc(Image& img, double cx, double cy, double r, Rgba c) {
+void fillDisc(Image& img, double cx, double cy, double r, Rgba c) {
     fillShape(img, static_cast<int>(cx - r) - 1, static_cast<int>(cy - r) - 1, static_cast<int>(cx + r) + 2,
               static_cast<int>(cy + r) + 2, c,
               [&](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; });
@@ -73,10 +73,10 @@ void centredText(Image& img, const FontFace& font, const std::string& text, int 
 void cherries(Image& img, double cx, double cy, double size) {
     stroke(img, cx - size * 0.3, cy + size * 0.1, cx + size * 0.05, cy - size * 0.45, size * 0.06, kGreen);
     stroke(img, cx + size * 0.3, cy + size * 0.15, cx + size * 0.05, cy - size * 0.45, size * 0.06, kGreen);
-    disc(img, cx - size * 0.3, cy + size * 0.25, size * 0.22, kRed);
-    disc(img, cx + size * 0.3, cy + size * 0.3, size * 0.22, kRed);
-    disc(img, cx - size * 0.36, cy + size * 0.18, size * 0.06, Rgba{255, 180, 180, 255});
-    disc(img, cx + size * 0.24, cy + size * 0.23, size * 0.06, Rgba{255, 180, 180, 255});
+    fillDisc(img, cx - size * 0.3, cy + size * 0.25, size * 0.22, kRed);
+    fillDisc(img, cx + size * 0.3, cy + size * 0.3, size * 0.22, kRed);
+    fillDisc(img, cx - size * 0.36, cy + size * 0.18, size * 0.06, Rgba{255, 180, 180, 255});
+    fillDisc(img, cx + size * 0.24, cy + size * 0.23, size * 0.06, Rgba{255, 180, 180, 255});
 }
 
 }  // namespace
@@ -97,12 +97,12 @@ Image LoadingPicture::draw(const std::string& fontDir) {
     }
     // Marquee lights round the edge.
     for (int x = 30; x < WIDTH; x += 50) {
-        disc(img, x, 22, 9, kGold);
-        disc(img, x, HEIGHT - 22, 9, kGold);
+        fillDisc(img, x, 22, 9, kGold);
+        fillDisc(img, x, HEIGHT - 22, 9, kGold);
     }
     for (int y = 72; y < HEIGHT - 40; y += 50) {
-        disc(img, 22, y, 9, kGold);
-        disc(img, WIDTH - 22, y, 9, kGold);
+        fillDisc(img, 22, y, 9, kGold);
+        fillDisc(img, WIDTH - 22, y, 9, kGold);
     }
 
     centredText(img, title, TITLE, WIDTH / 2, 60, kGold, 5);

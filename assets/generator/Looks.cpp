@@ -12,8 +12,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // A colour family: the light top and dark bottom of a gradient and the rim around it.
 struct Palette {
     Colour light, dark, rim;
@@ -122,7 +120,7 @@ void disc(Canvas& c, double cx, double cy, double r, const Palette& p, bool down
     cairo_save(cr);
     cairo_translate(cr, cx, cy - inner * 0.45);
     cairo_scale(cr, inner * 0.85, inner * 0.55);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr);
     c.fillVertical(Colour{1, 1, 1, down ? 0.25 : 0.5}, Colour{1, 1, 1, 0.05}, cy - inner, cy);
     cairo_restore(cr);
@@ -148,7 +146,7 @@ void colouredGlyph(Canvas& c, const std::string& glyph, double cx, double cy, do
         },
         0, o, 2, Colour{0, 0, 0, 0.4});
     for (int i = 0; i < 8; ++i) {
-        const double a = i * kPi / 4;
+        const double a = i * std::numbers::pi / 4;
         drawGlyph(c, glyph, cx + o * std::cos(a), cy + o * std::sin(a), size, p.rim);
     }
     drawGlyph(layer, glyph, cx, cy, size, Colour{1, 1, 1, 1});
@@ -561,7 +559,7 @@ bool spinner(const Ctx& x) {
     const int n = f->second;
     for (int j = 0; j < n; ++j) {
         const int age = ((f->first - 1) - j + n) % n;  // 0: the head of the run
-        const double a = -kPi / 2 + j * 2 * kPi / n;
+        const double a = -std::numbers::pi / 2 + j * 2 * std::numbers::pi / n;
         const double t = 1.0 - static_cast<double>(age) / n;
         const double r = s * (0.05 + 0.05 * t);
         const double px = cx + s * 0.36 * std::cos(a), py = cy + s * 0.36 * std::sin(a);
@@ -596,7 +594,7 @@ bool shine(const Ctx& x) {
     // Three sparkles that grow and fade in turn.
     for (int k = 0; k < 3; ++k) {
         const double phase = std::fmod(t + k / 3.0, 1.0);
-        const double size = h * 0.32 * std::sin(phase * kPi);
+        const double size = h * 0.32 * std::sin(phase * std::numbers::pi);
         if (size < 1) continue;
         const double px = w * (0.15 + 0.32 * k), py = h * (k % 2 == 0 ? 0.22 : 0.62);
         cairo_save(cr);
@@ -619,7 +617,7 @@ bool wheel(const Ctx& x) {
         const unsigned colours[] = {0xE8302C, 0x2C7CE8, 0x3CB030, 0xF0A010, 0x8A3CD8,
                                     0xE8306C, 0x18A8C8, 0x88C020, 0xF06A18, 0x5048D0};
         for (int i = 0; i < 10; ++i) {
-            const double a0 = i * kPi / 5 - kPi / 10, a1 = a0 + kPi / 5;
+            const double a0 = i * std::numbers::pi / 5 - std::numbers::pi / 10, a1 = a0 + std::numbers::pi / 5;
             cairo_new_path(cr);
             cairo_move_to(cr, cx, cy);
             cairo_arc(cr, cx, cy, r, a0, a1);
@@ -628,7 +626,7 @@ bool wheel(const Ctx& x) {
             c.fillRadial(base.shade(1.35), base.shade(0.8), cx, cy, r);
         }
         for (int i = 0; i < 10; ++i) {
-            const double a = i * kPi / 5 - kPi / 10;
+            const double a = i * std::numbers::pi / 5 - std::numbers::pi / 10;
             cairo_new_path(cr);
             cairo_move_to(cr, cx, cy);
             cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
@@ -646,7 +644,7 @@ bool wheel(const Ctx& x) {
     // The right half of a disc centred on the left edge.
     const double r = std::min(x.w(), x.h() / 2) - 1, cy = x.h() / 2;
     cairo_new_path(cr);
-    cairo_arc(cr, 0, cy, r, -kPi / 2, kPi / 2);
+    cairo_arc(cr, 0, cy, r, -std::numbers::pi / 2, std::numbers::pi / 2);
     cairo_close_path(cr);
     if (part == "mask") {
         c.fillRadial(Colour::hex(0x3A1C78), Colour::hex(0x1C0A40), 0, cy, r);
@@ -656,11 +654,11 @@ bool wheel(const Ctx& x) {
     c.circle(0, cy, r * 0.9);
     c.fill(Colour::hex(0x2A0E50));
     cairo_new_path(cr);
-    cairo_arc(cr, 0, cy, r - 0.5, -kPi / 2, kPi / 2);
+    cairo_arc(cr, 0, cy, r - 0.5, -std::numbers::pi / 2, std::numbers::pi / 2);
     c.stroke(Colour::hex(0x6A3A00), 2);
     // Lamps round the rim.
     for (int i = 0; i <= 16; ++i) {
-        const double a = -kPi / 2 + i * kPi / 16;
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 16;
         const double px = r * 0.95 * std::cos(a), py = cy + r * 0.95 * std::sin(a);
         c.circle(px, py, r * 0.025);
         c.fillRadial(Colour::hex(0xFFFFFF), Colour::hex(0xFFC000), px, py, r * 0.03);

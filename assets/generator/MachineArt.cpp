@@ -13,7 +13,6 @@ namespace assetgen {
 namespace {
 
 using nlohmann::json;
-constexpr double kPi = std::numbers::pi;
 
 double num(const json& o, const char* key, double fallback) {
     if (!o.is_object()) return fallback;
@@ -62,7 +61,7 @@ bool setFill(cairo_t* cr, const json& f, int hue, double alpha, double bx, doubl
     }
     if (!f.is_object()) return false;
     if (f.contains("gradient") && f["gradient"].is_array()) {
-        const double a = num(f, "angle", 0) * kPi / 180;
+        const double a = num(f, "angle", 0) * std::numbers::pi / 180;
         const double dx = std::cos(a), dy = std::sin(a);
         const double half = (std::fabs(bw * dx) + std::fabs(bh * dy)) / 2;
         const double cx = bx + bw / 2, cy = by + bh / 2;
@@ -97,7 +96,7 @@ bool shapePath(Canvas& c, const json& item, double* box) {
         cairo_save(cr);
         cairo_translate(cr, x + w / 2, y + h / 2);
         cairo_scale(cr, w / 2, h / 2);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
         cairo_restore(cr);
         cairo_close_path(cr);
         return true;
@@ -205,7 +204,7 @@ void MachineArt::drawNode(Canvas& c, const json& symbol, int hue, double alpha, 
         if (s == nullptr) continue;
         cairo_save(cr);
         cairo_translate(cr, num(child, "x", 0), num(child, "y", 0));
-        cairo_rotate(cr, num(child, "rotation", 0) * kPi / 180);
+        cairo_rotate(cr, num(child, "rotation", 0) * std::numbers::pi / 180);
         cairo_scale(cr, num(child, "scaleX", 1), num(child, "scaleY", 1));
         drawNode(c, *s, hue, alpha * num(child, "alpha", 1), depth + 1);
         cairo_restore(cr);
@@ -264,7 +263,7 @@ bool MachineArt::drawBanner(Canvas& c, const std::vector<std::string>& args, std
     for (int i = 0; i < 16; i += 2) {
         cairo_new_path(cr);
         cairo_move_to(cr, w / 2, h * 0.42);
-        cairo_arc(cr, w / 2, h * 0.42, w, i * kPi / 8, (i + 1) * kPi / 8);
+        cairo_arc(cr, w / 2, h * 0.42, w, i * std::numbers::pi / 8, (i + 1) * std::numbers::pi / 8);
         cairo_close_path(cr);
         c.fill(accent.bright(1).alpha(0.3));
     }

@@ -135,7 +135,7 @@ bool writeAtlas(const fs::path& outDir, Atlas& atlas) {
     return sheet.writePng(png.string()) && writeText(outDir / (atlas.base + ".xml"), xml);
 }
 
-std::optional<Rgba> parseColour(const std::string& hex) {
+std::optional<Rgba> parseHexColour(const std::string& hex) {
     if (hex.size() != 6) return std::nullopt;
     unsigned v = 0;
     for (char c : hex) {
@@ -202,7 +202,7 @@ bool addFonts(const Table& t, const fs::path& fontDir, const fs::path& outDir, A
         style.file = t.get(i, "file");
         style.ttfPath = (fontDir / t.get(i, "ttf")).string();
         const std::optional<int> size = parseInt(t.get(i, "size"));
-        const std::optional<Rgba> fill = parseColour(t.get(i, "fill"));
+        const std::optional<Rgba> fill = parseHexColour(t.get(i, "fill"));
         const std::optional<int> strokeWidth = parseInt(t.get(i, "stroke_width"));
         style.codes = glyphSet(t.get(i, "glyphs"));
         if (style.region.empty() || !names.insert(style.region).second || style.file.empty() ||
@@ -215,7 +215,7 @@ bool addFonts(const Table& t, const fs::path& fontDir, const fs::path& outDir, A
         style.fill = *fill;
         style.strokeWidth = *strokeWidth;
         if (t.get(i, "stroke") != "-") {
-            style.stroke = parseColour(t.get(i, "stroke"));
+            style.stroke = parseHexColour(t.get(i, "stroke"));
             if (!style.stroke) {
                 std::fprintf(stderr, "fonts: %s: bad stroke colour\n", style.region.c_str());
                 return false;

@@ -10,7 +10,7 @@ namespace rt {
 
 namespace {
 constexpr std::string_view kFacebookTrace = "facebook";
-constexpr double kTimeLimitMs = 30000;
+constexpr double kFacebookTimeLimitMs = 30000;
 
 std::string withSlash(std::string url) {
     if (!url.empty() && url.back() != '/') url.push_back('/');
@@ -57,7 +57,7 @@ void DesktopFacebookSdk::openSessionWithReadPermissions(const std::vector<std::s
                                                                {"scope", scope},
                                                                {"response_type", "token"}}));
     request.followRedirects = false;
-    request.timeLimitMs = kTimeLimitMs;
+    request.timeLimitMs = kFacebookTimeLimitMs;
     auto shared = std::make_shared<SessionCallback>(std::move(callback));
     auto finish = [shared](const FacebookSessionOutcome& outcome) {
         SessionCallback cb = std::exchange(*shared, nullptr);
@@ -109,7 +109,7 @@ void DesktopFacebookSdk::requestWithGraphPath(const std::string& path, const Val
     HttpRequest request = method == "POST"
                               ? HttpRequest::formPost(url, fields)
                               : HttpRequest::get(url + (fields.empty() ? "" : "?" + SandboxWire::query(fields)));
-    request.timeLimitMs = kTimeLimitMs;
+    request.timeLimitMs = kFacebookTimeLimitMs;
     if (!token_.empty()) request.headers.emplace_back("Authorization", "Bearer " + token_);
     auto shared = std::make_shared<GraphCallback>(std::move(callback));
     auto finish = [shared](const Value& reply) {
@@ -135,7 +135,7 @@ void DesktopFacebookSdk::requestWithGraphPath(const std::string& path, const Val
 void DesktopFacebookSdk::dialog(const std::string& name, const Value& params) {
     if (!isAvailable()) return;
     HttpRequest request = HttpRequest::formPost(base_ + "dialog/" + name, SandboxWire::textFields(params));
-    request.timeLimitMs = kTimeLimitMs;
+    request.timeLimitMs = kFacebookTimeLimitMs;
     if (!token_.empty()) request.headers.emplace_back("Authorization", "Bearer " + token_);
     HttpClient::Callbacks cbs;
     cbs.onComplete = [name](HttpResponse& r) {

@@ -12,7 +12,7 @@ namespace rt {
 
 namespace {
 constexpr std::string_view kSandboxTrace = "social-sandbox";
-constexpr double kTimeLimitMs = 30000;
+constexpr double kSandboxTimeLimitMs = 30000;
 }  // namespace
 
 SandboxSocialHalf::SandboxSocialHalf(EventLoop& loop, HttpClient& http, SandboxHalfConfig config, Codes codes)
@@ -142,7 +142,7 @@ void SandboxSocialHalf::request(const std::string& method, const std::string& pa
     }
     auto params = Value::fromJsonText(paramsJson);
     HttpRequest r = apiRequest(method, SandboxWire::textFields(params ? *params : Value()));
-    r.timeLimitMs = kTimeLimitMs;
+    r.timeLimitMs = kSandboxTimeLimitMs;
     HttpClient::Callbacks cbs;
     cbs.onComplete = [this, userDataJson](HttpResponse& answer) {
         const auto [ok, value] = apiAnswer(Value::fromJsonText(answer.body));
@@ -174,7 +174,7 @@ void DesktopVkHalf::authorise(const std::string& state) {
                                                          {"state", state},
                                                          {"v", API_VERSION}}));
     r.followRedirects = false;
-    r.timeLimitMs = kTimeLimitMs;
+    r.timeLimitMs = kSandboxTimeLimitMs;
     HttpClient::Callbacks cbs;
     cbs.onComplete = [this](HttpResponse& answer) {
         const std::string* location = answer.header("location");
@@ -249,7 +249,7 @@ void DesktopOkHalf::refresh() {
         return;
     }
     HttpRequest r = HttpRequest::formPost(base_ + "oauth/extend", {{"application_key", appKey_}});
-    r.timeLimitMs = kTimeLimitMs;
+    r.timeLimitMs = kSandboxTimeLimitMs;
     r.headers.emplace_back("Authorization", "Bearer " + token_);
     HttpClient::Callbacks cbs;
     cbs.onComplete = [this](HttpResponse& answer) {

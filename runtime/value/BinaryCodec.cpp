@@ -99,9 +99,9 @@ public:
     }
 };
 
-class Reader {
+class BinaryReader {
 public:
-    explicit Reader(std::span<const uint8_t> in) : in_(in) {}
+    explicit BinaryReader(std::span<const uint8_t> in) : in_(in) {}
 
     std::string error;
     size_t remaining() const { return in_.size() - pos_; }
@@ -261,7 +261,7 @@ std::optional<std::vector<uint8_t>> BinaryCodec::encode(const Value& value) {
 }
 
 std::optional<Value> BinaryCodec::decode(std::span<const uint8_t> bytes, std::string* error) {
-    Reader r(bytes);
+    BinaryReader r(bytes);
     Value v;
     bool ok = r.magic() && r.value(v, 0) && (r.atEnd() || r.fail("trailing bytes"));
     if (!ok) {
@@ -273,7 +273,7 @@ std::optional<Value> BinaryCodec::decode(std::span<const uint8_t> bytes, std::st
 
 std::optional<Value> BinaryCodec::salvageMap(std::span<const uint8_t> bytes, bool* complete) {
     if (complete) *complete = false;
-    Reader r(bytes);
+    BinaryReader r(bytes);
     uint8_t tag = 0;
     size_t declared;
     if (!r.magic() || !r.byte(tag) || tag != TagMap || !r.len(declared)) return std::nullopt;

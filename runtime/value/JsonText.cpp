@@ -93,9 +93,9 @@ Value fromReal(double d) {
     return Value(d);
 }
 
-class Reader {
+class JsonReader {
 public:
-    Reader(std::string_view text, int maxDepth, Numbers numbers)
+    JsonReader(std::string_view text, int maxDepth, Numbers numbers)
         : begin_(reinterpret_cast<const unsigned char*>(text.data())),
           p_(begin_),
           end_(begin_ + text.size()),
@@ -532,12 +532,12 @@ bool writeValue(const Value& v, std::string& out, int depth) {
 
 std::optional<Value> parse(std::string_view text, ParseError& error, int maxDepth, Numbers numbers) {
     error = ParseError{};
-    return Reader(text, std::min(maxDepth, Value::kMaxDepth), numbers).run(error);
+    return JsonReader(text, std::min(maxDepth, Value::kMaxDepth), numbers).run(error);
 }
 
 std::optional<Value> parse(std::string_view text, std::string* error) {
     ParseError e;
-    auto value = Reader(text, Value::kMaxDepth, Numbers::IntegralAsInteger).run(e);
+    auto value = JsonReader(text, Value::kMaxDepth, Numbers::IntegralAsInteger).run(e);
     if (!value && error != nullptr) *error = std::move(e.message);
     return value;
 }

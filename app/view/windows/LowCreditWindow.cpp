@@ -12,6 +12,7 @@
 #include "app/view/elements/buttons/CrossButton.h"
 #include "app/view/windows/WindowParts.h"
 #include "app/view/windows/WindowsManager.h"
+#include "runtime/core/Ascii.h"
 #include "runtime/display/Scale9Image.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/TextField.h"
@@ -26,11 +27,6 @@ std::shared_ptr<rt::Scale9Image> longPlate(const rt::TexturePtr& texture, const 
     plate->setName(name);
     plate->setSize(LongButton::WIDTH, LongButton::HEIGHT);
     return plate;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
 }
 
 }  // namespace
@@ -195,8 +191,9 @@ void LowCreditWindow::placeContent() {
     for (const auto& b : mButtons) images.push_back(b);
     std::vector<std::shared_ptr<rt::TextField>> textFields = {mTitle, mText};
     if (mSaleText) textFields.push_back(mSaleText);
-    std::stable_sort(textFields.begin(), textFields.end(),
-                     [](const auto& a, const auto& b) { return lower(a->fontName()) < lower(b->fontName()); });
+    std::stable_sort(textFields.begin(), textFields.end(), [](const auto& a, const auto& b) {
+        return rt::asciiLower(a->fontName()) < rt::asciiLower(b->fontName());
+    });
     for (const auto& part : images)
         if (part) mContent->addChild(part);
     for (const auto& t : textFields) mContent->addChild(t);

@@ -12,7 +12,7 @@ namespace app {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kGold = 0xFFD54A;
+constexpr uint32_t kItemGold = 0xFFD54A;
 
 std::shared_ptr<rt::Image> picture(const rt::TexturePtr& texture, const std::string& name) {
     return WindowParts::image(texture, name);
@@ -48,7 +48,7 @@ ShopItemView::ShopItemView(const ShopItem& item, const std::string& price, const
                        "+" + std::to_string(item.getBonus()) + "%", true, 30);
     mBonusText->setPosition(mBonusTab->x(), mBonusTab->y());
 
-    mTotalText = label("total_" + n, 210, h, "= " + std::to_string(item.getCoinsTotal()), true, 36, kGold);
+    mTotalText = label("total_" + n, 210, h, "= " + std::to_string(item.getCoinsTotal()), true, 36, kItemGold);
     mTotalText->setPosition(330, top);
     mTotalText->setWordWrap(false);  // one line, shrunk to fit
 

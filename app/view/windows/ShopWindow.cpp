@@ -13,18 +13,12 @@
 #include "app/view/elements/buttons/DefaultTextButton.h"
 #include "app/view/windows/ShopItemView.h"
 #include "app/view/windows/WindowParts.h"
+#include "runtime/core/Ascii.h"
 #include "runtime/display/TextField.h"
 
 namespace app {
 
-namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ShopWindow::ShopWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, CloseFunction close, rt::EventLoop* loop,
                        ShopController& shop)
@@ -142,8 +136,9 @@ void ShopWindow::build(bool immediate) {
     }
 
     // Every picture below every text, and the texts of one font one after another.
-    std::stable_sort(textFields.begin(), textFields.end(),
-                     [](const auto& a, const auto& b) { return lower(a->fontName()) < lower(b->fontName()); });
+    std::stable_sort(textFields.begin(), textFields.end(), [](const auto& a, const auto& b) {
+        return rt::asciiLower(a->fontName()) < rt::asciiLower(b->fontName());
+    });
     std::vector<rt::DisplayObjectPtr> parts = images;
     parts.insert(parts.end(), textFields.begin(), textFields.end());
     createWindows(parts, rt::Rect{0, 0, w, HEIGHT}, immediate, immediate);

@@ -16,7 +16,7 @@ namespace {
 using Parts = TournamentWindowParts;
 constexpr double kCupSide = 200;
 constexpr double kCupLeft = 46;
-constexpr double kTop = 118;
+constexpr double kFinishTop = 118;
 constexpr double kMedalSide = 100;
 constexpr double kFinishButtonWidth = 470;
 constexpr double kFinishButtonHeight = 76;
@@ -57,7 +57,7 @@ TournamentFinishWindow::TournamentFinishWindow(std::shared_ptr<rt::DisplayObject
     auto cup = WindowParts::image(
         winner ? assets.getTournamentHelpCapTexture() : assets.getCompleteTournamentWindowCupNotWinTexture(), "cup");
     if (cup->height() > 0) cup->setScale(kCupSide / std::max(cup->width(), cup->height()));
-    cup->setPosition(kCupLeft, kTop);
+    cup->setPosition(kCupLeft, kFinishTop);
 
     mTournamentsButton = Parts::sliceButton("tournaments", assets.getCompleteTournamentWindowGreenButton(),
                                             texts.getTournamentFinishWindowTournamentButtonLabel(), kFinishButtonWidth,
@@ -65,7 +65,7 @@ TournamentFinishWindow::TournamentFinishWindow(std::shared_ptr<rt::DisplayObject
     // Every line stands centred in the room right of the cup.
     const double left = cup->x() + cup->width() + 10, width = w - 30 - left;
     std::vector<rt::DisplayObjectPtr> parts{background, mCrossButton, title, cup};
-    const auto lines = winner ? winnerLines(left, width, kTop) : otherPlaceLines(left, width, kTop);
+    const auto lines = winner ? winnerLines(left, width, kFinishTop) : otherPlaceLines(left, width, kFinishTop);
     parts.insert(parts.end(), lines.begin(), lines.end());
     parts.push_back(mTournamentsButton);
     if (mTournamentsButton->y() + kFinishButtonHeight > h - 12) mTournamentsButton->setY(h - 12 - kFinishButtonHeight);

@@ -34,7 +34,7 @@ constexpr double kListX = 34;
 constexpr double kListY = 150;
 constexpr double kListHeight = 284;
 constexpr double kScrollWidth = 16;
-constexpr double kRowHeight = 60;
+constexpr double kHistoryRowHeight = 60;
 constexpr double kTitleRowHeight = 46;
 constexpr uint32_t kRowText = 0x1B2A6B;
 constexpr uint32_t kInactiveText = 0xFFE9C9;
@@ -118,13 +118,13 @@ protected:
         const auto* row = data() ? data()->dataAs<MyWinData>() : nullptr;
         if (!row) return;
         Assets& assets = Assets::getInstance();
-        addChild(rowBackground(assets.getTournamentHistoryMyItemBg(), rowWidth(), kRowHeight));
+        addChild(rowBackground(assets.getTournamentHistoryMyItemBg(), rowWidth(), kHistoryRowHeight));
         if (rt::TexturePtr banner = assets.getSlotTexture(row->getSlotId()))
-            addChild(fitted(banner, "banner", kMyBanner, kRowHeight, kRowHeight - 8));
-        addChild(fitted(assets.getCoinsTexture(), "coins", kMyCoin, kRowHeight, 40));
-        addChild(cell("prize", row->getCoinsWin(), kMyPrize, kRowHeight, rt::HAlign::Left));
-        addChild(cell("place", row->getPlace(), kMyPlace, kRowHeight, rt::HAlign::Center));
-        addChild(cell("date", row->getDate(), kMyDate, kRowHeight, rt::HAlign::Center));
+            addChild(fitted(banner, "banner", kMyBanner, kHistoryRowHeight, kHistoryRowHeight - 8));
+        addChild(fitted(assets.getCoinsTexture(), "coins", kMyCoin, kHistoryRowHeight, 40));
+        addChild(cell("prize", row->getCoinsWin(), kMyPrize, kHistoryRowHeight, rt::HAlign::Left));
+        addChild(cell("place", row->getPlace(), kMyPlace, kHistoryRowHeight, rt::HAlign::Center));
+        addChild(cell("date", row->getDate(), kMyDate, kHistoryRowHeight, rt::HAlign::Center));
         flatten();
     }
 };
@@ -393,7 +393,7 @@ std::shared_ptr<rt::List> TournamentHistoryWindow::makeList(const std::string& n
         return bar;
     });
     list->setScrollBarDisplayMode(rt::Scroller::ScrollBarDisplayMode::Fixed);
-    list->setTypicalItemSize(w - kScrollWidth, my ? kRowHeight : WINNER_ROW_HEIGHT);
+    list->setTypicalItemSize(w - kScrollWidth, my ? kHistoryRowHeight : WINNER_ROW_HEIGHT);
     if (my) list->setItemRendererFactory([] { return std::make_shared<MyListItemRenderer>(); });
     else list->setItemRendererFactory([] { return std::make_shared<AllListItemRenderer>(); });
     list->setDataProvider(std::make_shared<rt::ListCollection>());
