@@ -106,6 +106,17 @@ protected:
     }
 };
 
+// A risk screen of each machine a case names.
+template <class Case>
+class RiskOfEach : public RiskVariant, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        RiskVariant::SetUp();
+        build(this->GetParam().machine);
+        ASSERT_NE(risk, nullptr);
+    }
+};
+
 // From the reveal of the chosen card: the other three, then the end (five codes: back to MAIN).
 struct Timing {
     const char* machine;
@@ -113,12 +124,10 @@ struct Timing {
     int end;     // from the chosen card to the end of a five-code round
 };
 
-class RiskTimings : public RiskVariant, public ::testing::WithParamInterface<Timing> {};
+class RiskTimings : public RiskOfEach<Timing> {};
 
 TEST_P(RiskTimings, EachMachineRevealsTheOtherCardsAndEndsTheRoundInItsOwnTime) {
     const Timing& t = GetParam();
-    build(t.machine);
-    ASSERT_NE(risk, nullptr);
     toChoice();
     EXPECT_EQ(std::count(rshell->sent.begin(), rshell->sent.end(), "RISK"), 1);
     EXPECT_EQ(risk->card(0)->currentLabel(), "s0C");
@@ -260,12 +269,10 @@ struct Look {
     const char* sound;                // risk_win, risk_forward or none
 };
 
-class RiskLooks : public RiskVariant, public ::testing::WithParamInterface<Look> {};
+class RiskLooks : public RiskOfEach<Look> {};
 
 TEST_P(RiskLooks, EachOutcomeHasItsOwnLookAndSound) {
     const Look& c = GetParam();
-    build(c.machine);
-    ASSERT_NE(risk, nullptr);
     toChoice();
     pick(c.opca, c.getw);
     std::vector<std::string> seen{label(c.clip)};
