@@ -6,10 +6,6 @@ namespace rt {
 
 FramePulse::FramePulse(EventLoop& loop) : loop_(loop) {}
 
-FramePulse::~FramePulse() {
-    if (timer_ != 0) loop_.cancel(timer_);
-}
-
 void FramePulse::setFrameRate(double fps) {
     if (!(fps > 0)) fps = 0;
     if (fps > 1000) fps = 1000;
@@ -19,17 +15,19 @@ void FramePulse::setFrameRate(double fps) {
 }
 
 void FramePulse::restart() {
-    if (timer_ != 0) {
-        loop_.cancel(timer_);
-        timer_ = 0;
-    }
-    if (fps_ > 0) timer_ = loop_.callEvery(1000.0 / fps_, [this] { tick(); });
+    timer_.cancel();
+    if (fps_ > 0) timer_ = Timer::every(loop_, 1000.0 / fps_, [this] { tick(); });
 }
 
 FramePulse::HandlerId FramePulse::add(Phase phase, Handler handler) {
     const HandlerId id = nextId_++;
     handlers_.push_back(Entry{id, phase, std::move(handler)});
     return id;
+}
+
+Subscription FramePulse::listen(Phase phase, Handler handler) {
+    const HandlerId id = add(phase, std::move(handler));
+    return Subscription(life_.token(), [this, id] { remove(id); });
 }
 
 bool FramePulse::remove(HandlerId id) {

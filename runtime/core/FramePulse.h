@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 
@@ -23,7 +24,6 @@ public:
     using HandlerId = uint64_t;
 
     explicit FramePulse(EventLoop& loop);
-    ~FramePulse();
     FramePulse(const FramePulse&) = delete;
     FramePulse& operator=(const FramePulse&) = delete;
 
@@ -35,6 +35,9 @@ public:
     // a handler added now runs from the next frame, a removed one not any more.
     HandlerId add(Phase phase, Handler handler);
     bool remove(HandlerId id);
+    // The handler runs for as long as the subscription lives (safe when the pulse goes first).
+    Subscription listen(Phase phase, Handler handler);
+    std::weak_ptr<bool> lifeToken() const { return life_.token(); }
 
     // Runs one frame now (the loop's pulse calls this; tests may call it directly).
     void tick();
@@ -51,12 +54,13 @@ private:
 
     EventLoop& loop_;
     double fps_ = 0;
-    TimerId timer_ = 0;
+    Timer timer_;
     std::vector<Entry> handlers_;
     HandlerId nextId_ = 1;
     uint64_t frames_ = 0;
     int64_t lastTickUs_ = -1;
     int depth_ = 0;
+    Life life_;
 };
 
 }  // namespace rt

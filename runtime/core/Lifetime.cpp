@@ -4,6 +4,20 @@
 
 namespace rt {
 
+// ---------------------------------------------------------------- LifeWatch
+
+LifeWatch::LifeWatch(std::weak_ptr<bool> token) : token_(std::move(token)) {
+    // An empty pointer (never bound to a token) watches nothing, unlike an expired one.
+    const std::weak_ptr<bool> empty;
+    watching_ = token_.owner_before(empty) || empty.owner_before(token_);
+}
+
+bool LifeWatch::ended() const {
+    if (!watching_) return false;
+    const auto life = token_.lock();
+    return !life || !*life;
+}
+
 // ---------------------------------------------------------------- Subscription
 
 Subscription::Subscription(std::weak_ptr<bool> sourceLife, std::function<void()> remove)

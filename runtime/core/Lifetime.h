@@ -53,11 +53,31 @@ private:
     std::weak_ptr<bool> life_;
 };
 
+// Another object's life seen from outside, through its token (lifeToken(), Life::token()): it
+// reads ended once the object is gone, also while a dispatcher is destroyed inside its own
+// dispatch. Watching nothing (an empty token) never ends, unlike a token whose object went.
+class LifeWatch {
+public:
+    LifeWatch() = default;
+    explicit LifeWatch(std::weak_ptr<bool> token);
+
+    bool watching() const { return watching_; }
+    bool ended() const;
+
+private:
+    std::weak_ptr<bool> token_;
+    bool watching_ = false;
+};
+
 // The life of an owner that is no event dispatcher, as a member: callbacks bound to it do
 // nothing once the owner (and this member with it) is destroyed.
 class Life {
 public:
     Life() = default;
+    // Marked false, not only let go: a check that holds the token meanwhile still sees the end.
+    ~Life() {
+        if (alive_) *alive_ = false;
+    }
     Life(const Life&) = delete;
     Life& operator=(const Life&) = delete;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,78 @@ TEST_F(PulseFixture, HandlerRemovedDuringAFrameStopsAtOnce) {
     pulse.tick();
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 0);
+}
+
+TEST_F(PulseFixture, AHandlerSubscriptionEndsItsHandlerWhenDestroyedResetOrAssignedOver) {
+    const struct {
+        const char* name;
+        std::function<void(std::optional<rt::Subscription>&, int&)> end;
+    } cases[] = {
+        {"destroyed", [](std::optional<rt::Subscription>& s, int&) { s.reset(); }},
+        {"reset", [](std::optional<rt::Subscription>& s, int&) { s->reset(); }},
+        {"assigned over", [this](std::optional<rt::Subscription>& s,
+                                 int& runs) { *s = pulse.listen(Phase::Frame, [&runs](double) { runs += 100; }); }},
+        {"moved from and the move destroyed",
+         [](std::optional<rt::Subscription>& s, int&) { rt::Subscription taken = std::move(*s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        std::optional<rt::Subscription> s = pulse.listen(Phase::Frame, [&runs](double) { ++runs; });
+        EXPECT_TRUE(s->active());
+        pulse.tick();
+        c.end(s, runs);
+        pulse.tick();
+        // Only the replacing handler, if any, ran on the second frame.
+        EXPECT_EQ(runs % 100, 1);
+        s.reset();
+        pulse.tick();
+        EXPECT_LT(runs, 200);
+    }
+}
+
+TEST_F(PulseFixture, AMovedHandlerSubscriptionKeepsItsHandlerOnce) {
+    int runs = 0;
+    std::vector<rt::Subscription> kept;
+    kept.push_back(pulse.listen(Phase::Frame, [&](double) { ++runs; }));
+    rt::Subscription moved = std::move(kept.back());
+    kept.clear();  // the moved-from one removes nothing
+    pulse.tick();
+    EXPECT_EQ(runs, 1);
+    moved.reset();
+    moved.reset();  // a second removal touches nothing
+    pulse.tick();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(FramePulse, AHandlerSubscriptionOutlivingItsPulseIsSafe) {
+    rt::ManualClock clock;
+    rt::EventLoop loop(clock);
+    auto pulse = std::make_unique<rt::FramePulse>(loop);
+    rt::Subscription s = pulse->listen(Phase::Frame, [](double) {});
+    pulse->setFrameRate(60);
+    pulse.reset();
+    EXPECT_FALSE(s.active());
+    s.reset();          // under the sanitizer: no touch of the dead pulse
+    loop.advance(100);  // and its frame timer went with it
+}
+
+TEST_F(PulseFixture, HandlersMayEndTheirOwnOrAnothersSubscriptionDuringTheFrame) {
+    std::vector<std::string> seen;
+    std::optional<rt::Subscription> self, later, other;
+    self = pulse.listen(Phase::Input, [&](double) {
+        seen.push_back("self");
+        self.reset();
+    });
+    other = pulse.listen(Phase::Frame, [&](double) {
+        seen.push_back("other");
+        later.reset();  // a handler of the same frame, not run yet
+    });
+    later = pulse.listen(Phase::Draw, [&](double) { seen.push_back("later"); });
+    pulse.tick();
+    pulse.tick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"self", "other", "other"}));
+    EXPECT_FALSE(later.has_value());
 }
 
 TEST_F(PulseFixture, ElapsedTimeIsTheTimeBetweenFrames) {

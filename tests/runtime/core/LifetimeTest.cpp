@@ -209,3 +209,39 @@ TEST(Weak, ReadsNullOnceTheObjectIsGoneAlsoInsideItsOwnDispatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LifeWatch, EndsWithTheWatchedObjectButWatchingNothingNeverEnds) {
+    const rt::LifeWatch none;
+    EXPECT_FALSE(none.watching());
+    EXPECT_FALSE(none.ended());
+
+    rt::Life life;
+    const rt::LifeWatch ofLife(life.token());
+    EXPECT_TRUE(ofLife.watching());
+    EXPECT_FALSE(ofLife.ended());
+    life.end();
+    EXPECT_TRUE(ofLife.ended());
+
+    // A token whose object went before the watch began still counts as an owner that ended.
+    std::weak_ptr<bool> stale;
+    { stale = rt::Life().token(); }
+    const rt::LifeWatch late(stale);
+    EXPECT_TRUE(late.watching());
+    EXPECT_TRUE(late.ended());
+}
+
+TEST(LifeWatch, ADispatcherDestroyedInsideItsOwnDispatchReadsEndedAtOnce) {
+    auto owner = std::make_unique<rt::EventDispatcher>();
+    const rt::LifeWatch watch(owner->lifeToken());
+    std::optional<bool> endedInside;
+    owner->addEventListener("end", [&](rt::Event&) {
+        owner.reset();
+        endedInside = watch.ended();
+    });
+    owner->dispatchEventWith("end");
+    EXPECT_EQ(endedInside, std::optional<bool>(true));
+}
+
+}  // namespace
