@@ -49,12 +49,11 @@ void ClipNode::onDispatchEnd() {
     flushDeferred();
 }
 
-ClipNode::Running::Running(ClipNode& node) : life_(node.lifeToken()), node_(&node) { node.onDispatchBegin(); }
+ClipNode::Running::Running(ClipNode& node) : node_(&node) { node.onDispatchBegin(); }
 
 ClipNode::Running::~Running() {
     // A node destroyed meanwhile took its count with it.
-    const auto life = life_.lock();
-    if (life && *life) node_->onDispatchEnd();
+    if (ClipNode* node = node_.get()) node->onDispatchEnd();
     else flushDeferred();
 }
 

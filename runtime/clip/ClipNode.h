@@ -5,6 +5,7 @@
 
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Matrix.h"
 
 namespace rt {
@@ -135,8 +136,7 @@ protected:
         Running& operator=(const Running&) = delete;
 
     private:
-        std::weak_ptr<bool> life_;
-        ClipNode* node_;
+        Weak<ClipNode> node_;
     };
     void applyPlacement(const ArtPlacement& p);
     // Only what the timeline changes between the two placements; the rest keeps what code set.

@@ -52,14 +52,10 @@ bool present(const Weak<Clip>& clip) {
 ClipStage::ClipStage() : root_(std::make_unique<Clip>("root")) { root_->stageOwner_ = this; }
 
 ClipStage::ClipStage(FramePulse& pulse) : ClipStage() {
-    pulse_ = &pulse;
-    handler_ = pulse.add(FramePulse::Phase::Clips, [this](double) { advance(); });
+    handler_ = pulse.listen(FramePulse::Phase::Clips, [this](double) { advance(); });
 }
 
-ClipStage::~ClipStage() {
-    if (pulse_ != nullptr) pulse_->remove(handler_);
-    root_->stageOwner_ = nullptr;
-}
+ClipStage::~ClipStage() { root_->stageOwner_ = nullptr; }
 
 void ClipStage::advance() {
     ++advances_;

@@ -53,8 +53,7 @@ public:
 private:
     void dispatchPointer(Clip* target, const char* type, double x, double y);
 
-    FramePulse* pulse_ = nullptr;
-    FramePulse::HandlerId handler_ = 0;
+    Subscription handler_;
     std::unique_ptr<Clip> root_;
     uint64_t advances_ = 0;
     Weak<Clip> over_;

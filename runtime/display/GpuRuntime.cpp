@@ -11,8 +11,8 @@ std::vector<GpuRuntime*>& live() {
     return bundles;
 }
 
-FramePulse::HandlerId addClock(FramePulse& pulse, double& time) {
-    return pulse.add(FramePulse::Phase::Input, [&time](double elapsedMs) {
+Subscription addClock(FramePulse& pulse, double& time) {
+    return pulse.listen(FramePulse::Phase::Input, [&time](double elapsedMs) {
         if (elapsedMs > 0) time += elapsedMs / 1000.0;
     });
 }
@@ -33,16 +33,12 @@ GpuRuntime::GpuRuntime(FramePulse& pulse, Options options)
     live().push_back(this);
 }
 
-GpuRuntime::~GpuRuntime() {
-    std::erase(live(), this);
-    pulse_.remove(clockHandler_);
-    stop();
-}
+GpuRuntime::~GpuRuntime() { std::erase(live(), this); }
 
 void GpuRuntime::start() {
     if (started_) return;
     started_ = true;
-    frameHandler_ = pulse_.add(FramePulse::Phase::Frame, [this](double) {
+    frameHandler_ = pulse_.listen(FramePulse::Phase::Frame, [this](double) {
         ++frames_;
         dispatchEventWith(ENTER_FRAME);
     });
@@ -52,8 +48,7 @@ void GpuRuntime::start() {
 void GpuRuntime::stop() {
     if (!started_) return;
     started_ = false;
-    pulse_.remove(frameHandler_);
-    frameHandler_ = 0;
+    frameHandler_.reset();
     renderer_.detach();
 }
 

@@ -79,7 +79,7 @@ public:
 private:
     FramePulse& pulse_;
     // Made before the touches attach, so that the frame time moves before input is handled.
-    FramePulse::HandlerId clockHandler_ = 0;
+    Subscription clockHandler_;
     GpuContext context_;
     std::shared_ptr<DisplayStage> stage_;
     std::unique_ptr<HeadlessBackend> ownBackend_;
@@ -88,7 +88,7 @@ private:
     Renderer renderer_;
     AtlasStore atlases_;
     SoundMixer* mixer_;
-    FramePulse::HandlerId frameHandler_ = 0;
+    Subscription frameHandler_;
     bool started_ = false;
     uint64_t frames_ = 0;
     double time_ = 0;

@@ -12,21 +12,11 @@ namespace rt {
 
 Renderer::Renderer(DisplayStage& stage, RenderBackend& backend) : stage_(stage), backend_(backend) {}
 
-Renderer::~Renderer() {
-    if (pulse_) pulse_->remove(handler_);
-}
-
 void Renderer::attach(FramePulse& pulse) {
-    if (pulse_) pulse_->remove(handler_);
-    pulse_ = &pulse;
-    handler_ = pulse.add(FramePulse::Phase::Draw, [this](double) { renderFrame(); });
+    handler_ = pulse.listen(FramePulse::Phase::Draw, [this](double) { renderFrame(); });
 }
 
-void Renderer::detach() {
-    if (pulse_) pulse_->remove(handler_);
-    pulse_ = nullptr;
-    handler_ = 0;
-}
+void Renderer::detach() { handler_.reset(); }
 
 bool Renderer::renderFrame() {
     DisplayObject::flushDeferred();

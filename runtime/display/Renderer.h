@@ -21,7 +21,6 @@ class RenderBackend;
 class Renderer {
 public:
     Renderer(DisplayStage& stage, RenderBackend& backend);
-    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -50,8 +49,7 @@ public:
 private:
     DisplayStage& stage_;
     RenderBackend& backend_;
-    FramePulse* pulse_ = nullptr;
-    FramePulse::HandlerId handler_ = 0;
+    Subscription handler_;
     void compose(DrawList& out) const;
 
     DrawList list_;

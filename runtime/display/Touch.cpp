@@ -16,15 +16,9 @@ const char* touchPhaseName(TouchPhase phase) {
     return "hover";
 }
 
-DisplayObject* Touch::target() const {
-    const auto alive = targetAlive_.lock();
-    return alive && *alive ? target_ : nullptr;
-}
+DisplayObject* Touch::target() const { return target_.get(); }
 
-void Touch::setTarget(DisplayObject* t) {
-    target_ = t;
-    targetAlive_ = t ? t->lifeToken() : std::weak_ptr<bool>();
-}
+void Touch::setTarget(DisplayObject* t) { target_ = Weak<DisplayObject>(t); }
 
 Point Touch::getLocation(const DisplayObject& space) const { return space.globalToLocal({globalX, globalY}); }
 

@@ -1,6 +1,5 @@
 #pragma once
-#include <memory>
-
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Point.h"
 
 namespace rt {
@@ -33,8 +32,7 @@ public:
     bool isTouching(const DisplayObject& node) const;
 
 private:
-    DisplayObject* target_ = nullptr;
-    std::weak_ptr<bool> targetAlive_;
+    Weak<DisplayObject> target_;
 };
 
 }  // namespace rt

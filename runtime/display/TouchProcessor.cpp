@@ -8,16 +8,10 @@
 
 namespace rt {
 
-TouchProcessor::TouchProcessor(DisplayStage& stage) : stage_(stage), stageAlive_(stage.lifeToken()) {}
-
-TouchProcessor::~TouchProcessor() {
-    if (pulse_) pulse_->remove(handler_);
-}
+TouchProcessor::TouchProcessor(DisplayStage& stage) : stage_(&stage) {}
 
 void TouchProcessor::attach(FramePulse& pulse) {
-    if (pulse_) pulse_->remove(handler_);
-    pulse_ = &pulse;
-    handler_ = pulse.add(FramePulse::Phase::Input, [this](double elapsedMs) { advanceTime(elapsedMs / 1000.0); });
+    handler_ = pulse.listen(FramePulse::Phase::Input, [this](double elapsedMs) { advanceTime(elapsedMs / 1000.0); });
 }
 
 void TouchProcessor::enqueue(int touchId, TouchPhase phase, double globalX, double globalY) {
@@ -26,7 +20,8 @@ void TouchProcessor::enqueue(int touchId, TouchPhase phase, double globalX, doub
 }
 
 bool TouchProcessor::tap(const DisplayObject& node, int touchId) {
-    if (node.stage() != &stage_) return false;
+    const DisplayStage* stage = stage_.get();
+    if (stage == nullptr || node.stage() != stage) return false;
     const Point c = node.getBounds(nullptr).center();
     enqueue(touchId, TouchPhase::Began, c.x, c.y);
     enqueue(touchId, TouchPhase::Ended, c.x, c.y);
@@ -59,8 +54,7 @@ void TouchProcessor::advanceTime(double seconds) {
     std::deque<Input> now;
     now.swap(queue_);
     for (const Input& in : now) {
-        const auto alive = stageAlive_.lock();
-        if (!alive || !*alive) return;
+        if (!stage_) return;
         process(in);
     }
     DisplayObject::flushDeferred();
@@ -92,7 +86,7 @@ void TouchProcessor::process(const Input& in) {
     std::weak_ptr<bool> leftAlive;
     if (in.phase == TouchPhase::Began || in.phase == TouchPhase::Hover) {
         DisplayObject* before = t->target();
-        DisplayObject* hit = stage_.hitTest(stage_.globalToLocal({in.x, in.y}));
+        DisplayObject* hit = stage_->hitTest(stage_->globalToLocal({in.x, in.y}));
         t->setTarget(hit);
         if (in.phase == TouchPhase::Hover && before != hit && before) {
             leftBehind = before;

@@ -19,7 +19,6 @@ class DisplayStage;
 class TouchProcessor {
 public:
     explicit TouchProcessor(DisplayStage& stage);
-    ~TouchProcessor();
     TouchProcessor(const TouchProcessor&) = delete;
     TouchProcessor& operator=(const TouchProcessor&) = delete;
 
@@ -56,10 +55,9 @@ private:
     void dispatchTo(DisplayObject* target);
     Touch* find(int id);
 
-    DisplayStage& stage_;
-    std::weak_ptr<bool> stageAlive_;
-    FramePulse* pulse_ = nullptr;
-    FramePulse::HandlerId handler_ = 0;
+    // Handlers may destroy the stage in the middle of the queue.
+    Weak<DisplayStage> stage_;
+    Subscription handler_;
     std::deque<Input> queue_;
     std::vector<Touch> touches_;
     double time_ = 0;

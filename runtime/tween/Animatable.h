@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "runtime/core/Lifetime.h"
+
 namespace rt {
 
 class Juggler;
@@ -46,8 +48,7 @@ protected:
 private:
     friend class Juggler;
     const void* target_;
-    std::weak_ptr<bool> owner_;
-    bool hasOwner_ = false;
+    LifeWatch owner_;
     bool finished_ = false;
     bool cancelled_ = false;
     Id id_ = 0;

@@ -8,13 +8,11 @@ namespace rt {
 
 Juggler::Juggler() = default;
 
-Juggler::Juggler(FramePulse& pulse) : pulse_(&pulse) {
-    pulseHandler_ = pulse.add(FramePulse::Phase::Tweens, [this](double elapsedMs) { advanceTime(elapsedMs / 1000.0); });
-}
+Juggler::Juggler(FramePulse& pulse)
+    : pulseHandler_(
+          pulse.listen(FramePulse::Phase::Tweens, [this](double elapsedMs) { advanceTime(elapsedMs / 1000.0); })) {}
 
 Juggler::~Juggler() {
-    *alive_ = false;
-    if (pulse_ != nullptr) pulse_->remove(pulseHandler_);
     for (Entry& e : entries_) {
         if (e.object) e.object->juggler_ = nullptr;
     }
@@ -142,7 +140,7 @@ void Juggler::takeOver(Tween& starting) {
 void Juggler::advanceTime(double seconds) {
     if (!(seconds > 0)) return;
     elapsed_ += seconds;
-    const std::shared_ptr<bool> alive = alive_;
+    const std::weak_ptr<bool> alive = life_.token();
     ++depth_;
     // Only objects present when the advance began; the list may grow meanwhile.
     const size_t n = entries_.size();
@@ -150,7 +148,7 @@ void Juggler::advanceTime(double seconds) {
         std::shared_ptr<Animatable> object = entries_[i].object;
         if (!object) continue;
         object->advanceTime(seconds);
-        if (!*alive) return;
+        if (alive.expired()) return;  // a callback destroyed this juggler
         if (object->isFinished() || object->isCancelled() || object->ownerGone()) {
             if (entries_[i].object == object) {
                 object->juggler_ = nullptr;

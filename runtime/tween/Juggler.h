@@ -54,6 +54,7 @@ public:
     double elapsedTime() const { return elapsed_; }
     // Objects still running.
     size_t size() const;
+    std::weak_ptr<bool> lifeToken() const { return life_.token(); }
 
 private:
     struct Entry {
@@ -68,13 +69,12 @@ private:
     template <class T>
     bool containsOf(const void* target) const;
 
-    FramePulse* pulse_ = nullptr;
-    FramePulse::HandlerId pulseHandler_ = 0;
+    Subscription pulseHandler_;
     std::vector<Entry> entries_;
     Id nextId_ = 1;
     double elapsed_ = 0;
     int depth_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

@@ -118,12 +118,11 @@ std::unique_ptr<SdlAudio> SdlAudio::open(EventLoop& loop, std::vector<std::files
 SdlAudio::SdlAudio(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
 
 SdlAudio::SdlAudio(EventLoop& loop, const SdlLibrary* sdl, std::vector<std::filesystem::path> roots, uint32_t device)
-    : loop_(&loop), sdl_(sdl), device_(device), roots_(std::move(roots)) {
-    feeder_ = loop.callEvery(kFeedMs, [this] { feed(); });
+    : sdl_(sdl), device_(device), roots_(std::move(roots)) {
+    feeder_ = Timer::every(loop, kFeedMs, [this] { feed(); });
 }
 
 SdlAudio::~SdlAudio() {
-    if (loop_) loop_->cancel(feeder_);
     if (device_ != 0) {
         const SystemLibraryLeaks ignored;
         sdl_->CloseAudioDevice(device_);

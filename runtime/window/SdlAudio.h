@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/sound/SoundBackend.h"
 
 namespace rt {
@@ -62,10 +63,9 @@ private:
         int timesLeft = 1;  // 0: until stopped
     };
 
-    EventLoop* loop_ = nullptr;
     const SdlLibrary* sdl_ = nullptr;  // with a device only
     uint32_t device_ = 0;
-    TimerId feeder_ = 0;
+    Timer feeder_;
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::shared_ptr<const std::vector<float>>> cache_;
     std::vector<Voice> voices_;

@@ -133,13 +133,12 @@ SdlWindow::SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window)
     // that the system's input method shows only then.
     textEntry(TextInput::focused() != nullptr);
     focusObserver_ = TextInput::addFocusObserver([this](TextInput* focused) { textEntry(focused != nullptr); });
-    poll_ = loop_.callEvery(kPollMs, [this] { pumpEvents(); });
+    poll_ = Timer::every(loop_, kPollMs, [this] { pumpEvents(); });
 }
 
 SdlWindow::~SdlWindow() {
     const SystemLibraryLeaks ignored;
     TextInput::removeFocusObserver(focusObserver_);
-    loop_.cancel(poll_);
     sdl_.DestroyWindow(window_);
     sdl_.QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/DrawList.h"
 #include "runtime/display/DrawListRasterizer.h"
@@ -141,7 +142,7 @@ private:
     bool fullRepaint_ = true;
     uint64_t lastPainted_ = 0;
     Targets targets_;
-    TimerId poll_ = 0;
+    Timer poll_;
     int focusObserver_ = 0;
     int drawW_ = 0;
     int drawH_ = 0;
