@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/RegularFile.h"
@@ -685,5 +686,34 @@ bool HttpClient::isActive(HttpRequestId id) const { return impl_->transfers.coun
 size_t HttpClient::activeCount() const { return impl_->transfers.size(); }
 
 size_t HttpClient::extraCaCount() const { return impl_->extraCerts.size(); }
+
+HttpRequestHandle HttpRequestHandle::start(HttpClient& client, HttpRequest request, HttpClient::Callbacks callbacks) {
+    return HttpRequestHandle(client, client.start(std::move(request), std::move(callbacks)));
+}
+
+HttpRequestHandle::HttpRequestHandle(HttpRequestHandle&& other) noexcept
+    : client_(std::exchange(other.client_, {})), id_(std::exchange(other.id_, 0)) {}
+
+HttpRequestHandle& HttpRequestHandle::operator=(HttpRequestHandle&& other) noexcept {
+    if (this != &other) {
+        reset();
+        client_ = std::exchange(other.client_, {});
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+HttpRequestHandle::~HttpRequestHandle() { reset(); }
+
+void HttpRequestHandle::reset() {
+    if (HttpClient* client = client_.get(); client != nullptr && id_ != 0) client->cancel(id_);
+    client_.reset();
+    id_ = 0;
+}
+
+bool HttpRequestHandle::active() const {
+    const HttpClient* client = client_.get();
+    return client != nullptr && id_ != 0 && client->isActive(id_);
+}
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/net/HttpRequest.h"
 #include "runtime/net/HttpResponse.h"
 
@@ -71,10 +72,38 @@ public:
     // Certificates read from the extra CA file (0 without one, or when it could not be read).
     size_t extraCaCount() const;
 
+    std::weak_ptr<bool> lifeToken() const { return life_.token(); }
+
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
+    Life life_;
+};
+
+// One request, owned: it is cancelled (no further callback) when the handle is destroyed,
+// reset or assigned over, and nothing is done when the client was destroyed first.
+class HttpRequestHandle {
+public:
+    HttpRequestHandle() = default;
+    static HttpRequestHandle start(HttpClient& client, HttpRequest request, HttpClient::Callbacks callbacks);
+
+    HttpRequestHandle(HttpRequestHandle&& other) noexcept;
+    HttpRequestHandle& operator=(HttpRequestHandle&& other) noexcept;
+    HttpRequestHandle(const HttpRequestHandle&) = delete;
+    HttpRequestHandle& operator=(const HttpRequestHandle&) = delete;
+    ~HttpRequestHandle();
+
+    void reset();
+    // Started and not ended yet: its final callback has not run, it was not cancelled and the
+    // client still exists. Inside the final callback the request has already ended.
+    bool active() const;
+
+private:
+    HttpRequestHandle(HttpClient& client, HttpRequestId id) : client_(&client), id_(id) {}
+
+    Weak<HttpClient> client_;
+    HttpRequestId id_ = 0;
 };
 
 }  // namespace rt

@@ -13,7 +13,8 @@ namespace rt {
 //   "ioError"        the transfer failed (refused, reset, time limit...)        (std::string)
 //   "securityError"  TLS verification failed, or an address that is not http/https (std::string)
 // load() while a request runs cancels it first, so a caller can retry an attempt itself; close()
-// and destruction cancel without any event. The client must outlive its loaders.
+// and destruction cancel without any event. load() needs the client; a loader outliving it
+// reads as not loading.
 class HttpLoader : public EventDispatcher {
 public:
     static constexpr const char* HTTP_STATUS = "httpStatus";
@@ -23,17 +24,16 @@ public:
     static constexpr const char* SECURITY_ERROR = "securityError";
 
     explicit HttpLoader(HttpClient& client) : client_(client) {}
-    ~HttpLoader() override;
     HttpLoader(const HttpLoader&) = delete;
     HttpLoader& operator=(const HttpLoader&) = delete;
 
     void load(HttpRequest request);
     void close();
-    bool loading() const { return current_ != 0; }
+    bool loading() const { return current_.active(); }
 
 private:
     HttpClient& client_;
-    HttpRequestId current_ = 0;
+    HttpRequestHandle current_;
 };
 
 }  // namespace rt

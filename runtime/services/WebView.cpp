@@ -20,50 +20,38 @@ bool loadable(const std::string& url) {
 
 DesktopWebView::DesktopWebView(EventLoop& loop, HttpClient& http) : loop_(loop), http_(http) {}
 
-DesktopWebView::~DesktopWebView() {
-    *alive_ = false;
-    if (request_ != 0) http_.cancel(request_);
-}
-
 void DesktopWebView::loadURL(const std::string& url) {
     if (disposed_) return;
     stop();
     hop(url, 0);
 }
 
-void DesktopWebView::stop() {
-    if (request_ != 0) http_.cancel(request_);
-    request_ = 0;
-}
+void DesktopWebView::stop() { request_.reset(); }
 
 void DesktopWebView::dispose() {
     stop();
     disposed_ = true;
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
+    life_.end();
 }
 
 void DesktopWebView::fail(const std::string& text, const std::string& location, int errorId) {
-    request_ = 0;
     dispatchEventWith(ERROR, false, WebViewError{text, location, errorId});
 }
 
 void DesktopWebView::hop(const std::string& url, int hops) {
     if (!loadable(url)) {
         // Reported from a later turn, as a loading view would.
-        loop_.post([this, alive = std::weak_ptr<bool>(alive_), url] {
-            if (!alive.expired()) fail("the address cannot be loaded here: " + url, url, ERROR_UNSUPPORTED_SCHEME);
-        });
+        loop_.post(life_.bind(
+            [this, url] { fail("the address cannot be loaded here: " + url, url, ERROR_UNSUPPORTED_SCHEME); }));
         return;
     }
     HttpRequest request = HttpRequest::get(url);
     request.followRedirects = false;
     request.timeLimitMs = TIME_LIMIT_MS;
     HttpClient::Callbacks cbs;
-    const std::weak_ptr<bool> alive = alive_;
+    const std::weak_ptr<bool> alive = life_.token();
     cbs.onComplete = [this, alive, url, hops](HttpResponse& r) {
         if (alive.expired()) return;
-        request_ = 0;
         const std::string* location = r.header("location");
         if (r.status >= 300 && r.status < 400 && location != nullptr) {
             const std::string next = resolve(url, *location);
@@ -87,7 +75,7 @@ void DesktopWebView::hop(const std::string& url, int hops) {
     };
     cbs.onSecurityError = cbs.onIoError;
     location_ = url;
-    request_ = http_.start(std::move(request), std::move(cbs));
+    request_ = HttpRequestHandle::start(http_, std::move(request), std::move(cbs));
 }
 
 std::string DesktopWebView::titleOf(const std::string& html) {

@@ -4,6 +4,7 @@
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/net/HttpClient.h"
 
 namespace rt {
@@ -47,14 +48,13 @@ public:
     static constexpr double TIME_LIMIT_MS = 30000;
 
     DesktopWebView(EventLoop& loop, HttpClient& http);
-    ~DesktopWebView() override;
 
     void loadURL(const std::string& url) override;
     void stop() override;
     void dispose() override;
     const std::string& location() const override { return location_; }
     const std::string& title() const override { return title_; }
-    bool isLoading() const { return request_ != 0; }
+    bool isLoading() const { return request_.active(); }
 
     // The text of the first <title> element, blanks collapsed and the common entities read; ""
     // without one.
@@ -69,11 +69,11 @@ private:
 
     EventLoop& loop_;
     HttpClient& http_;
-    HttpRequestId request_ = 0;
+    HttpRequestHandle request_;
     std::string location_;
     std::string title_;
     bool disposed_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

@@ -16,14 +16,8 @@ namespace app {
 
 WebPictureLoader::WebPictureLoader(rt::HttpClient* client, rt::EventLoop* loop) : mClient(client), mLoop(loop) {}
 
-WebPictureLoader::~WebPictureLoader() {
-    mLife.end();
-    cancel();
-}
-
 void WebPictureLoader::cancel() {
-    if (mRequest != 0 && mClient) mClient->cancel(mRequest);
-    mRequest = 0;
+    mRequest.reset();
     mPendingError = false;
     ++mGeneration;
 }
@@ -56,14 +50,12 @@ void WebPictureLoader::load(const std::string& url, Callbacks callbacks) {
     cb.onProgress = [this, current](const rt::HttpProgress& p) {
         if (!current()) return;
         if (p.loaded > MAX_BYTES || p.total > MAX_BYTES) {
-            mClient->cancel(mRequest);
-            mRequest = 0;
+            mRequest.reset();
             fail("picture larger than 4 MiB");
         }
     };
     cb.onComplete = [this, current](rt::HttpResponse& response) {
         if (!current()) return;
-        mRequest = 0;
         if (response.status < 200 || response.status >= 300)
             return fail("HTTP status " + std::to_string(response.status));
         if (response.body.size() > MAX_BYTES) return fail("picture larger than 4 MiB");
@@ -77,11 +69,10 @@ void WebPictureLoader::load(const std::string& url, Callbacks callbacks) {
     };
     cb.onIoError = [this, current](const std::string& message) {
         if (!current()) return;
-        mRequest = 0;
         fail(message);
     };
     cb.onSecurityError = cb.onIoError;
-    mRequest = mClient->start(std::move(request), std::move(cb));
+    mRequest = rt::HttpRequestHandle::start(*mClient, std::move(request), std::move(cb));
 }
 
 std::optional<std::pair<uint32_t, uint32_t>> WebPictureLoader::pngSize(const std::string& bytes) {

@@ -41,7 +41,6 @@ public:
     };
 
     WebPictureLoader(rt::HttpClient* client, rt::EventLoop* loop);
-    ~WebPictureLoader();
     WebPictureLoader(const WebPictureLoader&) = delete;
     WebPictureLoader& operator=(const WebPictureLoader&) = delete;
 
@@ -49,7 +48,7 @@ public:
     // Takes effect from the next picture decoded.
     void setFit(Fit fit) { mFit = fit; }
     void cancel();
-    bool loading() const { return mRequest != 0 || mPendingError; }
+    bool loading() const { return mRequest.active() || mPendingError; }
 
     // Width and height from a PNG header; none when the bytes do not start like a PNG.
     static std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& bytes);
@@ -62,7 +61,7 @@ private:
 
     rt::HttpClient* mClient;
     rt::EventLoop* mLoop;
-    rt::HttpRequestId mRequest = 0;
+    rt::HttpRequestHandle mRequest;
     Callbacks mCallbacks;
     Fit mFit;
     bool mPendingError = false;

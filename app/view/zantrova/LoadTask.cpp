@@ -30,12 +30,8 @@ LoadTask::LoadTask(AndroidZantrovaApi& api, int id, std::string url, ISetGameLis
       mSlotDownloadStateChange(stateChange),
       mMaxSleepLoadTimeTimer(MAX_SLEEP_LOAD_TIME_MS, 1, &api.context().loop) {
     mMaxSleepLoadTimeTimer.addEventListener(QuibloTimer::TIMER_COMPLETE, [this](rt::Event&) {
-        if (mRequest != 0) fail("no progress for 30 s");
+        if (mRequest.active()) fail("no progress for 30 s");
     });
-}
-
-LoadTask::~LoadTask() {
-    if (mRequest != 0 && mApi.httpClient()) mApi.httpClient()->cancel(mRequest);
 }
 
 void LoadTask::begin() {
@@ -108,7 +104,7 @@ void LoadTask::download() {
     cb.onSecurityError = [weak](const std::string& m) {
         if (auto t = weak.lock()) t->fail(m);
     };
-    mRequest = http->start(std::move(request), std::move(cb));
+    mRequest = rt::HttpRequestHandle::start(*http, std::move(request), std::move(cb));
     mMaxSleepLoadTimeTimer.reset();
     mMaxSleepLoadTimeTimer.start();
 }
@@ -124,7 +120,7 @@ void LoadTask::onProgress(const rt::HttpProgress& p) {
 }
 
 void LoadTask::onDownloaded(rt::HttpResponse& response) {
-    mRequest = 0;
+    mRequest.reset();
     mMaxSleepLoadTimeTimer.stop();
     auto keep = std::move(mSelf);
     if (response.status < 200 || response.status > 299) {
@@ -144,10 +140,7 @@ void LoadTask::fail(const std::string& why) {
     rt::traceWarning(kSlotsTrace, "module of machine " + std::to_string(mLoadGameId) + " not loaded: " + why);
     auto keep = std::move(mSelf);
     mMaxSleepLoadTimeTimer.stop();
-    if (mRequest != 0) {
-        if (mApi.httpClient()) mApi.httpClient()->cancel(mRequest);
-        mRequest = 0;
-    }
+    mRequest.reset();
     if (mSetGameListeners) mSetGameListeners->onLoad(0, 0);
     dispose(true);
 }
@@ -156,8 +149,7 @@ void LoadTask::abandon() {
     mSetGameListeners = nullptr;
     mSlotDownloadStateChange = nullptr;
     mMaxSleepLoadTimeTimer.stop();
-    if (mRequest != 0 && mApi.httpClient()) mApi.httpClient()->cancel(mRequest);
-    mRequest = 0;
+    mRequest.reset();
     dispose(true);
     mSelf.reset();
 }

@@ -22,7 +22,6 @@ public:
 
     static std::shared_ptr<LoadTask> create(AndroidZantrovaApi& api, int id, std::string url,
                                             ISetGameListeners* listener, ISlotDownloadStateChange* stateChange);
-    ~LoadTask();
     // Separate from create() so that the host holds the task before it can start a machine.
     void begin();
 
@@ -33,10 +32,10 @@ public:
     int gameId() const { return mLoadGameId; }
     // The running machine's module, while the task holds it.
     const std::shared_ptr<const SlotModule>& module() const { return mModule; }
-    bool downloading() const { return mRequest != 0; }
+    bool downloading() const { return mRequest.active(); }
     // Whether the task may still call this listener (not ended, or its download runs on).
     bool reportsTo(const ISetGameListeners* listener) const {
-        return listener && mSetGameListeners == listener && (!mIsComplete || mRequest != 0);
+        return listener && mSetGameListeners == listener && (!mIsComplete || mRequest.active());
     }
     // The task calls this listener no more.
     void forget(const ISetGameListeners* listener) {
@@ -59,7 +58,7 @@ private:
     AndroidZantrovaApi& mApi;
     ISlotDownloadStateChange* mSlotDownloadStateChange;
     QuibloTimer mMaxSleepLoadTimeTimer;
-    rt::HttpRequestId mRequest = 0;
+    rt::HttpRequestHandle mRequest;
     std::shared_ptr<const SlotModule> mModule;
     std::shared_ptr<LoadTask> mSelf;  // kept while a download runs
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,93 @@ TEST_F(HttpClientTest, ClientDestroyedByACallbackStopsEverything) {
     settle();
     EXPECT_EQ(a.events, std::vector<std::string>{"status"});
     EXPECT_FALSE(b.ended);
+}
+
+TEST_F(HttpClientTest, AHandleCancelsItsRequestWhenDestroyedResetOrAssignedOver) {
+    server.setHandler([](const HttpRecord&) { return HttpReply::text(200, "body"); });
+    const struct {
+        const char* name;
+        void (*end)(std::optional<rt::HttpRequestHandle>& handle, rt::HttpRequestHandle next);
+        size_t left;  // requests still running afterwards
+    } cases[] = {
+        {"destroyed", [](std::optional<rt::HttpRequestHandle>& h, rt::HttpRequestHandle) { h.reset(); }, 0},
+        {"reset", [](std::optional<rt::HttpRequestHandle>& h, rt::HttpRequestHandle) { h->reset(); }, 0},
+        {"assigned over",
+         [](std::optional<rt::HttpRequestHandle>& h, rt::HttpRequestHandle next) { *h = std::move(next); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome first;
+        Outcome second;
+        std::optional<rt::HttpRequestHandle> handle =
+            rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/first")), first.callbacks());
+        EXPECT_TRUE(handle->active());
+        c.end(handle,
+              rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/second")), second.callbacks()));
+        EXPECT_EQ(client->activeCount(), c.left);
+        if (handle) {
+            EXPECT_EQ(handle->active(), c.left == 1);
+            ASSERT_TRUE(pumpUntil(loop, [&] { return second.ended; }));
+            EXPECT_FALSE(handle->active()) << "an answered request has ended";
+        }
+        settle();
+        EXPECT_TRUE(first.events.empty());
+        handle.reset();
+    }
+}
+
+TEST_F(HttpClientTest, AMovedHandleKeepsItsRequestOnce) {
+    server.setHandler([](const HttpRecord&) { return HttpReply::text(200, "body"); });
+    Outcome out;
+    std::vector<rt::HttpRequestHandle> kept;
+    kept.push_back(rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/m")), out.callbacks()));
+    rt::HttpRequestHandle moved = std::move(kept.back());
+    kept.clear();  // the moved-from handle cancels nothing
+    EXPECT_TRUE(moved.active());
+    ASSERT_TRUE(pumpUntil(loop, [&] { return out.ended; }));
+    EXPECT_EQ(out.events.back(), "complete 200");
+}
+
+TEST_F(HttpClientTest, AHandleOutlivingItsClientIsSafe) {
+    server.setHandler([](const HttpRecord&) { return HttpReply::text(200, "body"); });
+    Outcome out;
+    rt::HttpRequestHandle handle =
+        rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/gone")), out.callbacks());
+    client.reset();
+    EXPECT_FALSE(handle.active());
+    handle.reset();  // under the sanitizer: no touch of the dead client
+    settle();
+    EXPECT_TRUE(out.events.empty());
+}
+
+TEST_F(HttpClientTest, ACallbackMayEndOrReplaceItsOwnHandle) {
+    server.setHandler([](const HttpRecord& r) { return HttpReply::text(200, "answer to " + r.target); });
+    // Ended from its status callback: nothing more comes.
+    Outcome stopped;
+    rt::HttpRequestHandle handle;
+    rt::HttpClient::Callbacks cb = stopped.callbacks();
+    cb.onStatus = [&](int) {
+        stopped.events.push_back("status");
+        handle.reset();
+    };
+    handle = rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/stop")), cb);
+    ASSERT_TRUE(pumpUntil(loop, [&] { return !stopped.events.empty(); }));
+    settle();
+    EXPECT_EQ(stopped.events, std::vector<std::string>{"status"});
+
+    // Replaced from its final callback (a retry): the new request runs to its end.
+    Outcome retried;
+    bool firstEnded = false;
+    rt::HttpClient::Callbacks first;
+    first.onComplete = [&](rt::HttpResponse&) {
+        firstEnded = true;
+        handle = rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/again")), retried.callbacks());
+    };
+    handle = rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/first")), first);
+    ASSERT_TRUE(pumpUntil(loop, [&] { return retried.ended; }));
+    EXPECT_TRUE(firstEnded);
+    EXPECT_EQ(retried.response.body, "answer to /again");
+    EXPECT_FALSE(handle.active());
 }
 
 // A kept-alive connection goes back to the pool between requests and is watched again when reused.

@@ -53,6 +53,22 @@ protected:
     }
 };
 
+TEST_F(HttpLoaderTest, ALoaderOutlivingItsClientIsSafe) {
+    server.setHandler([](const HttpRecord&) { return HttpReply::text(200, "late"); });
+    auto own = std::make_unique<rt::HttpClient>(loop);
+    auto orphan = std::make_unique<rt::HttpLoader>(*own);
+    bool told = false;
+    orphan->addEventListener(rt::HttpLoader::COMPLETE, [&](rt::Event&) { told = true; });
+    orphan->load(rt::HttpRequest::get(server.url("/late")));
+    EXPECT_TRUE(orphan->loading());
+    own.reset();
+    EXPECT_FALSE(orphan->loading());
+    orphan->close();  // under the sanitizer: no touch of the dead client
+    settle();
+    orphan.reset();
+    EXPECT_FALSE(told);
+}
+
 TEST_F(HttpLoaderTest, RaisesStatusProgressAndCompleteInOrder) {
     server.setHandler([](const HttpRecord&) { return HttpReply::text(200, "{\"complete\":true}"); });
     loader->load(rt::HttpRequest::formPost(server.url("/rest/bonus_common_get/gp"), {{"user_id", "7"}}));
