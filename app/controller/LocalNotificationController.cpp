@@ -102,8 +102,7 @@ QuibloNotificationManager::QuibloNotificationManager(rt::EventLoop* loop, const 
                                  PushNotificationEvent::APP_BROUGHT_TO_FOREGROUND_FROM_NOTIFICATION_EVENT,
                                  PushNotificationEvent::APP_STARTED_IN_BACKGROUND_FROM_NOTIFICATION_EVENT})
             mListeners.push_back(rt::listen(push, type, [this](rt::Event& e) { onOpened(e); }));
-        const rt::ListenerId starter = push.addListenerForStarterNotifications([this](rt::Event& e) { onOpened(e); });
-        mListeners.emplace_back(push.lifeToken(), [&push, starter] { push.removeEventListener(starter); });
+        mListeners.push_back(push.addListenerForStarterNotifications([this](rt::Event& e) { onOpened(e); }));
     }
     initCustomSounds();
 }

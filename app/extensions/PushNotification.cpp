@@ -115,10 +115,11 @@ void PushNotification::cancelAllLocalNotifications() { callNative("cancelAllLoca
 
 void PushNotification::setIsAppInForeground(bool value) { callNative("setIsAppInForeground", {value}); }
 
-rt::ListenerId PushNotification::addListenerForStarterNotifications(rt::Listener listener) {
-    const auto id = addEventListener(PushNotificationEvent::APP_STARTING_FROM_NOTIFICATION_EVENT, std::move(listener));
+rt::Subscription PushNotification::addListenerForStarterNotifications(rt::Listener listener) {
+    rt::Subscription starter =
+        rt::listen(*this, PushNotificationEvent::APP_STARTING_FROM_NOTIFICATION_EVENT, std::move(listener));
     callNative("fetchStarterNotification", {});
-    return id;
+    return starter;
 }
 
 void PushNotification::onStatus(const rt::NativeStatus& status) {

@@ -43,8 +43,8 @@ public:
     void cancelAllLocalNotifications();
     void setIsAppInForeground(bool value);
     // Listens for "startingFromNotificationEvent" and asks for the notification that
-    // started the application, if any.
-    rt::ListenerId addListenerForStarterNotifications(rt::Listener listener);
+    // started the application, if any; listens for as long as the subscription lives.
+    [[nodiscard]] rt::Subscription addListenerForStarterNotifications(rt::Listener listener);
 
 private:
     friend class rt::Singleton<PushNotification>;

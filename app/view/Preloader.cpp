@@ -119,11 +119,10 @@ Preloader::Preloader(Velmorin::Backend backend, rt::Settings settings, Velmorin:
     }));
     // The stage is there from the start on this platform.
     setUpStage();
-    mFrameHandler = mBackend.pulse.add(rt::FramePulse::Phase::Frame, [this](double) { onFrame(); });
+    mFrameHandler = mBackend.pulse.listen(rt::FramePulse::Phase::Frame, [this](double) { onFrame(); });
 }
 
 Preloader::~Preloader() {
-    if (mFrameHandler != 0) mBackend.pulse.remove(mFrameHandler);
     stopFollowingActivation();
     // The application goes first: it stands inside the loading object.
     mApplication.reset();
@@ -278,8 +277,7 @@ void Preloader::removeLoadBitmap() {
         }
         mBgSprite = mFill = mPicture = nullptr;
         // Nothing is left to lay out.
-        if (mFrameHandler != 0) mBackend.pulse.remove(mFrameHandler);
-        mFrameHandler = 0;
+        mFrameHandler.reset();
     }
     if (mTextField) {
         mClip->removeChild(mTextField);

@@ -112,7 +112,7 @@ private:
     bool mIsCompleteLoad = false;
     bool mIsActivate = false;
     bool mLaidOut = false;
-    rt::FramePulse::HandlerId mFrameHandler = 0;
+    rt::Subscription mFrameHandler;
     std::vector<rt::ListenerId> mActivationListeners;
     std::function<void(Velmorin&)> mOnApplication;
     std::unique_ptr<Velmorin> mApplication;

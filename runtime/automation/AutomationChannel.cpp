@@ -39,8 +39,8 @@ struct AutomationChannel::Listener {
 
 class AutomationChannel::Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, AutomationChannel& owner, std::shared_ptr<bool> ownerAlive)
-        : socket_(std::move(socket)), owner_(owner), ownerAlive_(std::move(ownerAlive)), lastActiveMs_(nowMs()) {}
+    Connection(tcp::socket socket, AutomationChannel& owner, std::weak_ptr<bool> ownerLife)
+        : socket_(std::move(socket)), owner_(&owner, std::move(ownerLife)), lastActiveMs_(nowMs()) {}
 
     void start() { readMore(); }
     void close() {
@@ -54,7 +54,11 @@ public:
     double idleMs() const { return nowMs() - lastActiveMs_; }
 
 private:
-    double nowMs() const { return owner_.loop_.clock().monotonicMs(); }
+    // Handlers may outlive the channel: then the time stands where it was last seen.
+    double nowMs() const {
+        const AutomationChannel* owner = owner_.get();
+        return owner != nullptr ? owner->loop_.clock().monotonicMs() : lastActiveMs_;
+    }
 
     void readMore() {
         if (reading_ || !socket_.is_open() || closeAfterWrites_) return;
@@ -62,7 +66,7 @@ private:
         auto self = shared_from_this();
         socket_.async_read_some(asio::buffer(chunk_), [self](const boost::system::error_code& ec, size_t n) {
             self->reading_ = false;
-            if (!*self->ownerAlive_ || !self->socket_.is_open()) return;
+            if (!self->owner_ || !self->socket_.is_open()) return;
             if (ec) {
                 self->endAfterWrites();
                 return;
@@ -107,8 +111,8 @@ private:
             ++served;
             if (line.empty()) continue;
             Cost cost = Cost::Light;
-            std::string answer = owner_.answerLine(line, &cost);
-            if (!*ownerAlive_ || !socket_.is_open()) return;  // the command closed the channel
+            std::string answer = owner_->answerLine(line, &cost);
+            if (!owner_ || !socket_.is_open()) return;  // the command closed the channel
             queue(std::move(answer));
             if (cost == Cost::Heavy) {
                 postServe();
@@ -123,7 +127,7 @@ private:
         auto self = shared_from_this();
         asio::post(socket_.get_executor(), [self] {
             self->servePosted_ = false;
-            if (*self->ownerAlive_) self->serve();
+            if (self->owner_) self->serve();
         });
     }
 
@@ -162,7 +166,7 @@ private:
                 return;
             }
             // Requests left unread while the answers piled up are served again.
-            if (self->unsent_ <= kResumeOutputBytes && *self->ownerAlive_) self->postServe();
+            if (self->unsent_ <= kResumeOutputBytes && self->owner_) self->postServe();
         });
     }
 
@@ -170,22 +174,18 @@ private:
     std::array<char, 16 * 1024> chunk_{};
     std::string input_;
     size_t scanned_ = 0;  // input_ holds no line end before this
-    AutomationChannel& owner_;
-    std::shared_ptr<bool> ownerAlive_;
+    Weak<AutomationChannel> owner_;
     std::deque<std::string> pending_;
     size_t unsent_ = 0;
     bool reading_ = false;
     bool servePosted_ = false;
     bool closeAfterWrites_ = false;
-    double lastActiveMs_;
+    double lastActiveMs_ = 0;
 };
 
 AutomationChannel::AutomationChannel(EventLoop& loop) : loop_(loop) {}
 
-AutomationChannel::~AutomationChannel() {
-    *alive_ = false;
-    close();
-}
+AutomationChannel::~AutomationChannel() { close(); }
 
 bool AutomationChannel::listen(const std::string& hostPort, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -225,8 +225,8 @@ bool AutomationChannel::listen(const std::string& hostPort, std::string* error) 
 }
 
 void AutomationChannel::accept() {
-    listener_->acceptor.async_accept([this, alive = alive_](const boost::system::error_code& ec, tcp::socket socket) {
-        if (!*alive || !listener_) return;
+    listener_->acceptor.async_accept(life_.bind([this](const boost::system::error_code& ec, tcp::socket socket) {
+        if (!listener_) return;
         if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
             ec.value() == ENFILE) {
             // The connection stays queued; retrying at once would only spin.
@@ -241,21 +241,20 @@ void AutomationChannel::accept() {
             if (connections_.size() >= kMaxConnections && !closeIdleConnection()) {
                 refuseConnection(std::move(socket));
             } else {
-                auto c = std::make_shared<Connection>(std::move(socket), *this, alive_);
+                auto c = std::make_shared<Connection>(std::move(socket), *this, life_.token());
                 connections_.push_back(c);
                 c->start();
             }
         }
         if (listener_->acceptor.is_open()) accept();
-    });
+    }));
 }
 
 void AutomationChannel::acceptLater() {
     const double delay = acceptRetryMs_;
     acceptRetryMs_ = std::min(acceptRetryMs_ * 2, kAcceptRetryMaxMs);
-    acceptTimer_ = loop_.callLater(delay, [this, alive = alive_] {
-        acceptTimer_ = 0;
-        if (*alive && listener_ && listener_->acceptor.is_open()) accept();
+    acceptTimer_ = Timer::after(loop_, delay, [this] {
+        if (listener_ && listener_->acceptor.is_open()) accept();
     });
 }
 
@@ -283,10 +282,7 @@ size_t AutomationChannel::unsentBytes() const {
 }
 
 void AutomationChannel::close() {
-    if (acceptTimer_ != 0) {
-        loop_.cancel(acceptTimer_);
-        acceptTimer_ = 0;
-    }
+    acceptTimer_.cancel();
     if (listener_) {
         boost::system::error_code ec;
         listener_->acceptor.close(ec);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/value/Value.h"
 
 namespace rt {
@@ -89,8 +90,8 @@ private:
     std::map<std::string, Command> handlers_;
     uint16_t port_ = 0;
     double acceptRetryMs_ = kAcceptRetryMs;
-    TimerId acceptTimer_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Timer acceptTimer_;
+    Life life_;
 };
 
 }  // namespace rt

@@ -13,8 +13,6 @@ Button::Button() {
     addEventListener(DisplayEvents::TOUCH, [this](Event& e) { onTouch(e); });
 }
 
-Button::~Button() { stopFrameTest(); }
-
 double Button::now() {
     GpuRuntime* r = GpuRuntime::current();
     return r ? r->timeSeconds() : 0;
@@ -155,19 +153,12 @@ void Button::startFrameTest() {
     stopFrameTest();
     GpuRuntime* r = GpuRuntime::current();
     if (!r) return;
-    frameDispatcher_ = r;
-    frameSource_ = r->lifeToken();
-    frameListener_ = r->addEventListener(GpuRuntime::ENTER_FRAME, [this](Event&) {
+    frameTest_ = listen(*r, GpuRuntime::ENTER_FRAME, [this](Event&) {
         if (touchId_ >= 0 && longPressEnabled_) checkLongPress(now());
     });
 }
 
-void Button::stopFrameTest() {
-    if (frameListener_ == 0) return;
-    if (const auto alive = frameSource_.lock(); alive && *alive) frameDispatcher_->removeEventListener(frameListener_);
-    frameListener_ = 0;
-    frameDispatcher_ = nullptr;
-}
+void Button::stopFrameTest() { frameTest_.reset(); }
 
 bool Button::isOver(const Touch& t) {
     const Point p = t.getLocation(*this);

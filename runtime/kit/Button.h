@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Lifetime.h"
 #include "runtime/display/TextField.h"
 #include "runtime/kit/ButtonState.h"
 #include "runtime/kit/Control.h"
@@ -33,7 +34,6 @@ class Touch;
 class Button : public Control {
 public:
     Button();
-    ~Button() override;
     const char* kind() const override { return "Button"; }
 
     const DisplayObjectPtr& defaultSkin() const { return defaultSkin_; }
@@ -120,9 +120,7 @@ private:
     double longPressDuration_ = 0.5;
     bool keepDown_ = false;
     int touchId_ = -1;
-    ListenerId frameListener_ = 0;
-    std::weak_ptr<bool> frameSource_;
-    EventDispatcher* frameDispatcher_ = nullptr;
+    Subscription frameTest_;
 };
 
 }  // namespace rt

@@ -11,15 +11,9 @@ namespace rt {
 
 namespace {
 size_t sideIndex(Callout::ArrowPosition side) { return static_cast<size_t>(side); }
-bool alive(const std::weak_ptr<bool>& token) {
-    const auto a = token.lock();
-    return a && *a;
-}
 }  // namespace
 
 Callout::Callout() = default;
-
-Callout::~Callout() { unlisten(); }
 
 std::shared_ptr<Callout> Callout::show(DisplayObjectPtr content, DisplayObject& origin, Direction direction,
                                        bool isModal, const std::function<std::shared_ptr<Callout>()>& factory) {
@@ -45,15 +39,13 @@ void Callout::setContent(DisplayObjectPtr content) {
     layout();
 }
 
-DisplayObject* Callout::origin() const { return alive(originAlive_) ? origin_ : nullptr; }
+DisplayObject* Callout::origin() const { return origin_.get(); }
 
 void Callout::setOrigin(DisplayObject* origin) {
-    if (origin_ && alive(originAlive_) && originListener_) origin_->removeEventListener(originListener_);
-    origin_ = origin;
-    originListener_ = 0;
-    originAlive_ = origin ? origin->lifeToken() : std::weak_ptr<bool>();
-    if (origin_) {
-        originListener_ = origin_->addEventListener(DisplayEvents::REMOVED_FROM_STAGE, [this](Event&) {
+    originListener_.reset();
+    origin_ = Weak<DisplayObject>(origin);
+    if (origin) {
+        originListener_ = listen(*origin, DisplayEvents::REMOVED_FROM_STAGE, [this](Event&) {
             if (open_) close(disposeOnSelfClose);
         });
     }
@@ -202,13 +194,10 @@ void Callout::positionRelativeToOrigin() {
 }
 
 void Callout::listenToStage() {
-    if (stageListener_ && alive(stageAlive_)) stage_->removeEventListener(stageListener_);
-    stageListener_ = 0;
+    stageListener_.reset();
     DisplayStage* s = stage();
     if (!s) return;
-    stage_ = s;
-    stageAlive_ = s->lifeToken();
-    stageListener_ = s->addEventListener(DisplayEvents::TOUCH, [this](Event& e) {
+    stageListener_ = listen(*s, DisplayEvents::TOUCH, [this](Event& e) {
         TouchEvent* te = TouchEvent::from(e);
         if (!te || !open_) return;
         for (const Touch& t : te->touches()) {
@@ -224,11 +213,8 @@ void Callout::listenToStage() {
 }
 
 void Callout::unlisten() {
-    if (stageListener_ && alive(stageAlive_)) stage_->removeEventListener(stageListener_);
-    stageListener_ = 0;
-    stage_ = nullptr;
-    if (originListener_ && alive(originAlive_)) origin_->removeEventListener(originListener_);
-    originListener_ = 0;
+    stageListener_.reset();
+    originListener_.reset();
 }
 
 void Callout::close(bool dispose) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/core/Lifetime.h"
 #include "runtime/kit/Control.h"
 #include "runtime/kit/KitEvents.h"
 
@@ -26,7 +27,6 @@ public:
     static constexpr double STAGE_PADDING = 16;
 
     Callout();
-    ~Callout() override;
     const char* kind() const override { return "Callout"; }
 
     // Shows content anchored to origin on origin's stage; nothing when origin is not on a stage.
@@ -72,12 +72,9 @@ private:
     double arrowRoom(ArrowPosition side) const;
 
     DisplayObjectPtr content_;
-    DisplayObject* origin_ = nullptr;
-    std::weak_ptr<bool> originAlive_;
-    ListenerId originListener_ = 0;
-    EventDispatcher* stage_ = nullptr;
-    std::weak_ptr<bool> stageAlive_;
-    ListenerId stageListener_ = 0;
+    Weak<DisplayObject> origin_;
+    Subscription originListener_;
+    Subscription stageListener_;
     Direction direction_ = Direction::Any;
     ArrowPosition arrowPosition_ = ArrowPosition::Top;
     DisplayObjectPtr background_;

@@ -10,13 +10,10 @@
 namespace rt {
 
 List::List() : layout_(std::make_shared<VerticalLayout>()) {
-    layoutListener_ = layout_->addEventListener(KitEvents::CHANGE, [this](Event&) { refresh(); });
+    layoutListener_ = rt::listen(*layout_, KitEvents::CHANGE, [this](Event&) { refresh(); });
 }
 
-List::~List() {
-    unlisten();
-    if (layout_) layout_->removeEventListener(layoutListener_);
-}
+List::~List() { unlisten(); }
 
 void List::listen() {
     if (!data_) return;
@@ -107,9 +104,8 @@ void List::dropRenderers() {
 
 void List::setLayout(std::shared_ptr<ListLayout> layout) {
     if (!layout || layout == layout_) return;
-    layout_->removeEventListener(layoutListener_);
     layout_ = std::move(layout);
-    layoutListener_ = layout_->addEventListener(KitEvents::CHANGE, [this](Event&) { refresh(); });
+    layoutListener_ = rt::listen(*layout_, KitEvents::CHANGE, [this](Event&) { refresh(); });
     refresh();
 }
 

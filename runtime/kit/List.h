@@ -73,7 +73,7 @@ private:
     std::vector<ListenerId> dataListeners_;
     RendererFactory factory_;
     std::shared_ptr<ListLayout> layout_;
-    ListenerId layoutListener_ = 0;
+    Subscription layoutListener_;
     double typicalW_ = -1, typicalH_ = -1;
     bool selectable_ = true;
     int selected_ = -1;

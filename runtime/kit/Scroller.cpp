@@ -199,12 +199,10 @@ void Scroller::scrollToPageIndex(int horizontal, int vertical, double duration) 
 
 void Scroller::animateTo(double h, double v, double duration) {
     Juggler* j = juggler();
-    if (animating_ && animJugglerAlive()) animJuggler_->removeTweens(this);
+    if (Juggler* running = animJuggler_.get(); animating_ && running) running->removeTweens(this);
     const bool starting = !animating_ && !dragging_;
     animating_ = true;
-    animJuggler_ = j;
-    animJugglerToken_ =
-        (j != juggler_ && GpuRuntime::current()) ? GpuRuntime::current()->lifeToken() : std::weak_ptr<bool>();
+    animJuggler_ = Weak<Juggler>(j);
     targetH_ = h;
     targetV_ = v;
     if (starting) dispatchEventWith(KitEvents::SCROLL_START);
@@ -219,22 +217,15 @@ void Scroller::animateTo(double h, double v, double duration) {
 
 void Scroller::finishAnimation() {
     animating_ = false;
-    animJuggler_ = nullptr;
+    animJuggler_.reset();
     refreshPageIndices();
     syncBars();
     dispatchEventWith(KitEvents::SCROLL_COMPLETE);
 }
 
-bool Scroller::animJugglerAlive() const {
-    if (!animJuggler_) return false;
-    if (animJuggler_ == juggler_) return true;
-    const auto alive = animJugglerToken_.lock();
-    return alive && *alive;
-}
-
 void Scroller::stopScrolling() {
     if (!animating_) return;
-    if (animJugglerAlive()) animJuggler_->removeTweens(this);
+    if (Juggler* running = animJuggler_.get()) running->removeTweens(this);
     finishAnimation();
 }
 
@@ -415,7 +406,7 @@ DisplayObject* Scroller::hitTestSelf(const Point& local) {
 }
 
 void Scroller::onDispose() {
-    if (animating_ && animJugglerAlive()) animJuggler_->removeTweens(this);
+    if (Juggler* running = animJuggler_.get(); animating_ && running) running->removeTweens(this);
     animating_ = false;
     if (touchId_ >= 0) ExclusiveTouch::release(touchId_, this);
     touchId_ = -1;

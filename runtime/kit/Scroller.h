@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/core/Lifetime.h"
 #include "runtime/kit/Control.h"
 #include "runtime/kit/KitEvents.h"
 #include "runtime/kit/ScrollBar.h"
@@ -133,7 +134,6 @@ private:
     void endDrag(const Touch& t);
     void animateTo(double h, double v, double duration);
     void finishAnimation();
-    bool animJugglerAlive() const;
     Juggler* juggler() const;
     void syncBars();
     void makeBars();
@@ -159,8 +159,7 @@ private:
     bool animating_ = false;
     double targetH_ = 0, targetV_ = 0;
     Juggler* juggler_ = nullptr;
-    Juggler* animJuggler_ = nullptr;
-    std::weak_ptr<bool> animJugglerToken_;
+    Weak<Juggler> animJuggler_;
 
     ScrollBarDisplayMode barMode_ = ScrollBarDisplayMode::Float;
     ScrollBarFactory vBarFactory_, hBarFactory_;

@@ -46,19 +46,18 @@ DesktopBillingService::DesktopBillingService(EventLoop* loop, std::string baseUr
     if (!http_) baseUrl_.clear();
 }
 
-DesktopBillingService::~DesktopBillingService() { *alive_ = false; }
-
 std::optional<BillingPurchase> DesktopBillingService::recordOf(const std::string& json) {
     auto v = Value::fromJsonText(json);
     if (!v) return std::nullopt;
     return recordOfValue(*v);
 }
 
-void DesktopBillingService::later(std::function<void()> fn) { SandboxWire::later(loop_, alive_, std::move(fn)); }
+void DesktopBillingService::later(std::function<void()> fn) { SandboxWire::later(loop_, life_.token(), std::move(fn)); }
 
 void DesktopBillingService::post(const std::string& operation, const std::string& jsonBody, double timeLimitMs,
                                  Done done) {
-    SandboxWire::postJson(*http_, baseUrl_, operation, jsonBody, timeLimitMs, "billing", alive_, std::move(done));
+    SandboxWire::postJson(*http_, baseUrl_, operation, jsonBody, timeLimitMs, "billing", life_.token(),
+                          std::move(done));
 }
 
 void DesktopBillingService::startSetup(const std::vector<std::string>&) {

@@ -9,6 +9,7 @@
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/SandboxWire.h"
 
 namespace rt {
@@ -95,7 +96,6 @@ public:
 
     // baseUrl ends with "/"; an empty one: no sandbox, every set-up fails.
     DesktopBillingService(EventLoop* loop, std::string baseUrl = {}, std::string account = {});
-    ~DesktopBillingService() override;
 
     bool isSupported() const override { return !baseUrl_.empty(); }
     void startSetup(const std::vector<std::string>& publicKeys) override;
@@ -122,7 +122,7 @@ private:
     std::unique_ptr<HttpClient> http_;
     std::set<std::string> consumable_;
     bool lostAsked_ = false;  // a lost-purchase request is under way
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

@@ -63,7 +63,8 @@ DesktopClipboard::DesktopClipboard(EventLoop& loop, std::vector<std::string> com
     : loop_(loop), command_(std::move(command)), timeLimitMs_(timeLimitMs) {}
 
 DesktopClipboard::~DesktopClipboard() {
-    alive_.reset();
+    // Ended first: stopping the copies must call nothing back into this.
+    life_.end();
     while (!copies_.empty()) finish(copies_.begin()->first, true);
 }
 
@@ -126,7 +127,7 @@ void DesktopClipboard::startCopy() {
         ::close(fds[0]);
         copy->socket.reset();
     }
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = life_.token();
     copy->deadline = loop_.callLater(timeLimitMs_, [this, id, alive] {
         if (alive.expired()) return;
         auto it = copies_.find(id);
@@ -159,7 +160,7 @@ void DesktopClipboard::onWritten(uint64_t id, bool ok) {
         copy.socket->close(ignored);
     }
     if (!ok) traceWarning(kClipboardTrace, "could not hand the text to " + command_[0]);
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = life_.token();
     copy.pollTimer = loop_.callEvery(kPollMs, [this, id, alive] {
         if (!alive.expired()) poll(id);
     });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 
@@ -62,7 +63,7 @@ private:
     std::string text_;
     std::map<uint64_t, std::unique_ptr<Copy>> copies_;
     uint64_t nextId_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

@@ -22,8 +22,6 @@ DesktopFacebookSdk::DesktopFacebookSdk(EventLoop& loop, HttpClient& http, std::s
                                        SandboxTokenStore tokens)
     : loop_(loop), http_(http), base_(withSlash(std::move(sandboxUrl))), tokens_(std::move(tokens)) {}
 
-DesktopFacebookSdk::~DesktopFacebookSdk() { *alive_ = false; }
-
 void DesktopFacebookSdk::init(const std::string& appId) {
     if (appId == appId_ && !token_.empty()) return;
     appId_ = appId;
@@ -37,7 +35,7 @@ void DesktopFacebookSdk::closeSessionAndClearTokenInformation() {
 
 void DesktopFacebookSdk::openSessionWithReadPermissions(const std::vector<std::string>& permissions,
                                                         SessionCallback callback) {
-    auto fail = [this, alive = std::weak_ptr<bool>(alive_)](SessionCallback cb, FacebookSessionOutcome outcome) {
+    auto fail = [this, alive = life_.token()](SessionCallback cb, FacebookSessionOutcome outcome) {
         loop_.post([alive, cb = std::move(cb), outcome] {
             if (!alive.expired() && cb) cb(outcome);
         });
@@ -117,7 +115,7 @@ void DesktopFacebookSdk::requestWithGraphPath(const std::string& path, const Val
         if (cb) cb(reply);
     };
     if (!isAvailable()) {
-        loop_.post([finish, alive = std::weak_ptr<bool>(alive_)] {
+        loop_.post([finish, alive = life_.token()] {
             if (!alive.expired()) finish(Value());
         });
         return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/SandboxWire.h"
 #include "runtime/value/Value.h"
 
@@ -55,7 +56,6 @@ public:
 class DesktopFacebookSdk final : public FacebookSdk {
 public:
     DesktopFacebookSdk(EventLoop& loop, HttpClient& http, std::string sandboxUrl, SandboxTokenStore tokens = {});
-    ~DesktopFacebookSdk() override;
 
     bool isAvailable() const override { return !base_.empty(); }
     void init(const std::string& appId) override;
@@ -78,7 +78,7 @@ private:
     std::string token_;
     SandboxTokenStore tokens_;
     bool usesGpu_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

@@ -21,8 +21,6 @@ SandboxSocialHalf::SandboxSocialHalf(EventLoop& loop, HttpClient& http, SandboxH
     if (!base_.empty() && base_.back() != '/') base_.push_back('/');
 }
 
-SandboxSocialHalf::~SandboxSocialHalf() { *alive_ = false; }
-
 std::string SandboxSocialHalf::jsonOf(const Value& v) { return v.toJsonText().value_or("null"); }
 
 std::string SandboxSocialHalf::errorLevel(const std::string& why) {
@@ -96,13 +94,13 @@ void SandboxSocialHalf::handleOpenUrl(const std::string& url) {
 }
 
 void SandboxSocialHalf::reportLater(const std::string& code, const std::string& level) {
-    loop_.post([this, alive = std::weak_ptr<bool>(alive_), code, level] {
+    loop_.post([this, alive = life_.token(), code, level] {
         if (!alive.expired()) report(code, level);
     });
 }
 
 void SandboxSocialHalf::start(HttpRequest request, HttpClient::Callbacks callbacks) {
-    const std::weak_ptr<bool> alive = alive_;
+    const std::weak_ptr<bool> alive = life_.token();
     HttpClient::Callbacks guarded;
     if (callbacks.onComplete)
         guarded.onComplete = [alive, fn = std::move(callbacks.onComplete)](HttpResponse& r) {
@@ -135,7 +133,7 @@ void SandboxSocialHalf::request(const std::string& method, const std::string& pa
         report(codes_.requestFailed, replyLevel(userDataJson, Value::makeMap({{"error_msg", Value(why)}})));
     };
     if (base_.empty()) {
-        loop_.post([failed, alive = std::weak_ptr<bool>(alive_)] {
+        loop_.post([failed, alive = life_.token()] {
             if (!alive.expired()) failed("no sandbox");
         });
         return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/services/NativeBridge.h"
 #include "runtime/services/SandboxWire.h"
@@ -45,7 +46,6 @@ public:
     static constexpr const char* DID_LOGOUT = "OkApiDidLogout";
 
     SandboxSocialHalf(EventLoop& loop, HttpClient& http, SandboxHalfConfig config, Codes codes);
-    ~SandboxSocialHalf() override;
 
     NativeValue call(const std::string& functionName, const std::vector<NativeValue>& args) final;
     const std::string& token() const { return token_; }
@@ -93,7 +93,7 @@ private:
 
     Codes codes_;
     std::string state_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 // VK's native half on the desktop. "authorise" fetches the sandbox's authorisation address and

@@ -43,7 +43,6 @@ bool UrlOpener::isAllowed(const std::string& url) {
 DesktopUrlOpener::DesktopUrlOpener(EventLoop& loop, std::string program) : loop_(loop), program_(std::move(program)) {}
 
 DesktopUrlOpener::~DesktopUrlOpener() {
-    if (reaper_ != 0) loop_.cancel(reaper_);
     for (const Child& child : children_) ::waitpid(child.pid, nullptr, WNOHANG);
 }
 
@@ -68,12 +67,11 @@ bool DesktopUrlOpener::open(const std::string& url, Done done) {
         return false;
     }
     children_.push_back(Child{pid, std::move(done)});
-    if (reaper_ == 0) reaper_ = loop_.callLater(kReapEveryMs, [this] { reap(); });
+    if (!reaper_.pending()) reaper_ = Timer::after(loop_, kReapEveryMs, [this] { reap(); });
     return true;
 }
 
 void DesktopUrlOpener::reap() {
-    reaper_ = 0;
     std::vector<Child> running;
     std::vector<std::pair<Done, bool>> ended;
     for (Child& child : children_) {
@@ -89,15 +87,13 @@ void DesktopUrlOpener::reap() {
         if (child.done) ended.emplace_back(std::move(child.done), succeeded);
     }
     children_.swap(running);
-    if (!children_.empty()) reaper_ = loop_.callLater(kReapEveryMs, [this] { reap(); });
+    if (!children_.empty()) reaper_ = Timer::after(loop_, kReapEveryMs, [this] { reap(); });
     // Last: a listener may destroy this opener.
     for (auto& [done, succeeded] : ended) done(succeeded);
 }
 
 OwnSchemeUrlOpener::OwnSchemeUrlOpener(EventLoop& loop, Application& application, std::shared_ptr<UrlOpener> next)
     : loop_(loop), application_(application), next_(std::move(next)) {}
-
-OwnSchemeUrlOpener::~OwnSchemeUrlOpener() { *alive_ = false; }
 
 bool OwnSchemeUrlOpener::open(const std::string& url, Done done) {
     const std::string scheme = SandboxWire::schemeOf(url);
@@ -108,7 +104,7 @@ bool OwnSchemeUrlOpener::open(const std::string& url, Done done) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return false;
     }
-    loop_.post([this, alive = std::weak_ptr<bool>(alive_), url, done = std::move(done)] {
+    loop_.post([this, alive = life_.token(), url, done = std::move(done)] {
         if (alive.expired()) return;
         application_.invoke(InvokeArgs{InvokeReason::Url, {url, "desktop"}});
         if (done) done(true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 
@@ -45,7 +46,7 @@ private:
     EventLoop& loop_;
     std::string program_;
     std::vector<Child> children_;
-    TimerId reaper_ = 0;
+    Timer reaper_;
 };
 
 class Application;
@@ -58,7 +59,6 @@ class Application;
 class OwnSchemeUrlOpener final : public UrlOpener {
 public:
     OwnSchemeUrlOpener(EventLoop& loop, Application& application, std::shared_ptr<UrlOpener> next);
-    ~OwnSchemeUrlOpener() override;
 
     void setOwnSchemes(std::vector<std::string> schemes) { schemes_ = std::move(schemes); }
     using UrlOpener::open;
@@ -69,7 +69,7 @@ private:
     Application& application_;
     std::shared_ptr<UrlOpener> next_;
     std::vector<std::string> schemes_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

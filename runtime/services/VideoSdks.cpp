@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runtime/core/Lifetime.h"
 #include "runtime/core/Trace.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/value/Value.h"
@@ -26,7 +27,6 @@ public:
         : loop_(loop), http_(http), base_(std::move(base)), network_(std::move(network)) {
         if (!base_.empty() && base_.back() != '/') base_ += '/';
     }
-    ~VideoSandboxLink() { *alive_ = false; }
 
     bool usable() const { return !base_.empty(); }
     bool hasSession() const { return !session_.empty(); }
@@ -42,7 +42,7 @@ public:
         HttpRequest request = HttpRequest::rawPost(base_ + network_ + "/" + operation, body.toJsonText().value_or("{}"),
                                                    "application/json");
         request.timeLimitMs = kRequestTimeLimitMs;
-        std::weak_ptr<bool> alive = alive_;
+        std::weak_ptr<bool> alive = life_.token();
         const std::string what = network_ + "/" + operation;
         auto finish = [alive, done](const Value& answer) {
             if (auto a = alive.lock(); a && *a) done(answer);
@@ -74,14 +74,14 @@ public:
     // Follows a view the sandbox started to its end: "watched", "closed" or "failed" ("failed"
     // too when the sandbox stops answering about it).
     void follow(const std::string& viewId, double durationMs, std::function<void(const std::string&)> done) {
-        std::weak_ptr<bool> alive = alive_;
+        std::weak_ptr<bool> alive = life_.token();
         loop_.callLater(durationMs < 0 ? 0 : durationMs, [this, alive, viewId, done] {
             if (auto a = alive.lock(); a && *a) askView(viewId, kViewPolls, done);
         });
     }
 
     void later(std::function<void()> fn) {
-        std::weak_ptr<bool> alive = alive_;
+        std::weak_ptr<bool> alive = life_.token();
         loop_.post([alive, fn = std::move(fn)] {
             if (auto a = alive.lock(); a && *a) fn();
         });
@@ -99,7 +99,7 @@ private:
                 done("failed");
                 return;
             }
-            std::weak_ptr<bool> alive = alive_;
+            std::weak_ptr<bool> alive = life_.token();
             loop_.callLater(kViewPollMs, [this, alive, viewId, polls, done] {
                 if (auto a = alive.lock(); a && *a) askView(viewId, polls - 1, done);
             });
@@ -111,7 +111,7 @@ private:
     std::string base_;
     std::string network_;
     std::string session_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 namespace {

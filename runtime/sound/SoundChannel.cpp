@@ -10,25 +10,26 @@ namespace rt {
 double SoundChannel::clampVolume(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
 
 SoundChannel::SoundChannel(SoundMixer& mixer, SoundChannelId id, std::string name, double volume)
-    : mixer_(&mixer), mixerAlive_(mixer.lifeToken()), id_(id), name_(std::move(name)), volume_(clampVolume(volume)) {}
+    : mixer_(&mixer), id_(id), name_(std::move(name)), volume_(clampVolume(volume)) {}
 
 void SoundChannel::setVolume(double volume) {
     volume_ = clampVolume(volume);
-    if (playing_ && !mixerAlive_.expired()) mixer_->channelVolumeChanged(*this);
+    if (SoundMixer* mixer = mixer_.get(); playing_ && mixer) mixer->channelVolumeChanged(*this);
 }
 
 double SoundChannel::effectiveVolume() const {
-    if (mixerAlive_.expired()) return 0;
-    return volume_ * mixer_->volume();
+    const SoundMixer* mixer = mixer_.get();
+    return mixer ? volume_ * mixer->volume() : 0;
 }
 
 void SoundChannel::stop() {
     if (!playing_) return;
-    if (mixerAlive_.expired()) {
+    SoundMixer* mixer = mixer_.get();
+    if (!mixer) {
         playing_ = false;
         return;
     }
-    mixer_->stopChannel(*this);
+    mixer->stopChannel(*this);
 }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/sound/SoundBackend.h"
 
 namespace rt {
@@ -35,8 +36,7 @@ public:
 private:
     friend class SoundMixer;
 
-    SoundMixer* mixer_;
-    std::weak_ptr<bool> mixerAlive_;
+    Weak<SoundMixer> mixer_;
     SoundChannelId id_;
     std::string name_;
     double volume_;

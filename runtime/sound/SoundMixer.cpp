@@ -12,7 +12,6 @@ SoundMixer::SoundMixer() = default;
 SoundMixer::SoundMixer(std::unique_ptr<SoundBackend> backend) : backend_(std::move(backend)) { attachBackend(); }
 
 SoundMixer::~SoundMixer() {
-    *alive_ = false;
     if (backend_) backend_->setEndHandler({});
     for (auto& c : channels_) c->playing_ = false;
 }
@@ -25,10 +24,7 @@ void SoundMixer::setBackend(std::unique_ptr<SoundBackend> backend) {
 
 void SoundMixer::attachBackend() {
     if (!backend_) return;
-    std::weak_ptr<bool> alive = alive_;
-    backend_->setEndHandler([this, alive](SoundChannelId id) {
-        if (!alive.expired()) channelEnded(id);
-    });
+    backend_->setEndHandler(life_.bind([this](SoundChannelId id) { channelEnded(id); }));
 }
 
 void SoundMixer::setVolume(double volume) {

@@ -45,7 +45,7 @@ public:
     // A backend's report that a channel ended by itself.
     void channelEnded(SoundChannelId id);
 
-    std::weak_ptr<bool> lifeToken() const { return alive_; }
+    std::weak_ptr<bool> lifeToken() const { return life_.token(); }
 
 private:
     friend class SoundChannel;
@@ -58,7 +58,7 @@ private:
     std::vector<std::shared_ptr<SoundChannel>> channels_;
     double volume_ = 1;
     SoundChannelId nextId_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Life life_;
 };
 
 }  // namespace rt

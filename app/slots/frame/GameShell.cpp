@@ -129,7 +129,7 @@ void GameShell::init(const GameParams* params, rt::Clip* root) {
     }
     if (m_socket) m_socket->connectToServer(this, m_server, m_port);
     else rt::traceWarning(kChannel, "machine started without a math socket");
-    m_frameHandler = m_context.pulse.add(rt::FramePulse::Phase::Frame, [this](double) { onFrame(); });
+    m_frameHandler = m_context.pulse.listen(rt::FramePulse::Phase::Frame, [this](double) { onFrame(); });
 }
 
 void GameShell::readParams(const GameParams& params) {
@@ -605,8 +605,7 @@ void GameShell::removeListener(ListenerId id) {
 
 void GameShell::remove() {
     if (m_removed) return;
-    if (m_frameHandler != 0) m_context.pulse.remove(m_frameHandler);
-    m_frameHandler = 0;
+    m_frameHandler.reset();
     m_reconnect = 0;
     if (m_socket) {
         // An open session ends with this shell's own onDisconnect, while the screens still exist.

@@ -279,7 +279,7 @@ private:
     GameParams m_moduleParams;
     rt::LineFramer m_reader{"math"};
     BoardRules m_boardRules;
-    rt::FramePulse::HandlerId m_frameHandler = 0;
+    rt::Subscription m_frameHandler;
     bool m_initialised = false;
     uint64_t m_errors = 0;  // error recoveries begun
     bool m_removed = false;

@@ -119,7 +119,7 @@ TEST_F(PushNotificationTest, NativeCallsAndTheirArguments) {
     push.cancelAllLocalNotifications();
     push.setIsAppInForeground(true);
     int starters = 0;
-    push.addListenerForStarterNotifications([&](rt::Event&) { ++starters; });
+    const rt::Subscription starter = push.addListenerForStarterNotifications([&](rt::Event&) { ++starters; });
 
     using V = std::vector<rt::NativeValue>;
     EXPECT_EQ(bridge->callsOf("registerPush")[0].args, V{"123456"});

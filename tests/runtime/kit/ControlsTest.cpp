@@ -4,7 +4,9 @@
 #include "runtime/kit/Callout.h"
 #include "runtime/kit/PageIndicator.h"
 #include "runtime/kit/PopUpManager.h"
+#include "runtime/kit/Scroller.h"
 #include "runtime/kit/TextInput.h"
+#include "runtime/tween/Juggler.h"
 #include "tests/runtime/kit/KitTestSupport.h"
 
 namespace {
@@ -234,6 +236,33 @@ TEST_F(CalloutFixture, ClosesWhenItsOriginLeavesTheStage) {
     EXPECT_EQ(callout->parent(), nullptr);
     // Not on a stage: nothing to anchor to.
     EXPECT_FALSE(rt::Callout::show(quad("content", 50, 50), *corner));
+}
+
+}  // namespace
+
+namespace {
+
+using ScrollerFixture = kittest::KitFixture;
+
+// The scroller's own juggler is the caller's: it may go while an animation on it runs.
+TEST_F(ScrollerFixture, AnAnimationWhoseJugglerWentFirstStopsWithoutTouchingIt) {
+    auto scroller = std::make_shared<rt::Scroller>();
+    scroller->setSize(300, 100);
+    scroller->setContentSize(300, 1000);
+    stage().addChild(scroller);
+    auto juggler = std::make_unique<rt::Juggler>();
+    scroller->setJuggler(juggler.get());
+    scroller->scrollToPosition(0, 500, 1.0);
+    juggler->advanceTime(0.5);
+    EXPECT_TRUE(scroller->isAnimating());
+    const double halfway = scroller->verticalScrollPosition();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 500);
+    juggler.reset();
+    scroller->stopScrolling();  // under the sanitizer: no touch of the gone juggler
+    EXPECT_FALSE(scroller->isAnimating());
+    EXPECT_DOUBLE_EQ(scroller->verticalScrollPosition(), halfway);
+    scroller->dispose();
 }
 
 }  // namespace
