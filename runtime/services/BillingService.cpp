@@ -46,6 +46,8 @@ DesktopBillingService::DesktopBillingService(EventLoop* loop, std::string baseUr
     if (!http_) baseUrl_.clear();
 }
 
+DesktopBillingService::~DesktopBillingService() = default;
+
 std::optional<BillingPurchase> DesktopBillingService::recordOf(const std::string& json) {
     auto v = Value::fromJsonText(json);
     if (!v) return std::nullopt;

@@ -96,6 +96,8 @@ public:
 
     // baseUrl ends with "/"; an empty one: no sandbox, every set-up fails.
     DesktopBillingService(EventLoop* loop, std::string baseUrl = {}, std::string account = {});
+    // Out of line: the HTTP client it owns is complete only there.
+    ~DesktopBillingService() override;
 
     bool isSupported() const override { return !baseUrl_.empty(); }
     void startSetup(const std::vector<std::string>& publicKeys) override;

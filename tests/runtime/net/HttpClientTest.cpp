@@ -310,8 +310,8 @@ TEST_F(HttpClientTest, AHandleCancelsItsRequestWhenDestroyedResetOrAssignedOver)
         c.end(handle,
               rt::HttpRequestHandle::start(*client, rt::HttpRequest::get(server.url("/second")), second.callbacks()));
         EXPECT_EQ(client->activeCount(), c.left);
-        if (handle) {
-            EXPECT_EQ(handle->active(), c.left == 1);
+        if (c.left == 1) {
+            EXPECT_TRUE(handle->active());
             ASSERT_TRUE(pumpUntil(loop, [&] { return second.ended; }));
             EXPECT_FALSE(handle->active()) << "an answered request has ended";
         }
