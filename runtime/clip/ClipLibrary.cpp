@@ -12,6 +12,17 @@ namespace rt {
 
 ClipLibrary::ClipLibrary(SoundMixer* mixer) : mixer_(mixer) {}
 
+ClipLibrary::ClipLibrary(const ClipLibrary& from, SoundMixer* mixer)
+    : mixer_(mixer),
+      images_(from.images_),
+      symbols_(from.symbols_),
+      deferred_(from.deferred_),
+      deferredErrors_(from.deferredErrors_) {
+    if (mixer_ == nullptr || from.mixer_ == nullptr || mixer_ == from.mixer_) return;
+    for (const std::string& name : from.mixer_->sounds().names())
+        if (const Sound* s = from.mixer_->sounds().find(name)) mixer_->sounds().add(*s);
+}
+
 ClipLibrary::LoadResult ClipLibrary::finish(ArtParser::Result& r, std::string_view source) {
     LoadResult out;
     if (!r.ok) {

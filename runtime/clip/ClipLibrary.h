@@ -35,6 +35,10 @@ public:
     };
 
     explicit ClipLibrary(SoundMixer* mixer = nullptr);
+    // A copy of from whose clips play on mixer, from's sounds added to mixer's registry so that
+    // later loads find them as they would in from. Loaded symbols never change and are shared;
+    // what either library loads later stays its own.
+    ClipLibrary(const ClipLibrary& from, SoundMixer* mixer);
 
     // Any deferred descriptions are loaded first, so the order of loads stays as given.
     LoadResult loadFile(const std::filesystem::path& file);

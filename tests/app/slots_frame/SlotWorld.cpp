@@ -43,11 +43,38 @@ SlotWorld::SlotWorld() {
     socket = std::make_unique<app::QuibloSocket>(loop, &observer);
 }
 
+namespace {
+
+// The slot art as read from the files, once per program: reading it is most of a world's start.
+struct ReadArt {
+    rt::SoundMixer mixer;
+    rt::ClipLibrary library{&mixer};
+    std::vector<std::string> errors;
+    bool ok = app::SlotArt::load(library, artDir(), &errors);
+};
+
+const ReadArt& readArt() {
+    static const ReadArt art;
+    return art;
+}
+
+}  // namespace
+
+bool copySlotArt(rt::ClipLibrary& library, rt::SoundMixer& mixer, std::string* error) {
+    const ReadArt& art = readArt();
+    if (!art.ok) {
+        if (error) *error = art.errors.empty() ? "the slot art was refused" : art.errors.front();
+        return false;
+    }
+    library = rt::ClipLibrary(art.library, &mixer);
+    return true;
+}
+
 void SlotWorld::SetUp() {
     app::LanguageManager::getInstance().init(std::string("en"));
     app::QuibloButtons::forgetFrameImageForTests();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(app::SlotArt::load(library, artDir(), &errors)) << (errors.empty() ? "" : errors.front());
+    std::string artError;
+    ASSERT_TRUE(copySlotArt(library, mixer, &artError)) << artError;
     std::string error;
     ASSERT_TRUE(math.listen("127.0.0.1", 0, &error)) << error;
 }

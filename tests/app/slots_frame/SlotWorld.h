@@ -64,6 +64,11 @@ struct RecordingColumn : app::IZantrovaButtonChangeListener {
     void clear();
 };
 
+// Makes library a copy of the slot art for mixer, whose registry gets the art's sounds. The art
+// is read once per program; the loaded symbols are shared and never change, and what a copy
+// loads or a mixer registers later stays with it. False (with the first fault) when refused.
+bool copySlotArt(rt::ClipLibrary& library, rt::SoundMixer& mixer, std::string* error = nullptr);
+
 // A classic stage, the slot art, a sound recorder, a manual clock and the dev server's math
 // side on a loopback port, with the lobby's one math socket.
 class SlotWorld : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,37 @@ TEST_F(Library, ADeferredDescriptionUsesOnlyThoseBeforeItAndAFaultyOneStopsNoOth
     EXPECT_TRUE(names("Base")) << "the user's unknown symbol";
     EXPECT_TRUE(names("absent.json"));
     EXPECT_TRUE(trace.contains("broken.json"));
+}
+
+// A copy made for another mixer: its clips play there, it knows the original's sounds for its
+// own later loads, and neither library sees what the other loads after the copy.
+TEST_F(Library, ACopyForAnotherMixerPlaysThereAndLoadsApart) {
+    load(R"({"sounds": [{"name": "pop", "file": "pop.wav"}],
+             "symbols": [{"name": "Base", "frames": 2, "sounds": {"2": "pop"}}]})");
+    rt::SoundMixer otherMixer;
+    auto recorder = std::make_unique<rt::SoundRecorder>(loop);
+    rt::SoundRecorder* otherSounds = recorder.get();
+    otherMixer.setBackend(std::move(recorder));
+    rt::ClipLibrary copy(library, &otherMixer);
+    ASSERT_NE(otherMixer.sounds().find("pop"), nullptr);
+    EXPECT_EQ(otherMixer.sounds().find("pop")->file, "pop.wav");
+
+    auto base = copy.create("Base");
+    ASSERT_NE(base, nullptr);
+    base->gotoAndStop(2);
+    EXPECT_EQ(otherSounds->playCount("pop"), 1u);
+    EXPECT_EQ(sounds->playCount("pop"), 0u);
+
+    // The copy's load may use the sound it was given; the original never hears of it.
+    ASSERT_TRUE(copy.loadText(R"({"sounds": [{"name": "ding"}], "symbols": [{"name": "User", "frames": 2,
+        "sounds": {"2": "pop"}, "children": [{"name": "b", "symbol": "Base"}]}]})")
+                    .ok);
+    EXPECT_FALSE(library.has("User"));
+    EXPECT_FALSE(mixer.sounds().has("ding"));
+    load(R"({"symbols": [{"name": "Own", "frames": 1}]})");
+    EXPECT_FALSE(copy.has("Own"));
+    // The symbols loaded before the copy are the same objects in both.
+    EXPECT_EQ(copy.symbol("Base"), library.symbol("Base"));
 }
 
 TEST_F(Library, EachClipIsItsOwnInstance) {
