@@ -9,9 +9,12 @@
 #     Packages (names with "::") link PUBLIC only when a header of the module includes one of
 #     their headers, else PRIVATE, so that they stay out of the users' interface.
 #
-#   tolvane_tests(NAME <target> [DEPS <targets...>] [FIXTURES <files...>] [SHARDS <n>])
+#   tolvane_tests(NAME <target> [DEPS <targets...>] [FIXTURES <files...>] [SHARDS <n>] [COST <s>])
 #     A GoogleTest executable of every *.cpp in the calling directory, registered with CTest
 #     (as n tests <target>/0 .. <target>/n-1, each running its share of the tests, with SHARDS).
+#     COST is about how many seconds one of its processes runs in the sanitizer build: without
+#     timings of an earlier run (a fresh clone) ctest starts the costliest first, so that the
+#     longest do not start last and leave the other jobs idle at the end.
 #     PRECOMPILE names headers (from the repository root) that nearly every test file of the
 #     directory reads, its fixture world above all: with TOLVANE_PCH they are parsed once for
 #     the program, and every file of it then sees them.
@@ -161,7 +164,10 @@ function(_tolvane_test_target target pch)
 endfunction()
 
 function(tolvane_tests)
-  cmake_parse_arguments(T "" "NAME;SHARDS" "DEPS;FIXTURES;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SHARDS;COST" "DEPS;FIXTURES;PRECOMPILE" ${ARGN})
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -194,16 +200,15 @@ function(tolvane_tests)
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
     # A whole program that drives spawned clients and servers runs long under the sanitizers.
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1500 ENVIRONMENT "${env}")
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1500 COST ${T_COST} ENVIRONMENT "${env}")
     return()
   endif()
   # A long program runs as that many processes, each with its share of the tests (GoogleTest's
-  # own sharding), so that ctest spreads it over its jobs. Shards go first: without earlier
-  # timings ctest would start them in the order they were added.
+  # own sharding), so that ctest spreads it over its jobs.
   math(EXPR last "${T_SHARDS} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${T_NAME}/${i} COMMAND ${T_NAME} --gtest_brief=1)
-    set_tests_properties(${T_NAME}/${i} PROPERTIES TIMEOUT 600 COST ${T_SHARDS}
+    set_tests_properties(${T_NAME}/${i} PROPERTIES TIMEOUT 600 COST ${T_COST}
       ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

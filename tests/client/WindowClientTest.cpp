@@ -12,7 +12,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/server/ServerTestHarness.h"
@@ -77,19 +76,26 @@ struct WindowClient : servertest::ServerTest {
         return false;
     }
 
-    // The exit status once the client ends, serving the dev server meanwhile; -1 on a time-out.
-    int waitForExit(std::chrono::seconds bound) {
+    // Serves the dev server until pred holds. The bound only stops a client that hangs: a client
+    // of the sanitizer build starts and ends slowly on a loaded machine.
+    bool serveUntil(const std::function<bool()>& pred) { return loop.runUntil(pred, std::chrono::minutes(3)); }
+
+    // The exit status once the client ends; -1 when it does not.
+    int waitForExit() {
         int status = 0;
-        const auto end = std::chrono::steady_clock::now() + bound;
-        while (std::chrono::steady_clock::now() < end) {
-            if (waitpid(child, &status, WNOHANG) == child) {
-                child = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            testsupport::pumpUntil(
-                loop, [] { return false; }, std::chrono::milliseconds(20));
-        }
-        return -1;
+        if (!serveUntil([&] { return waitpid(child, &status, WNOHANG) == child; })) return -1;
+        child = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // Asks the client's window to close, 50 ms apart, until it is there to ask.
+    bool askToCloseItsWindow() {
+        auto next = std::chrono::steady_clock::now();
+        return serveUntil([&] {
+            if (std::chrono::steady_clock::now() < next) return false;
+            next += std::chrono::milliseconds(50);
+            return clienttest::askToClose("Tolvane Slots", static_cast<long>(child));
+        });
     }
 
     // One request on the spawned client's automation channel and its answer; none while nothing
@@ -121,13 +127,10 @@ struct WindowClient : servertest::ServerTest {
     // The first answer to "state" that satisfies done, serving the dev server between tries.
     std::optional<nlohmann::json> stateUntil(uint16_t port, const std::function<bool(const nlohmann::json&)>& done) {
         std::optional<nlohmann::json> s;
-        testsupport::pumpUntil(
-            loop,
-            [&] {
-                s = ask(port, {{"cmd", "state"}});
-                return s && done(*s);
-            },
-            std::chrono::seconds(20));
+        serveUntil([&] {
+            s = ask(port, {{"cmd", "state"}});
+            return s && done(*s);
+        });
         return s && done(*s) ? s : std::nullopt;
     }
 };
@@ -140,18 +143,9 @@ TEST_F(WindowClient, ClosingTheWindowStopsTheClientCleanlyWithItsStoreWritten) {
     spawnClient(config, home);
 
     // The client opens its window and logs in on the dev server.
-    ASSERT_TRUE(testsupport::pumpUntil(
-        loop, [&] { return server->count("mobile_init") > 0; }, std::chrono::seconds(20)))
-        << output();
-    bool asked = false;
-    for (int i = 0; i < 100 && !asked; ++i) {
-        asked = clienttest::askToClose("Tolvane Slots", static_cast<long>(child));
-        if (!asked)
-            testsupport::pumpUntil(
-                loop, [] { return false; }, std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(asked) << "no window titled Tolvane Slots\n" << output();
-    EXPECT_EQ(waitForExit(std::chrono::seconds(20)), 0) << output();
+    ASSERT_TRUE(serveUntil([&] { return server->count("mobile_init") > 0; })) << output();
+    ASSERT_TRUE(askToCloseItsWindow()) << "no window titled Tolvane Slots\n" << output();
+    EXPECT_EQ(waitForExit(), 0) << output();
     const std::string log = output();
     EXPECT_NE(log.find("started in a window"), std::string::npos) << log;
     EXPECT_NE(log.find("the window was closed"), std::string::npos) << log;
@@ -168,17 +162,13 @@ TEST_F(WindowClient, TheChannelAnswersTheStateOfTheMomentLongBeforeTheLoginEnds)
     // The port it picked, as it traces it before anything else is made.
     const std::string listening = "automation channel on 127.0.0.1:";
     uint16_t port = 0;
-    ASSERT_TRUE(testsupport::pumpUntil(
-        loop,
-        [&] {
-            const std::string log = output();
-            const size_t at = log.find(listening);
-            if (at == std::string::npos || log.find('\n', at) == std::string::npos) return false;
-            port = static_cast<uint16_t>(std::stoi(log.substr(at + listening.size())));
-            return true;
-        },
-        std::chrono::seconds(20)))
-        << output();
+    ASSERT_TRUE(serveUntil([&] {
+        const std::string log = output();
+        const size_t at = log.find(listening);
+        if (at == std::string::npos || log.find('\n', at) == std::string::npos) return false;
+        port = static_cast<uint16_t>(std::stoi(log.substr(at + listening.size())));
+        return true;
+    })) << output();
     const auto first = stateUntil(port, [](const nlohmann::json&) { return true; });
     ASSERT_TRUE(first) << output();
     EXPECT_EQ((*first)["ok"], true);
@@ -198,7 +188,7 @@ TEST_F(WindowClient, TheChannelAnswersTheStateOfTheMomentLongBeforeTheLoginEnds)
     ASSERT_TRUE(tree);
     EXPECT_EQ((*tree)["ok"], true);
     ASSERT_TRUE(ask(port, {{"cmd", "quit"}}));
-    EXPECT_EQ(waitForExit(std::chrono::seconds(20)), 0) << output();
+    EXPECT_EQ(waitForExit(), 0) << output();
 }
 
 TEST_F(WindowClient, OnlyAClientWithAWindowLoadsTheWindowLibraries) {
@@ -210,12 +200,10 @@ TEST_F(WindowClient, OnlyAClientWithAWindowLoadsTheWindowLibraries) {
         const size_t logins = server->count("mobile_init");
         spawnClient(storage / "maps.json", home,
                     headless ? std::vector<std::string>{"--headless"} : std::vector<std::string>{});
-        ASSERT_TRUE(testsupport::pumpUntil(
-            loop, [&] { return server->count("mobile_init") > logins; }, std::chrono::seconds(20)))
-            << output();
+        ASSERT_TRUE(serveUntil([&] { return server->count("mobile_init") > logins; })) << output();
         EXPECT_EQ(maps("libSDL2"), !headless) << output();
         kill(child, SIGTERM);
-        EXPECT_EQ(waitForExit(std::chrono::seconds(20)), 0) << output();
+        EXPECT_EQ(waitForExit(), 0) << output();
     }
 }
 

@@ -4,8 +4,7 @@ namespace testsupport {
 
 namespace {
 
-// The bound is there to stop a loop that will never get there, not a slow one: the
-// sanitizer builds run several times slower than the others.
+// The sanitizer builds run several times slower than the others.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kSlowdown = 4;
 #elif defined(__has_feature)
@@ -20,8 +19,22 @@ constexpr int kSlowdown = 1;
 
 }  // namespace
 
-bool pumpUntil(rt::EventLoop& loop, const std::function<bool()>& pred, std::chrono::milliseconds bound) {
-    return loop.runUntil(pred, bound * kSlowdown);
+bool pumpUntil(rt::EventLoop& loop, const std::function<bool()>& pred, std::chrono::milliseconds bound,
+               std::chrono::milliseconds clockBound) {
+    const rt::Clock& clock = loop.clock();
+    const int64_t endUs =
+        clock.isManual()
+            ? clock.monotonicUs() + std::chrono::duration_cast<std::chrono::microseconds>(clockBound).count()
+            : 0;
+    bool clockRanOut = false;
+    const bool done = loop.runUntil(
+        [&] {
+            if (pred()) return true;
+            clockRanOut = clock.isManual() && clock.monotonicUs() >= endUs;
+            return clockRanOut;
+        },
+        bound * kSlowdown);
+    return done && !clockRanOut;
 }
 
 }  // namespace testsupport
