@@ -59,20 +59,19 @@ ClipStage::~ClipStage() { root_->stageOwner_ = nullptr; }
 
 void ClipStage::advance() {
     ++advances_;
-    struct Entry {
-        Weak<Clip> clip;
-        uint64_t restarts;
-    };
-    // The clips present now, parents first; the walk itself runs no code.
-    std::vector<Entry> list;
-    std::vector<Clip*> todo{root_.get()};
+    // The clips present now, parents first; the walk itself runs no code. The lists are the
+    // last advance's, taken out so that an advance started by a script gets lists of its own.
+    std::vector<Entry> list = std::move(walk_);
+    std::vector<Clip*> todo = std::move(todo_);
+    list.clear();
+    todo.assign(1, root_.get());
     while (!todo.empty()) {
         Clip* c = todo.back();
         todo.pop_back();
         list.push_back({c, c->restarts_});
-        const auto kids = c->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            if (Clip* k = (*it)->asClip()) todo.push_back(k);
+        for (auto it = c->slots_.rbegin(); it != c->slots_.rend(); ++it) {
+            if (!it->present || !it->node) continue;
+            if (Clip* k = it->node->asClip()) todo.push_back(k);
         }
     }
     for (const Entry& e : list) {
@@ -80,6 +79,9 @@ void ClipStage::advance() {
         if (c == nullptr || c->restarts_ != e.restarts || c->stage() != this) continue;
         c->advance();
     }
+    list.clear();
+    walk_ = std::move(list);
+    todo_ = std::move(todo);
     ClipNode::flushDeferred();
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "runtime/clip/Clip.h"
 #include "runtime/core/FramePulse.h"
@@ -58,6 +59,13 @@ private:
     uint64_t advances_ = 0;
     Weak<Clip> over_;
     Weak<Clip> down_;
+    // An advance's walk over the clips, kept for the next one's.
+    struct Entry {
+        Weak<Clip> clip;
+        uint64_t restarts;
+    };
+    std::vector<Entry> walk_;
+    std::vector<Clip*> todo_;
 };
 
 }  // namespace rt

@@ -49,6 +49,15 @@ inline uint32_t modulate(uint32_t t, uint32_t r, uint32_t g, uint32_t b, uint32_
            (mul255(mul255((t >> 8) & 0xFF, g), a) << 8) | mul255(mul255(t & 0xFF, b), a);
 }
 
+// std::llround of x clamped to [lo, hi] (NaN to lo), without the library call: halves away from
+// zero, as there. Truncation and the rest are exact for values this size.
+inline int64_t roundClamped(double x, double lo, double hi) {
+    x = x > hi ? hi : (x >= lo ? x : lo);
+    const auto whole = static_cast<int64_t>(x);
+    const double rest = x - static_cast<double>(whole);
+    return rest >= 0.5 ? whole + 1 : (rest <= -0.5 ? whole - 1 : whole);
+}
+
 inline uint32_t channel(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
 
 // Row loops, each equal pixel for pixel to the per-pixel functions above: four pixels at a time
@@ -338,7 +347,7 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
             }
             continue;
         }
-        const uint32_t alpha = static_cast<uint32_t>(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255));
+        const uint32_t alpha = static_cast<uint32_t>(roundClamped(c.alpha * 255, 0, 255));
         if (alpha == 0) continue;
         Point p[4];
         for (int i = 0; i < 4; ++i) {
@@ -388,9 +397,7 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
         // Texel position steps, in root pixels.
         const Point tu = c.uvs[1] - c.uvs[0], tv = c.uvs[2] - c.uvs[0];
         const double dtx = tu.x * dudx + tv.x * dvdx, dty = tu.y * dudx + tv.y * dvdx;
-        const auto fixed = [](double steps) {
-            return static_cast<int64_t>(std::llround(std::clamp(steps * 65536, -kFarStep, kFarStep)));
-        };
+        const auto fixed = [](double steps) { return roundClamped(steps * 65536, -kFarStep, kFarStep); };
         const int64_t fdtx = fixed(dtx), fdty = fixed(dty);
 
         // Texels taken along one texel row for each pixel row (no turn against the texture), with

@@ -331,10 +331,17 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
               sy1 = static_cast<int>(std::lround(offsetY_ + stageH * scale_));
     for (const SDL_Rect& r : rects) {
         // Black beside the stage, the stage's colour on it, then the frame.
+        const int x0 = r.x, x1 = r.x + r.w;
+        const int in0 = std::clamp(sx0, x0, x1), in1 = std::clamp(sx1, in0, x1);
         for (int y = r.y; y < r.y + r.h; ++y) {
             uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-            const bool onStage = y >= sy0 && y < sy1;
-            for (int x = r.x; x < r.x + r.w; ++x) row[x] = onStage && x >= sx0 && x < sx1 ? bgPixel : 0xFF000000u;
+            if (y >= sy0 && y < sy1) {
+                std::fill(row + x0, row + in0, 0xFF000000u);
+                std::fill(row + in0, row + in1, bgPixel);
+                std::fill(row + in1, row + x1, 0xFF000000u);
+            } else {
+                std::fill(row + x0, row + x1, 0xFF000000u);
+            }
         }
         painter_.paint(list, target, {r.x, r.y, r.w, r.h}, scale_, offsetX_, offsetY_);
         lastPainted_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);

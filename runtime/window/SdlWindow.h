@@ -72,8 +72,8 @@ public:
         std::function<void()> onClose;
     };
 
-    static constexpr int kPollMs = 8;
-    static constexpr int kTile = 32;  // pixels on a side of a damage tile
+    static constexpr int kPollMs = 16;  // a frame: input is taken once a frame anyway
+    static constexpr int kTile = 32;    // pixels on a side of a damage tile
     // Frames a texture's pixels stay in the window without being drawn.
     static constexpr uint64_t kKeepFrames = 240;
     // Allocations of at least this many bytes are mapped on their own (returned when freed).

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "runtime/clip/ClipLibrary.h"
 #include "runtime/clip/ClipRenderer.h"
@@ -305,6 +306,30 @@ TEST_F(Window, AResizedWindowIsTheDevicesNewScreen) {
     const rt::Point p = window->toStage(window->drawableWidth() / 2.0, window->drawableHeight() / 2.0);
     EXPECT_NEAR(p.x, 240, 1);
     EXPECT_NEAR(p.y, 160, 1);
+}
+
+TEST_F(Window, AWindowWiderThanTheStageShowsItCentredWithBlackBesideIt) {
+    gpu->stage().setColor(0x203040);
+    auto q = std::make_shared<rt::Quad>(40, 40, 0xFF0000);
+    q->setPosition(0, 100);
+    gpu->stage().addChild(q);
+    SDL_SetWindowSize(window->handle(), 600, 320);
+    windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    frame();
+    ASSERT_EQ(window->drawableWidth(), 600);
+    const rt::Bitmap b = window->capture();
+    // The 480 x 320 list at scale 1, 60 pixels in from either side.
+    for (const auto& [x, y, color] : {std::tuple{0, 10, 0xFF000000u},
+                                      {59, 300, 0xFF000000u},
+                                      {60, 10, 0xFF203040u},
+                                      {539, 300, 0xFF203040u},
+                                      {540, 10, 0xFF000000u},
+                                      {599, 300, 0xFF000000u},
+                                      {59, 110, 0xFF000000u},
+                                      {60, 110, 0xFFFF0000u},
+                                      {99, 139, 0xFFFF0000u},
+                                      {100, 110, 0xFF203040u}})
+        EXPECT_EQ(b.pixel(x, y), color) << x << ", " << y;
 }
 
 // Two text inputs on the stage: the left one at (20, 20), the right one at (220, 20), each
