@@ -457,7 +457,7 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
                     auto mix = [&](int shift) {
                         const double top0 = channel(c.colors[0], shift) * (1 - su) + channel(c.colors[1], shift) * su;
                         const double bot = channel(c.colors[2], shift) * (1 - su) + channel(c.colors[3], shift) * su;
-                        return static_cast<uint32_t>(std::lround(top0 * (1 - sv) + bot * sv));
+                        return static_cast<uint32_t>(roundClamped(top0 * (1 - sv) + bot * sv, 0, 255));
                     };
                     r = mix(16);
                     g = mix(8);
