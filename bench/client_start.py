@@ -12,6 +12,7 @@ script waits for the login before it reads the memory.
 """
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -107,6 +108,7 @@ def main():
     if server:
         server.terminate()
         server.wait()
+    shutil.rmtree(storage, ignore_errors=True)
     print(json.dumps(out))
 
 
