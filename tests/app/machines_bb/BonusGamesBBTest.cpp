@@ -374,6 +374,7 @@ TEST_F(BBBonusGames, TheMascotsLabelsFollowTheFuseAndTheSideAndItPointsInTurnEve
 }  // namespace
 
 namespace drawing {
+namespace {
 
 // The bonus and super screens drawn as the client draws them.
 class BBBonusDrawing : public BBBonusGames {
@@ -435,4 +436,5 @@ TEST_F(BBBonusDrawing, TheChosenBoardShowsItsPrizeAndTheOtherStaysClosed) {
     EXPECT_EQ(glyphs(superClip->childClip("prize2"), 3), " 20");
 }
 
+}  // namespace
 }  // namespace drawing

@@ -292,6 +292,7 @@ TEST_F(OTBonusGames, UnderAutoplayTheSuperGameStillWaitsForItsOwnReply) {
 }  // namespace
 
 namespace drawing {
+namespace {
 
 // The bonus screen drawn as the client draws it: an opened safe, its prize and a closed safe
 // are told apart.
@@ -315,6 +316,7 @@ TEST_F(OTBonusDrawing, AnOpenedSafeWithItsPrizeLooksUnlikeAClosedOne) {
     EXPECT_EQ(bonusClip->findClip("item1")->currentLabel(), "goblet");
 }
 
+}  // namespace
 }  // namespace drawing
 
 namespace machine {

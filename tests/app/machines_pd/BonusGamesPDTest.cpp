@@ -320,6 +320,7 @@ TEST_F(PDBonusGames, UnderAutoplayTheSuperGameWaitsForItsReplyThenPicksARandomSi
 }  // namespace
 
 namespace drawing {
+namespace {
 
 using app::myBonusGamePD;
 using app::mySuperGamePD;
@@ -367,4 +368,5 @@ TEST_F(PDBonusDrawing, GoldMudAndAClosedTrolleyLookUnlikeEachOtherAndSoDoTheCrat
     EXPECT_NE(colours(s, superClip->childClip("item1"), 128, 128), colours(s, superClip->childClip("item2"), 128, 128));
 }
 
+}  // namespace
 }  // namespace drawing

@@ -111,7 +111,7 @@ TEST_F(SocialBridges, InitChecksItsValuesInOrderOnceAndPicksUpTheNativeToken) {
 }
 
 TEST_F(SocialBridges, AReturnAddressIsTakenOnlyWithTheExactSchemeAndFailsTheLoginWhenItNamesAnError) {
-    struct Network {
+    struct SchemeNetwork {
         const char* name;
         std::string scheme;
         std::function<void()> init;
@@ -119,7 +119,7 @@ TEST_F(SocialBridges, AReturnAddressIsTakenOnlyWithTheExactSchemeAndFailsTheLogi
         std::function<app::SocialNativeBridge*()> bridge;
         size_t handArgs;  // VK hands the invocation's source on, OK the address alone
     };
-    const std::vector<Network> networks{
+    const std::vector<SchemeNetwork> networks{
         {"VK", "vk" + kVkId, [] { Vkontakte::init(kVkId, " "); },
          [](Answers& a) { Vkontakte::login(a.complete(), a.error()); }, [] { return Vkontakte::bridge(); }, 2},
         {"OK", "ok" + kOkId, [] { Odnoklassniki::init(kOkId, "S", "K"); },
@@ -140,7 +140,7 @@ TEST_F(SocialBridges, AReturnAddressIsTakenOnlyWithTheExactSchemeAndFailsTheLogi
         {"the scheme without its separator", "@authorize#access_token=t", false, false},
         {"no address at all", "", false, false},
     };
-    for (const Network& n : networks) {
+    for (const SchemeNetwork& n : networks) {
         n.init();
         for (const Case& c : cases) {
             std::string url = c.url;
