@@ -4,7 +4,8 @@ namespace windowtest {
 
 void Display::SetUp() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') return;
+    // An Xvfb of our own even when DISPLAY names one: test programs run side by side, and a window
+    // of another program on a shared display takes the focus from ours (a client then deactivates).
     int raw[2];
     if (pipe(raw) != 0) return;
     // Above the descriptor the child reads it on, so that the dup does not clobber either end.

@@ -13,8 +13,8 @@ extern char** environ;
 
 namespace windowtest {
 
-// A display for the window tests: the one in DISPLAY, else an Xvfb of our own for the whole
-// test program (SDL's dummy audio driver in any case).
+// A display for the window tests: an Xvfb of our own for the whole test program, else the one in
+// DISPLAY when Xvfb cannot start (SDL's dummy audio driver in any case).
 class Display : public ::testing::Environment {
 public:
     void SetUp() override;
