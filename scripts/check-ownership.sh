@@ -11,8 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 baseline=scripts/ownership-baseline.txt
 
-# Members only: a declaration ending in ';' inside a class, named m_x, mX or x_.
-pattern='^\s+(std::(shared|weak)_ptr<bool>|(rt::)?(ListenerId|TimerId|FramePulse::HandlerId|HttpRequestId))\s+(m_?[A-Za-z0-9_]+|[A-Za-z0-9_]+_)\s*(=[^;]*)?;'
+# Members only (one id or a vector of them): a declaration ending in ';' inside a class, named m_x, mX or x_.
+pattern='^\s+(std::(shared|weak)_ptr<bool>|(std::vector<)?(rt::)?(ListenerId|TimerId|FramePulse::HandlerId|HttpRequestId)>?)\s+(m_?[A-Za-z0-9_]+|[A-Za-z0-9_]+_)\s*(=[^;]*)?;'
 counts="$(git ls-files 'app/*.h' 'app/*.cpp' 'devserver/*.h' 'devserver/*.cpp' 'client/*.h' 'client/*.cpp' \
   'runtime/*.h' 'runtime/*.cpp' | grep -v -e '^runtime/core/' -e '^runtime/net/HttpClient\.h$' |
   while read -r f; do

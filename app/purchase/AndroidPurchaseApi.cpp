@@ -50,7 +50,7 @@ AndroidPurchaseApi::AndroidPurchaseApi(std::shared_ptr<rt::BillingService> billi
 
 AndroidPurchaseApi::~AndroidPurchaseApi() {
     if (!mBilling) return;
-    for (auto id : mListeners) mBilling->removeEventListener(id);
+    mListeners.clear();
 }
 
 bool AndroidPurchaseApi::isUsableKey(const std::string& key) {
@@ -86,7 +86,7 @@ std::string AndroidPurchaseApi::priceOfMicros(int64_t micros) {
 void AndroidPurchaseApi::listen() {
     if (!mBilling) return;
     auto on = [this](const char* type, auto handler) {
-        mListeners.push_back(mBilling->addEventListener(type, std::move(handler)));
+        mListeners.push_back(rt::listen(*mBilling, type, std::move(handler)));
     };
     using B = rt::BillingService;
     on(B::SETUP_SUCCEEDED, [this](rt::Event&) { onSetupSucceeded(); });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/purchase/IPurchaseApi.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/services/BillingService.h"
 
 namespace app {
@@ -64,7 +65,7 @@ private:
     std::shared_ptr<rt::BillingService> mBilling;
     rt::EventLoop& mLoop;
     std::string mSecretKey;
-    std::vector<rt::ListenerId> mListeners;
+    std::vector<rt::Subscription> mListeners;
     bool mIsInit = false;
     bool mStartInit = false;
     std::optional<std::string> mStoreName;

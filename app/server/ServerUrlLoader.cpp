@@ -65,23 +65,20 @@ void ServerUrlLoader::attempt() {
 
 void ServerUrlLoader::listen() {
     if (!mListeners.empty()) return;
-    mListeners.push_back(mLoader.addEventListener(rt::HttpLoader::HTTP_STATUS, [this](rt::Event& e) {
+    mListeners.push_back(rt::listen(mLoader, rt::HttpLoader::HTTP_STATUS, [this](rt::Event& e) {
         const int* status = e.dataAs<int>();
         onStatus(status ? *status : 0);
     }));
-    mListeners.push_back(mLoader.addEventListener(rt::HttpLoader::COMPLETE, [this](rt::Event& e) {
+    mListeners.push_back(rt::listen(mLoader, rt::HttpLoader::COMPLETE, [this](rt::Event& e) {
         const auto* response = e.dataAs<rt::HttpResponse>();
         onComplete(response ? *response : rt::HttpResponse{});
     }));
-    mListeners.push_back(mLoader.addEventListener(rt::HttpLoader::IO_ERROR, [this](rt::Event&) { onTransferError(); }));
+    mListeners.push_back(rt::listen(mLoader, rt::HttpLoader::IO_ERROR, [this](rt::Event&) { onTransferError(); }));
     mListeners.push_back(
-        mLoader.addEventListener(rt::HttpLoader::SECURITY_ERROR, [this](rt::Event&) { onTransferError(); }));
+        rt::listen(mLoader, rt::HttpLoader::SECURITY_ERROR, [this](rt::Event&) { onTransferError(); }));
 }
 
-void ServerUrlLoader::unlisten() {
-    for (rt::ListenerId id : mListeners) mLoader.removeEventListener(id);
-    mListeners.clear();
-}
+void ServerUrlLoader::unlisten() { mListeners.clear(); }
 
 void ServerUrlLoader::close() {
     mFinished = true;

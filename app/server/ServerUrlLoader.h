@@ -75,7 +75,7 @@ private:
     QuibloTimer mTryTimer;
     bool mLoadComplete = false;
     bool mFinished = false;
-    std::vector<rt::ListenerId> mListeners;
+    std::vector<rt::Subscription> mListeners;
     rt::Subscription mTimerListener;
 };
 

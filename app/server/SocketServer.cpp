@@ -50,7 +50,6 @@ SocketServer::SocketServer(rt::EventLoop* loop)
 }
 
 SocketServer::~SocketServer() {
-    for (rt::TimerId id : mTournamentSends) mLoop.cancel(id);
     unregisterHandlers();
     mSocket.close();
 }
@@ -81,18 +80,14 @@ void SocketServer::setParams(const std::string& host, uint32_t port, uint32_t po
 
 void SocketServer::registerHandlers() {
     if (!mHandlers.empty()) return;
-    mHandlers.push_back(mSocket.addEventListener(rt::TcpSocket::CLOSE, [this](rt::Event&) { onServerClose(); }));
-    mHandlers.push_back(mSocket.addEventListener(rt::TcpSocket::CONNECT, [this](rt::Event&) { onConnected(); }));
-    mHandlers.push_back(mSocket.addEventListener(rt::TcpSocket::IO_ERROR, [this](rt::Event&) { onIoError(); }));
-    mHandlers.push_back(
-        mSocket.addEventListener(rt::TcpSocket::SECURITY_ERROR, [this](rt::Event&) { onSecurityError(); }));
-    mHandlers.push_back(mSocket.addEventListener(rt::TcpSocket::SOCKET_DATA, [this](rt::Event&) { onData(); }));
+    mHandlers.push_back(rt::listen(mSocket, rt::TcpSocket::CLOSE, [this](rt::Event&) { onServerClose(); }));
+    mHandlers.push_back(rt::listen(mSocket, rt::TcpSocket::CONNECT, [this](rt::Event&) { onConnected(); }));
+    mHandlers.push_back(rt::listen(mSocket, rt::TcpSocket::IO_ERROR, [this](rt::Event&) { onIoError(); }));
+    mHandlers.push_back(rt::listen(mSocket, rt::TcpSocket::SECURITY_ERROR, [this](rt::Event&) { onSecurityError(); }));
+    mHandlers.push_back(rt::listen(mSocket, rt::TcpSocket::SOCKET_DATA, [this](rt::Event&) { onData(); }));
 }
 
-void SocketServer::unregisterHandlers() {
-    for (rt::ListenerId id : mHandlers) mSocket.removeEventListener(id);
-    mHandlers.clear();
-}
+void SocketServer::unregisterHandlers() { mHandlers.clear(); }
 
 void SocketServer::connectToServer(bool isRestarted) {
     mIsRestarted = isRestarted;
@@ -226,7 +221,7 @@ void SocketServer::onAnswerTimeOut() {
 void SocketServer::enabledTournament() {
     sendLine("s");
     for (int i = 1; i <= 3; ++i) {
-        mTournamentSends.push_back(mLoop.callLater(TOURNAMENT_SWITCH_INTERVAL * i, [this] { sendLine("s"); }));
+        mTournamentSends.push_back(rt::Timer::after(mLoop, TOURNAMENT_SWITCH_INTERVAL * i, [this] { sendLine("s"); }));
     }
 }
 

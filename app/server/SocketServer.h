@@ -12,6 +12,7 @@
 #include "app/slots/etc/QuibloTimer.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/net/TcpSocket.h"
 
 namespace app {
@@ -109,8 +110,8 @@ private:
     QuibloTimer mTimerTimeOut;
     std::unique_ptr<QuibloTimer> mTimerAuth;
     std::unique_ptr<QuibloTimer> mTimerPing;
-    std::vector<rt::ListenerId> mHandlers;
-    std::vector<rt::TimerId> mTournamentSends;
+    std::vector<rt::Subscription> mHandlers;
+    std::vector<rt::Timer> mTournamentSends;
     std::deque<SocketMessageParser::Message> mWaiting;  // read, not handled yet
     std::string mUnfinished;                            // the start of a line that the read bound cut, read on next
     bool mContinuePosted = false;

@@ -108,8 +108,8 @@ Preloader::Preloader(Velmorin::Backend backend, rt::Settings settings, Velmorin:
 
     rt::Application& app = mBackend.application;
     mActivationListeners.push_back(
-        app.addEventListener(rt::Application::ACTIVATE, [this](rt::Event&) { mIsActivate = true; }));
-    mActivationListeners.push_back(app.addEventListener(rt::Application::DEACTIVATE, [this](rt::Event&) {
+        rt::listen(app, rt::Application::ACTIVATE, [this](rt::Event&) { mIsActivate = true; }));
+    mActivationListeners.push_back(rt::listen(app, rt::Application::DEACTIVATE, [this](rt::Event&) {
         mIsActivate = false;
         // Sent to the background while loading: the application ends.
         if (mIsInit && !mIsCompleteLoad) {
@@ -129,10 +129,7 @@ Preloader::~Preloader() {
     if (mClip) mClassic.root().removeChild(mClip);
 }
 
-void Preloader::stopFollowingActivation() {
-    for (rt::ListenerId id : mActivationListeners) mBackend.application.removeEventListener(id);
-    mActivationListeners.clear();
-}
+void Preloader::stopFollowingActivation() { mActivationListeners.clear(); }
 
 void Preloader::setUpStage() {
     if (mIsInit) return;

@@ -11,6 +11,7 @@
 #include "runtime/clip/ClipText.h"
 #include "runtime/core/ClassRegistry.h"
 #include "runtime/core/FramePulse.h"
+#include "runtime/core/Lifetime.h"
 #include "runtime/device/DeviceInfo.h"
 #include "runtime/device/Settings.h"
 
@@ -113,7 +114,7 @@ private:
     bool mIsActivate = false;
     bool mLaidOut = false;
     rt::Subscription mFrameHandler;
-    std::vector<rt::ListenerId> mActivationListeners;
+    std::vector<rt::Subscription> mActivationListeners;
     std::function<void(Velmorin&)> mOnApplication;
     std::unique_ptr<Velmorin> mApplication;
 };

@@ -17,11 +17,11 @@ List::~List() { unlisten(); }
 
 void List::listen() {
     if (!data_) return;
-    dataListeners_.push_back(data_->addEventListener(ListCollection::ADD_ITEM, [this](Event& e) {
+    dataListeners_.push_back(rt::listen(*data_, ListCollection::ADD_ITEM, [this](Event& e) {
         const int* i = e.dataAs<int>();
         if (i && selected_ >= *i) ++selected_;
     }));
-    dataListeners_.push_back(data_->addEventListener(ListCollection::REMOVE_ITEM, [this](Event& e) {
+    dataListeners_.push_back(rt::listen(*data_, ListCollection::REMOVE_ITEM, [this](Event& e) {
         const int* i = e.dataAs<int>();
         if (!i || selected_ < 0) return;
         if (*i < selected_) {
@@ -38,24 +38,19 @@ void List::listen() {
             dispatchEventWith(KitEvents::CHANGE);
         }
     };
-    dataListeners_.push_back(data_->addEventListener(ListCollection::RESET, clearSelection));
-    dataListeners_.push_back(data_->addEventListener(ListCollection::REPLACE_ITEM, clearSelection));
-    dataListeners_.push_back(data_->addEventListener(ListCollection::UPDATE_ITEM, [this](Event& e) {
+    dataListeners_.push_back(rt::listen(*data_, ListCollection::RESET, clearSelection));
+    dataListeners_.push_back(rt::listen(*data_, ListCollection::REPLACE_ITEM, clearSelection));
+    dataListeners_.push_back(rt::listen(*data_, ListCollection::UPDATE_ITEM, [this](Event& e) {
         const int* i = e.dataAs<int>();
         if (!i) return;
         const ListItemPtr item = data_->getItemAt(*i);
         measured_.erase(item.get());
         if (ListItemRenderer* r = itemToItemRenderer(item.get())) r->refresh();
     }));
-    dataListeners_.push_back(data_->addEventListener(KitEvents::CHANGE, [this](Event& e) { onDataChange(e); }));
+    dataListeners_.push_back(rt::listen(*data_, KitEvents::CHANGE, [this](Event& e) { onDataChange(e); }));
 }
 
-void List::unlisten() {
-    if (data_) {
-        for (ListenerId id : dataListeners_) data_->removeEventListener(id);
-    }
-    dataListeners_.clear();
-}
+void List::unlisten() { dataListeners_.clear(); }
 
 void List::onDataChange(Event&) {
     // Forget what belongs to entries that went away (their addresses may come back as new ones).

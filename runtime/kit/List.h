@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/Lifetime.h"
 #include "runtime/kit/ListCollection.h"
 #include "runtime/kit/ListItemRenderer.h"
 #include "runtime/kit/ListLayout.h"
@@ -70,7 +71,7 @@ private:
     std::shared_ptr<ListItemRenderer> makeRenderer();
 
     std::shared_ptr<ListCollection> data_;
-    std::vector<ListenerId> dataListeners_;
+    std::vector<Subscription> dataListeners_;
     RendererFactory factory_;
     std::shared_ptr<ListLayout> layout_;
     Subscription layoutListener_;

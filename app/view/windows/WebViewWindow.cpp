@@ -60,18 +60,18 @@ WebViewWindow::WebViewWindow(std::shared_ptr<rt::DisplayObjectContainer> layer, 
     });
     onRemoved(*mBackground, [this] { clearListeners(); });
     if (mWebView) {
-        mWebViewListeners.push_back(mWebView->addEventListener(rt::WebView::ERROR, [this](rt::Event& e) {
+        mWebViewListeners.push_back(rt::listen(*mWebView, rt::WebView::ERROR, [this](rt::Event& e) {
             showLoading(false);
             if (const auto* error = e.dataAs<rt::WebViewError>()) onErrorWebView(*error);
         }));
-        mWebViewListeners.push_back(mWebView->addEventListener(rt::WebView::COMPLETE, [this](rt::Event&) {
+        mWebViewListeners.push_back(rt::listen(*mWebView, rt::WebView::COMPLETE, [this](rt::Event&) {
             showLoading(false);
             const std::string& title = mWebView->title();
             mPageTitle->setText(title.empty() ? hostOf(shownAddress(mWebView->location())) : title);
             mPageAddress->setText(shownAddress(mWebView->location()));
             mPageStatus->setText("");
         }));
-        mWebViewListeners.push_back(mWebView->addEventListener(rt::WebView::LOCATION_CHANGE, [this](rt::Event& e) {
+        mWebViewListeners.push_back(rt::listen(*mWebView, rt::WebView::LOCATION_CHANGE, [this](rt::Event& e) {
             if (const auto* to = e.dataAs<std::string>()) mPageAddress->setText(shownAddress(*to));
         }));
         showLoading(true);
@@ -120,7 +120,6 @@ void WebViewWindow::clearListeners() {
     stopListening();
     showLoading(false);
     if (mWebView) {
-        for (rt::ListenerId id : mWebViewListeners) mWebView->removeEventListener(id);
         mWebViewListeners.clear();
         mWebView->stop();
         mWebView->dispose();

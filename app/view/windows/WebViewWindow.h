@@ -5,6 +5,7 @@
 
 #include "app/view/windows/AbstractWindow.h"
 #include "runtime/core/Events.h"
+#include "runtime/core/Lifetime.h"
 
 namespace rt {
 class MovieClip;
@@ -66,7 +67,7 @@ private:
     std::shared_ptr<rt::MovieClip> mSpinner;
     std::unique_ptr<rt::WebView> mWebView;
     std::function<void()> mOnCloseFunction;
-    std::vector<rt::ListenerId> mWebViewListeners;
+    std::vector<rt::Subscription> mWebViewListeners;
     bool mCleared = false;
 };
 
