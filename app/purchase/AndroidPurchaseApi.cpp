@@ -48,11 +48,6 @@ AndroidPurchaseApi::AndroidPurchaseApi(std::shared_ptr<rt::BillingService> billi
     startInit();
 }
 
-AndroidPurchaseApi::~AndroidPurchaseApi() {
-    if (!mBilling) return;
-    mListeners.clear();
-}
-
 bool AndroidPurchaseApi::isUsableKey(const std::string& key) {
     return key.size() == KEY_LENGTH &&
            std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c) != 0; });

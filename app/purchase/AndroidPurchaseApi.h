@@ -25,7 +25,6 @@ public:
     static constexpr size_t KEY_LENGTH = 32;
 
     AndroidPurchaseApi(std::shared_ptr<rt::BillingService> billing, rt::EventLoop& loop, std::string purchaseKey);
-    ~AndroidPurchaseApi() override;
 
     void purchaseProduct(const std::string& productId) override;
     void loadProductDetails(const std::vector<std::string>& productIds) override;
