@@ -14,7 +14,6 @@
 #include "runtime/display/RenderTexture.h"
 
 namespace rt {
-
 namespace {
 
 constexpr int kMaxNesting = 8;  // render textures showing render textures
@@ -23,6 +22,9 @@ constexpr int kCutMargin = 1;   // texels around the part of a picture a quad sa
 // the target and texel steps per pixel (16.16 fixed point).
 constexpr int kFarColumn = 1 << 20;
 constexpr double kFarStep = 1ll << 40;
+// Quads wider, or pieces taller, than this gather their rows each time instead of keeping them.
+constexpr int kMaxResampledColumns = 4096;
+constexpr int kMaxResampledRows = 4096;
 
 // a * b / 255, rounded, for bytes.
 inline uint32_t mul255(uint32_t a, uint32_t b) {
@@ -95,11 +97,25 @@ inline __m128i load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cas
 inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #endif
 
+#if defined(__SSE2__)
+// Whether all four pixels are opaque, and whether all four are clear: most texels of a picture
+// are one or the other, and those need no blend (over() gives the source, or the destination).
+inline bool opaque4(__m128i s) {
+    const __m128i full = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, full), full)) == 0xFFFF;
+}
+inline bool clear4(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
+#endif
+
 // dst[i] = over(src[i], dst[i]).
 void overRow(const uint32_t* src, uint32_t* dst, int n) {
     int i = 0;
 #if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4) store4(dst + i, over4(load4(src + i), load4(dst + i)));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load4(src + i);
+        if (opaque4(s)) store4(dst + i, s);
+        else if (!clear4(s)) store4(dst + i, over4(s, load4(dst + i)));
+    }
 #endif
     for (; i < n; ++i) dst[i] = over(src[i], dst[i]);
 }
@@ -121,7 +137,10 @@ void overTintedRow(const uint32_t* src, uint32_t* dst, int n, uint32_t r, uint32
     const auto lane = [](uint32_t v) { return static_cast<short>(v); };
     const __m128i tint = _mm_set_epi16(255, lane(r), lane(g), lane(b), 255, lane(r), lane(g), lane(b));
     const __m128i fade = _mm_set1_epi16(lane(a));
-    for (; i + 4 <= n; i += 4) store4(dst + i, over4(modulate4(load4(src + i), tint, fade), load4(dst + i)));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load4(src + i);
+        if (!clear4(s)) store4(dst + i, over4(modulate4(s, tint, fade), load4(dst + i)));
+    }
 #endif
     for (; i < n; ++i) dst[i] = over(modulate(src[i], r, g, b, a), dst[i]);
 }
@@ -191,6 +210,48 @@ size_t DrawListPainter::storedBytes() const {
 void DrawListPainter::forgetAll() {
     texels_.clear();
     stored_.clear();
+    resampledBytes_ = 0;
+}
+
+DrawListPainter::Resampled* DrawListPainter::resampledOf(Texels& tex, int64_t fx, int64_t fdtx, int n) {
+    for (Resampled& rs : tex.resampled) {
+        if (rs.fx == fx && rs.fdtx == fdtx && rs.n == n) {
+            rs.used = frames_;
+            return &rs;
+        }
+    }
+    if (n <= 0 || n > kMaxResampledColumns || tex.piece.height > kMaxResampledRows) return nullptr;
+    const size_t bytes = static_cast<size_t>(n) * static_cast<size_t>(tex.piece.height) * sizeof(uint32_t);
+    // The set used longest ago makes room when the piece has its fill, unless it is in use in
+    // this frame.
+    Resampled* slot = nullptr;
+    if (tex.resampled.size() >= kResampledPerPiece) {
+        slot = &*std::min_element(tex.resampled.begin(), tex.resampled.end(),
+                                  [](const Resampled& a, const Resampled& b) { return a.used < b.used; });
+        if (slot->used == frames_) return nullptr;
+    }
+    const size_t freed = slot ? slot->bytes : 0;
+    if (resampledBytes_ - freed + bytes > kResampledBytes) return nullptr;
+    if (slot == nullptr) slot = &tex.resampled.emplace_back();
+    resampledBytes_ -= freed;
+    *slot = Resampled{fx, fdtx, n, frames_, {}, {}, bytes};
+    slot->texels.resize(static_cast<size_t>(n) * static_cast<size_t>(tex.piece.height));
+    slot->made.assign(static_cast<size_t>(tex.piece.height), 0);
+    resampledBytes_ += bytes;
+    return slot;
+}
+
+const uint32_t* DrawListPainter::rowOf(Resampled& rs, const Texels& tex, int y) {
+    uint32_t* row = rs.texels.data() + static_cast<ptrdiff_t>(y) * rs.n;
+    if (rs.made[static_cast<size_t>(y)]) return row;
+    const int tw = tex.piece.width, ox = tex.piece.x;
+    const uint32_t* texelRow = tex.pixels.data() + static_cast<ptrdiff_t>(y) * tw;
+    int64_t at = rs.fx;
+    for (int k = 0; k < rs.n; ++k, at += rs.fdtx)
+        row[k] = texelRow[std::clamp(static_cast<int>(at >> 16) - ox, 0, tw - 1)];
+    rs.made[static_cast<size_t>(y)] = 1;
+    ++rowsMade_;
+    return row;
 }
 
 size_t DrawListPainter::forgetUnused(uint64_t keepFrames) {
@@ -214,6 +275,15 @@ size_t DrawListPainter::forgetUnused(uint64_t keepFrames) {
         if (gone) freed += kv.second.pixels.size() * sizeof(uint32_t);
         return gone;
     });
+    resampledBytes_ = 0;
+    for (auto& [key, t] : texels_) {
+        std::erase_if(t.resampled, [&](const Resampled& rs) {
+            const bool gone = rs.used + kResampledKeepFrames < frames_;
+            if (gone) freed += rs.bytes;
+            return gone;
+        });
+        for (const Resampled& rs : t.resampled) resampledBytes_ += rs.bytes;
+    }
     return freed;
 }
 
@@ -321,19 +391,43 @@ void DrawListPainter::beginFrame(const DrawList& list) {
     }
 }
 
-void DrawListPainter::paint(const DrawList& list, const Target& target, const Area& areaIn, double scale,
+void DrawListPainter::paint(const DrawList& list, const Target& target, const Area& area, double scale, double offsetX,
+                            double offsetY, size_t first, size_t end) {
+    paint(list, target, std::vector<Span>{{area, first, end}}, scale, offsetX, offsetY);
+}
+
+void DrawListPainter::paint(const DrawList& list, const Target& target, const std::vector<Span>& spansIn, double scale,
                             double offsetX, double offsetY) {
-    const int ax0 = std::max(0, areaIn.x), ay0 = std::max(0, areaIn.y);
-    const int ax1 = std::min(target.width, areaIn.x + areaIn.width),
-              ay1 = std::min(target.height, areaIn.y + areaIn.height);
-    if (target.pixels == nullptr || ax1 <= ax0 || ay1 <= ay0) return;
+    if (target.pixels == nullptr) return;
+    // The spans' areas within the target; the commands from the first any paints to the last.
+    struct Clamped {
+        int x0, y0, x1, y1;
+        size_t first, end;
+    };
+    std::vector<Clamped> spans;
+    size_t first = SIZE_MAX, end = 0;
+    for (const Span& sp : spansIn) {
+        const Clamped cs{std::max(0, sp.area.x),
+                         std::max(0, sp.area.y),
+                         std::min(target.width, sp.area.x + sp.area.width),
+                         std::min(target.height, sp.area.y + sp.area.height),
+                         sp.first,
+                         sp.end};
+        if (cs.x1 <= cs.x0 || cs.y1 <= cs.y0 || cs.end <= cs.first) continue;
+        spans.push_back(cs);
+        first = std::min(first, cs.first);
+        end = std::max(end, cs.end);
+    }
+    if (spans.empty()) return;
     std::vector<bool> groups;  // per open filter: whether it is a colour matrix
     std::vector<ColorMatrix> matrices;
     const int depth = depth_;
     // Consecutive quads mostly share a piece: its texels are looked up once.
     std::optional<Piece> lastPiece;
     Texels* lastTexels = nullptr;
-    for (const DrawCommand& c : list.commands()) {
+    const std::vector<DrawCommand>& commands = list.commands();
+    for (size_t at = first; at < std::min(end, commands.size()); ++at) {
+        const DrawCommand& c = commands[at];
         if (c.type == DrawCommand::Type::BeginFilter) {
             const bool matrix = c.filter && c.filter->kind == FilterKind::ColorMatrix;
             groups.push_back(matrix);
@@ -363,17 +457,20 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
         // Texel positions along a row are stepped from the quad's own first column, so that a
         // pixel samples the same texel whatever area or clip its row starts at.
         const int anchor = std::max(clampToInt(std::ceil(left - 0.5)), -kFarColumn);
+        const int quadEnd = clampToInt(std::ceil(right - 0.5));
         if (c.clip) {
             left = std::max(left, c.clip->x * scale + offsetX);
             right = std::min(right, (c.clip->x + c.clip->width) * scale + offsetX);
             top = std::max(top, c.clip->y * scale + offsetY);
             bottom = std::min(bottom, (c.clip->y + c.clip->height) * scale + offsetY);
         }
-        const int x0 = std::max(ax0, clampToInt(std::ceil(left - 0.5))),
-                  x1 = std::min(ax1, clampToInt(std::ceil(right - 0.5)));
-        const int y0 = std::max(ay0, clampToInt(std::ceil(top - 0.5))),
-                  y1 = std::min(ay1, clampToInt(std::ceil(bottom - 0.5)));
-        if (x1 <= x0 || y1 <= y0) continue;
+        const int qx0 = clampToInt(std::ceil(left - 0.5)), qx1 = clampToInt(std::ceil(right - 0.5));
+        const int qy0 = clampToInt(std::ceil(top - 0.5)), qy1 = clampToInt(std::ceil(bottom - 0.5));
+        const auto paints = [&](const Clamped& sp) {
+            return at >= sp.first && at < sp.end && std::max(sp.x0, qx0) < std::min(sp.x1, qx1) &&
+                   std::max(sp.y0, qy0) < std::min(sp.y1, qy1);
+        };
+        if (std::none_of(spans.begin(), spans.end(), paints)) continue;
         Texels* tex = nullptr;
         if (c.texture) {
             const std::optional<Piece> piece = pieceOf(c);
@@ -405,75 +502,98 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const Ar
         // row loop.
         const bool rowLoop = rowLoops_ && tex && fdty == 0 && uniform && matrices.empty();
         rows_.reset();
+        // A scaled upright quad of the window's painter keeps its rows resampled between frames.
+        const bool keepRows = rowLoop && keep_ && fdtx != 65536 && anchor > -kFarColumn &&
+                              quadEnd - anchor <= kMaxResampledColumns && depth == 0;
+        Resampled* resampled = nullptr;
+        bool resampledAsked = false;
 
-        for (int y = y0; y < y1; ++y) {
-            const double py = y + 0.5 - p[0].y;
-            // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
-            const double ua = (-p[0].x * ev.y - py * ev.x) / det, va = (eu.x * py + eu.y * p[0].x) / det;
-            int xs = x0, xe = x1;
-            span(ua, dudx, xs, xe);
-            span(va, dvdx, xs, xe);
-            if (xe <= xs) continue;
-            uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-            if (tex == nullptr && uniform && matrices.empty()) {
-                if (solid >> 24 == 255) std::fill(row + xs, row + xe, solid);
-                else if (rowLoops_) overRow(solid, row + xs, xe - xs);
-                else
-                    for (int x = xs; x < xe; ++x) row[x] = over(solid, row[x]);
-                continue;
-            }
-            int64_t fx = 0, fy = 0;
-            if (tex) {
-                const double ua0 = ua + (anchor + 0.5) * dudx, va0 = va + (anchor + 0.5) * dvdx;
-                fx = fixed(c.uvs[0].x + tu.x * ua0 + tv.x * va0) + (xs - anchor) * fdtx;
-                fy = fixed(c.uvs[0].y + tu.y * ua0 + tv.y * va0) + (xs - anchor) * fdty;
-            }
-            // Texel positions are the root's; the piece starts at (ox, oy) in it.
-            const int ox = tex ? tex->piece.x : 0, oy = tex ? tex->piece.y : 0;
-            const int tw = tex ? tex->piece.width : 0, th = tex ? tex->piece.height : 0;
-            const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
-            if (rowLoop) {
-                const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
-                const uint32_t* from =
-                    rows_.take(texels + static_cast<ptrdiff_t>(iy) * tw, iy, tw, ox, fx, fdtx, xe - xs);
-                if (plain) overRow(from, row + xs, xe - xs);
-                else overTintedRow(from, row + xs, xe - xs, cr, cg, cb, alpha);
-                continue;
-            }
-            if (tex && plain) {
-                for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
-                    const int ix = std::clamp(static_cast<int>(fx >> 16) - ox, 0, tw - 1);
-                    const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
-                    row[x] = over(texels[static_cast<ptrdiff_t>(iy) * tw + ix], row[x]);
+        for (const Clamped& sp : spans) {
+            if (!paints(sp)) continue;
+            const int x0 = std::max(sp.x0, qx0), x1 = std::min(sp.x1, qx1);
+            const int y0 = std::max(sp.y0, qy0), y1 = std::min(sp.y1, qy1);
+            for (int y = y0; y < y1; ++y) {
+                const double py = y + 0.5 - p[0].y;
+                // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
+                const double ua = (-p[0].x * ev.y - py * ev.x) / det, va = (eu.x * py + eu.y * p[0].x) / det;
+                int xs = x0, xe = x1;
+                span(ua, dudx, xs, xe);
+                span(va, dvdx, xs, xe);
+                if (xe <= xs) continue;
+                uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+                if (tex == nullptr && uniform && matrices.empty()) {
+                    if (solid >> 24 == 255) std::fill(row + xs, row + xe, solid);
+                    else if (rowLoops_) overRow(solid, row + xs, xe - xs);
+                    else
+                        for (int x = xs; x < xe; ++x) row[x] = over(solid, row[x]);
+                    continue;
                 }
-                continue;
-            }
-            // The general pixel: corner colours across, the texel, the filters' matrices.
-            for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
-                uint32_t r = cr, g = cg, b = cb;
-                if (!uniform) {
-                    const double pu = ua + (x + 0.5) * dudx, pv = va + (x + 0.5) * dvdx;
-                    const double su = std::clamp(pu, 0.0, 1.0), sv = std::clamp(pv, 0.0, 1.0);
-                    auto mix = [&](int shift) {
-                        const double top0 = channel(c.colors[0], shift) * (1 - su) + channel(c.colors[1], shift) * su;
-                        const double bot = channel(c.colors[2], shift) * (1 - su) + channel(c.colors[3], shift) * su;
-                        return static_cast<uint32_t>(roundClamped(top0 * (1 - sv) + bot * sv, 0, 255));
-                    };
-                    r = mix(16);
-                    g = mix(8);
-                    b = mix(0);
-                }
-                uint32_t src = 0;
+                int64_t fx = 0, fy = 0;
                 if (tex) {
-                    const int ix = std::clamp(static_cast<int>(fx >> 16) - ox, 0, tw - 1);
-                    const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
-                    src = modulate(texels[static_cast<ptrdiff_t>(iy) * tw + ix], r, g, b, alpha);
-                } else {
-                    src = (alpha << 24) | (mul255(r, alpha) << 16) | (mul255(g, alpha) << 8) | mul255(b, alpha);
+                    const double ua0 = ua + (anchor + 0.5) * dudx, va0 = va + (anchor + 0.5) * dvdx;
+                    fx = fixed(c.uvs[0].x + tu.x * ua0 + tv.x * va0) + (xs - anchor) * fdtx;
+                    fy = fixed(c.uvs[0].y + tu.y * ua0 + tv.y * va0) + (xs - anchor) * fdty;
                 }
-                for (auto m = matrices.rbegin(); m != matrices.rend(); ++m)
-                    src = premultiply(m->apply(unpremultiply(src)));
-                row[x] = over(src, row[x]);
+                // Texel positions are the root's; the piece starts at (ox, oy) in it.
+                const int ox = tex ? tex->piece.x : 0, oy = tex ? tex->piece.y : 0;
+                const int tw = tex ? tex->piece.width : 0, th = tex ? tex->piece.height : 0;
+                const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
+                if (rowLoop) {
+                    const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
+                    const uint32_t* from = nullptr;
+                    if (keepRows) {
+                        const int64_t fxAnchor = fx - (xs - anchor) * fdtx;
+                        if (!resampledAsked) {
+                            resampledAsked = true;
+                            resampled = resampledOf(*tex, fxAnchor, fdtx, quadEnd - anchor);
+                        }
+                        if (resampled && resampled->fx == fxAnchor) {
+                            from = rowOf(*resampled, *tex, iy) + (xs - anchor);
+                        }
+                    }
+                    if (from == nullptr)
+                        from = rows_.take(texels + static_cast<ptrdiff_t>(iy) * tw, iy, tw, ox, fx, fdtx, xe - xs);
+                    if (plain) overRow(from, row + xs, xe - xs);
+                    else overTintedRow(from, row + xs, xe - xs, cr, cg, cb, alpha);
+                    continue;
+                }
+                if (tex && plain) {
+                    for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
+                        const int ix = std::clamp(static_cast<int>(fx >> 16) - ox, 0, tw - 1);
+                        const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
+                        row[x] = over(texels[static_cast<ptrdiff_t>(iy) * tw + ix], row[x]);
+                    }
+                    continue;
+                }
+                // The general pixel: corner colours across, the texel, the filters' matrices.
+                for (int x = xs; x < xe; ++x, fx += fdtx, fy += fdty) {
+                    uint32_t r = cr, g = cg, b = cb;
+                    if (!uniform) {
+                        const double pu = ua + (x + 0.5) * dudx, pv = va + (x + 0.5) * dvdx;
+                        const double su = std::clamp(pu, 0.0, 1.0), sv = std::clamp(pv, 0.0, 1.0);
+                        auto mix = [&](int shift) {
+                            const double top0 =
+                                channel(c.colors[0], shift) * (1 - su) + channel(c.colors[1], shift) * su;
+                            const double bot =
+                                channel(c.colors[2], shift) * (1 - su) + channel(c.colors[3], shift) * su;
+                            return static_cast<uint32_t>(roundClamped(top0 * (1 - sv) + bot * sv, 0, 255));
+                        };
+                        r = mix(16);
+                        g = mix(8);
+                        b = mix(0);
+                    }
+                    uint32_t src = 0;
+                    if (tex) {
+                        const int ix = std::clamp(static_cast<int>(fx >> 16) - ox, 0, tw - 1);
+                        const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
+                        src = modulate(texels[static_cast<ptrdiff_t>(iy) * tw + ix], r, g, b, alpha);
+                    } else {
+                        src = (alpha << 24) | (mul255(r, alpha) << 16) | (mul255(g, alpha) << 8) | mul255(b, alpha);
+                    }
+                    for (auto m = matrices.rbegin(); m != matrices.rend(); ++m)
+                        src = premultiply(m->apply(unpremultiply(src)));
+                    row[x] = over(src, row[x]);
+                }
             }
         }
     }

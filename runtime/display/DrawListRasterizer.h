@@ -42,6 +42,11 @@ public:
 
     // Pictures of more texels than this are held as the parts that are drawn.
     static constexpr size_t kCutAbove = 512 * 512;
+    // Bytes of resampled rows a painter that keeps texels holds at most, the sets of columns
+    // kept per piece, and the frames a set stays unused before it is let go.
+    static constexpr size_t kResampledBytes = 8u << 20;
+    static constexpr size_t kResampledPerPiece = 8;
+    static constexpr uint64_t kResampledKeepFrames = 60;
 
     // keepTexels: the textures' painted pixels stay here from one frame to the next; then the
     // texture's own copy of them is let go once they are here, when it can make them again.
@@ -53,9 +58,21 @@ public:
     void setRowLoops(bool on) { rowLoops_ = on; }
 
     // Paints the list's quads over what the target holds, within area only; list units are
-    // scaled by scale and moved by (offsetX, offsetY) to target pixels.
+    // scaled by scale and moved by (offsetX, offsetY) to target pixels. Only the commands from
+    // first up to end are painted (both outside every filter group): painting the commands up
+    // to one and then the rest paints the same pixels as painting them all.
     void paint(const DrawList& list, const Target& target, const Area& area, double scale = 1, double offsetX = 0,
-               double offsetY = 0);
+               double offsetY = 0, size_t first = 0, size_t end = SIZE_MAX);
+    // An area and the commands painted in it.
+    struct Span {
+        Area area;
+        size_t first = 0;
+        size_t end = SIZE_MAX;
+    };
+    // Paints each span as above, in one pass over the commands: a command is set up once for
+    // every span it paints in.
+    void paint(const DrawList& list, const Target& target, const std::vector<Span>& spans, double scale = 1,
+               double offsetX = 0, double offsetY = 0);
 
     // Starts a frame: the pixels the list's textured quads sample count as in use in it, also
     // where nothing of the frame is painted (what is on screen stays).
@@ -71,6 +88,9 @@ public:
     size_t textureBytes() const;
     // Bytes of the deflated tiles kept of the large pictures.
     size_t storedBytes() const;
+    // Bytes of resampled texel rows held, and the rows made so far (each once until let go).
+    size_t resampledBytes() const { return resampledBytes_; }
+    uint64_t resampledRowsMade() const { return rowsMade_; }
 
     // 0xAARRGGBB with the colour premultiplied by alpha, and back.
     static uint32_t premultiply(uint32_t argb);
@@ -86,12 +106,28 @@ private:
     struct PieceHash {
         size_t operator()(const Piece& p) const;
     };
+    // A piece's texel rows as an upright scaled quad samples them: the texels at columns
+    // ((fx + k * fdtx) >> 16) - piece x for k below n, each row made when first painted. They
+    // stay from frame to frame, so a quad that only moves up and down (a spinning reel) gathers
+    // no texel again.
+    struct Resampled {
+        int64_t fx = 0;
+        int64_t fdtx = 0;
+        int n = 0;
+        uint64_t used = 0;
+        // The rows one after another (what a quad paints next lies next in memory), and
+        // which of them are made.
+        std::vector<uint32_t> texels;
+        std::vector<uint8_t> made;
+        size_t bytes = 0;
+    };
     struct Texels {
         std::weak_ptr<const Texture> owner;
         uint64_t version = 0;
         Piece piece;
         std::vector<uint32_t> pixels;
         uint64_t used = 0;
+        std::vector<Resampled> resampled;
     };
     // A large picture's deflated tiles.
     struct Stored {
@@ -106,6 +142,11 @@ private:
     // The root's tiles, made from its pixels the first time; nothing when the texture keeps its
     // pixels in memory anyway (it cannot make them again), or holds none.
     const CompressedTexels* storeOf(const Texture& root);
+
+    // The resampled rows of tex for a quad, made when there is room for them; nothing when not.
+    Resampled* resampledOf(Texels& tex, int64_t fx, int64_t fdtx, int n);
+    // Texel row y of the piece through rs's columns, made the first time.
+    const uint32_t* rowOf(Resampled& rs, const Texels& tex, int y);
 
     // The texels a quad's pixel row samples along one texel row: the columns, worked out once
     // for the rows that start alike, and the row of texels last gathered through them. Reset
@@ -135,6 +176,8 @@ private:
     std::unordered_map<Piece, Texels, PieceHash> texels_;
     std::unordered_map<const Texture*, Stored> stored_;
     size_t released_ = 0;  // bytes of pictures decoded and let go since the last frame's end
+    size_t resampledBytes_ = 0;
+    uint64_t rowsMade_ = 0;
     int depth_ = 0;
 };
 

@@ -225,11 +225,122 @@ bool SdlWindow::ensureSurface() {
     tilesY_ = (drawH_ + kTile - 1) / kTile;
     tiles_.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY_), 0);
     fullRepaint_ = true;
+    dropBackdrops();
+    backdrop_ = {};
     return true;
+}
+
+void SdlWindow::dropBackdrops() {
+    backdrops_.assign(tiles_.size(), TileBackdrop{});
+    lastDigests_.clear();
+}
+
+size_t SdlWindow::backdropTiles() const {
+    return static_cast<size_t>(
+        std::count_if(backdrops_.begin(), backdrops_.end(), [](const TileBackdrop& b) { return b.ready; }));
+}
+
+void SdlWindow::chooseBackdrops(const std::vector<uint32_t>& stableLead, const std::vector<size_t>& leadEnd,
+                                const std::vector<uint64_t>& leadKey, const std::vector<size_t>& heldEnd,
+                                const std::vector<uint64_t>& heldKey) {
+    startAt_.assign(tiles_.size(), 0);
+    for (size_t t = 0; t < tiles_.size(); ++t) {
+        TileBackdrop& b = backdrops_[t];
+        const bool holds = b.ready && b.held > 0 && heldEnd[t] > 0 && heldKey[t] == b.key;
+        bool remake = !holds;
+        if (holds) {
+            b.grow = stableLead[t] > b.held ? static_cast<uint16_t>(b.grow + 1) : 0;
+            remake = b.grow >= kBackdropGrowFrames;
+        }
+        if (remake) {
+            b = TileBackdrop{leadKey[t], stableLead[t], 0, false};
+            startAt_[t] = leadEnd[t];
+        } else {
+            startAt_[t] = heldEnd[t];
+        }
+    }
+}
+
+void SdlWindow::fillGround(const DrawListPainter::Target& target, const SDL_Rect& r, double stageW, double stageH,
+                           uint32_t background) const {
+    const uint32_t bgPixel = 0xFF000000u | (background & 0xFFFFFFu);
+    const int sx0 = static_cast<int>(std::lround(offsetX_)), sy0 = static_cast<int>(std::lround(offsetY_));
+    const int sx1 = static_cast<int>(std::lround(offsetX_ + stageW * scale_)),
+              sy1 = static_cast<int>(std::lround(offsetY_ + stageH * scale_));
+    const int x0 = r.x, x1 = r.x + r.w;
+    const int in0 = std::clamp(sx0, x0, x1), in1 = std::clamp(sx1, in0, x1);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y >= sy0 && y < sy1) {
+            std::fill(row + x0, row + in0, 0xFF000000u);
+            std::fill(row + in0, row + in1, bgPixel);
+            std::fill(row + in1, row + x1, 0xFF000000u);
+        } else {
+            std::fill(row + x0, row + x1, 0xFF000000u);
+        }
+    }
+}
+
+void SdlWindow::paintRects(const DrawList& list, const std::vector<SDL_Rect>& rects,
+                           const DrawListPainter::Target& target, double stageW, double stageH, uint32_t background) {
+    // Runs of tiles along each tile row of each rectangle that start painting at one command and
+    // take their backdrop alike.
+    struct Run {
+        SDL_Rect r;
+        size_t start;
+        bool backdrop;
+    };
+    std::vector<Run> runs;
+    std::vector<DrawListPainter::Span> toBackdrop, toTarget;
+    for (const SDL_Rect& r : rects) {
+        for (int ty = r.y / kTile; ty * kTile < r.y + r.h; ++ty) {
+            const auto at = [&](int x) { return static_cast<size_t>(ty * tilesX_ + x); };
+            for (int tx = r.x / kTile; tx * kTile < r.x + r.w;) {
+                const size_t start = startAt_[at(tx)];
+                const bool backdrop = backdrops_[at(tx)].held > 0;
+                const bool ready = backdrops_[at(tx)].ready;
+                int end = tx + 1;
+                while (end * kTile < r.x + r.w && startAt_[at(end)] == start &&
+                       (backdrops_[at(end)].held > 0) == backdrop && backdrops_[at(end)].ready == ready)
+                    ++end;
+                const SDL_Rect run{tx * kTile, ty * kTile, std::min(end * kTile, drawW_) - tx * kTile,
+                                   std::min((ty + 1) * kTile, drawH_) - ty * kTile};
+                runs.push_back({run, start, backdrop});
+                if (backdrop && !ready) {
+                    toBackdrop.push_back({{run.x, run.y, run.w, run.h}, 0, start});
+                    for (int x = tx; x < end; ++x) backdrops_[at(x)].ready = true;
+                }
+                toTarget.push_back({{run.x, run.y, run.w, run.h}, start, SIZE_MAX});
+                tx = end;
+            }
+        }
+    }
+    if (!toBackdrop.empty()) {
+        backdrop_.resize(static_cast<size_t>(drawW_) * static_cast<size_t>(drawH_));
+        const DrawListPainter::Target into{backdrop_.data(), drawW_, drawH_, drawW_};
+        for (const DrawListPainter::Span& sp : toBackdrop) {
+            fillGround(into, {sp.area.x, sp.area.y, sp.area.width, sp.area.height}, stageW, stageH, background);
+            lastBackdropPainted_ += static_cast<uint64_t>(sp.area.width) * static_cast<uint64_t>(sp.area.height);
+        }
+        painter_.paint(list, into, toBackdrop, scale_, offsetX_, offsetY_);
+    }
+    for (const Run& run : runs) {
+        if (!run.backdrop) {
+            fillGround(target, run.r, stageW, stageH, background);
+            continue;
+        }
+        for (int y = run.r.y; y < run.r.y + run.r.h; ++y) {
+            const uint32_t* from = backdrop_.data() + static_cast<ptrdiff_t>(y) * drawW_ + run.r.x;
+            std::copy(from, from + run.r.w, target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + run.r.x);
+        }
+    }
+    painter_.paint(list, target, toTarget, scale_, offsetX_, offsetY_);
+    for (const SDL_Rect& r : rects) lastPainted_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
 }
 
 void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_t background) {
     lastPainted_ = 0;
+    lastBackdropPainted_ = 0;
     if (!ensureSurface() || drawW_ <= 0 || drawH_ <= 0) return;
     const SystemLibraryLeaks ignored;
     scale_ = (stageW > 0 && stageH > 0) ? std::min(drawW_ / stageW, drawH_ / stageH) : 1.0;
@@ -242,12 +353,24 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
     key.add(uint64_t{background});
     if (key.h != frameKey_) fullRepaint_ = true;
     frameKey_ = key.h;
+    if (fullRepaint_) dropBackdrops();
 
-    // What each tile shows this frame: the digests of the commands over it, in order.
-    std::vector<uint64_t> now(tiles_.size(), 0x51A7E5EEDull);
+    // What each tile shows this frame: the digests of the commands over it, in order. With it,
+    // per tile: how many of its leading commands the last frame drew too, where they end and
+    // their digest; and where the commands its backdrop holds end in this frame, and their digest.
+    const size_t tileCount = tiles_.size();
+    std::vector<uint64_t> now(tileCount, 0x51A7E5EEDull);
+    std::vector<uint32_t> count(tileCount, 0), stableLead(tileCount, 0);
+    std::vector<uint8_t> leadBroken(tileCount, 0);
+    std::vector<size_t> leadEnd(tileCount, 0), heldEnd(tileCount, 0);
+    std::vector<uint64_t> leadKey(tileCount, 0), heldKey(tileCount, 0);
+    std::vector<uint64_t> digests;
+    digests.reserve(list.commands().size());
     uint64_t filters = 0;
     std::vector<uint64_t> open;
-    for (const DrawCommand& c : list.commands()) {
+    const auto& commands = list.commands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& c = commands[i];
         if (c.type == DrawCommand::Type::BeginFilter) {
             open.push_back(filters);
             Digest d{filters};
@@ -277,13 +400,32 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
         const int ty1 = std::min(tilesY_ - 1, static_cast<int>(std::floor(y1 / kTile)));
         if (tx1 < tx0 || ty1 < ty0) continue;
         const uint64_t h = digestOf(c, filters);
+        digests.push_back(h);
+        const bool stable = std::binary_search(lastDigests_.begin(), lastDigests_.end(), h);
+        // A backdrop may end only outside every filter group.
+        const bool cut = open.empty();
         for (int ty = ty0; ty <= ty1; ++ty)
             for (int tx = tx0; tx <= tx1; ++tx) {
-                Digest d{now[static_cast<size_t>(ty * tilesX_ + tx)]};
+                const size_t t = static_cast<size_t>(ty * tilesX_ + tx);
+                Digest d{now[t]};
                 d.add(h);
-                now[static_cast<size_t>(ty * tilesX_ + tx)] = d.h;
+                now[t] = d.h;
+                ++count[t];
+                if (!stable) leadBroken[t] = 1;
+                if (!leadBroken[t] && cut) {
+                    stableLead[t] = count[t];
+                    leadEnd[t] = i + 1;
+                    leadKey[t] = d.h;
+                }
+                if (count[t] == backdrops_[t].held && cut) {
+                    heldEnd[t] = i + 1;
+                    heldKey[t] = d.h;
+                }
             }
     }
+    chooseBackdrops(stableLead, leadEnd, leadKey, heldEnd, heldKey);
+    std::sort(digests.begin(), digests.end());
+    lastDigests_.swap(digests);
     // The changed tiles as rectangles: runs along each row, a run joined to the one above it
     // when both span the same columns.
     std::vector<SDL_Rect> rects;
@@ -325,27 +467,7 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
     } else {
         target = {canvas_.data(), drawW_, drawH_, drawW_};
     }
-    const uint32_t bgPixel = 0xFF000000u | (background & 0xFFFFFFu);
-    const int sx0 = static_cast<int>(std::lround(offsetX_)), sy0 = static_cast<int>(std::lround(offsetY_));
-    const int sx1 = static_cast<int>(std::lround(offsetX_ + stageW * scale_)),
-              sy1 = static_cast<int>(std::lround(offsetY_ + stageH * scale_));
-    for (const SDL_Rect& r : rects) {
-        // Black beside the stage, the stage's colour on it, then the frame.
-        const int x0 = r.x, x1 = r.x + r.w;
-        const int in0 = std::clamp(sx0, x0, x1), in1 = std::clamp(sx1, in0, x1);
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-            if (y >= sy0 && y < sy1) {
-                std::fill(row + x0, row + in0, 0xFF000000u);
-                std::fill(row + in0, row + in1, bgPixel);
-                std::fill(row + in1, row + x1, 0xFF000000u);
-            } else {
-                std::fill(row + x0, row + x1, 0xFF000000u);
-            }
-        }
-        painter_.paint(list, target, {r.x, r.y, r.w, r.h}, scale_, offsetX_, offsetY_);
-        lastPainted_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
-    }
+    paintRects(list, rects, target, stageW, stageH, background);
     if (SDL_MUSTLOCK(surface_)) sdl_.UnlockSurface(surface_);
     if (!canvas_.empty()) {
         SDL_Surface* from = sdl_.CreateRGBSurfaceWithFormatFrom(canvas_.data(), drawW_, drawH_, 32, drawW_ * 4,

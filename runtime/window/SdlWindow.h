@@ -14,6 +14,7 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace rt {
 
@@ -74,6 +75,9 @@ public:
 
     static constexpr int kPollMs = 16;  // a frame: input is taken once a frame anyway
     static constexpr int kTile = 32;    // pixels on a side of a damage tile
+    // Frames in a row in which more of a tile's leading commands stayed the same than its
+    // backdrop holds, after which the tile's backdrop is made again to hold them.
+    static constexpr int kBackdropGrowFrames = 30;
     // Frames a texture's pixels stay in the window without being drawn.
     static constexpr uint64_t kKeepFrames = 240;
     // Allocations of at least this many bytes are mapped on their own (returned when freed).
@@ -112,12 +116,28 @@ public:
     size_t textureBytes() const { return painter_.textureBytes(); }
     // Pixels painted and sent to the window system by the last frame (tiles that changed).
     uint64_t lastPaintedPixels() const { return lastPainted_; }
+    // Tiles the backdrop holds now, and the pixels the last frame painted into it.
+    size_t backdropTiles() const;
+    uint64_t lastBackdropPixels() const { return lastBackdropPainted_; }
     // Whether the window's text entry runs (a text input has the focus).
     bool isTextEntryOn() const;
 
 private:
     SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window);
     void draw(const DrawList& list, double stageW, double stageH, uint32_t background);
+    // Black beside the stage and the stage's colour on it, within r of target.
+    void fillGround(const DrawListPainter::Target& target, const SDL_Rect& r, double stageW, double stageH,
+                    uint32_t background) const;
+    // For each tile: whether its backdrop still holds this frame's leading commands over it,
+    // or what it is to hold now, and the command this frame's painting over it starts at.
+    void chooseBackdrops(const std::vector<uint32_t>& stableLead, const std::vector<size_t>& leadEnd,
+                         const std::vector<uint64_t>& leadKey, const std::vector<size_t>& heldEnd,
+                         const std::vector<uint64_t>& heldKey);
+    void dropBackdrops();
+    // Paints the changed rectangles: the backdrop's tiles that are needed and not held yet,
+    // then each tile from its backdrop (or the ground) and the commands after it.
+    void paintRects(const DrawList& list, const std::vector<SDL_Rect>& rects, const DrawListPainter::Target& target,
+                    double stageW, double stageH, uint32_t background);
     bool ensureSurface();
     void updateSize();
     void handle(const void* sdlEvent);
@@ -141,6 +161,22 @@ private:
     uint64_t frameKey_ = 0;  // scale, offsets and background of the last painted frame
     bool fullRepaint_ = true;
     uint64_t lastPainted_ = 0;
+    // The backdrop: per tile, the frame's ground and the leading commands over the tile that
+    // stay from frame to frame (a machine's frame and reel windows under spinning symbols),
+    // painted once, so that a frame paints over a tile only the commands after them. A tile's
+    // backdrop is kept while the digests of those commands are the same.
+    struct TileBackdrop {
+        uint64_t key = 0;   // the digest of the commands held
+        uint32_t held = 0;  // how many commands over the tile it holds (none: no backdrop)
+        uint16_t grow = 0;
+        bool ready = false;  // painted
+    };
+    std::vector<uint32_t> backdrop_;
+    std::vector<TileBackdrop> backdrops_;
+    std::vector<size_t> startAt_;  // per tile: the command this frame's painting starts at
+    uint64_t lastBackdropPainted_ = 0;
+    // The digests of the last painted frame's commands, sorted.
+    std::vector<uint64_t> lastDigests_;
     Targets targets_;
     Timer poll_;
     int focusObserver_ = 0;

@@ -352,6 +352,19 @@ void expectRowLoopsPaintAsTheGeneralPath(const rt::DrawList& list) {
     gparts.setRowLoops(false);
     EXPECT_EQ(differing(frame(gparts, list, {{0, 0, 37, 96}, {37, 0, 59, 41}, {37, 41, 59, 55}}), expected), 0u)
         << "the general path in parts";
+    // One pass over the parts, the first command apart from the rest (as the window paints a
+    // tile's backdrop, then what lies over it).
+    rt::DrawListPainter spans(true, kCut);
+    std::vector<uint32_t> px(static_cast<size_t>(kStage) * kStage, 0xFF102030u);
+    spans.beginFrame(list);
+    std::vector<rt::DrawListPainter::Span> split;
+    for (const rt::DrawListPainter::Area& a :
+         {rt::DrawListPainter::Area{0, 0, 37, 96}, {37, 0, 59, 41}, {37, 41, 59, 55}}) {
+        split.push_back({a, 0, 1});
+        split.push_back({a, 1, SIZE_MAX});
+    }
+    spans.paint(list, {px.data(), kStage, kStage, kStage}, split);
+    EXPECT_EQ(differing(px, expected), 0u) << "in spans";
 }
 
 TEST(DrawListPainterRowLoops, SpritesPaintAsTheGeneralPathDoes) {
@@ -468,6 +481,48 @@ TEST(DrawListPainterRowLoops, TexelsBeyondThePictureAndSolidQuadsPaintAsTheGener
         list.add(q);
         expectRowLoopsPaintAsTheGeneralPath(list);
     }
+}
+
+// A scaled sprite that moves down frame after frame over a still picture, as a reel's symbols
+// do: the window's painter keeps the sprite's resampled rows and paints each frame as the
+// general path does; an unchanged frame makes no row again, and rows not drawn for a while
+// are let go.
+TEST(DrawListPainterRowLoops, KeptRowsPaintAMovingSpriteAsTheGeneralPathFrameAfterFrame) {
+    auto picture = rt::Texture::fromBitmap(atlasPicture(), false, rt::TextureFormat::Bgra, "picture");
+    ASSERT_NE(picture, nullptr);
+    rt::DrawListPainter kept(true, kCut);
+    const auto listAt = [&](double y, bool withSprite, double x = 11.3) {
+        rt::DisplayStage stage(kStage, kStage);
+        auto under = image(picture, 0, 0);
+        under->setScaleX(1.6);
+        under->setScaleY(1.6);
+        stage.addChild(under);
+        if (withSprite) {
+            auto sprite = image(rt::Texture::fromTexture(picture, {8, 6, 40, 44}), x, y);
+            sprite->setScale(0.83);
+            stage.addChild(sprite);
+        }
+        return rt::Renderer::draw(stage);
+    };
+    const auto expectFrame = [&](const rt::DrawList& list, const char* what) {
+        SCOPED_TRACE(what);
+        rt::DrawListPainter general(true, kCut);
+        general.setRowLoops(false);
+        EXPECT_EQ(differing(frame(kept, list, {{0, 0, 40, 96}, {40, 0, 56, 96}}), frame(general, list)), 0u);
+    };
+    for (int i = 0; i < 6; ++i) expectFrame(listAt(-20 + 13.7 * i, true), "moving down");
+    for (int i = 0; i < 4; ++i) expectFrame(listAt(20, true, 11.3 + 0.45 * (i % 2)), "stepping aside and back");
+    EXPECT_GT(kept.resampledRowsMade(), 0u);
+    EXPECT_GT(kept.resampledBytes(), 0u);
+    EXPECT_LE(kept.resampledBytes(), rt::DrawListPainter::kResampledBytes);
+    const uint64_t made = kept.resampledRowsMade();
+    expectFrame(listAt(20, true, 11.3 + 0.45), "the same frame again");
+    EXPECT_EQ(kept.resampledRowsMade(), made) << "no row is made again";
+    for (uint64_t i = 0; i <= rt::DrawListPainter::kResampledKeepFrames + 1; ++i) frame(kept, listAt(0, false));
+    expectFrame(listAt(0, false), "without the sprite");
+    const size_t under = kept.resampledBytes();
+    frame(kept, listAt(30, true));
+    EXPECT_GT(kept.resampledBytes(), under) << "the sprite's rows were let go and are made again";
 }
 
 }  // namespace

@@ -190,6 +190,63 @@ TEST_F(Window, OnlyTheTilesThatChangedArePaintedAgain) {
     EXPECT_EQ(b.pixel(250, 150), 0xFF00FF00u) << "kept from the first frame";
 }
 
+// Frames in which a scaled picture stays under a moving sprite, while something drawn before
+// it elsewhere changes every frame (a counter in a header): each frame shows what the PNG
+// painter paints of it, the tiles under the sprite paint their still part once, and a change
+// under the sprite is shown.
+TEST_F(Window, TilesKeepTheirStillCommandsAndShowEveryFrameAsThePngPainterDoes) {
+    gpu->stage().setColor(0x203040);
+    rt::Bitmap pic(40, 30, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            pic.setPixel(x, y,
+                         (x + y) % 9 == 0 ? 0x80FF8000u : 0xFF000000u | static_cast<uint32_t>(x * 6 << 16 | y * 8));
+    auto counter = std::make_shared<rt::Quad>(30, 20, 0x00FF00);
+    counter->setPosition(400, 10);
+    auto ground = std::make_shared<rt::Image>(rt::Texture::fromBitmap(pic));
+    ground->setPosition(40.5, 60.25);
+    ground->setScale(7.3);
+    auto mover = std::make_shared<rt::Image>(rt::Texture::fromBitmap(pic));
+    mover->setPosition(100, 80);
+    mover->setScale(1.37);
+    gpu->stage().addChild(counter);
+    gpu->stage().addChild(ground);
+    gpu->stage().addChild(mover);
+    const auto expectShown = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const rt::Bitmap shown = window->capture();
+        const rt::Bitmap painted = rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 480, 320, 0xFF203040);
+        size_t differing = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 480; ++x) differing += shown.pixel(x, y) != painted.pixel(x, y);
+        EXPECT_EQ(differing, 0u);
+    };
+    frame();
+    expectShown("the first frame");
+    uint64_t backdrop = 0;
+    for (int i = 1; i <= 8; ++i) {
+        counter->setX(400 + i);
+        mover->setY(80 + 3.6 * i);
+        frame();
+        expectShown("the sprite moved down");
+        if (i >= 3) backdrop += window->lastBackdropPixels();
+    }
+    EXPECT_GT(window->backdropTiles(), 0u);
+    EXPECT_EQ(backdrop, 0u) << "the still part under the sprite is painted once";
+    ground->setColor(0xC08040);
+    mover->setY(40);
+    frame();
+    expectShown("the picture under the sprite tinted");
+    backdrop = 0;
+    for (int i = 1; i <= 3; ++i) {
+        mover->setX(100 + 5 * i);
+        frame();
+        expectShown("the sprite moved right over the tinted picture");
+        backdrop += window->lastBackdropPixels();
+    }
+    EXPECT_GT(backdrop, 0u) << "tiles whose still part changed paint it again";
+}
+
 TEST_F(Window, AnAtlasPicturesLiveInTheWindowOnlyOnceAndOnlyWhenDrawn) {
     const std::string dir = ::testing::TempDir();
     const std::string own = "window_" + std::to_string(::getpid());
