@@ -14,6 +14,7 @@
 #include "app/view/zantrova/SlotContext.h"
 #include "runtime/clip/Clip.h"
 #include "runtime/clip/ClipLibrary.h"
+#include "runtime/clip/ClipRenderer.h"
 #include "runtime/clip/ClipStage.h"
 #include "runtime/core/Clock.h"
 #include "runtime/core/EventLoop.h"
@@ -115,6 +116,35 @@ void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OTFrameSpinningFiveReels);
+
+// The classic layer's draw list of the same spinning screen, its textures kept from frame to
+// frame (no pixels are painted: no backend looks at them).
+void BM_OTClassicDrawListSpinning(benchmark::State& state) {
+    MainGameWorld w;
+    if (!w.ok) {
+        state.SkipWithError("no slot art");
+        return;
+    }
+    rt::ClipRenderer renderer(w.stage);
+    const std::string strips = rota();
+    auto spin = [&] {
+        w.game->startRails(strips);
+        w.game->setMode(app::myMainGameOT::ROTATE);
+    };
+    spin();
+    rt::DrawList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.stage.advance();
+        w.game->update();
+        if (w.game->rail(0)->stopped()) spin();
+        list.clear();
+        state.ResumeTiming();
+        renderer.drawInto(list);
+        benchmark::DoNotOptimize(list.commands().size());
+    }
+}
+BENCHMARK(BM_OTClassicDrawListSpinning);
 
 void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
     MainGameWorld w;

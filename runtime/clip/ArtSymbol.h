@@ -61,6 +61,7 @@ struct ArtText {
     std::string font;  // "" (sans), "sans", "mono" or "serif"
     bool bold = false;
     bool multiline = false;
+    bool operator==(const ArtText&) const = default;
 };
 
 struct ArtSymbol;

@@ -46,8 +46,6 @@ Clip::~Clip() {
 
 const std::string& Clip::symbolName() const { return symbol_ ? symbol_->name : kEmpty; }
 
-int Clip::totalFrames() const { return symbol_ ? symbol_->frames : 1; }
-
 std::string Clip::currentLabel() const {
     return symbol_ ? symbol_->labelInForce[static_cast<size_t>(frame_)] : std::string();
 }

@@ -45,7 +45,7 @@ public:
 
     // --- playhead
     int currentFrame() const { return frame_; }
-    int totalFrames() const;
+    int totalFrames() const { return symbol_ ? symbol_->frames : 1; }
     bool isPlaying() const { return playing_; }
     // The label of the current frame, else of the nearest labelled frame before it; "" for none.
     std::string currentLabel() const;
@@ -75,6 +75,13 @@ public:
     Clip* childClip(std::string_view name) const;
     ClipText* childText(std::string_view name) const;
     std::vector<ClipNode*> children() const;
+    // The same without a list, for walks that change nothing on the way (drawing).
+    template <class F>
+    void forEachChild(F&& visit) const {
+        for (const Slot& s : slots_) {
+            if (s.present && s.node) visit(*s.node);
+        }
+    }
     // A descendant by instance names joined by "." or "/" ("tablo.winText").
     ClipNode* find(std::string_view path) const;
     Clip* findClip(std::string_view path) const;

@@ -152,9 +152,9 @@ void ClipRenderer::drawTree(const ClipNode& node, const Matrix& parent, double a
         inner = clip ? clip->intersected(r) : r;
         if (inner->isEmpty()) return;
     }
-    for (const ClipNode* k : c.children()) {
-        if (k != mask) drawTree(*k, m, alpha, inner, out);
-    }
+    c.forEachChild([&](const ClipNode& k) {
+        if (&k != mask) drawTree(k, m, alpha, inner, out);
+    });
 }
 
 const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<const ArtSymbol>& symbol, size_t first,
@@ -235,16 +235,13 @@ void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, co
     if (t.text().empty() || box.isEmpty()) return;
     const int quarters = quartersOf(m);
     const double scale = quarters / 4.0;
-    std::string signature = t.text();
-    signature += '\x1f' + std::to_string(t.textColor()) + '\x1f' + std::to_string(t.size()) + '\x1f' +
-                 std::to_string(static_cast<int>(t.align())) + '\x1f' + t.font() + (t.bold() ? "b" : "r") +
-                 (t.multiline() ? "m" : "s") + '\x1f' + std::to_string(box.width) + 'x' + std::to_string(box.height) +
-                 '@' + std::to_string(quarters);
     TextEntry& e = texts_[&t];
-    if (e.life.expired() || e.life.lock() != t.lifeToken().lock() || e.signature != signature) {
+    if (e.life.expired() || e.life.lock() != t.lifeToken().lock() || e.revision != t.revision() ||
+        e.quarters != quarters) {
         e = TextEntry{};
         e.life = t.lifeToken();
-        e.signature = signature;
+        e.revision = t.revision();
+        e.quarters = quarters;
         e.local = Rect(0, 0, box.width, box.height);
         const int w = std::max(1, static_cast<int>(std::ceil(box.width * scale)));
         const int h = std::max(1, static_cast<int>(std::ceil(box.height * scale)));

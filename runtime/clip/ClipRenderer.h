@@ -62,7 +62,8 @@ private:
     };
     struct TextEntry {
         std::weak_ptr<bool> life;
-        std::string signature;
+        uint64_t revision = 0;  // the field's, when the picture was made
+        int quarters = 0;
         TexturePtr texture;
         Rect local;
         uint64_t used = 0;

@@ -68,10 +68,11 @@ void ClipStage::advance() {
     while (!todo.empty()) {
         Clip* c = todo.back();
         todo.pop_back();
-        list.push_back({c, c->restarts_});
+        // A clip of one frame never moves: only its children may.
+        if (c->totalFrames() > 1) list.push_back({c, c->restarts_});
         for (auto it = c->slots_.rbegin(); it != c->slots_.rend(); ++it) {
-            if (!it->present || !it->node) continue;
-            if (Clip* k = it->node->asClip()) todo.push_back(k);
+            if (!it->present || !it->node || it->node->kind() != ClipNode::Kind::Clip) continue;
+            todo.push_back(static_cast<Clip*>(it->node.get()));
         }
     }
     for (const Entry& e : list) {

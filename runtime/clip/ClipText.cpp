@@ -9,6 +9,33 @@ ClipText::ClipText(std::string name, ArtText art) : ClipNode(Kind::Text, std::mo
     cur_ = art_;
 }
 
+template <class T>
+void ClipText::change(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    ++revision_;
+}
+
+void ClipText::setText(std::string text) { change(cur_.text, std::move(text)); }
+
+void ClipText::appendText(std::string_view more) {
+    if (more.empty()) return;
+    cur_.text += more;
+    ++revision_;
+}
+
+void ClipText::setTextColor(uint32_t rgb) { change(cur_.color, rgb & 0xFFFFFFu); }
+
+void ClipText::setSize(double s) {
+    if (s > 0) change(cur_.size, s);
+}
+
+void ClipText::setAlign(ArtAlign a) { change(cur_.align, a); }
+
+void ClipText::setBold(bool b) { change(cur_.bold, b); }
+
+void ClipText::restoreFromArt() { change(cur_, art_); }
+
 double ClipText::textHeight() const {
     if (cur_.text.empty()) return 0;
     const auto lines = 1 + std::count(cur_.text.begin(), cur_.text.end(), '\n');
@@ -16,11 +43,11 @@ double ClipText::textHeight() const {
 }
 
 void ClipText::setWidth(double w) {
-    if (std::isfinite(w) && w >= 0) cur_.width = w;
+    if (std::isfinite(w) && w >= 0) change(cur_.width, w);
 }
 
 void ClipText::setHeight(double h) {
-    if (std::isfinite(h) && h >= 0) cur_.height = h;
+    if (std::isfinite(h) && h >= 0) change(cur_.height, h);
 }
 
 }  // namespace rt

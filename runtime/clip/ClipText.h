@@ -13,18 +13,18 @@ public:
     explicit ClipText(std::string name = "", ArtText art = {});
 
     const std::string& text() const { return cur_.text; }
-    void setText(std::string text) { cur_.text = std::move(text); }
-    void appendText(std::string_view more) { cur_.text += more; }
+    void setText(std::string text);
+    void appendText(std::string_view more);
 
     uint32_t textColor() const { return cur_.color; }
-    void setTextColor(uint32_t rgb) { cur_.color = rgb & 0xFFFFFFu; }
+    void setTextColor(uint32_t rgb);
     double size() const { return cur_.size; }
-    void setSize(double s) { cur_.size = s > 0 ? s : cur_.size; }
+    void setSize(double s);
     ArtAlign align() const { return cur_.align; }
-    void setAlign(ArtAlign a) { cur_.align = a; }
+    void setAlign(ArtAlign a);
     const std::string& font() const { return cur_.font; }
     bool bold() const { return cur_.bold; }
-    void setBold(bool b) { cur_.bold = b; }
+    void setBold(bool b);
     bool multiline() const { return cur_.multiline; }
     // Height of the text as laid out: one line per line break, a line being 1.2 times the size.
     double textHeight() const;
@@ -34,11 +34,19 @@ public:
     void setHeight(double h) override;
 
     // Back to the text and format of the art (a fresh instance on its timeline).
-    void restoreFromArt() { cur_ = art_; }
+    void restoreFromArt();
+
+    // Goes up with every change of the text, its format or its box, so that a picture of the
+    // field is made again only when what it shows changed.
+    uint64_t revision() const { return revision_; }
 
 private:
+    template <class T>
+    void change(T& field, T value);
+
     ArtText art_;
     ArtText cur_;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace rt

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "runtime/core/FramePulse.h"
 #include "runtime/display/DrawListRasterizer.h"
 #include "runtime/display/GpuRuntime.h"
@@ -164,6 +167,64 @@ TEST_F(ClipDrawing, PixelsAreMadeOnlyWhenABackendLooksAndTextsAreRemadeWhenTheyC
     box.setScaleY(2);
     const rt::DrawList big = frame();
     EXPECT_EQ(big.quads()[0]->texture->nativeWidth(), 2 * third.quads()[0]->texture->nativeWidth());
+}
+
+TEST_F(ClipDrawing, ATextIsPaintedAgainOnlyWhenWhatItShowsChanges) {
+    load(R"({"symbols": [{"name": "Box", "frames": 1,
+        "children": [{"name": "t", "text": "10", "width": 40, "height": 20, "size": 12}]}]})");
+    rt::Clip& box = put("Box", "box");
+    rt::ClipText& t = *box.findText("t");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"the same text set again", [&] { t.setText(t.text()); }, false},
+        {"the same colour, size, alignment and weight",
+         [&] {
+             t.setTextColor(t.textColor());
+             t.setSize(t.size());
+             t.setAlign(t.align());
+             t.setBold(t.bold());
+         },
+         false},
+        {"nothing appended", [&] { t.appendText(""); }, false},
+        {"a size that is refused", [&] { t.setSize(0); }, false},
+        {"the same box", [&] { t.setWidth(t.width()); }, false},
+        {"the art's own text and format, which it shows", [&] { t.restoreFromArt(); }, false},
+        {"moved and faded",
+         [&] {
+             t.setX(5);
+             t.setAlpha(0.5);
+         },
+         false},
+        {"another text", [&] { t.setText("11"); }, true},
+        {"a text appended", [&] { t.appendText("0"); }, true},
+        {"another colour", [&] { t.setTextColor(0x00FF00); }, true},
+        {"another size", [&] { t.setSize(14); }, true},
+        {"another alignment", [&] { t.setAlign(rt::ArtAlign::Right); }, true},
+        {"bold", [&] { t.setBold(true); }, true},
+        {"a wider box", [&] { t.setWidth(60); }, true},
+        {"a taller box", [&] { t.setHeight(30); }, true},
+        {"back to the art", [&] { t.restoreFromArt(); }, true},
+        {"shown larger", [&] { box.setScaleX(1.5); }, true},
+    };
+    const rt::DrawList start = frame();
+    std::shared_ptr<const rt::Texture> shown = start.quads().at(0)->texture;
+    for (const Case& c : cases) {
+        c.change();
+        const rt::DrawList list = frame();
+        ASSERT_EQ(list.quads().size(), 1u) << c.what;
+        const std::shared_ptr<const rt::Texture> now = list.quads()[0]->texture;
+        EXPECT_EQ(now != shown, c.repainted) << c.what;
+        if (c.repainted) {
+            // The new picture is what the field shows now.
+            EXPECT_EQ(now->nativeWidth(), static_cast<int>(std::ceil(t.contentBounds().width * box.scaleX())))
+                << c.what;
+        }
+        shown = now;
+    }
 }
 
 TEST_F(ClipDrawing, TheCompositorDrawsTheGpuLayerFirstAndTheClassicLayerAboveIt) {

@@ -25,7 +25,9 @@ const char* kStageArt = R"({
                   {"name": "card2", "symbol": "Card", "x": 200, "y": 100},
                   {"name": "window", "symbol": "Window", "x": 400, "y": 100}]},
     {"name": "Loop3", "frames": 3},
-    {"name": "Parent", "frames": 3, "children": [{"name": "kid", "symbol": "Loop3", "frames": [2, 3]}]}
+    {"name": "Parent", "frames": 3, "children": [{"name": "kid", "symbol": "Loop3", "frames": [2, 3]}]},
+    {"name": "Holder", "frames": 1, "children": [{"name": "inner", "symbol": "Loop3"}]},
+    {"name": "Shelf", "frames": 1, "children": [{"name": "holder", "symbol": "Holder"}, {"name": "still", "symbol": "Dot"}]}
   ]
 })";
 
@@ -176,6 +178,28 @@ TEST_F(StageFixture, ScriptsThatRemoveClipsDuringTheAdvanceAreSafe) {
     EXPECT_EQ(stage.root().childClip("c"), nullptr);
     stage.advance();
     EXPECT_EQ(a.currentFrame(), 3);
+}
+
+TEST_F(StageFixture, PlayheadsInsideClipsOfOneFrameAdvance) {
+    rt::Clip& shelf = put("Shelf", "shelf");
+    rt::Clip* inner = shelf.findClip("holder/inner");
+    ASSERT_NE(inner, nullptr);
+    stage.advance();
+    stage.advance();
+    EXPECT_EQ(inner->currentFrame(), 3);
+    EXPECT_EQ(shelf.currentFrame(), 1);
+    stage.advance();
+    EXPECT_EQ(inner->currentFrame(), 1);
+}
+
+TEST_F(StageFixture, AClipStartedByAScriptEarlierInTheAdvanceMovesInTheSameAdvance) {
+    rt::Clip& a = put("Loop3", "a");
+    rt::Clip& b = put("Loop3", "b");
+    b.stop();
+    a.addFrameScript(2, [&] { b.play(); });
+    stage.advance();
+    EXPECT_EQ(a.currentFrame(), 2);
+    EXPECT_EQ(b.currentFrame(), 2);
 }
 
 TEST_F(StageFixture, AChildMayDestroyItsParentWhileTheParentEntersAFrame) {
