@@ -95,10 +95,13 @@ const DisplayObject* DisplayObject::root() const {
 DisplayStage* DisplayObject::stage() const { return dynamic_cast<DisplayStage*>(const_cast<DisplayObject*>(root())); }
 
 Matrix DisplayObject::transformationMatrix() const {
-    const double a = scaleX_ * std::cos(skewY_ + rotation_);
-    const double b = scaleX_ * std::sin(skewY_ + rotation_);
-    const double c = -scaleY_ * std::sin(skewX_ + rotation_);
-    const double d = scaleY_ * std::cos(skewX_ + rotation_);
+    // Most objects stand upright: the sine of a zero angle is that zero (with its sign) and its
+    // cosine 1, exactly, without working them out every frame.
+    const double ty = skewY_ + rotation_, tx = skewX_ + rotation_;
+    const double a = scaleX_ * (ty == 0 ? 1.0 : std::cos(ty));
+    const double b = scaleX_ * (ty == 0 ? ty : std::sin(ty));
+    const double c = -scaleY_ * (tx == 0 ? tx : std::sin(tx));
+    const double d = scaleY_ * (tx == 0 ? 1.0 : std::cos(tx));
     return {a, b, c, d, x_ - pivotX_ * a - pivotY_ * c, y_ - pivotX_ * b - pivotY_ * d};
 }
 
