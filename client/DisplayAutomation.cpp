@@ -108,7 +108,8 @@ void DisplayAutomation::registerCommands(rt::AutomationChannel& channel) {
         if (mPress) throw Refusal("a touch is held down; release it first");
         down(layer, x, y);
         // A finger stays down for at least a frame; the machines read their buttons once a frame.
-        application().pulse().tick();
+        // That frame is not drawn: the next one, after the release, draws over it at once.
+        application().pulse().tickThrough(rt::FramePulse::Phase::Tweens);
         up(layer, x, y);
     });
     add("press", [this](const Value& request, const Value&) {

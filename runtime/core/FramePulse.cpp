@@ -41,13 +41,13 @@ bool FramePulse::remove(HandlerId id) {
     return false;
 }
 
-void FramePulse::tick() {
+void FramePulse::tickThrough(Phase last) {
     const int64_t now = loop_.clock().monotonicUs();
     const double elapsedMs = lastTickUs_ < 0 ? frameIntervalMs() : static_cast<double>(now - lastTickUs_) / 1000.0;
     lastTickUs_ = now;
     ++frames_;
     ++depth_;
-    for (int p = 0; p < kPhaseCount; ++p) {
+    for (int p = 0; p <= static_cast<int>(last); ++p) {
         // Only handlers present when the phase began; the vector may grow meanwhile.
         const size_t n = handlers_.size();
         for (size_t i = 0; i < n && i < handlers_.size(); ++i) {

@@ -40,7 +40,10 @@ public:
     std::weak_ptr<bool> lifeToken() const { return life_.token(); }
 
     // Runs one frame now (the loop's pulse calls this; tests may call it directly).
-    void tick();
+    void tick() { tickThrough(Phase::Draw); }
+    // One frame of the phases up to last only: a frame whose picture nobody would see (the next
+    // frame draws over it at once) need not be drawn.
+    void tickThrough(Phase last);
     uint64_t frameCount() const { return frames_; }
 
 private:

@@ -229,8 +229,13 @@ TEST_F(DisplayAutomationTest, ATapOnTheColumnsStartSpinsTheRunningMachine) {
     }));
     frames(30);
     const int64_t before = slotCredit();
+    const uint64_t stepped = pulse.frameCount();
+    const uint64_t drawn = client->gpu().renderer().framesDrawn();
     const json a = command({{"cmd", "tap"}, {"path", "MainPanelView/mainSprite/gameButtonsPanel/start"}});
     ASSERT_EQ(a["ok"], true) << a.dump();
+    // The finger stayed down for a frame, whose picture the next frame draws over: not drawn.
+    EXPECT_EQ(pulse.frameCount(), stepped + 1);
+    EXPECT_EQ(client->gpu().renderer().framesDrawn(), drawn);
     // The stake leaves the credit as soon as the spin starts.
     EXPECT_TRUE(pump([&] {
         frames(1);

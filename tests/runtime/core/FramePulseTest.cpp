@@ -47,6 +47,28 @@ TEST_F(PulseFixture, PhasesRunInTheirFixedOrderWhateverTheOrderOfAddition) {
     EXPECT_EQ(order, (std::vector<std::string>{"input", "clips", "frame", "tweens", "draw"}));
 }
 
+TEST_F(PulseFixture, AFrameThroughAPhaseRunsTheEarlierPhasesOnlyAndCountsAsAFrame) {
+    struct Case {
+        Phase last;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {{Phase::Input, {"input"}},
+                          {Phase::Frame, {"input", "clips", "frame"}},
+                          {Phase::Tweens, {"input", "clips", "frame", "tweens"}},
+                          {Phase::Draw, {"input", "clips", "frame", "tweens", "draw"}}};
+    std::vector<std::string> order;
+    const char* names[] = {"input", "clips", "frame", "tweens", "draw"};
+    for (int p = 0; p < rt::FramePulse::kPhaseCount; ++p)
+        pulse.add(static_cast<Phase>(p), [&order, name = names[p]](double) { order.push_back(name); });
+    for (const Case& c : cases) {
+        order.clear();
+        const uint64_t before = pulse.frameCount();
+        pulse.tickThrough(c.last);
+        EXPECT_EQ(order, c.ran) << static_cast<int>(c.last);
+        EXPECT_EQ(pulse.frameCount(), before + 1);
+    }
+}
+
 TEST_F(PulseFixture, HandlerRemovedDuringAFrameStopsAtOnce) {
     int a = 0, b = 0;
     rt::FramePulse::HandlerId idB = 0;
