@@ -98,8 +98,20 @@ void ShapePainter::addPath(Mask& m, const Path& p) const {
         double x;
         int dir;
     };
+    // Only the sample rows the outline spans can cross it: a stroke adds many small outlines.
+    double top = p[0].y, bottom = p[0].y;
+    for (const Point& q : p) {
+        top = std::min(top, q.y);
+        bottom = std::max(bottom, q.y);
+    }
+    const int rows = m.height * kSub;
+    const double firstRow = std::floor((top - m.y0) * kSub - 0.5);
+    const double endRow = std::ceil((bottom - m.y0) * kSub + 0.5);
+    if (!(firstRow < rows) || !(endRow > 0)) return;
+    const int rowBegin = static_cast<int>(std::max(0.0, firstRow));
+    const int rowEnd = static_cast<int>(std::min(static_cast<double>(rows), endRow));
     std::vector<Crossing> xs;
-    for (int row = 0; row < m.height * kSub; ++row) {
+    for (int row = rowBegin; row < rowEnd; ++row) {
         const double y = m.y0 + (row + 0.5) / kSub;
         xs.clear();
         for (size_t i = 0; i < n; ++i) {
