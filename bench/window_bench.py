@@ -101,35 +101,39 @@ def sample(pid, seconds):
     return cpu, rss
 
 
-def summary(stepped, drawn, cpu, rss):
+def summary(stepped, drawn, shown, cpu, rss):
     def fps(xs):
         return {"median": statistics.median(xs), "slowest": min(xs)} if xs else None
 
     return {
         "fps_stepped": fps(stepped),
         "fps_drawn": fps(drawn),
+        # Frames on screen: drawn, or unchanged (the same picture as the last, not drawn again).
+        "fps_shown": fps(shown),
         "cpu_percent": {"median": round(statistics.median(cpu), 1), "mean": round(statistics.mean(cpu), 1),
                         "highest": round(max(cpu), 1)},
         "rss_mb": {"median": round(statistics.median(rss), 1), "highest": round(max(rss), 1)},
     }
 
 
-STATS = re.compile(r"frames: (\d+) stepped, (\d+) drawn")
+STATS = re.compile(r"frames: (\d+) stepped, (\d+) drawn(?:, (\d+) unchanged)?")
 RUNNING = re.compile(r"running: (\d+) frames in the last 5 s")
 
 
 def frames_of(lines):
-    stepped, drawn = [], []
+    stepped, drawn, shown = [], [], []
     for _, l in lines:
         m = STATS.search(l)
         if m:
             stepped.append(int(m.group(1)))
             drawn.append(int(m.group(2)))
+            if m.group(3) is not None:
+                shown.append(int(m.group(2)) + int(m.group(3)))
             continue
         m = RUNNING.search(l)
         if m:
             stepped += [int(m.group(1)) / 5] * 5
-    return stepped, drawn
+    return stepped, drawn, shown
 
 
 def run_floor(build, seconds, env, driver):
@@ -148,7 +152,7 @@ def run_floor(build, seconds, env, driver):
     p.wait()
     frames = [int(l.split()[1]) for _, l in out.since(t0, t1 + 0.2) if l.startswith("frames ")]
     renderer = next((l.split()[1] for _, l in out.lines if l.startswith("renderer ")), "?")
-    res = summary(frames, frames, cpu, rss)
+    res = summary(frames, frames, frames, cpu, rss)
     res["renderer"] = renderer
     return res
 

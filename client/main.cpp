@@ -104,14 +104,19 @@ int main(int argc, char** argv) {
     struct Counts {
         uint64_t stepped = 0;
         uint64_t drawn = 0;
+        uint64_t unchanged = 0;
     } reported;
     if (opts.frameStats) {
         loop.callEvery(1000, [&pulse, &reported] {
             app::Velmorin* application = app::Velmorin::instance();
             const uint64_t drawn = application ? application->gpu().renderer().framesDrawn() : 0;
+            const uint64_t unchanged = application ? application->gpu().renderer().framesUnchanged() : 0;
+            // Frames that drew what the last one drew are not drawn again: their picture is on screen.
             rt::traceInfo("client", "frames: " + std::to_string(pulse.frameCount() - reported.stepped) + " stepped, " +
-                                        std::to_string(drawn - reported.drawn) + " drawn in the last second");
-            reported = {pulse.frameCount(), drawn};
+                                        std::to_string(drawn - reported.drawn) + " drawn, " +
+                                        std::to_string(unchanged - reported.unchanged) +
+                                        " unchanged in the last second");
+            reported = {pulse.frameCount(), drawn, unchanged};
         });
     }
 

@@ -512,13 +512,22 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
             if (!paints(sp)) continue;
             const int x0 = std::max(sp.x0, qx0), x1 = std::min(sp.x1, qx1);
             const int y0 = std::max(sp.y0, qy0), y1 = std::min(sp.y1, qy1);
+            // An upright quad's rows all span the same columns: u does not change down the quad.
+            const bool upright = ev.x == 0 && eu.y == 0;
+            int uprightStart = x0, uprightEnd = x1;
+            if (upright) span(-p[0].x * ev.y / det, dudx, uprightStart, uprightEnd);
             for (int y = y0; y < y1; ++y) {
                 const double py = y + 0.5 - p[0].y;
                 // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
                 const double ua = (-p[0].x * ev.y - py * ev.x) / det, va = (eu.x * py + eu.y * p[0].x) / det;
                 int xs = x0, xe = x1;
-                span(ua, dudx, xs, xe);
-                span(va, dvdx, xs, xe);
+                if (upright) {
+                    xs = uprightStart;
+                    xe = va >= 0 && va < 1 ? uprightEnd : xs;
+                } else {
+                    span(ua, dudx, xs, xe);
+                    span(va, dvdx, xs, xe);
+                }
                 if (xe <= xs) continue;
                 uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
                 if (tex == nullptr && uniform && matrices.empty()) {
