@@ -213,9 +213,9 @@ void DrawListPainter::forgetAll() {
     resampledBytes_ = 0;
 }
 
-DrawListPainter::Resampled* DrawListPainter::resampledOf(Texels& tex, int64_t fx, int64_t fdtx, int n) {
+DrawListPainter::Resampled* DrawListPainter::resampledOf(Texels& tex, int64_t fx, int64_t fdtx, int n, uint32_t tint) {
     for (Resampled& rs : tex.resampled) {
-        if (rs.fx == fx && rs.fdtx == fdtx && rs.n == n) {
+        if (rs.fx == fx && rs.fdtx == fdtx && rs.n == n && rs.tint == tint) {
             rs.used = frames_;
             return &rs;
         }
@@ -234,7 +234,7 @@ DrawListPainter::Resampled* DrawListPainter::resampledOf(Texels& tex, int64_t fx
     if (resampledBytes_ - freed + bytes > kResampledBytes) return nullptr;
     if (slot == nullptr) slot = &tex.resampled.emplace_back();
     resampledBytes_ -= freed;
-    *slot = Resampled{fx, fdtx, n, frames_, {}, {}, bytes};
+    *slot = Resampled{fx, fdtx, n, tint, frames_, {}, {}, bytes};
     slot->texels.resize(static_cast<size_t>(n) * static_cast<size_t>(tex.piece.height));
     slot->made.assign(static_cast<size_t>(tex.piece.height), 0);
     resampledBytes_ += bytes;
@@ -249,6 +249,10 @@ const uint32_t* DrawListPainter::rowOf(Resampled& rs, const Texels& tex, int y) 
     int64_t at = rs.fx;
     for (int k = 0; k < rs.n; ++k, at += rs.fdtx)
         row[k] = texelRow[std::clamp(static_cast<int>(at >> 16) - ox, 0, tw - 1)];
+    if (rs.tint != 0xFFFFFFFFu) {
+        const uint32_t r = channel(rs.tint, 16), g = channel(rs.tint, 8), b = channel(rs.tint, 0), a = rs.tint >> 24;
+        for (int k = 0; k < rs.n; ++k) row[k] = modulate(row[k], r, g, b, a);
+    }
     rs.made[static_cast<size_t>(y)] = 1;
     ++rowsMade_;
     return row;
@@ -503,7 +507,8 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
         const bool rowLoop = rowLoops_ && tex && fdty == 0 && uniform && matrices.empty();
         rows_.reset();
         // A scaled upright quad of the window's painter keeps its rows resampled between frames.
-        const bool keepRows = rowLoop && keep_ && fdtx != 65536 && anchor > -kFarColumn &&
+        const uint32_t tint = (alpha << 24) | (cr << 16) | (cg << 8) | cb;
+        const bool keepRows = rowLoop && keep_ && (fdtx != 65536 || !plain) && anchor > -kFarColumn &&
                               quadEnd - anchor <= kMaxResampledColumns && depth == 0;
         Resampled* resampled = nullptr;
         bool resampledAsked = false;
@@ -554,14 +559,15 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
                         const int64_t fxAnchor = fx - (xs - anchor) * fdtx;
                         if (!resampledAsked) {
                             resampledAsked = true;
-                            resampled = resampledOf(*tex, fxAnchor, fdtx, quadEnd - anchor);
+                            resampled = resampledOf(*tex, fxAnchor, fdtx, quadEnd - anchor, tint);
                         }
+                        // Kept rows are tinted already.
                         if (resampled && resampled->fx == fxAnchor) {
-                            from = rowOf(*resampled, *tex, iy) + (xs - anchor);
+                            overRow(rowOf(*resampled, *tex, iy) + (xs - anchor), row + xs, xe - xs);
+                            continue;
                         }
                     }
-                    if (from == nullptr)
-                        from = rows_.take(texels + static_cast<ptrdiff_t>(iy) * tw, iy, tw, ox, fx, fdtx, xe - xs);
+                    from = rows_.take(texels + static_cast<ptrdiff_t>(iy) * tw, iy, tw, ox, fx, fdtx, xe - xs);
                     if (plain) overRow(from, row + xs, xe - xs);
                     else overTintedRow(from, row + xs, xe - xs, cr, cg, cb, alpha);
                     continue;

@@ -106,14 +106,16 @@ private:
     struct PieceHash {
         size_t operator()(const Piece& p) const;
     };
-    // A piece's texel rows as an upright scaled quad samples them: the texels at columns
-    // ((fx + k * fdtx) >> 16) - piece x for k below n, each row made when first painted. They
-    // stay from frame to frame, so a quad that only moves up and down (a spinning reel) gathers
-    // no texel again.
+    // A piece's texel rows as an upright scaled or tinted quad samples them: the texels at
+    // columns ((fx + k * fdtx) >> 16) - piece x for k below n, tinted and faded by tint
+    // (0xAARRGGBB; white and opaque leaves them as they are), each row made when first painted.
+    // They stay from frame to frame, so a quad that only moves up and down (a spinning reel)
+    // gathers and tints no texel again.
     struct Resampled {
         int64_t fx = 0;
         int64_t fdtx = 0;
         int n = 0;
+        uint32_t tint = 0xFFFFFFFFu;
         uint64_t used = 0;
         // The rows one after another (what a quad paints next lies next in memory), and
         // which of them are made.
@@ -144,7 +146,7 @@ private:
     const CompressedTexels* storeOf(const Texture& root);
 
     // The resampled rows of tex for a quad, made when there is room for them; nothing when not.
-    Resampled* resampledOf(Texels& tex, int64_t fx, int64_t fdtx, int n);
+    Resampled* resampledOf(Texels& tex, int64_t fx, int64_t fdtx, int n, uint32_t tint);
     // Texel row y of the piece through rs's columns, made the first time.
     const uint32_t* rowOf(Resampled& rs, const Texels& tex, int y);
 
