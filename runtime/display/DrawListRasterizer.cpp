@@ -274,19 +274,22 @@ size_t DrawListPainter::forgetUnused(uint64_t keepFrames) {
         }
         return false;
     });
-    std::erase_if(texels_, [&](const auto& kv) {
-        const bool gone = kv.second.owner.expired() || kv.second.used + keepFrames < frames_;
-        if (gone) freed += kv.second.pixels.size() * sizeof(uint32_t);
-        return gone;
-    });
+    // One pass: the pieces let go, and of those kept the resampled rows not drawn for a while.
     resampledBytes_ = 0;
-    for (auto& [key, t] : texels_) {
-        std::erase_if(t.resampled, [&](const Resampled& rs) {
-            const bool gone = rs.used + kResampledKeepFrames < frames_;
-            if (gone) freed += rs.bytes;
-            return gone;
-        });
-        for (const Resampled& rs : t.resampled) resampledBytes_ += rs.bytes;
+    for (auto it = texels_.begin(); it != texels_.end();) {
+        Texels& t = it->second;
+        const bool gone = t.owner.expired() || t.used + keepFrames < frames_;
+        for (const Resampled& rs : t.resampled) {
+            if (gone || rs.used + kResampledKeepFrames < frames_) freed += rs.bytes;
+            else resampledBytes_ += rs.bytes;
+        }
+        if (gone) {
+            freed += t.pixels.size() * sizeof(uint32_t);
+            it = texels_.erase(it);
+            continue;
+        }
+        std::erase_if(t.resampled, [&](const Resampled& rs) { return rs.used + kResampledKeepFrames < frames_; });
+        ++it;
     }
     return freed;
 }
