@@ -42,6 +42,7 @@ Clip::~Clip() {
     for (auto& s : slots_) {
         if (s.node) s.node->parent_ = nullptr;
     }
+    noteTreeChange();
 }
 
 const std::string& Clip::symbolName() const { return symbol_ ? symbol_->name : kEmpty; }
@@ -76,6 +77,7 @@ void Clip::buildChildren() {
 
 void Clip::restart() {
     ++restarts_;
+    noteTreeChange();
     frame_ = 1;
     playing_ = !(symbol_ && symbol_->stops[1]);
     for (auto& s : slots_) {
@@ -118,6 +120,7 @@ void Clip::enterFrame(int frame) {
         const bool was = s.present;
         const bool now = s.art->presentOn(frame);
         if (now && !was) {
+            noteTreeChange();
             s.present = true;
             s.node->parent_ = this;
             if (Clip* c = s.node->asClip()) {
@@ -128,6 +131,7 @@ void Clip::enterFrame(int frame) {
             }
             s.node->applyPlacement(s.art->placementOn(frame));
         } else if (!now && was) {
+            noteTreeChange();
             s.present = false;
             s.node->parent_ = nullptr;
         } else if (now) {
@@ -318,6 +322,7 @@ ClipNode& Clip::addChildAt(ClipNodePtr child, size_t index) {
         index = std::min(index, numChildren());
     }
     raw->parent_ = this;
+    noteTreeChange();
     if (Clip* c = raw->asClip(); c != nullptr && c->soundMixer() == nullptr && soundMixer() != nullptr)
         c->setSoundMixer(mixer_.get());
     Slot s;
@@ -343,6 +348,7 @@ ClipNodePtr Clip::removeChild(ClipNode* child) {
         if (it->node.get() != child || !it->present) continue;
         ClipNodePtr out = std::move(it->node);
         out->parent_ = nullptr;
+        noteTreeChange();
         if (!it->art) slots_.erase(it);
         if (mask_.get() == child) mask_.reset();
         if (Clip* c = out->asClip()) c->refreshSoundVolume();

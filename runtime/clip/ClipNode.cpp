@@ -14,6 +14,7 @@ namespace {
 
 // One thread: the classic dispatches running and the nodes they keep.
 int dispatchDepthCount = 0;
+uint64_t treeChangeCount = 0;
 bool flushing = false;
 std::vector<ClipNodePtr>& keptNodes() {
     static std::vector<ClipNodePtr> list;
@@ -37,6 +38,10 @@ bool ClipNode::released() const {
 }
 
 int ClipNode::dispatchDepth() { return dispatchDepthCount; }
+
+uint64_t ClipNode::treeChanges() { return treeChangeCount; }
+
+void ClipNode::noteTreeChange() { ++treeChangeCount; }
 
 void ClipNode::onDispatchBegin() {
     ++inDispatch_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +120,8 @@ public:
     static int dispatchDepth();
     // Lets go of the nodes kept for the dispatches, once none is running.
     static void flushDeferred();
+    // Goes up whenever a node enters or leaves a clip's display list, anywhere.
+    static uint64_t treeChanges();
 
 protected:
     ClipNode(Kind kind, std::string name);
@@ -148,6 +151,7 @@ private:
     // Whether a dispatch runs in the node or in one of its descendants.
     bool busy() const;
     static void keepUntilDispatchEnds(std::shared_ptr<ClipNode> node);
+    static void noteTreeChange();
 
     Kind kind_;
     std::string name_;

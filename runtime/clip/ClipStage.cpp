@@ -59,30 +59,43 @@ ClipStage::~ClipStage() { root_->stageOwner_ = nullptr; }
 
 void ClipStage::advance() {
     ++advances_;
-    // The clips present now, parents first; the walk itself runs no code. The lists are the
-    // last advance's, taken out so that an advance started by a script gets lists of its own.
+    // The clips present now that have frames to move through, parents first; the walk itself
+    // runs no code, and it is made again only after the tree changed. The list is taken out, so
+    // that an advance started by a script gets a list of its own.
     std::vector<Entry> list = std::move(walk_);
-    std::vector<Clip*> todo = std::move(todo_);
-    list.clear();
-    todo.assign(1, root_.get());
-    while (!todo.empty()) {
-        Clip* c = todo.back();
-        todo.pop_back();
-        // A clip of one frame never moves: only its children may.
-        if (c->totalFrames() > 1) list.push_back({c, c->restarts_});
-        for (auto it = c->slots_.rbegin(); it != c->slots_.rend(); ++it) {
-            if (!it->present || !it->node || it->node->kind() != ClipNode::Kind::Clip) continue;
-            todo.push_back(static_cast<Clip*>(it->node.get()));
+    const bool reuse = walkValid_ && walkedAt_ == ClipNode::treeChanges();
+    walkValid_ = false;
+    if (reuse) {
+        for (Entry& e : list) e.restarts = e.raw->restarts_;
+    } else {
+        ++walks_;
+        walkedAt_ = ClipNode::treeChanges();
+        list.clear();
+        todo_.assign(1, root_.get());
+        while (!todo_.empty()) {
+            Clip* c = todo_.back();
+            todo_.pop_back();
+            // A clip of one frame never moves: only its children may.
+            if (c->totalFrames() > 1) list.push_back({c, c, c->restarts_});
+            for (auto it = c->slots_.rbegin(); it != c->slots_.rend(); ++it) {
+                if (!it->present || !it->node || it->node->kind() != ClipNode::Kind::Clip) continue;
+                todo_.push_back(static_cast<Clip*>(it->node.get()));
+            }
         }
     }
+    const uint64_t walked = walkedAt_;
     for (const Entry& e : list) {
-        Clip* c = e.clip.get();
-        if (c == nullptr || c->restarts_ != e.restarts || c->stage() != this) continue;
+        // While the tree stays as walked, every clip listed is alive and on this stage.
+        const bool same = ClipNode::treeChanges() == walked;
+        Clip* c = same ? e.raw : e.clip.get();
+        if (c == nullptr || c->restarts_ != e.restarts || (!same && c->stage() != this)) continue;
         c->advance();
     }
-    list.clear();
-    walk_ = std::move(list);
-    todo_ = std::move(todo);
+    if (!walkValid_) {
+        walk_ = std::move(list);
+        walkedAt_ = walked;
+        walkValid_ = true;
+    }
     ClipNode::flushDeferred();
 }
 

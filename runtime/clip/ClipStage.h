@@ -35,6 +35,8 @@ public:
     // One frame of every playhead on the stage (the pulse's Clips phase calls it).
     void advance();
     uint64_t advances() const { return advances_; }
+    // How many advances walked the tree for the clips to move (the others found it unchanged).
+    uint64_t walks() const { return walks_; }
 
     Clip* hitTest(double stageX, double stageY) const;
     void pointerMove(double stageX, double stageY);
@@ -59,12 +61,16 @@ private:
     uint64_t advances_ = 0;
     Weak<Clip> over_;
     Weak<Clip> down_;
-    // An advance's walk over the clips, kept for the next one's.
+    // The last walk over the clips, kept while the tree stays as it was.
     struct Entry {
+        Clip* raw;
         Weak<Clip> clip;
         uint64_t restarts;
     };
     std::vector<Entry> walk_;
+    bool walkValid_ = false;
+    uint64_t walkedAt_ = 0;  // ClipNode::treeChanges() when it was made
+    uint64_t walks_ = 0;
     std::vector<Clip*> todo_;
 };
 

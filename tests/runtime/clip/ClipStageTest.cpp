@@ -192,6 +192,42 @@ TEST_F(StageFixture, PlayheadsInsideClipsOfOneFrameAdvance) {
     EXPECT_EQ(inner->currentFrame(), 1);
 }
 
+TEST_F(StageFixture, TheTreeIsWalkedAgainOnlyAfterItChanged) {
+    rt::Clip& p = put("Parent", "p");  // kid comes on frame 2
+    stage.advance();
+    const uint64_t walks = stage.walks();
+    EXPECT_EQ(p.currentFrame(), 2);
+    rt::Clip* kid = p.childClip("kid");
+    ASSERT_NE(kid, nullptr);
+    stage.advance();  // kid entered on the last one: walked again, and it moves now
+    EXPECT_EQ(stage.walks(), walks + 1);
+    EXPECT_EQ(kid->currentFrame(), 2);
+    p.stop();
+    stage.advance();
+    stage.advance();
+    EXPECT_EQ(stage.walks(), walks + 1) << "playing, stopping and moving playheads change no tree";
+    EXPECT_EQ(kid->currentFrame(), 1);
+
+    auto more = library.create("Loop3", "more");
+    rt::Clip& added = stage.root().add(std::move(more));
+    stage.advance();
+    EXPECT_EQ(stage.walks(), walks + 2);
+    EXPECT_EQ(added.currentFrame(), 2);
+    const rt::ClipNodePtr off = stage.root().removeChild(&added);
+    stage.advance();
+    EXPECT_EQ(stage.walks(), walks + 3);
+    EXPECT_EQ(added.currentFrame(), 2) << "off the stage";
+
+    // Put into a clip that is off the stage, then that clip onto it.
+    auto box = std::make_shared<rt::Clip>("box");
+    box->addChild(off);
+    stage.advance();
+    EXPECT_EQ(added.currentFrame(), 2);
+    stage.root().addChild(box);
+    stage.advance();
+    EXPECT_EQ(added.currentFrame(), 3);
+}
+
 TEST_F(StageFixture, AClipStartedByAScriptEarlierInTheAdvanceMovesInTheSameAdvance) {
     rt::Clip& a = put("Loop3", "a");
     rt::Clip& b = put("Loop3", "b");
