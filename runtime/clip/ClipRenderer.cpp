@@ -170,6 +170,13 @@ const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<c
     ShapeEntry e;
     e.symbol = symbol;
     e.used = frame_;
+    std::shared_ptr<ShapePicture>& kept = pictures_[key];
+    // Another symbol where a gone one was has pictures of its own.
+    if (!kept || kept->symbol.lock() != symbol) {
+        kept = std::make_shared<ShapePicture>();
+        kept->symbol = symbol;
+    }
+    e.picture = kept;
     if (!ext.isEmpty()) {
         double scale = quarters / 4.0;
         const int maxSide =
@@ -181,16 +188,22 @@ const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<c
         const int h = std::max(1, static_cast<int>(std::ceil(e.local.height * scale)));
         const Rect local = e.local;
         std::weak_ptr<const ArtSymbol> weak = symbol;
+        std::shared_ptr<ShapePicture> picture = kept;
+        std::shared_ptr<uint64_t> paints = paints_;
         e.texture = Texture::deferred(
             w, h,
-            [weak, first, end, local, w, h]() -> std::optional<Bitmap> {
+            [weak, picture, paints, first, end, local, w, h]() -> std::optional<Bitmap> {
                 auto sym = weak.lock();
                 if (!sym) return std::nullopt;
+                if (picture->packed && picture->packed->width() == w && picture->packed->height() == h)
+                    return picture->packed->unpack();
                 Bitmap bmp(w, h, 0);
                 const Matrix toPixels =
                     Matrix::translation(-local.x, -local.y).then(Matrix::scaling(w / local.width, h / local.height));
                 ShapePainter painter(bmp, toPixels);
                 for (size_t i = first; i < end; ++i) paintShape(painter, sym->shapes[i]);
+                ++*paints;
+                picture->packed.emplace(bmp);
                 return bmp;
             },
             "clip:" + symbol->name + "#" + std::to_string(first));
@@ -275,7 +288,16 @@ void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, co
 
 void ClipRenderer::forgetUnused() {
     const uint64_t oldest = frame_ > static_cast<uint64_t>(kKeepFrames) ? frame_ - kKeepFrames : 0;
-    std::erase_if(shapes_, [&](const auto& kv) { return kv.second.used < oldest; });
+    std::erase_if(shapes_, [&](const auto& kv) {
+        if (kv.second.used >= oldest) return false;
+        kv.second.picture->used = kv.second.used;
+        return true;
+    });
+    const uint64_t oldestPicture = frame_ > static_cast<uint64_t>(kKeepPictureFrames) ? frame_ - kKeepPictureFrames : 0;
+    // Held only here (no texture of it is kept), and long not drawn or of a symbol that is gone.
+    std::erase_if(pictures_, [&](const auto& kv) {
+        return kv.second.use_count() == 1 && (kv.second->used < oldestPicture || kv.second->symbol.expired());
+    });
     std::erase_if(texts_, [&](const auto& kv) { return kv.second.used < oldest || kv.second.life.expired(); });
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/display/DrawList.h"
 #include "runtime/display/Matrix.h"
 #include "runtime/display/Texture.h"
+#include "runtime/render/PackedBitmap.h"
 
 namespace rt {
 
@@ -31,6 +32,9 @@ class ClipText;
 class ClipRenderer : public DrawLayer {
 public:
     static constexpr int kKeepFrames = 120;  // a texture not drawn for this many frames is let go
+    // A shape group's painted pixels outlive its texture by this many frames: what shows now
+    // and then (a win's lines, a spin's symbols) is not painted again each time it comes back.
+    static constexpr int kKeepPictureFrames = 3600;
 
     explicit ClipRenderer(const ClipStage& stage, std::filesystem::path fontDir = {});
     ~ClipRenderer() override;
@@ -42,6 +46,9 @@ public:
     void drawNode(const ClipNode& node, DrawList& out);
 
     size_t cachedTextures() const { return shapes_.size() + texts_.size(); }
+    // Shape groups' pixels kept, and how often shape groups were painted (not taken from those).
+    size_t keptPictures() const { return pictures_.size(); }
+    uint64_t shapePaints() const { return *paints_; }
 
     // The outline font name the classic fonts ("" or "sans", "mono", "serif") are drawn in,
     // registered from the font directory on first use.
@@ -54,8 +61,15 @@ private:
         int scale;     // quarters
         auto operator<=>(const ShapeKey&) const = default;
     };
+    // A shape group's pixels, once painted; shared with the maker of its texture.
+    struct ShapePicture {
+        std::weak_ptr<const ArtSymbol> symbol;
+        std::optional<PackedBitmap> packed;
+        uint64_t used = 0;  // the last frame a texture of it was drawn in, once that texture went
+    };
     struct ShapeEntry {
         std::shared_ptr<const ArtSymbol> symbol;  // keeps the key's symbol alive
+        std::shared_ptr<ShapePicture> picture;
         TexturePtr texture;
         Rect local;
         uint64_t used = 0;
@@ -82,6 +96,8 @@ private:
     std::filesystem::path fontDir_;
     uint64_t frame_ = 0;
     std::map<ShapeKey, ShapeEntry> shapes_;
+    std::map<ShapeKey, std::shared_ptr<ShapePicture>> pictures_;
+    std::shared_ptr<uint64_t> paints_ = std::make_shared<uint64_t>(0);
     std::map<const ClipText*, TextEntry> texts_;
 };
 

@@ -227,6 +227,52 @@ TEST_F(ClipDrawing, ATextIsPaintedAgainOnlyWhenWhatItShowsChanges) {
     }
 }
 
+TEST_F(ClipDrawing, AShapeGroupThatComesBackIsNotPaintedAgainUnlessItsScaleOrSymbolChanged) {
+    load(R"({"symbols": [
+        {"name": "Plate", "frames": 1, "shapes": [
+            {"type": "rect", "x": 1, "y": 1, "width": 30, "height": 20, "radius": 4, "fill": "#3060C0",
+             "stroke": {"color": "#FFFFFF", "width": 2}}]},
+        {"name": "Other", "frames": 1, "shapes": [
+            {"type": "ellipse", "width": 30, "height": 20, "fill": "#30C060"}]}]})");
+    rt::Clip& plate = put("Plate", "plate");
+    const auto paintedFrame = [&] {
+        const rt::DrawList list = frame();
+        return rt::DrawListRasterizer::rasterize(list, 80, 60, kBlack);
+    };
+    const rt::Bitmap first = paintedFrame();
+    EXPECT_EQ(renderer.shapePaints(), 1u);
+
+    // Hidden until its texture is let go, then shown again: a new texture of the kept pixels.
+    plate.setVisible(false);
+    for (int i = 0; i <= rt::ClipRenderer::kKeepFrames + 1; ++i) (void)frame();
+    EXPECT_EQ(renderer.cachedTextures(), 0u);
+    EXPECT_EQ(renderer.keptPictures(), 1u);
+    plate.setVisible(true);
+    const rt::Bitmap again = paintedFrame();
+    EXPECT_EQ(renderer.shapePaints(), 1u);
+    EXPECT_EQ(again.rgba(), first.rgba());
+
+    // Another scale, another symbol: painted.
+    plate.setScaleX(2);
+    plate.setScaleY(2);
+    (void)paintedFrame();
+    EXPECT_EQ(renderer.shapePaints(), 2u);
+    rt::Clip& other = put("Other", "other");
+    (void)paintedFrame();
+    EXPECT_EQ(renderer.shapePaints(), 3u);
+
+    // Long out of sight, the pixels go too and are painted anew when it shows again.
+    other.setVisible(false);
+    plate.setVisible(false);
+    for (int i = 0; i <= rt::ClipRenderer::kKeepPictureFrames + 1; ++i) (void)frame();
+    EXPECT_EQ(renderer.keptPictures(), 0u);
+    plate.setVisible(true);
+    plate.setScaleX(1);
+    plate.setScaleY(1);
+    EXPECT_EQ(paintedFrame().rgba(), first.rgba());
+    EXPECT_EQ(renderer.shapePaints(), 4u);
+}
+
 TEST_F(ClipDrawing, TheCompositorDrawsTheGpuLayerFirstAndTheClassicLayerAboveIt) {
     load(R"({"symbols": [{"name": "Top", "frames": 1,
         "shapes": [{"type": "rect", "width": 20, "height": 20, "fill": "#FF0000"}]}]})");
