@@ -359,13 +359,25 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
     // per tile: how many of its leading commands the last frame drew too, where they end and
     // their digest; and where the commands its backdrop holds end in this frame, and their digest.
     const size_t tileCount = tiles_.size();
-    std::vector<uint64_t> now(tileCount, 0x51A7E5EEDull);
-    std::vector<uint32_t> count(tileCount, 0), stableLead(tileCount, 0);
-    std::vector<uint8_t> leadBroken(tileCount, 0);
-    std::vector<size_t> leadEnd(tileCount, 0), heldEnd(tileCount, 0);
-    std::vector<uint64_t> leadKey(tileCount, 0), heldKey(tileCount, 0);
-    std::vector<uint64_t> digests;
-    digests.reserve(list.commands().size());
+    // (Kept between frames only so that their memory is reused.)
+    std::vector<uint64_t>& now = scan_.now;
+    std::vector<uint32_t>& count = scan_.count;
+    std::vector<uint32_t>& stableLead = scan_.stableLead;
+    std::vector<uint8_t>& leadBroken = scan_.leadBroken;
+    std::vector<size_t>& leadEnd = scan_.leadEnd;
+    std::vector<size_t>& heldEnd = scan_.heldEnd;
+    std::vector<uint64_t>& leadKey = scan_.leadKey;
+    std::vector<uint64_t>& heldKey = scan_.heldKey;
+    std::vector<uint64_t>& digests = scan_.digests;
+    now.assign(tileCount, 0x51A7E5EEDull);
+    count.assign(tileCount, 0);
+    stableLead.assign(tileCount, 0);
+    leadBroken.assign(tileCount, 0);
+    leadEnd.assign(tileCount, 0);
+    heldEnd.assign(tileCount, 0);
+    leadKey.assign(tileCount, 0);
+    heldKey.assign(tileCount, 0);
+    digests.clear();
     uint64_t filters = 0;
     std::vector<uint64_t> open;
     const auto& commands = list.commands();

@@ -177,6 +177,17 @@ private:
     uint64_t lastBackdropPainted_ = 0;
     // The digests of the last painted frame's commands, sorted.
     std::vector<uint64_t> lastDigests_;
+    // A frame's look at its tiles: per tile, the digest of its commands, their count, how many
+    // lead that the last frame drew too, where those end and their digest, where the commands
+    // the backdrop holds end and their digest; and the digests of the commands.
+    struct Scan {
+        std::vector<uint64_t> now;
+        std::vector<uint32_t> count, stableLead;
+        std::vector<uint8_t> leadBroken;
+        std::vector<size_t> leadEnd, heldEnd;
+        std::vector<uint64_t> leadKey, heldKey;
+        std::vector<uint64_t> digests;
+    } scan_;
     Targets targets_;
     Timer poll_;
     int focusObserver_ = 0;
