@@ -2,7 +2,8 @@
 // decodes it, keeps its tiles and cuts every sprite it draws, the sprites cut again from the
 // tiles, and a steady frame from pieces against one from the whole atlas; the counters give the
 // bytes the painter holds against the whole atlas's. Last, a steady frame with the row loops and
-// with the general per-pixel path, at one texel a pixel and scaled, plain and faded.
+// with the general per-pixel path, at one texel a pixel and scaled, plain and faded; and frames
+// in which the sprites move down, with their resampled rows kept and without.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -158,6 +159,35 @@ void BM_PainterRowLoops(benchmark::State& state) {
 BENCHMARK(BM_PainterRowLoops)
     ->ArgNames({"rows", "scale", "alpha"})
     ->ArgsProduct({{0, 1}, {100, 117}, {100, 60}})
+    ->Unit(benchmark::kMillisecond);
+
+// Every pixel painted again while the sprites move down a little each frame, as a spinning
+// reel's symbols do, scaled by 1.17 and faded (60) or not: by the window's painter, which keeps
+// their resampled rows from frame to frame (1), and by a painter that gathers them each time (0).
+void BM_PainterScrolling(benchmark::State& state) {
+    Scene scene;
+    if (!scene.usable(state)) return;
+    const double alpha = static_cast<double>(state.range(1)) / 100;
+    std::vector<rt::DrawList> frames;
+    for (int f = 0; f < 32; ++f) {
+        for (int i = 0; i < scene.stage.numChildren(); ++i) {
+            rt::DisplayObject& child = *scene.stage.getChildAt(i);
+            child.setAlpha(alpha);
+            if (f > 0) child.setY(child.y() + 1.35);
+        }
+        frames.push_back(rt::Renderer::draw(scene.stage));
+    }
+    rt::DrawListPainter painter(state.range(0) != 0);
+    size_t at = 0;
+    for (auto _ : state) {
+        paintFrame(painter, frames[at++ % frames.size()], scene.px, 1.17);
+        benchmark::DoNotOptimize(scene.px.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_PainterScrolling)
+    ->ArgNames({"kept", "alpha"})
+    ->ArgsProduct({{0, 1}, {100, 60}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
