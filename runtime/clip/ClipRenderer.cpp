@@ -203,7 +203,7 @@ const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<c
                 ShapePainter painter(bmp, toPixels);
                 for (size_t i = first; i < end; ++i) paintShape(painter, sym->shapes[i]);
                 ++*paints;
-                picture->packed.emplace(bmp);
+                if (picture->returns) picture->packed.emplace(bmp);
                 return bmp;
             },
             "clip:" + symbol->name + "#" + std::to_string(first));
@@ -291,6 +291,7 @@ void ClipRenderer::forgetUnused() {
     std::erase_if(shapes_, [&](const auto& kv) {
         if (kv.second.used >= oldest) return false;
         kv.second.picture->used = kv.second.used;
+        kv.second.picture->returns = true;
         return true;
     });
     const uint64_t oldestPicture = frame_ > static_cast<uint64_t>(kKeepPictureFrames) ? frame_ - kKeepPictureFrames : 0;

@@ -32,8 +32,9 @@ class ClipText;
 class ClipRenderer : public DrawLayer {
 public:
     static constexpr int kKeepFrames = 120;  // a texture not drawn for this many frames is let go
-    // A shape group's painted pixels outlive its texture by this many frames: what shows now
-    // and then (a win's lines, a spin's symbols) is not painted again each time it comes back.
+    // The painted pixels of a shape group that comes and goes outlive its texture by this many
+    // frames: what shows now and then (a win's lines, a spin's symbols) is not painted again
+    // each time it comes back.
     static constexpr int kKeepPictureFrames = 3600;
 
     explicit ClipRenderer(const ClipStage& stage, std::filesystem::path fontDir = {});
@@ -61,9 +62,11 @@ private:
         int scale;     // quarters
         auto operator<=>(const ShapeKey&) const = default;
     };
-    // A shape group's pixels, once painted; shared with the maker of its texture.
+    // A shape group's pixels, shared with the maker of its texture. They are kept only once
+    // a texture of the group was let go: one that stays on screen keeps its texture instead.
     struct ShapePicture {
         std::weak_ptr<const ArtSymbol> symbol;
+        bool returns = false;  // a texture of it was let go
         std::optional<PackedBitmap> packed;
         uint64_t used = 0;  // the last frame a texture of it was drawn in, once that texture went
     };

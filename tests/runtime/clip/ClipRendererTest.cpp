@@ -227,7 +227,7 @@ TEST_F(ClipDrawing, ATextIsPaintedAgainOnlyWhenWhatItShowsChanges) {
     }
 }
 
-TEST_F(ClipDrawing, AShapeGroupThatComesBackIsNotPaintedAgainUnlessItsScaleOrSymbolChanged) {
+TEST_F(ClipDrawing, AShapeGroupThatComesAndGoesKeepsItsPixelsForItsScaleAndSymbol) {
     load(R"({"symbols": [
         {"name": "Plate", "frames": 1, "shapes": [
             {"type": "rect", "x": 1, "y": 1, "width": 30, "height": 20, "radius": 4, "fill": "#3060C0",
@@ -242,24 +242,30 @@ TEST_F(ClipDrawing, AShapeGroupThatComesBackIsNotPaintedAgainUnlessItsScaleOrSym
     const rt::Bitmap first = paintedFrame();
     EXPECT_EQ(renderer.shapePaints(), 1u);
 
-    // Hidden until its texture is let go, then shown again: a new texture of the kept pixels.
-    plate.setVisible(false);
-    for (int i = 0; i <= rt::ClipRenderer::kKeepFrames + 1; ++i) (void)frame();
-    EXPECT_EQ(renderer.cachedTextures(), 0u);
+    // Hidden until its texture is let go, then shown again: painted again, and its pixels
+    // kept from now on, since it comes and goes.
+    const auto hideUntilLetGo = [&] {
+        plate.setVisible(false);
+        for (int i = 0; i <= rt::ClipRenderer::kKeepFrames + 1; ++i) (void)frame();
+        EXPECT_EQ(renderer.cachedTextures(), 0u);
+        plate.setVisible(true);
+    };
+    hideUntilLetGo();
+    EXPECT_EQ(paintedFrame().rgba(), first.rgba());
+    EXPECT_EQ(renderer.shapePaints(), 2u);
+    hideUntilLetGo();
     EXPECT_EQ(renderer.keptPictures(), 1u);
-    plate.setVisible(true);
-    const rt::Bitmap again = paintedFrame();
-    EXPECT_EQ(renderer.shapePaints(), 1u);
-    EXPECT_EQ(again.rgba(), first.rgba());
+    EXPECT_EQ(paintedFrame().rgba(), first.rgba());
+    EXPECT_EQ(renderer.shapePaints(), 2u) << "a new texture of the kept pixels";
 
     // Another scale, another symbol: painted.
     plate.setScaleX(2);
     plate.setScaleY(2);
     (void)paintedFrame();
-    EXPECT_EQ(renderer.shapePaints(), 2u);
+    EXPECT_EQ(renderer.shapePaints(), 3u);
     rt::Clip& other = put("Other", "other");
     (void)paintedFrame();
-    EXPECT_EQ(renderer.shapePaints(), 3u);
+    EXPECT_EQ(renderer.shapePaints(), 4u);
 
     // Long out of sight, the pixels go too and are painted anew when it shows again.
     other.setVisible(false);
@@ -270,7 +276,7 @@ TEST_F(ClipDrawing, AShapeGroupThatComesBackIsNotPaintedAgainUnlessItsScaleOrSym
     plate.setScaleX(1);
     plate.setScaleY(1);
     EXPECT_EQ(paintedFrame().rgba(), first.rgba());
-    EXPECT_EQ(renderer.shapePaints(), 4u);
+    EXPECT_EQ(renderer.shapePaints(), 5u);
 }
 
 TEST_F(ClipDrawing, TheCompositorDrawsTheGpuLayerFirstAndTheClassicLayerAboveIt) {
