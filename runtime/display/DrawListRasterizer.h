@@ -45,7 +45,7 @@ public:
     // Bytes of resampled rows a painter that keeps texels holds at most, the sets of columns
     // kept per piece, and the frames a set stays unused before it is let go.
     static constexpr size_t kResampledBytes = 8u << 20;
-    static constexpr size_t kResampledPerPiece = 8;
+    static constexpr size_t kResampledPerPiece = 16;
     static constexpr uint64_t kResampledKeepFrames = 60;
 
     // keepTexels: the textures' painted pixels stay here from one frame to the next; then the
