@@ -198,18 +198,6 @@ std::array<Point, 4> Texture::uvCorners() const {
     return {toRoot_.transform({0, 0}), toRoot_.transform({w, 0}), toRoot_.transform({0, h}), toRoot_.transform({w, h})};
 }
 
-Texture& Texture::root() {
-    Texture* t = this;
-    while (t->parent_) t = t->parent_.get();
-    return *t;
-}
-
-const Texture& Texture::root() const {
-    const Texture* t = this;
-    while (t->parent_) t = t->parent_.get();
-    return *t;
-}
-
 bool Texture::hasContent() const {
     const Texture& r = root();
     return !r.disposed_ && r.contentPresent_;

@@ -83,8 +83,17 @@ public:
 
     bool isRoot() const { return parent_ == nullptr; }
     const std::shared_ptr<Texture>& parent() const { return parent_; }
-    Texture& root();
-    const Texture& root() const;
+    // Inline: every size, version and content question of a region asks its root.
+    Texture& root() {
+        Texture* t = this;
+        while (t->parent_) t = t->parent_.get();
+        return *t;
+    }
+    const Texture& root() const {
+        const Texture* t = this;
+        while (t->parent_) t = t->parent_.get();
+        return *t;
+    }
 
     // Root properties (a region answers for its root).
     int nativeWidth() const { return root().nativeWidth_; }
