@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "runtime/clip/ArtSymbol.h"
 #include "runtime/display/DrawLayer.h"
@@ -62,6 +63,12 @@ private:
         int scale;     // quarters
         auto operator<=>(const ShapeKey&) const = default;
     };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& k) const {
+            return std::hash<const void*>()(k.symbol) ^ (k.first * 0x9E3779B97F4A7C15ull) ^
+                   (static_cast<size_t>(k.scale) << 48);
+        }
+    };
     // A shape group's pixels, shared with the maker of its texture. They are kept only once
     // a texture of the group was let go: one that stays on screen keeps its texture instead.
     struct ShapePicture {
@@ -98,10 +105,11 @@ private:
     const ClipStage& stage_;
     std::filesystem::path fontDir_;
     uint64_t frame_ = 0;
-    std::map<ShapeKey, ShapeEntry> shapes_;
-    std::map<ShapeKey, std::shared_ptr<ShapePicture>> pictures_;
+    // Looked up for every shape group and text drawn, each frame.
+    std::unordered_map<ShapeKey, ShapeEntry, ShapeKeyHash> shapes_;
+    std::unordered_map<ShapeKey, std::shared_ptr<ShapePicture>, ShapeKeyHash> pictures_;
     std::shared_ptr<uint64_t> paints_ = std::make_shared<uint64_t>(0);
-    std::map<const ClipText*, TextEntry> texts_;
+    std::unordered_map<const ClipText*, TextEntry> texts_;
 };
 
 }  // namespace rt
