@@ -121,7 +121,7 @@ RUNNING = re.compile(r"running: (\d+) frames in the last 5 s")
 
 
 def frames_of(lines):
-    stepped, drawn, shown = [], [], []
+    stepped, drawn, shown, spans = [], [], [], []
     for _, l in lines:
         m = STATS.search(l)
         if m:
@@ -132,8 +132,9 @@ def frames_of(lines):
             continue
         m = RUNNING.search(l)
         if m:
-            stepped += [int(m.group(1)) / 5] * 5
-    return stepped, drawn, shown
+            spans += [int(m.group(1)) / 5] * 5
+    # The five-second spans only for a client without the per-second counts.
+    return (stepped or spans), drawn, shown
 
 
 def run_floor(build, seconds, env, driver):
