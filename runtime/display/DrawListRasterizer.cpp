@@ -399,8 +399,8 @@ void DrawListPainter::beginFrame(const DrawList& list) {
 }
 
 void DrawListPainter::paint(const DrawList& list, const Target& target, const Area& area, double scale, double offsetX,
-                            double offsetY, size_t first, size_t end) {
-    paint(list, target, std::vector<Span>{{area, first, end}}, scale, offsetX, offsetY);
+                            double offsetY) {
+    paint(list, target, std::vector<Span>{{area, 0, SIZE_MAX}}, scale, offsetX, offsetY);
 }
 
 void DrawListPainter::paint(const DrawList& list, const Target& target, const std::vector<Span>& spansIn, double scale,

@@ -58,12 +58,12 @@ public:
     void setRowLoops(bool on) { rowLoops_ = on; }
 
     // Paints the list's quads over what the target holds, within area only; list units are
-    // scaled by scale and moved by (offsetX, offsetY) to target pixels. Only the commands from
-    // first up to end are painted (both outside every filter group): painting the commands up
-    // to one and then the rest paints the same pixels as painting them all.
+    // scaled by scale and moved by (offsetX, offsetY) to target pixels.
     void paint(const DrawList& list, const Target& target, const Area& area, double scale = 1, double offsetX = 0,
-               double offsetY = 0, size_t first = 0, size_t end = SIZE_MAX);
-    // An area and the commands painted in it.
+               double offsetY = 0);
+    // An area and the commands painted in it, from first up to end (both outside every filter
+    // group): painting the commands up to one and then the rest paints the same pixels as
+    // painting them all.
     struct Span {
         Area area;
         size_t first = 0;

@@ -240,23 +240,22 @@ size_t SdlWindow::backdropTiles() const {
         std::count_if(backdrops_.begin(), backdrops_.end(), [](const TileBackdrop& b) { return b.ready; }));
 }
 
-void SdlWindow::chooseBackdrops(const std::vector<uint32_t>& stableLead, const std::vector<size_t>& leadEnd,
-                                const std::vector<uint64_t>& leadKey, const std::vector<size_t>& heldEnd,
-                                const std::vector<uint64_t>& heldKey) {
+void SdlWindow::chooseBackdrops() {
+    const Scan& sc = scan_;
     startAt_.assign(tiles_.size(), 0);
     for (size_t t = 0; t < tiles_.size(); ++t) {
         TileBackdrop& b = backdrops_[t];
-        const bool holds = b.ready && b.held > 0 && heldEnd[t] > 0 && heldKey[t] == b.key;
+        const bool holds = b.ready && b.held > 0 && sc.heldEnd[t] > 0 && sc.heldKey[t] == b.key;
         bool remake = !holds;
         if (holds) {
-            b.grow = stableLead[t] > b.held ? static_cast<uint16_t>(b.grow + 1) : 0;
+            b.grow = sc.stableLead[t] > b.held ? static_cast<uint16_t>(b.grow + 1) : 0;
             remake = b.grow >= kBackdropGrowFrames;
         }
         if (remake) {
-            b = TileBackdrop{leadKey[t], stableLead[t], 0, false};
-            startAt_[t] = leadEnd[t];
+            b = TileBackdrop{sc.leadKey[t], sc.stableLead[t], 0, false};
+            startAt_[t] = sc.leadEnd[t];
         } else {
-            startAt_[t] = heldEnd[t];
+            startAt_[t] = sc.heldEnd[t];
         }
     }
 }
@@ -435,7 +434,7 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
                 }
             }
     }
-    chooseBackdrops(stableLead, leadEnd, leadKey, heldEnd, heldKey);
+    chooseBackdrops();
     std::sort(digests.begin(), digests.end());
     lastDigests_.swap(digests);
     // The changed tiles as rectangles: runs along each row, a run joined to the one above it

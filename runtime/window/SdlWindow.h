@@ -130,9 +130,8 @@ private:
                     uint32_t background) const;
     // For each tile: whether its backdrop still holds this frame's leading commands over it,
     // or what it is to hold now, and the command this frame's painting over it starts at.
-    void chooseBackdrops(const std::vector<uint32_t>& stableLead, const std::vector<size_t>& leadEnd,
-                         const std::vector<uint64_t>& leadKey, const std::vector<size_t>& heldEnd,
-                         const std::vector<uint64_t>& heldKey);
+    // From the frame's scan of its tiles.
+    void chooseBackdrops();
     void dropBackdrops();
     // Paints the changed rectangles: the backdrop's tiles that are needed and not held yet,
     // then each tile from its backdrop (or the ground) and the commands after it.
