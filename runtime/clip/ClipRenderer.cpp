@@ -160,16 +160,11 @@ void ClipRenderer::drawTree(const ClipNode& node, const Matrix& parent, double a
 const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<const ArtSymbol>& symbol, size_t first,
                                                          size_t end, int quarters) {
     const ShapeKey key{symbol.get(), first, quarters};
-    auto it = shapes_.find(key);
-    if (it != shapes_.end()) {
-        it->second.used = frame_;
-        return it->second.texture ? &it->second : nullptr;
-    }
+    if (const ShapeEntry* found = shapes_.use(key, frame_)) return found->texture ? found : nullptr;
     ArtRect ext;
     for (size_t i = first; i < end; ++i) ext = ext.united(symbol->shapes[i].extent());
     ShapeEntry e;
     e.symbol = symbol;
-    e.used = frame_;
     std::shared_ptr<ShapePicture>& kept = pictures_[key];
     // Another symbol where a gone one was has pictures of its own.
     if (!kept || kept->symbol.lock() != symbol) {
@@ -208,7 +203,7 @@ const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<c
             },
             "clip:" + symbol->name + "#" + std::to_string(first));
     }
-    auto& stored = shapes_[key] = std::move(e);
+    const ShapeEntry& stored = shapes_.put(key, std::move(e), frame_);
     return stored.texture ? &stored : nullptr;
 }
 
@@ -242,64 +237,114 @@ void ClipRenderer::drawShapes(const Clip& clip, const Matrix& m, double alpha, c
     }
 }
 
+size_t ClipRenderer::TextLookHash::operator()(const TextLook& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>()(k.font));
+    mix(std::hash<double>()(k.size));
+    mix(k.color);
+    mix(static_cast<size_t>(k.bold) | static_cast<size_t>(k.multiline) << 1 | static_cast<size_t>(k.align) << 2);
+    mix(static_cast<size_t>(k.width) << 32 ^ static_cast<size_t>(k.height));
+    return h;
+}
+
+std::shared_ptr<ClipRenderer::TextPicture> ClipRenderer::textPicture(const ClipText& t, int quarters) {
+    const double scale = quarters / 4.0;
+    const ArtRect box = t.contentBounds();
+    TextLook look;
+    look.text = t.multiline() ? t.text() : t.text().substr(0, t.text().find_first_of("\r\n"));
+    look.font = outlineFontFor(t.font(), fontDir_);
+    look.size = t.size() * scale;
+    look.color = t.textColor();
+    look.bold = t.bold();
+    look.align = t.align() == ArtAlign::Center  ? HAlign::Center
+                 : t.align() == ArtAlign::Right ? HAlign::Right
+                                                : HAlign::Left;
+    look.multiline = t.multiline();
+    look.width = std::max(1, static_cast<int>(std::ceil(box.width * scale)));
+    look.height = std::max(1, static_cast<int>(std::ceil(box.height * scale)));
+    std::weak_ptr<TextPicture>& slot = looks_[look];
+    if (auto shared = slot.lock()) return shared;
+    auto picture = std::make_shared<TextPicture>();
+    picture->look = look;
+    VectorTextFormat format;
+    format.font = look.font;
+    format.size = look.size;
+    format.color = look.color;
+    format.bold = look.bold;
+    format.align = look.align;
+    auto field = std::make_shared<VectorTextField>();
+    field->setDefaultTextFormat(format);
+    field->setMultiline(look.multiline);
+    field->setSize(look.width, look.height);
+    field->setText(look.text);
+    const int w = look.width, h = look.height;
+    std::shared_ptr<uint64_t> paints = textPaints_;
+    picture->texture = Texture::deferred(
+        w, h,
+        [field, paints, w, h]() -> std::optional<Bitmap> {
+            Bitmap bmp(w, h, 0);
+            field->drawInto(bmp);
+            ++*paints;
+            return bmp;
+        },
+        "clip-text:" + t.name());
+    slot = picture;
+    return picture;
+}
+
+void ClipRenderer::release(TextEntry& entry) {
+    if (entry.picture && entry.picture.use_count() == 1) looks_.erase(entry.picture->look);
+    entry.picture.reset();
+}
+
 void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
                             DrawList& out) {
     const ArtRect box = t.contentBounds();
     if (t.text().empty() || box.isEmpty()) return;
     const int quarters = quartersOf(m);
-    const double scale = quarters / 4.0;
-    TextEntry& e = texts_[&t];
-    if (e.life.expired() || e.life.lock() != t.lifeToken().lock() || e.revision != t.revision() ||
-        e.quarters != quarters) {
-        e = TextEntry{};
-        e.life = t.lifeToken();
-        e.revision = t.revision();
-        e.quarters = quarters;
-        e.local = Rect(0, 0, box.width, box.height);
-        const int w = std::max(1, static_cast<int>(std::ceil(box.width * scale)));
-        const int h = std::max(1, static_cast<int>(std::ceil(box.height * scale)));
-        VectorTextFormat format;
-        format.font = outlineFontFor(t.font(), fontDir_);
-        format.size = t.size() * scale;
-        format.color = t.textColor();
-        format.bold = t.bold();
-        format.align = t.align() == ArtAlign::Center  ? HAlign::Center
-                       : t.align() == ArtAlign::Right ? HAlign::Right
-                                                      : HAlign::Left;
-        auto field = std::make_shared<VectorTextField>();
-        field->setDefaultTextFormat(format);
-        field->setMultiline(t.multiline());
-        field->setSize(w, h);
-        field->setText(t.multiline() ? t.text() : t.text().substr(0, t.text().find_first_of("\r\n")));
-        e.texture = Texture::deferred(
-            w, h,
-            [field, w, h]() -> std::optional<Bitmap> {
-                Bitmap bmp(w, h, 0);
-                field->drawInto(bmp);
-                return bmp;
-            },
-            "clip-text:" + t.name());
+    TextEntry* e = texts_.use(&t, frame_);
+    if (e == nullptr) e = &texts_.put(&t, TextEntry{}, frame_);
+    if (!e->picture || e->life.expired() || e->life.lock() != t.lifeToken().lock() || e->revision != t.revision() ||
+        e->quarters != quarters) {
+        // Taken before the old one is let go: a field back to a look it had keeps its picture.
+        std::shared_ptr<TextPicture> next = textPicture(t, quarters);
+        release(*e);
+        e->picture = std::move(next);
+        e->life = t.lifeToken();
+        e->revision = t.revision();
+        e->quarters = quarters;
+        e->local = Rect(0, 0, box.width, box.height);
     }
-    e.used = frame_;
-    if (!e.texture) return;
-    out.add(quadOf(e.local, m, alpha, e.texture, pixelCorners(e.texture->nativeWidth(), e.texture->nativeHeight()),
-                   scissor));
+    const TexturePtr& texture = e->picture->texture;
+    if (!texture) return;
+    out.add(
+        quadOf(e->local, m, alpha, texture, pixelCorners(texture->nativeWidth(), texture->nativeHeight()), scissor));
 }
 
 void ClipRenderer::forgetUnused() {
     const uint64_t oldest = frame_ > static_cast<uint64_t>(kKeepFrames) ? frame_ - kKeepFrames : 0;
-    std::erase_if(shapes_, [&](const auto& kv) {
-        if (kv.second.used >= oldest) return false;
-        kv.second.picture->used = kv.second.used;
-        kv.second.picture->returns = true;
-        return true;
+    shapes_.dropUsedBefore(oldest, [&](const ShapeKey& key, const ShapeEntry& e, uint64_t used) {
+        e.picture->used = used;
+        e.picture->returns = true;
+        unheldPictures_.emplace_back(key, used);
     });
-    const uint64_t oldestPicture = frame_ > static_cast<uint64_t>(kKeepPictureFrames) ? frame_ - kKeepPictureFrames : 0;
+    texts_.dropUsedBefore(oldest, [&](const ClipText*, TextEntry& e, uint64_t) { release(e); });
+
     // Held only here (no texture of it is kept), and long not drawn or of a symbol that is gone.
-    std::erase_if(pictures_, [&](const auto& kv) {
-        return kv.second.use_count() == 1 && (kv.second->used < oldestPicture || kv.second->symbol.expired());
-    });
-    std::erase_if(texts_, [&](const auto& kv) { return kv.second.used < oldest || kv.second.life.expired(); });
+    const auto unheld = [](const std::shared_ptr<ShapePicture>& p) { return p.use_count() == 1; };
+    const uint64_t oldestPicture = frame_ > static_cast<uint64_t>(kKeepPictureFrames) ? frame_ - kKeepPictureFrames : 0;
+    while (!unheldPictures_.empty() && unheldPictures_.front().second < oldestPicture) {
+        const auto [key, used] = unheldPictures_.front();
+        unheldPictures_.pop_front();
+        // Not when a texture of it came back meanwhile (and perhaps went again, later).
+        auto it = pictures_.find(key);
+        if (it != pictures_.end() && unheld(it->second) && it->second->used == used) pictures_.erase(it);
+    }
+    if (frame_ - goneScanAt_ >= static_cast<uint64_t>(kGoneSymbolFrames)) {
+        goneScanAt_ = frame_;
+        std::erase_if(pictures_, [&](const auto& kv) { return unheld(kv.second) && kv.second->symbol.expired(); });
+    }
 }
 
 }  // namespace rt

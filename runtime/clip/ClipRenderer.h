@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,9 +9,11 @@
 #include <unordered_map>
 
 #include "runtime/clip/ArtSymbol.h"
+#include "runtime/clip/RecentUseMap.h"
 #include "runtime/display/DrawLayer.h"
 #include "runtime/display/DrawList.h"
 #include "runtime/display/Matrix.h"
+#include "runtime/display/TextAlign.h"
 #include "runtime/display/Texture.h"
 #include "runtime/render/PackedBitmap.h"
 
@@ -28,8 +31,13 @@ class ClipText;
 //
 // Shapes and texts become textures of their pixels at the scale they are shown (in steps of a
 // quarter, up to 4), made only when a backend first reads their pixels, and kept while they are
-// drawn: a run that never looks at the pixels (headless) never paints them. A text field's
-// texture is made again when its text or format changes.
+// drawn: a run that never looks at the pixels (headless) never paints them. Text fields that
+// would paint the same pixels (the same text, font, size, colour, weight, alignment and box at
+// the scale shown) share one texture, kept while any of them draws it; a field's texture is
+// made again when its text or format changes.
+//
+// Letting go of what was not drawn looks only at the entries used longest ago, in the order
+// they were last used: a frame costs nothing for the entries drawn in it.
 class ClipRenderer : public DrawLayer {
 public:
     static constexpr int kKeepFrames = 120;  // a texture not drawn for this many frames is let go
@@ -37,6 +45,8 @@ public:
     // frames: what shows now and then (a win's lines, a spin's symbols) is not painted again
     // each time it comes back.
     static constexpr int kKeepPictureFrames = 3600;
+    // Those of a symbol that is gone are let go within this many frames of their texture.
+    static constexpr int kGoneSymbolFrames = kKeepFrames;
 
     explicit ClipRenderer(const ClipStage& stage, std::filesystem::path fontDir = {});
     ~ClipRenderer() override;
@@ -47,7 +57,12 @@ public:
     // One tree (a node with its ancestors' transform) into out.
     void drawNode(const ClipNode& node, DrawList& out);
 
+    // Shape groups' and text fields' entries.
     size_t cachedTextures() const { return shapes_.size() + texts_.size(); }
+    // Text pictures kept (one per look, shared by the fields showing it), and how often text
+    // pixels were painted.
+    size_t textPictures() const { return looks_.size(); }
+    uint64_t textPaints() const { return *textPaints_; }
     // Shape groups' pixels kept, and how often shape groups were painted (not taken from those).
     size_t keptPictures() const { return pictures_.size(); }
     uint64_t shapePaints() const { return *paints_; }
@@ -82,15 +97,34 @@ private:
         std::shared_ptr<ShapePicture> picture;
         TexturePtr texture;
         Rect local;
-        uint64_t used = 0;
+    };
+    // Everything a text field's pixels depend on.
+    struct TextLook {
+        std::string text;  // as drawn: a single-line field's first line
+        std::string font;  // the outline font
+        double size = 0;   // at the scale shown
+        uint32_t color = 0;
+        bool bold = false;
+        HAlign align = HAlign::Left;
+        bool multiline = false;
+        int width = 0;  // pixels
+        int height = 0;
+        bool operator==(const TextLook&) const = default;
+    };
+    struct TextLookHash {
+        size_t operator()(const TextLook& k) const;
+    };
+    // One look's texture, held by the fields' entries that show it.
+    struct TextPicture {
+        TextLook look;
+        TexturePtr texture;
     };
     struct TextEntry {
         std::weak_ptr<bool> life;
-        uint64_t revision = 0;  // the field's, when the picture was made
+        uint64_t revision = 0;  // the field's, when its look was taken
         int quarters = 0;
-        TexturePtr texture;
+        std::shared_ptr<TextPicture> picture;
         Rect local;
-        uint64_t used = 0;
     };
 
     void drawTree(const ClipNode& node, const Matrix& parent, double alpha, const std::optional<Rect>& clip,
@@ -100,16 +134,24 @@ private:
                   DrawList& out);
     const ShapeEntry* shapeGroup(const std::shared_ptr<const ArtSymbol>& symbol, size_t first, size_t end,
                                  int quarters);
+    std::shared_ptr<TextPicture> textPicture(const ClipText& text, int quarters);
+    // Drops the entry's hold on its picture, and the picture with the last hold.
+    void release(TextEntry& entry);
     void forgetUnused();
 
     const ClipStage& stage_;
     std::filesystem::path fontDir_;
     uint64_t frame_ = 0;
     // Looked up for every shape group and text drawn, each frame.
-    std::unordered_map<ShapeKey, ShapeEntry, ShapeKeyHash> shapes_;
+    RecentUseMap<ShapeKey, ShapeEntry, ShapeKeyHash> shapes_;
     std::unordered_map<ShapeKey, std::shared_ptr<ShapePicture>, ShapeKeyHash> pictures_;
+    // Pictures no entry holds, in the order their last texture went (so, of their last use).
+    std::deque<std::pair<ShapeKey, uint64_t>> unheldPictures_;
+    uint64_t goneScanAt_ = 0;  // the frame pictures were last looked over for gone symbols
     std::shared_ptr<uint64_t> paints_ = std::make_shared<uint64_t>(0);
-    std::unordered_map<const ClipText*, TextEntry> texts_;
+    RecentUseMap<const ClipText*, TextEntry> texts_;
+    std::unordered_map<TextLook, std::weak_ptr<TextPicture>, TextLookHash> looks_;
+    std::shared_ptr<uint64_t> textPaints_ = std::make_shared<uint64_t>(0);
 };
 
 }  // namespace rt

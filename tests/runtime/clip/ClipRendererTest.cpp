@@ -279,6 +279,144 @@ TEST_F(ClipDrawing, AShapeGroupThatComesAndGoesKeepsItsPixelsForItsScaleAndSymbo
     EXPECT_EQ(renderer.shapePaints(), 5u);
 }
 
+// Two captions side by side ("a" and "b"), b's art with more keys.
+std::string captionPair(const std::string& symbol, const std::string& bExtra) {
+    const std::string field = R"("text": "BAR", "width": 60, "height": 20, "size": 14, "color": "#FFCC00")";
+    return R"({"symbols": [{"name": ")" + symbol + R"(", "frames": 1, "children": [
+        {"name": "a", )" +
+           field + R"(},
+        {"name": "b", "x": 80, )" +
+           field + bExtra + "}]}]}";
+}
+
+TEST_F(ClipDrawing, FieldsThatWouldPaintTheSamePixelsShareOnePicture) {
+    struct Case {
+        const char* what;
+        const char* bArt;  // more of b's art
+        std::function<void(rt::ClipText&)> change;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"the same look elsewhere", "", nullptr, true},
+        {"moved, turned and faded", "",
+         [](rt::ClipText& b) {
+             b.setPosition(90, 40);
+             b.setRotation(90);
+             b.setAlpha(0.4);
+         },
+         true},
+        {"a single-line field whose first line is the same", R"(, "text": "BAR\nMORE")", nullptr, true},
+        {"shown a little smaller, in the same scale step", "", [](rt::ClipText& b) { b.setScaleX(0.9); }, true},
+        {"set to the same text and format", "",
+         [](rt::ClipText& b) {
+             b.setText("BAR");
+             b.setTextColor(0xFFCC00);
+         },
+         true},
+        {"another text", "", [](rt::ClipText& b) { b.setText("BAR!"); }, false},
+        {"another colour", "", [](rt::ClipText& b) { b.setTextColor(0xFFCC01); }, false},
+        {"another size", "", [](rt::ClipText& b) { b.setSize(15); }, false},
+        {"bold", "", [](rt::ClipText& b) { b.setBold(true); }, false},
+        {"centred", "", [](rt::ClipText& b) { b.setAlign(rt::ArtAlign::Center); }, false},
+        {"a wider box", "", [](rt::ClipText& b) { b.setWidth(61); }, false},
+        {"a taller box", "", [](rt::ClipText& b) { b.setHeight(21); }, false},
+        {"another font", R"(, "font": "mono")", nullptr, false},
+        {"multiline", R"(, "multiline": true)", nullptr, false},
+        {"shown larger", "", [](rt::ClipText& b) { b.setScaleY(1.5); }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string symbol = "Pair" + std::to_string(n++);
+        load(captionPair(symbol, c.bArt));
+        rt::Clip& pair = put(symbol, symbol);
+        if (c.change) c.change(*pair.findText("b"));
+        const uint64_t paints = renderer.textPaints();
+        const rt::DrawList list = frame();
+        ASSERT_EQ(list.quads().size(), 2u) << c.what;
+        const auto& a = list.quads()[0]->texture;
+        const auto& b = list.quads()[1]->texture;
+        EXPECT_EQ(a == b, c.shared) << c.what;
+        EXPECT_EQ(renderer.textPictures(), c.shared ? 1u : 2u) << c.what;
+        (void)rt::DrawListRasterizer::rasterize(list, 200, 100);
+        EXPECT_EQ(renderer.textPaints() - paints, c.shared ? 1u : 2u) << c.what;
+        (void)rt::DrawListRasterizer::rasterize(frame(), 200, 100);
+        EXPECT_EQ(renderer.textPaints() - paints, c.shared ? 1u : 2u) << c.what << ": painted once, then kept";
+        (void)stage.root().removeChild(&pair);
+        for (int i = 0; i <= rt::ClipRenderer::kKeepFrames; ++i) (void)frame();
+        EXPECT_EQ(renderer.textPictures(), 0u) << c.what;
+    }
+}
+
+TEST_F(ClipDrawing, ASharedPictureHasThePixelsOfTheFieldsOwn) {
+    load(captionPair("Pair", R"(, "bold": true, "align": "right")"));
+    rt::Clip& pair = put("Pair", "pair");
+    rt::ClipText& a = *pair.findText("a");
+    a.setBold(true);
+    a.setAlign(rt::ArtAlign::Right);
+    const rt::DrawList list = frame();
+    ASSERT_EQ(list.quads().size(), 2u);
+    ASSERT_EQ(list.quads()[0]->texture, list.quads()[1]->texture);
+    const rt::Bitmap both = rt::DrawListRasterizer::rasterize(list, 160, 40, kBlack);
+
+    // b alone, its picture made for it only, by a renderer of its own.
+    pair.removeChild(&a);
+    rt::ClipRenderer alone(stage);
+    rt::DrawList own;
+    alone.drawInto(own);
+    ASSERT_EQ(own.quads().size(), 1u);
+    const rt::Bitmap single = rt::DrawListRasterizer::rasterize(own, 160, 40, kBlack);
+    int lit = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 80; x < 160; ++x) {
+            ASSERT_EQ(both.pixel(x, y), single.pixel(x, y)) << x << "," << y;
+            lit += rgb(single.pixel(x, y)) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 20) << "the caption shows";
+}
+
+TEST_F(ClipDrawing, ASharedPictureStaysWhileAnyFieldDrawsItAndComesBackForANewField) {
+    load(captionPair("Pair", ""));
+    rt::Clip& pair = put("Pair", "pair");
+    rt::ClipText& a = *pair.findText("a");
+    const rt::DrawList first = frame();
+    const auto picture = first.quads().at(0)->texture;
+    (void)rt::DrawListRasterizer::rasterize(first, 200, 100);
+    ASSERT_EQ(renderer.textPaints(), 1u);
+
+    // a out of sight long enough to lose its own entry; b still draws the picture.
+    a.setVisible(false);
+    for (int i = 0; i <= rt::ClipRenderer::kKeepFrames + 1; ++i) (void)frame();
+    EXPECT_EQ(renderer.cachedTextures(), 1u);
+    EXPECT_EQ(renderer.textPictures(), 1u);
+    a.setVisible(true);
+    const rt::DrawList back = frame();
+    ASSERT_EQ(back.quads().size(), 2u);
+    EXPECT_EQ(back.quads()[0]->texture, picture);
+    EXPECT_EQ(back.quads()[1]->texture, picture);
+
+    // The fields die; new ones of the same look, soon after, take the picture they left.
+    (void)stage.root().removeChild(&pair);
+    (void)frame();
+    rt::Clip& again = put("Pair", "again");
+    const rt::DrawList next = frame();
+    ASSERT_EQ(next.quads().size(), 2u);
+    EXPECT_EQ(next.quads()[0]->texture, picture);
+    (void)rt::DrawListRasterizer::rasterize(next, 200, 100);
+    EXPECT_EQ(renderer.textPaints(), 1u);
+
+    // Long after the last field that drew it went, it is let go and painted anew.
+    (void)stage.root().removeChild(&again);
+    for (int i = 0; i <= rt::ClipRenderer::kKeepFrames; ++i) (void)frame();
+    EXPECT_EQ(renderer.textPictures(), 0u);
+    EXPECT_EQ(renderer.cachedTextures(), 0u);
+    (void)put("Pair", "third");
+    const rt::DrawList fresh = frame();
+    EXPECT_NE(fresh.quads().at(0)->texture, picture);
+    (void)rt::DrawListRasterizer::rasterize(fresh, 200, 100);
+    EXPECT_EQ(renderer.textPaints(), 2u);
+}
+
 TEST_F(ClipDrawing, TheCompositorDrawsTheGpuLayerFirstAndTheClassicLayerAboveIt) {
     load(R"({"symbols": [{"name": "Top", "frames": 1,
         "shapes": [{"type": "rect", "width": 20, "height": 20, "fill": "#FF0000"}]}]})");
