@@ -332,7 +332,7 @@ void readChild(Checker& ck, const std::string& symWhere, const Value& c, size_t 
                 for (const auto& [pk, pv] : *kv.map()) {
                     if (isPlacementField(pk)) readPlacementField(ck, kwhere, pk, pv, k);
                 }
-                child.keys[*frame] = k;
+                child.setKey(*frame, k);
             }
         }
     }

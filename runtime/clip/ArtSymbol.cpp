@@ -15,18 +15,42 @@ ArtRect ArtRect::united(const ArtRect& o) const {
     return ArtRect{l, t, r - l, b - t};
 }
 
+namespace {
+
+void take(std::optional<double>& to, const std::optional<double>& v) { to = v; }
+void take(std::optional<bool>& to, const std::optional<bool>& v) { to = v; }
+void take(double& to, const std::optional<double>& v) { to = *v; }
+void take(bool& to, const std::optional<bool>& v) { to = *v; }
+
+// The fields the key sets, into a placement or another key.
+template <class To>
+void apply(To& into, const ArtPlacementKey& k) {
+    if (k.x) take(into.x, k.x);
+    if (k.y) take(into.y, k.y);
+    if (k.scaleX) take(into.scaleX, k.scaleX);
+    if (k.scaleY) take(into.scaleY, k.scaleY);
+    if (k.rotation) take(into.rotation, k.rotation);
+    if (k.alpha) take(into.alpha, k.alpha);
+    if (k.visible) take(into.visible, k.visible);
+}
+
+}  // namespace
+
+void ArtChild::setKey(int frame, const ArtPlacementKey& key) {
+    keys_[frame] = key;
+    merged_.clear();
+    ArtPlacementKey sum;
+    for (const auto& [f, k] : keys_) {
+        apply(sum, k);
+        merged_.emplace_back(f, sum);
+    }
+}
+
 ArtPlacement ArtChild::placementOn(int frame) const {
     ArtPlacement p = placement;
-    for (const auto& [f, key] : keys) {
-        if (f > frame) break;
-        if (key.x) p.x = *key.x;
-        if (key.y) p.y = *key.y;
-        if (key.scaleX) p.scaleX = *key.scaleX;
-        if (key.scaleY) p.scaleY = *key.scaleY;
-        if (key.rotation) p.rotation = *key.rotation;
-        if (key.alpha) p.alpha = *key.alpha;
-        if (key.visible) p.visible = *key.visible;
-    }
+    auto after = std::upper_bound(merged_.begin(), merged_.end(), frame,
+                                  [](int f, const std::pair<int, ArtPlacementKey>& m) { return f < m.first; });
+    if (after != merged_.begin()) apply(p, std::prev(after)->second);
     return p;
 }
 

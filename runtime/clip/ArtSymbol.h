@@ -74,10 +74,17 @@ struct ArtChild {
     std::shared_ptr<const ArtSymbol> symbol;  // resolved when the description was loaded
     std::optional<ArtText> text;              // a text field child
     ArtPlacement placement;                   // on its first frame
-    std::map<int, ArtPlacementKey> keys;
 
     bool presentOn(int frame) const { return frame >= first && frame <= last; }
+    // The key of a frame (over one it had): it changes some of the placement from that frame on.
+    void setKey(int frame, const ArtPlacementKey& key);
     ArtPlacement placementOn(int frame) const;
+
+private:
+    std::map<int, ArtPlacementKey> keys_;
+    // For each key's frame, every key up to it merged: a frame's placement is found with one
+    // search, not by going over the keys before it (clips enter frames every display frame).
+    std::vector<std::pair<int, ArtPlacementKey>> merged_;
 };
 
 struct ArtSoundCue {

@@ -25,6 +25,17 @@ bool running(const Weak<Clip>& clip) {
     return c != nullptr && !c->released();
 }
 
+// Holds no clip with frames to move through: entering or leaving a display list, it changes
+// nothing the stage's list of the clips to advance holds (a reel's cell showing another face).
+bool stillTree(const ClipNode& node) {
+    const Clip* c = node.asClip();
+    if (c == nullptr) return true;
+    if (c->totalFrames() > 1) return false;
+    bool still = true;
+    c->forEachChild([&](const ClipNode& k) { still = still && stillTree(k); });
+    return still;
+}
+
 }  // namespace
 
 Clip::Clip(std::string name) : ClipNode(Kind::Clip, std::move(name)) {}
@@ -76,8 +87,8 @@ void Clip::buildChildren() {
 }
 
 void Clip::restart() {
+    // The tree change it makes is the caller's to note.
     ++restarts_;
-    noteTreeChange();
     frame_ = 1;
     playing_ = !(symbol_ && symbol_->stops[1]);
     for (auto& s : slots_) {
@@ -120,7 +131,6 @@ void Clip::enterFrame(int frame) {
         const bool was = s.present;
         const bool now = s.art->presentOn(frame);
         if (now && !was) {
-            noteTreeChange();
             s.present = true;
             s.node->parent_ = this;
             if (Clip* c = s.node->asClip()) {
@@ -130,8 +140,9 @@ void Clip::enterFrame(int frame) {
                 t->restoreFromArt();
             }
             s.node->applyPlacement(s.art->placementOn(frame));
+            if (!stillTree(*s.node)) noteTreeChange();
         } else if (!now && was) {
-            noteTreeChange();
+            if (!stillTree(*s.node)) noteTreeChange();
             s.present = false;
             s.node->parent_ = nullptr;
         } else if (now) {

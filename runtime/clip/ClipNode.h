@@ -120,7 +120,9 @@ public:
     static int dispatchDepth();
     // Lets go of the nodes kept for the dispatches, once none is running.
     static void flushDeferred();
-    // Goes up whenever a node enters or leaves a clip's display list, anywhere.
+    // Goes up whenever a node enters or leaves a clip's display list, anywhere, except a node
+    // holding no clip of more than one frame that the timeline brings or takes: what stays the
+    // same while it does is the set of clips on a stage with frames to move through.
     static uint64_t treeChanges();
 
 protected:

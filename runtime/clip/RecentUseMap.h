@@ -68,6 +68,8 @@ private:
     };
 
     void touch(Node& n, uint64_t frame) {
+        // Entries of one frame go together: their order among themselves does not matter.
+        if (n.used == frame) return;
         n.used = frame;
         if (tail_ == &n) return;
         unlink(n);

@@ -27,7 +27,12 @@ const char* kStageArt = R"({
     {"name": "Loop3", "frames": 3},
     {"name": "Parent", "frames": 3, "children": [{"name": "kid", "symbol": "Loop3", "frames": [2, 3]}]},
     {"name": "Holder", "frames": 1, "children": [{"name": "inner", "symbol": "Loop3"}]},
-    {"name": "Shelf", "frames": 1, "children": [{"name": "holder", "symbol": "Holder"}, {"name": "still", "symbol": "Dot"}]}
+    {"name": "Shelf", "frames": 1, "children": [{"name": "holder", "symbol": "Holder"}, {"name": "still", "symbol": "Dot"}]},
+    {"name": "Faces", "frames": 4, "stops": "all", "children": [
+      {"name": "face", "symbol": "Card", "frames": 1},
+      {"name": "face", "symbol": "Dot", "frames": 2},
+      {"name": "face", "symbol": "Holder", "frames": 3},
+      {"name": "face", "symbol": "Card", "frames": 4}]}
   ]
 })";
 
@@ -190,6 +195,51 @@ TEST_F(StageFixture, PlayheadsInsideClipsOfOneFrameAdvance) {
     EXPECT_EQ(shelf.currentFrame(), 1);
     stage.advance();
     EXPECT_EQ(inner->currentFrame(), 1);
+}
+
+TEST_F(StageFixture, FacesWithNothingThatMovesComeAndGoWithoutANewWalk) {
+    rt::Clip& faces = put("Faces", "faces");
+    stage.advance();
+    struct Case {
+        int frame;
+        bool walked;  // on the advance after the goto
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, false, "a still face for a still one"},
+        {3, true, "a face holding a playing clip comes"},
+        {4, true, "and goes"},
+        {1, false, "a still face again"},
+        {1, false, "nothing changed"},
+    };
+    for (const Case& c : cases) {
+        const uint64_t walks = stage.walks();
+        faces.gotoAndStop(c.frame);
+        stage.advance();
+        EXPECT_EQ(stage.walks() - walks, c.walked ? 1u : 0u) << c.what;
+        if (c.frame == 3) {
+            rt::Clip* inner = faces.findClip("face/inner");
+            ASSERT_NE(inner, nullptr);
+            EXPECT_EQ(inner->currentFrame(), 2) << "the clip that came moves on the next advance";
+        }
+    }
+    // A still face whose clip code gave a playing child is no longer still: it is walked.
+    faces.gotoAndStop(2);
+    stage.advance();
+    faces.gotoAndStop(1);
+    rt::Clip& card = *faces.childClip("face");
+    rt::Clip& spinner = card.add(library.create("Loop3", "spinner"));
+    stage.advance();
+    EXPECT_EQ(spinner.currentFrame(), 2);
+    const uint64_t walks = stage.walks();
+    faces.gotoAndStop(2);
+    stage.advance();
+    EXPECT_EQ(stage.walks(), walks + 1) << "the card with its playing child left";
+    EXPECT_EQ(spinner.currentFrame(), 2) << "off the stage";
+    faces.gotoAndStop(1);
+    stage.advance();
+    EXPECT_EQ(stage.walks(), walks + 2);
+    EXPECT_EQ(spinner.currentFrame(), 3) << "back with its card";
 }
 
 TEST_F(StageFixture, TheTreeIsWalkedAgainOnlyAfterItChanged) {
