@@ -274,6 +274,9 @@ size_t DrawListPainter::forgetUnused(uint64_t keepFrames) {
         }
         return false;
     });
+    if (!sweeping_) return freed;
+    sweeping_ = false;
+    nextSweep_ = frames_ + kSweepFrames;
     // One pass: the pieces let go, and of those kept the resampled rows not drawn for a while.
     resampledBytes_ = 0;
     for (auto it = texels_.begin(); it != texels_.end();) {
@@ -390,6 +393,8 @@ const CompressedTexels* DrawListPainter::storeOf(const Texture& root) {
 
 void DrawListPainter::beginFrame(const DrawList& list) {
     ++frames_;
+    sweeping_ = frames_ >= nextSweep_;
+    if (!sweeping_) return;
     for (const DrawCommand& c : list.commands()) {
         if (c.type != DrawCommand::Type::Quad || !c.texture || c.alpha <= 0) continue;
         const std::optional<Piece> piece = pieceOf(c);

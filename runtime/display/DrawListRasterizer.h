@@ -74,12 +74,17 @@ public:
     void paint(const DrawList& list, const Target& target, const std::vector<Span>& spans, double scale = 1,
                double offsetX = 0, double offsetY = 0);
 
-    // Starts a frame: the pixels the list's textured quads sample count as in use in it, also
-    // where nothing of the frame is painted (what is on screen stays).
+    // The pieces are looked over once in this many frames: marking every piece a frame shows and
+    // walking them all cost more each frame than painting a spinning reel.
+    static constexpr uint64_t kSweepFrames = 16;
+
+    // Starts a frame. In a frame that looks over the pieces, the pixels the list's textured quads
+    // sample count as in use, also where nothing of the frame is painted (what is on screen stays).
     void beginFrame(const DrawList& list);
-    // Ends a frame: lets go of the pixels of textures not in use in the last keepFrames frames,
-    // or freed, and has the large pictures whose tiles are kept let go of their own pixels
-    // (decoded in this frame, or again since by another painter). The bytes let go.
+    // Ends a frame: has the large pictures whose tiles are kept let go of their own pixels
+    // (decoded in this frame, or again since by another painter). In a frame that looks over the
+    // pieces, also lets go of the pixels of textures not in use in the last keepFrames frames, or
+    // freed, and of resampled rows unused for kResampledKeepFrames. The bytes let go.
     size_t forgetUnused(uint64_t keepFrames);
     void forgetAll();
     // Root textures with pixels here, the pieces held (a whole texture is one) and their bytes.
@@ -175,6 +180,8 @@ private:
     bool rowLoops_ = true;
     RowTexels rows_;
     uint64_t frames_ = 0;
+    uint64_t nextSweep_ = 0;
+    bool sweeping_ = false;  // this frame looks over the pieces
     std::unordered_map<Piece, Texels, PieceHash> texels_;
     std::unordered_map<const Texture*, Stored> stored_;
     size_t released_ = 0;  // bytes of pictures decoded and let go since the last frame's end

@@ -241,21 +241,21 @@ size_t SdlWindow::backdropTiles() const {
 }
 
 void SdlWindow::chooseBackdrops() {
-    const Scan& sc = scan_;
     startAt_.assign(tiles_.size(), 0);
     for (size_t t = 0; t < tiles_.size(); ++t) {
         TileBackdrop& b = backdrops_[t];
-        const bool holds = b.ready && b.held > 0 && sc.heldEnd[t] > 0 && sc.heldKey[t] == b.key;
+        const TileScan& sc = scan_[t];
+        const bool holds = b.ready && b.held > 0 && sc.heldEnd > 0 && sc.heldKey == b.key;
         bool remake = !holds;
         if (holds) {
-            b.grow = sc.stableLead[t] > b.held ? static_cast<uint16_t>(b.grow + 1) : 0;
+            b.grow = sc.stableLead > b.held ? static_cast<uint16_t>(b.grow + 1) : 0;
             remake = b.grow >= kBackdropGrowFrames;
         }
         if (remake) {
-            b = TileBackdrop{sc.leadKey[t], sc.stableLead[t], 0, false};
-            startAt_[t] = sc.leadEnd[t];
+            b = TileBackdrop{sc.leadKey, sc.stableLead, 0, false};
+            startAt_[t] = sc.leadEnd;
         } else {
-            startAt_[t] = sc.heldEnd[t];
+            startAt_[t] = sc.heldEnd;
         }
     }
 }
@@ -291,7 +291,23 @@ void SdlWindow::paintRects(const DrawList& list, const std::vector<SDL_Rect>& re
     };
     std::vector<Run> runs;
     std::vector<DrawListPainter::Span> toBackdrop, toTarget;
+    // A span goes on down the rows below it while the runs there match it: each span costs the
+    // painter a look at every command.
+    const auto addSpan = [](std::vector<DrawListPainter::Span>& spans, size_t fromRow,
+                            const DrawListPainter::Span& sp) {
+        for (size_t i = fromRow; i < spans.size(); ++i) {
+            DrawListPainter::Span& up = spans[i];
+            if (up.area.x == sp.area.x && up.area.width == sp.area.width && up.first == sp.first && up.end == sp.end &&
+                up.area.y + up.area.height == sp.area.y) {
+                up.area.height += sp.area.height;
+                return;
+            }
+        }
+        spans.push_back(sp);
+    };
     for (const SDL_Rect& r : rects) {
+        // The spans that reach the row above (from the rectangle's first row on).
+        const size_t backdropFrom = toBackdrop.size(), targetFrom = toTarget.size();
         for (int ty = r.y / kTile; ty * kTile < r.y + r.h; ++ty) {
             const auto at = [&](int x) { return static_cast<size_t>(ty * tilesX_ + x); };
             for (int tx = r.x / kTile; tx * kTile < r.x + r.w;) {
@@ -306,10 +322,10 @@ void SdlWindow::paintRects(const DrawList& list, const std::vector<SDL_Rect>& re
                                    std::min((ty + 1) * kTile, drawH_) - ty * kTile};
                 runs.push_back({run, start, backdrop});
                 if (backdrop && !ready) {
-                    toBackdrop.push_back({{run.x, run.y, run.w, run.h}, 0, start});
+                    addSpan(toBackdrop, backdropFrom, {{run.x, run.y, run.w, run.h}, 0, start});
                     for (int x = tx; x < end; ++x) backdrops_[at(x)].ready = true;
                 }
-                toTarget.push_back({{run.x, run.y, run.w, run.h}, start, SIZE_MAX});
+                addSpan(toTarget, targetFrom, {{run.x, run.y, run.w, run.h}, start, SIZE_MAX});
                 tx = end;
             }
         }
@@ -358,24 +374,9 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
     // per tile: how many of its leading commands the last frame drew too, where they end and
     // their digest; and where the commands its backdrop holds end in this frame, and their digest.
     const size_t tileCount = tiles_.size();
-    // (Kept between frames only so that their memory is reused.)
-    std::vector<uint64_t>& now = scan_.now;
-    std::vector<uint32_t>& count = scan_.count;
-    std::vector<uint32_t>& stableLead = scan_.stableLead;
-    std::vector<uint8_t>& leadBroken = scan_.leadBroken;
-    std::vector<size_t>& leadEnd = scan_.leadEnd;
-    std::vector<size_t>& heldEnd = scan_.heldEnd;
-    std::vector<uint64_t>& leadKey = scan_.leadKey;
-    std::vector<uint64_t>& heldKey = scan_.heldKey;
-    std::vector<uint64_t>& digests = scan_.digests;
-    now.assign(tileCount, 0x51A7E5EEDull);
-    count.assign(tileCount, 0);
-    stableLead.assign(tileCount, 0);
-    leadBroken.assign(tileCount, 0);
-    leadEnd.assign(tileCount, 0);
-    heldEnd.assign(tileCount, 0);
-    leadKey.assign(tileCount, 0);
-    heldKey.assign(tileCount, 0);
+    scan_.assign(tileCount, TileScan{});
+    for (size_t t = 0; t < tileCount; ++t) scan_[t].held = backdrops_[t].held;
+    std::vector<uint64_t>& digests = digests_;
     digests.clear();
     uint64_t filters = 0;
     std::vector<uint64_t> open;
@@ -417,20 +418,20 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
         const bool cut = open.empty();
         for (int ty = ty0; ty <= ty1; ++ty)
             for (int tx = tx0; tx <= tx1; ++tx) {
-                const size_t t = static_cast<size_t>(ty * tilesX_ + tx);
-                Digest d{now[t]};
+                TileScan& sc = scan_[static_cast<size_t>(ty * tilesX_ + tx)];
+                Digest d{sc.now};
                 d.add(h);
-                now[t] = d.h;
-                ++count[t];
-                if (!stable) leadBroken[t] = 1;
-                if (!leadBroken[t] && cut) {
-                    stableLead[t] = count[t];
-                    leadEnd[t] = i + 1;
-                    leadKey[t] = d.h;
+                sc.now = d.h;
+                ++sc.count;
+                if (!stable) sc.leadBroken = true;
+                if (!sc.leadBroken && cut) {
+                    sc.stableLead = sc.count;
+                    sc.leadEnd = i + 1;
+                    sc.leadKey = d.h;
                 }
-                if (count[t] == backdrops_[t].held && cut) {
-                    heldEnd[t] = i + 1;
-                    heldKey[t] = d.h;
+                if (sc.count == sc.held && cut) {
+                    sc.heldEnd = i + 1;
+                    sc.heldKey = d.h;
                 }
             }
     }
@@ -443,7 +444,7 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
     std::vector<size_t> above, here;  // rectangles that end at this row's top, and at its bottom
     for (int ty = 0; ty < tilesY_; ++ty) {
         const auto at = [&](int x) { return static_cast<size_t>(ty * tilesX_ + x); };
-        const auto changed = [&](int x) { return fullRepaint_ || now[at(x)] != tiles_[at(x)]; };
+        const auto changed = [&](int x) { return fullRepaint_ || scan_[at(x)].now != tiles_[at(x)]; };
         here.clear();
         for (int tx = 0; tx < tilesX_;) {
             if (!changed(tx)) {
@@ -467,7 +468,7 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
         }
         above.swap(here);
     }
-    tiles_.swap(now);
+    for (size_t t = 0; t < tileCount; ++t) tiles_[t] = scan_[t].now;
     fullRepaint_ = false;
     if (rects.empty()) return;
 

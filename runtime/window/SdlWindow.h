@@ -176,17 +176,22 @@ private:
     uint64_t lastBackdropPainted_ = 0;
     // The digests of the last painted frame's commands, sorted.
     std::vector<uint64_t> lastDigests_;
-    // A frame's look at its tiles: per tile, the digest of its commands, their count, how many
-    // lead that the last frame drew too, where those end and their digest, where the commands
-    // the backdrop holds end and their digest; and the digests of the commands.
-    struct Scan {
-        std::vector<uint64_t> now;
-        std::vector<uint32_t> count, stableLead;
-        std::vector<uint8_t> leadBroken;
-        std::vector<size_t> leadEnd, heldEnd;
-        std::vector<uint64_t> leadKey, heldKey;
-        std::vector<uint64_t> digests;
-    } scan_;
+    // A frame's look at a tile: the digest of its commands, their count, how many lead that the
+    // last frame drew too, where those end and their digest, where the commands the backdrop
+    // holds end and their digest. Side by side, as each command over the tile updates them all.
+    struct TileScan {
+        uint64_t now = 0x51A7E5EEDull;
+        uint64_t leadKey = 0;
+        uint64_t heldKey = 0;
+        size_t leadEnd = 0;
+        size_t heldEnd = 0;
+        uint32_t count = 0;
+        uint32_t stableLead = 0;
+        uint32_t held = 0;  // the backdrop's
+        bool leadBroken = false;
+    };
+    std::vector<TileScan> scan_;
+    std::vector<uint64_t> digests_;  // of this frame's commands (kept only for its memory)
     Targets targets_;
     Timer poll_;
     int focusObserver_ = 0;

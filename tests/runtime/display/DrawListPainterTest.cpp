@@ -81,6 +81,11 @@ std::vector<uint32_t> frame(rt::DrawListPainter& painter, const rt::DrawList& li
     return px;
 }
 
+// Frames enough for the painter to look over its pieces once.
+void lookOver(rt::DrawListPainter& painter, const rt::DrawList& list, uint64_t keepFrames = 100) {
+    for (uint64_t i = 0; i < rt::DrawListPainter::kSweepFrames; ++i) frame(painter, list, {}, keepFrames);
+}
+
 // What the PNG painter paints: every texture whole.
 std::vector<uint32_t> whole(const rt::DrawList& list) {
     std::vector<uint32_t> px(static_cast<size_t>(kStage) * kStage, 0xFF102030u);
@@ -198,11 +203,12 @@ TEST(DrawListPainterPieces, AnAtlasIsDecodedOnceAndLaterPiecesAreCutFromItsKeptT
         EXPECT_EQ(differing(got, whole(more)), 0u);
         later->removeFromParent();
     }
-    // The atlas gone: its tiles go with the next frame.
+    // The atlas gone: its tiles go with the next frame, its pieces when they are looked over.
     stage.removeChildren();
     atlas.texture.reset();
     frame(painter, rt::DrawList());
     EXPECT_EQ(painter.storedBytes(), 0u);
+    lookOver(painter, rt::DrawList());
     EXPECT_EQ(painter.pieceCount(), 0u);
 }
 
@@ -223,7 +229,7 @@ TEST(DrawListPainterPieces, APieceOffScreenIsLetGoAndComesBackTheSameWhenDrawnAg
     const rt::DrawList one = rt::Renderer::draw(stage);
     for (uint64_t i = 0; i < keep; ++i) frame(painter, one, {{0, 0, kStage, kStage}}, keep);
     EXPECT_EQ(painter.pieceCount(), 2u) << "kept for keepFrames frames";
-    frame(painter, one, {{0, 0, kStage, kStage}}, keep);
+    lookOver(painter, one, keep);
     EXPECT_EQ(painter.pieceCount(), 1u);
     EXPECT_LT(painter.textureBytes(), bothBytes);
 
@@ -241,7 +247,7 @@ TEST(DrawListPainterPieces, WhatStaysOnScreenIsKeptThoughNothingOfItIsPaintedAga
     rt::DrawListPainter painter(true, kCut);
     frame(painter, list, {{0, 0, kStage, kStage}}, 3);
     // Frames over which nothing changed: started and ended, nothing painted.
-    for (int i = 0; i < 10; ++i) frame(painter, list, {}, 3);
+    for (uint64_t i = 0; i < 3 * rt::DrawListPainter::kSweepFrames; ++i) frame(painter, list, {}, 3);
     EXPECT_EQ(painter.pieceCount(), 1u);
     frame(painter, list, {{0, 0, kStage, kStage}}, 3);
     EXPECT_EQ(atlas.decoded, 1);
@@ -270,7 +276,7 @@ TEST(DrawListPainterPieces, NewContentReplacesAPictureAndAFreedOneIsLetGo) {
     img->removeFromParent();
     img.reset();
     big.reset();
-    frame(painter, rt::DrawList());
+    lookOver(painter, rt::DrawList());
     EXPECT_EQ(painter.pieceCount(), 0u);
     EXPECT_EQ(painter.textureBytes(), 0u);
 }
@@ -518,7 +524,8 @@ TEST(DrawListPainterRowLoops, KeptRowsPaintAMovingSpriteAsTheGeneralPathFrameAft
     const uint64_t made = kept.resampledRowsMade();
     expectFrame(listAt(20, true, 11.3 + 0.45), "the same frame again");
     EXPECT_EQ(kept.resampledRowsMade(), made) << "no row is made again";
-    for (uint64_t i = 0; i <= rt::DrawListPainter::kResampledKeepFrames + 1; ++i) frame(kept, listAt(0, false));
+    for (uint64_t i = 0; i <= rt::DrawListPainter::kResampledKeepFrames + rt::DrawListPainter::kSweepFrames; ++i)
+        frame(kept, listAt(0, false));
     expectFrame(listAt(0, false), "without the sprite");
     const size_t under = kept.resampledBytes();
     frame(kept, listAt(30, true));

@@ -266,11 +266,17 @@ TEST_F(Window, AnAtlasPicturesLiveInTheWindowOnlyOnceAndOnlyWhenDrawn) {
     EXPECT_EQ(window->capture().pixel(10, 10), 0xFF3366CCu);
     // The PNG painter still finds the pixels: the texture makes them again.
     EXPECT_EQ(rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 16, 16).pixel(5, 5), 0xFF3366CCu);
-    // Gone from the stage and freed: the window lets its pixels go with the next frame.
+    // Gone from the stage and freed: the window lets its pixels go when it next looks its
+    // pictures over, within kSweepFrames drawn frames (a moving quad has each frame drawn).
     img->removeFromParent();
     img.reset();
     drawn.reset();
-    frame();
+    auto mover = std::make_shared<rt::Quad>(4, 4, 0xFF0000);
+    gpu->stage().addChild(mover);
+    for (uint64_t i = 0; i < rt::DrawListPainter::kSweepFrames; ++i) {
+        mover->setX(static_cast<double>(i));
+        frame();
+    }
     EXPECT_EQ(window->textureCount(), 0u);
     EXPECT_EQ(window->textureBytes(), 0u);
     std::remove((dir + "/" + own + "_drawn.png").c_str());
