@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TOLVANE_EIGHT_WIDE 1
+#endif
 
 #include "runtime/display/ColorMatrix.h"
 #include "runtime/display/RenderTexture.h"
@@ -107,9 +111,50 @@ inline bool opaque4(__m128i s) {
 inline bool clear4(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
 #endif
 
+#if defined(TOLVANE_EIGHT_WIDE)
+// The blend of overRow eight pixels at a time, where the processor has AVX2: the same lanes
+// and sums as the four-pixel one, in two halves side by side.
+__attribute__((target("avx2"))) inline __m256i mul255x16(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+__attribute__((target("avx2"))) inline __m256i alphas8(__m256i spread) {
+    const __m256i a = _mm256_shufflelo_epi16(spread, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+}
+__attribute__((target("avx2"))) inline __m256i over8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i lo =
+        mul255x16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alphas8(_mm256_unpacklo_epi8(s, zero))));
+    const __m256i hi =
+        mul255x16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, alphas8(_mm256_unpackhi_epi8(s, zero))));
+    return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
+}
+// The pixels blended: a multiple of eight.
+__attribute__((target("avx2"))) int overRow8(const uint32_t* src, uint32_t* dst, int n) {
+    const __m256i full = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i* to = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, full), full)) == -1) _mm256_storeu_si256(to, s);
+        else if (!_mm256_testz_si256(s, s)) _mm256_storeu_si256(to, over8(s, _mm256_loadu_si256(to)));
+    }
+    return i;
+}
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+bool eightWide = hasAvx2();
+#endif
+
 // dst[i] = over(src[i], dst[i]).
 void overRow(const uint32_t* src, uint32_t* dst, int n) {
     int i = 0;
+#if defined(TOLVANE_EIGHT_WIDE)
+    if (eightWide) i = overRow8(src, dst, n);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const __m128i s = load4(src + i);
@@ -620,6 +665,16 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
             }
         }
     }
+}
+
+bool DrawListPainter::setEightWide(bool on) {
+#if defined(TOLVANE_EIGHT_WIDE)
+    eightWide = on && hasAvx2();
+    return eightWide;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 const uint32_t* DrawListPainter::RowTexels::take(const uint32_t* texelRow, int texelY, int tw, int ox, int64_t fx,

@@ -56,6 +56,9 @@ public:
 
     // Off, every pixel takes the general per-pixel path (what the row loops are held to).
     void setRowLoops(bool on) { rowLoops_ = on; }
+    // Whether the row loops blend eight pixels at a time, where the processor can (the default
+    // there); for every painter. Whether they do now.
+    static bool setEightWide(bool on);
 
     // Paints the list's quads over what the target holds, within area only; list units are
     // scaled by scale and moved by (offsetX, offsetY) to target pixels.

@@ -351,6 +351,11 @@ void expectRowLoopsPaintAsTheGeneralPath(const rt::DrawList& list) {
     const std::vector<uint32_t> expected = frame(general, list);
     rt::DrawListPainter loops(true, kCut);
     EXPECT_EQ(differing(frame(loops, list), expected), 0u);
+    // Four pixels at a time, where the default blends eight.
+    rt::DrawListPainter::setEightWide(false);
+    rt::DrawListPainter four(true, kCut);
+    EXPECT_EQ(differing(frame(four, list), expected), 0u) << "four at a time";
+    rt::DrawListPainter::setEightWide(true);
     rt::DrawListPainter parts(true, kCut);
     EXPECT_EQ(differing(frame(parts, list, {{0, 0, 37, 96}, {37, 0, 59, 41}, {37, 41, 59, 55}}), expected), 0u);
     EXPECT_EQ(differing(whole(list), expected), 0u) << "the PNG painter";
