@@ -92,52 +92,77 @@ std::string rota() {
     return s;
 }
 
+// The main game with its five reels spinning, started again whenever they stop.
+struct SpinningWorld : MainGameWorld {
+    const std::string strips = rota();
+
+    SpinningWorld() {
+        if (ok) spin();
+    }
+    void spin() {
+        game->startRails(strips);
+        game->setMode(app::myMainGameOT::ROTATE);
+    }
+    // The reels' own frame and the clips' playheads, as the loop runs them; true when the
+    // reels stopped and were started again.
+    bool step() {
+        stage.advance();
+        game->update();
+        if (!game->rail(0)->stopped()) return false;
+        spin();
+        return true;
+    }
+};
+
 void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
-    MainGameWorld w;
+    SpinningWorld w;
     if (!w.ok) {
         state.SkipWithError("no slot art");
         return;
     }
-    const std::string strips = rota();
-    auto spin = [&] {
-        w.game->startRails(strips);
-        w.game->setMode(app::myMainGameOT::ROTATE);
-    };
-    spin();
-    for (auto _ : state) {
-        // The reels' own frame and the clips' playheads, as the loop runs them.
-        w.stage.advance();
-        w.game->update();
-        if (w.game->rail(0)->stopped()) {
-            state.PauseTiming();
-            spin();
-            state.ResumeTiming();
-        }
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(w.step());
 }
 BENCHMARK(BM_OTFrameSpinningFiveReels);
 
-// The classic layer's draw list of the same spinning screen, its textures kept from frame to
-// frame (no pixels are painted: no backend looks at them).
-void BM_OTClassicDrawListSpinning(benchmark::State& state) {
-    MainGameWorld w;
+// The same frames with the classic layer drawn and the pixels of each new texture made, as a
+// backend would: reels' cells that show the same faces share their captions' pictures.
+void BM_OTClassicPicturesSpinning(benchmark::State& state) {
+    SpinningWorld w;
     if (!w.ok) {
         state.SkipWithError("no slot art");
         return;
     }
     rt::ClipRenderer renderer(w.stage);
-    const std::string strips = rota();
-    auto spin = [&] {
-        w.game->startRails(strips);
-        w.game->setMode(app::myMainGameOT::ROTATE);
-    };
-    spin();
+    rt::DrawList list;
+    const uint64_t walks = w.stage.walks();
+    for (auto _ : state) {
+        (void)w.step();
+        list.clear();
+        renderer.drawInto(list);
+        for (const rt::DrawCommand* q : list.quads()) {
+            if (q->texture && !q->texture->pixelsMade()) benchmark::DoNotOptimize(q->texture->pixels());
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["text_paints_per_frame"] = static_cast<double>(renderer.textPaints()) / frames;
+    state.counters["shape_paints_per_frame"] = static_cast<double>(renderer.shapePaints()) / frames;
+    state.counters["walks_per_frame"] = static_cast<double>(w.stage.walks() - walks) / frames;
+}
+BENCHMARK(BM_OTClassicPicturesSpinning);
+
+// The classic layer's draw list of the same spinning screen, its textures kept from frame to
+// frame (no pixels are painted: no backend looks at them).
+void BM_OTClassicDrawListSpinning(benchmark::State& state) {
+    SpinningWorld w;
+    if (!w.ok) {
+        state.SkipWithError("no slot art");
+        return;
+    }
+    rt::ClipRenderer renderer(w.stage);
     rt::DrawList list;
     for (auto _ : state) {
         state.PauseTiming();
-        w.stage.advance();
-        w.game->update();
-        if (w.game->rail(0)->stopped()) spin();
+        (void)w.step();
         list.clear();
         state.ResumeTiming();
         renderer.drawInto(list);

@@ -46,12 +46,26 @@ void ArtChild::setKey(int frame, const ArtPlacementKey& key) {
     }
 }
 
+namespace {
+
+// The first merged key after the frame.
+auto keyAfter(const std::vector<std::pair<int, ArtPlacementKey>>& merged, int frame) {
+    return std::upper_bound(merged.begin(), merged.end(), frame,
+                            [](int f, const std::pair<int, ArtPlacementKey>& m) { return f < m.first; });
+}
+
+}  // namespace
+
 ArtPlacement ArtChild::placementOn(int frame) const {
     ArtPlacement p = placement;
-    auto after = std::upper_bound(merged_.begin(), merged_.end(), frame,
-                                  [](int f, const std::pair<int, ArtPlacementKey>& m) { return f < m.first; });
+    auto after = keyAfter(merged_, frame);
     if (after != merged_.begin()) apply(p, std::prev(after)->second);
     return p;
+}
+
+bool ArtChild::keyedBetween(int from, int to) const {
+    // The same key in force on both frames: the same placement.
+    return keyAfter(merged_, std::min(from, to)) != keyAfter(merged_, std::max(from, to));
 }
 
 ArtRect ArtSymbol::boundsOn(int frame) const {

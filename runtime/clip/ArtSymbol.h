@@ -79,6 +79,8 @@ struct ArtChild {
     // The key of a frame (over one it had): it changes some of the placement from that frame on.
     void setKey(int frame, const ArtPlacementKey& key);
     ArtPlacement placementOn(int frame) const;
+    // Whether the placement on frame to may differ from that on from: a key lies between them.
+    bool keyedBetween(int from, int to) const;
 
 private:
     std::map<int, ArtPlacementKey> keys_;

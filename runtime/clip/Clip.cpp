@@ -145,7 +145,7 @@ void Clip::enterFrame(int frame) {
             if (!stillTree(*s.node)) noteTreeChange();
             s.present = false;
             s.node->parent_ = nullptr;
-        } else if (now) {
+        } else if (now && s.art->keyedBetween(old, frame)) {
             s.node->applyPlacementChange(s.art->placementOn(old), s.art->placementOn(frame));
         }
     }

@@ -4,21 +4,33 @@
 
 namespace rt {
 
+namespace {
+
+// Room for the usual depth of a tree, so that a frame's walk does not grow it step by step.
+constexpr size_t kStackRoom = 32;
+
+bool drawsNothing(const DisplayObject& node) {
+    return !node.visible() || node.alpha() <= 0 || node.scaleX() == 0 || node.scaleY() == 0 || node.isDisposed() ||
+           node.isDisposePending();
+}
+
+}  // namespace
+
 RenderContext::RenderContext(DrawList& out, const Matrix& base, double alpha, std::optional<Rect> clip) : out_(out) {
+    stack_.reserve(kStackRoom);
     stack_.push_back({base, alpha, clip});
 }
 
-void RenderContext::drawObject(const DisplayObject& node) { drawWith(node, node.transformationMatrix()); }
+void RenderContext::drawObject(const DisplayObject& node) {
+    // Hidden objects are many: their matrix is not worked out.
+    if (!drawsNothing(node)) drawWith(node, node.transformationMatrix());
+}
 
 void RenderContext::drawObjectWithTransform(const DisplayObject& node, const Matrix& transform) {
-    drawWith(node, transform);
+    if (!drawsNothing(node)) drawWith(node, transform);
 }
 
 void RenderContext::drawWith(const DisplayObject& node, const Matrix& transform) {
-    if (!node.visible_ || node.alpha_ <= 0 || node.scaleX_ == 0 || node.scaleY_ == 0 || node.disposed_ ||
-        node.disposePending_) {
-        return;
-    }
     const State& cur = stack_.back();
     stack_.push_back({transform.then(cur.matrix), cur.alpha * node.alpha_, cur.clip});
     drawContent(node);
@@ -44,11 +56,11 @@ void RenderContext::drawContent(const DisplayObject& node) {
 }
 
 void RenderContext::drawFiltered(const DisplayObject& node) {
-    const std::shared_ptr<FragmentFilter> f = node.filter_;
-    if (!f) {
+    if (!node.filter_) {
         node.render(*this);
         return;
     }
+    const std::shared_ptr<FragmentFilter> f = node.filter_;
     const size_t begin = out_.size();
     DrawCommand open;
     open.type = DrawCommand::Type::BeginFilter;

@@ -43,6 +43,20 @@ TEST(ArtChild, AFramesPlacementIsItsFirstWithEveryKeyUpToItApplied) {
     }
 }
 
+TEST(ArtChild, TellsWhetherAKeyLiesBetweenTwoFrames) {
+    rt::ArtChild c;
+    c.setKey(3, key(30));
+    c.setKey(6, key(60));
+    struct Case {
+        int from, to;
+        bool keyed;
+    };
+    const Case cases[] = {{1, 2, false}, {2, 3, true},  {3, 2, true}, {3, 4, false}, {4, 5, false},
+                          {5, 6, true},  {6, 9, false}, {9, 1, true}, {1, 1, false}, {6, 6, false}};
+    for (const Case& k : cases) EXPECT_EQ(c.keyedBetween(k.from, k.to), k.keyed) << k.from << " to " << k.to;
+    EXPECT_FALSE(rt::ArtChild().keyedBetween(1, 5)) << "no keys";
+}
+
 TEST(ArtChild, WithoutKeysEveryFrameHasTheFirstPlacement) {
     rt::ArtChild c;
     c.placement.rotation = 45;
