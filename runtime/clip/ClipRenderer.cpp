@@ -144,14 +144,15 @@ void ClipRenderer::drawTree(const ClipNode& node, const Matrix& parent, double a
     }
     const Clip& c = *node.asClip();
     drawShapes(c, m, alpha, clip, out);
-    std::optional<Rect> inner = clip;
     const ClipNode* mask = c.mask();
-    if (mask != nullptr && mask->parent() == &c) {
-        const ArtRect b = mask->contentBounds();
-        const Rect r = mask->transformationMatrix().then(m).transformBounds(Rect(b.x, b.y, b.width, b.height));
-        inner = clip ? clip->intersected(r) : r;
-        if (inner->isEmpty()) return;
+    if (mask == nullptr || mask->parent() != &c) {
+        c.forEachChild([&](const ClipNode& k) { drawTree(k, m, alpha, clip, out); });
+        return;
     }
+    const ArtRect b = mask->contentBounds();
+    const Rect r = mask->transformationMatrix().then(m).transformBounds(Rect(b.x, b.y, b.width, b.height));
+    const std::optional<Rect> inner = clip ? clip->intersected(r) : r;
+    if (inner->isEmpty()) return;
     c.forEachChild([&](const ClipNode& k) {
         if (&k != mask) drawTree(k, m, alpha, inner, out);
     });
@@ -212,7 +213,7 @@ void ClipRenderer::drawShapes(const Clip& clip, const Matrix& m, double alpha, c
     const auto& symbol = clip.symbolHandle();
     if (!symbol || symbol->shapes.empty()) return;
     const auto& shapes = symbol->shapes;
-    const int quarters = quartersOf(m);
+    int quarters = 0;  // worked out for the first group of vector shapes
     size_t i = 0;
     while (i < shapes.size()) {
         if (!isVector(shapes[i])) {
@@ -229,6 +230,7 @@ void ClipRenderer::drawShapes(const Clip& clip, const Matrix& m, double alpha, c
         }
         size_t end = i;
         while (end < shapes.size() && isVector(shapes[end])) ++end;
+        if (quarters == 0) quarters = quartersOf(m);
         if (const ShapeEntry* e = shapeGroup(symbol, i, end, quarters)) {
             out.add(quadOf(e->local, m, alpha, e->texture,
                            pixelCorners(e->texture->nativeWidth(), e->texture->nativeHeight()), scissor));

@@ -9,11 +9,6 @@ Matrix Matrix::rotation(double radians) {
     return {cs, sn, -sn, cs, 0, 0};
 }
 
-Matrix Matrix::then(const Matrix& m) const {
-    return {a * m.a + b * m.c, a * m.b + b * m.d,          c * m.a + d * m.c,
-            c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty};
-}
-
 Matrix Matrix::inverted() const {
     const double det = determinant();
     if (det == 0) return {0, 0, 0, 0, -tx, -ty};

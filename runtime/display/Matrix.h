@@ -17,7 +17,10 @@ struct Matrix {
     static Matrix rotation(double radians);
 
     // This transform first, then m.
-    Matrix then(const Matrix& m) const;
+    Matrix then(const Matrix& m) const {
+        return {a * m.a + b * m.c, a * m.b + b * m.d,          c * m.a + d * m.c,
+                c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty};
+    }
     Matrix inverted() const;
     bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
     double determinant() const { return a * d - b * c; }
