@@ -266,6 +266,27 @@ DrawListPainter::Resampled* DrawListPainter::resampledOf(Texels& tex, int64_t fx
         }
     }
     if (n <= 0 || n > kMaxResampledColumns || tex.piece.height > kMaxResampledRows) return nullptr;
+    // Columns asked for in this frame, not in the one before: painted from rows gathered anew.
+    auto& asked = tex.asked;
+    auto was = std::find_if(asked.begin(), asked.end(), [&](const Texels::Asked& a) {
+        return a.fx == fx && a.fdtx == fdtx && a.n == n && a.tint == tint;
+    });
+    if (was == asked.end() || was->frame + 1 < frames_) {
+        if (was == asked.end()) {
+            if (asked.size() < kResampledPerPiece) {
+                was = asked.insert(asked.end(), Texels::Asked{fx, fdtx, n, tint, 0});
+            } else {
+                was = std::min_element(asked.begin(), asked.end(), [](const Texels::Asked& a, const Texels::Asked& b) {
+                    return a.frame < b.frame;
+                });
+                *was = Texels::Asked{fx, fdtx, n, tint, 0};
+            }
+        }
+        was->frame = frames_;
+        return nullptr;
+    }
+    if (was->frame == frames_) return nullptr;
+    asked.erase(was);
     const size_t bytes = static_cast<size_t>(n) * static_cast<size_t>(tex.piece.height) * sizeof(uint32_t);
     // The set used longest ago makes room when the piece has its fill, unless it is in use in
     // this frame.

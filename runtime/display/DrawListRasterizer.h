@@ -118,7 +118,9 @@ private:
     // columns ((fx + k * fdtx) >> 16) - piece x for k below n, tinted and faded by tint
     // (0xAARRGGBB; white and opaque leaves them as they are), each row made when first painted.
     // They stay from frame to frame, so a quad that only moves up and down (a spinning reel)
-    // gathers and tints no texel again.
+    // gathers and tints no texel again. They are made only for columns asked for in the frame
+    // before too: what is painted once (a tile's backdrop) or moves sideways would fill the
+    // room with rows that are not painted again.
     struct Resampled {
         int64_t fx = 0;
         int64_t fdtx = 0;
@@ -138,6 +140,16 @@ private:
         std::vector<uint32_t> pixels;
         uint64_t used = 0;
         std::vector<Resampled> resampled;
+        // Columns asked for lately that no resampled rows held (at most kResampledPerPiece),
+        // and the last frame each was asked for in.
+        struct Asked {
+            int64_t fx = 0;
+            int64_t fdtx = 0;
+            int n = 0;
+            uint32_t tint = 0;
+            uint64_t frame = 0;
+        };
+        std::vector<Asked> asked;
     };
     // A large picture's deflated tiles.
     struct Stored {
@@ -153,7 +165,8 @@ private:
     // pixels in memory anyway (it cannot make them again), or holds none.
     const CompressedTexels* storeOf(const Texture& root);
 
-    // The resampled rows of tex for a quad, made when there is room for them; nothing when not.
+    // The resampled rows of tex for a quad, made when the frame before asked for them too and
+    // there is room for them; nothing when not.
     Resampled* resampledOf(Texels& tex, int64_t fx, int64_t fdtx, int n, uint32_t tint);
     // Texel row y of the piece through rs's columns, made the first time.
     const uint32_t* rowOf(Resampled& rs, const Texels& tex, int y);

@@ -496,8 +496,8 @@ TEST(DrawListPainterRowLoops, TexelsBeyondThePictureAndSolidQuadsPaintAsTheGener
 
 // A scaled sprite that moves down frame after frame over a still picture, as a reel's symbols
 // do: the window's painter keeps the sprite's resampled rows and paints each frame as the
-// general path does; an unchanged frame makes no row again, and rows not drawn for a while
-// are let go.
+// general path does; an unchanged frame makes no row again, rows not drawn for a while are let
+// go, and a sprite that moves sideways (other columns every frame) keeps none.
 TEST(DrawListPainterRowLoops, KeptRowsPaintAMovingSpriteAsTheGeneralPathFrameAfterFrame) {
     auto picture = rt::Texture::fromBitmap(atlasPicture(), false, rt::TextureFormat::Bgra, "picture");
     ASSERT_NE(picture, nullptr);
@@ -522,17 +522,24 @@ TEST(DrawListPainterRowLoops, KeptRowsPaintAMovingSpriteAsTheGeneralPathFrameAft
         EXPECT_EQ(differing(frame(kept, list, {{0, 0, 40, 96}, {40, 0, 56, 96}}), frame(general, list)), 0u);
     };
     for (int i = 0; i < 6; ++i) expectFrame(listAt(-20 + 13.7 * i, true), "moving down");
-    for (int i = 0; i < 4; ++i) expectFrame(listAt(20, true, 11.3 + 0.45 * (i % 2)), "stepping aside and back");
     EXPECT_GT(kept.resampledRowsMade(), 0u);
     EXPECT_GT(kept.resampledBytes(), 0u);
     EXPECT_LE(kept.resampledBytes(), rt::DrawListPainter::kResampledBytes);
-    const uint64_t made = kept.resampledRowsMade();
+    const uint64_t down = kept.resampledRowsMade();
+    for (int i = 1; i <= 8; ++i) expectFrame(listAt(20, true, 11.3 + 1.37 * i), "moving sideways");
+    EXPECT_EQ(kept.resampledRowsMade(), down) << "columns asked for in one frame only are not kept";
+    for (int i = 0; i < 4; ++i) expectFrame(listAt(20, true, 11.3 + 0.45 * (i % 2)), "stepping aside and back");
+    const uint64_t stepped = kept.resampledRowsMade();
     expectFrame(listAt(20, true, 11.3 + 0.45), "the same frame again");
+    EXPECT_GT(kept.resampledRowsMade(), stepped) << "columns asked for two frames running are kept";
+    const uint64_t made = kept.resampledRowsMade();
+    expectFrame(listAt(20, true, 11.3 + 0.45), "the same frame once more");
     EXPECT_EQ(kept.resampledRowsMade(), made) << "no row is made again";
     for (uint64_t i = 0; i <= rt::DrawListPainter::kResampledKeepFrames + rt::DrawListPainter::kSweepFrames; ++i)
         frame(kept, listAt(0, false));
     expectFrame(listAt(0, false), "without the sprite");
     const size_t under = kept.resampledBytes();
+    frame(kept, listAt(30, true));
     frame(kept, listAt(30, true));
     EXPECT_GT(kept.resampledBytes(), under) << "the sprite's rows were let go and are made again";
 }
