@@ -40,7 +40,9 @@ class ClipText;
 // they were last used: a frame costs nothing for the entries drawn in it.
 class ClipRenderer : public DrawLayer {
 public:
-    static constexpr int kKeepFrames = 120;  // a texture not drawn for this many frames is let go
+    // A texture not drawn for this many frames is let go. Four seconds: what a spin hides (the
+    // win lines, faces off the reels) comes back within them and is not made again.
+    static constexpr int kKeepFrames = 240;
     // The painted pixels of a shape group that comes and goes outlive its texture by this many
     // frames: what shows now and then (a win's lines, a spin's symbols) is not painted again
     // each time it comes back.
