@@ -595,10 +595,16 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
             const bool upright = ev.x == 0 && eu.y == 0;
             int uprightStart = x0, uprightEnd = x1;
             if (upright) span(-p[0].x * ev.y / det, dudx, uprightStart, uprightEnd);
+            // Upright, u is the same down the quad (py * ev.x adds a zero), and with texel columns
+            // that do not step with v so is the texel column each row starts at: worked out once.
+            const double uaUpright = upright ? (-p[0].x * ev.y) / det : 0.0;
+            const bool fxUpright = upright && tex && tv.x == 0;
+            std::optional<int64_t> rowFx;
             for (int y = y0; y < y1; ++y) {
                 const double py = y + 0.5 - p[0].y;
                 // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
-                const double ua = (-p[0].x * ev.y - py * ev.x) / det, va = (eu.x * py + eu.y * p[0].x) / det;
+                const double ua = upright ? uaUpright : (-p[0].x * ev.y - py * ev.x) / det;
+                const double va = (eu.x * py + eu.y * p[0].x) / det;
                 int xs = x0, xe = x1;
                 if (upright) {
                     xs = uprightStart;
@@ -619,7 +625,12 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
                 int64_t fx = 0, fy = 0;
                 if (tex) {
                     const double ua0 = ua + (anchor + 0.5) * dudx, va0 = va + (anchor + 0.5) * dvdx;
-                    fx = fixed(c.uvs[0].x + tu.x * ua0 + tv.x * va0) + (xs - anchor) * fdtx;
+                    if (!fxUpright || !rowFx) {
+                        fx = fixed(c.uvs[0].x + tu.x * ua0 + tv.x * va0) + (xs - anchor) * fdtx;
+                        if (fxUpright) rowFx = fx;
+                    } else {
+                        fx = *rowFx;
+                    }
                     fy = fixed(c.uvs[0].y + tu.y * ua0 + tv.y * va0) + (xs - anchor) * fdty;
                 }
                 // Texel positions are the root's; the piece starts at (ox, oy) in it.
