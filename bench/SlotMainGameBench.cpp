@@ -82,6 +82,12 @@ struct MainGameWorld {
     }
 };
 
+// Whether the world was made; a benchmark without the slot art is skipped.
+bool ready(benchmark::State& state, const MainGameWorld& w) {
+    if (!w.ok) state.SkipWithError("no slot art");
+    return w.ok;
+}
+
 // Strips of 40 symbols each, no win.
 std::string rota() {
     std::string s;
@@ -116,10 +122,7 @@ struct SpinningWorld : MainGameWorld {
 
 void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
     SpinningWorld w;
-    if (!w.ok) {
-        state.SkipWithError("no slot art");
-        return;
-    }
+    if (!ready(state, w)) return;
     for (auto _ : state) benchmark::DoNotOptimize(w.step());
 }
 BENCHMARK(BM_OTFrameSpinningFiveReels);
@@ -128,10 +131,7 @@ BENCHMARK(BM_OTFrameSpinningFiveReels);
 // backend would: reels' cells that show the same faces share their captions' pictures.
 void BM_OTClassicPicturesSpinning(benchmark::State& state) {
     SpinningWorld w;
-    if (!w.ok) {
-        state.SkipWithError("no slot art");
-        return;
-    }
+    if (!ready(state, w)) return;
     rt::ClipRenderer renderer(w.stage);
     rt::DrawList list;
     const uint64_t walks = w.stage.walks();
@@ -154,10 +154,7 @@ BENCHMARK(BM_OTClassicPicturesSpinning);
 // frame (no pixels are painted: no backend looks at them).
 void BM_OTClassicDrawListSpinning(benchmark::State& state) {
     SpinningWorld w;
-    if (!w.ok) {
-        state.SkipWithError("no slot art");
-        return;
-    }
+    if (!ready(state, w)) return;
     rt::ClipRenderer renderer(w.stage);
     rt::DrawList list;
     for (auto _ : state) {
@@ -173,10 +170,7 @@ BENCHMARK(BM_OTClassicDrawListSpinning);
 
 void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
     MainGameWorld w;
-    if (!w.ok) {
-        state.SkipWithError("no slot art");
-        return;
-    }
+    if (!ready(state, w)) return;
     // Replies of a session's play, as the server sends them.
     const auto reads =
         bench::linesCutIntoReads({"GETF 0", "GALL 0 10000 0 1 9", "CKHC 1", "SMXB 0", "GETF 1",

@@ -593,11 +593,11 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
             const int y0 = std::max(sp.y0, qy0), y1 = std::min(sp.y1, qy1);
             // An upright quad's rows all span the same columns: u does not change down the quad.
             const bool upright = ev.x == 0 && eu.y == 0;
-            int uprightStart = x0, uprightEnd = x1;
-            if (upright) span(-p[0].x * ev.y / det, dudx, uprightStart, uprightEnd);
             // Upright, u is the same down the quad (py * ev.x adds a zero), and with texel columns
             // that do not step with v so is the texel column each row starts at: worked out once.
-            const double uaUpright = upright ? (-p[0].x * ev.y) / det : 0.0;
+            const double uaUpright = upright ? -p[0].x * ev.y / det : 0.0;
+            int uprightStart = x0, uprightEnd = x1;
+            if (upright) span(uaUpright, dudx, uprightStart, uprightEnd);
             const bool fxUpright = upright && tex && tv.x == 0;
             std::optional<int64_t> rowFx;
             for (int y = y0; y < y1; ++y) {
