@@ -232,7 +232,7 @@ bool SdlWindow::ensureSurface() {
 
 void SdlWindow::dropBackdrops() {
     backdrops_.assign(tiles_.size(), TileBackdrop{});
-    lastDigests_.clear();
+    lastDrawn_.clear();
 }
 
 size_t SdlWindow::backdropTiles() const {
@@ -257,6 +257,57 @@ void SdlWindow::chooseBackdrops() {
         } else {
             startAt_[t] = sc.heldEnd;
         }
+    }
+}
+
+const SdlWindow::Drawn* SdlWindow::lastDrawnOf(uint64_t digest) const {
+    const auto it = std::lower_bound(lastDrawn_.begin(), lastDrawn_.end(), digest,
+                                     [](const Drawn& d, uint64_t h) { return d.digest < h; });
+    return it != lastDrawn_.end() && it->digest == digest ? &*it : nullptr;
+}
+
+void SdlWindow::markChanges() {
+    changes_.assign(tiles_.size(), Box{});
+    std::vector<Drawn>& sorted = sortedDrawn_;
+    sorted = drawn_;
+    const auto byDigest = [](const Drawn& a, const Drawn& b) { return a.digest < b.digest; };
+    std::sort(sorted.begin(), sorted.end(), byDigest);
+    const auto twins = [](const std::vector<Drawn>& v) {
+        return std::adjacent_find(v.begin(), v.end(),
+                                  [](const Drawn& a, const Drawn& b) { return a.digest == b.digest; }) != v.end();
+    };
+    // Where commands came or went, a tile changed only there; that holds while the commands
+    // that stayed keep their order (one drawn over another the other way round changes pixels
+    // no box of a change covers) and none has a twin whose place among them is unclear.
+    bool found = !fullRepaint_ && !twins(sorted) && !twins(lastDrawn_);
+    std::vector<Box> boxes;
+    int64_t before = -1;
+    for (const Drawn& d : drawn_) {
+        if (!found) break;
+        if (const Drawn* was = lastDrawnOf(d.digest)) {
+            found = static_cast<int64_t>(was->order) > before;
+            before = was->order;
+        } else {
+            boxes.push_back(d.box);
+        }
+    }
+    for (const Drawn& d : lastDrawn_) {
+        if (!found) break;
+        if (!std::binary_search(sorted.begin(), sorted.end(), d, byDigest)) boxes.push_back(d.box);
+    }
+    lastDrawn_.swap(sorted);
+    if (!found) return;
+    for (const Box& b : boxes) {
+        if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+        for (int ty = b.y0 / kTile; ty * kTile < b.y1 && ty < tilesY_; ++ty)
+            for (int tx = b.x0 / kTile; tx * kTile < b.x1 && tx < tilesX_; ++tx) {
+                Box& c = changes_[static_cast<size_t>(ty * tilesX_ + tx)];
+                const Box in{std::max(b.x0, tx * kTile), std::max(b.y0, ty * kTile), std::min(b.x1, (tx + 1) * kTile),
+                             std::min(b.y1, (ty + 1) * kTile)};
+                c = c.x1 > c.x0 ? Box{std::min(c.x0, in.x0), std::min(c.y0, in.y0), std::max(c.x1, in.x1),
+                                      std::max(c.y1, in.y1)}
+                                : in;
+            }
     }
 }
 
@@ -318,11 +369,15 @@ void SdlWindow::paintRects(const DrawList& list, const std::vector<SDL_Rect>& re
                 while (end * kTile < r.x + r.w && startAt_[at(end)] == start &&
                        (backdrops_[at(end)].held > 0) == backdrop && backdrops_[at(end)].ready == ready)
                     ++end;
-                const SDL_Rect run{tx * kTile, ty * kTile, std::min(end * kTile, drawW_) - tx * kTile,
-                                   std::min((ty + 1) * kTile, drawH_) - ty * kTile};
+                // A backdrop is painted for whole tiles, the target only where the rectangle is.
+                const SDL_Rect tiles{tx * kTile, ty * kTile, std::min(end * kTile, drawW_) - tx * kTile,
+                                     std::min((ty + 1) * kTile, drawH_) - ty * kTile};
+                const int rx0 = std::max(tiles.x, r.x), ry0 = std::max(tiles.y, r.y);
+                const SDL_Rect run{rx0, ry0, std::min(tiles.x + tiles.w, r.x + r.w) - rx0,
+                                   std::min(tiles.y + tiles.h, r.y + r.h) - ry0};
                 runs.push_back({run, start, backdrop});
                 if (backdrop && !ready) {
-                    addSpan(toBackdrop, backdropFrom, {{run.x, run.y, run.w, run.h}, 0, start});
+                    addSpan(toBackdrop, backdropFrom, {{tiles.x, tiles.y, tiles.w, tiles.h}, 0, start});
                     for (int x = tx; x < end; ++x) backdrops_[at(x)].ready = true;
                 }
                 addSpan(toTarget, targetFrom, {{run.x, run.y, run.w, run.h}, start, SIZE_MAX});
@@ -376,8 +431,8 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
     const size_t tileCount = tiles_.size();
     scan_.assign(tileCount, TileScan{});
     for (size_t t = 0; t < tileCount; ++t) scan_[t].held = backdrops_[t].held;
-    std::vector<uint64_t>& digests = digests_;
-    digests.clear();
+    std::vector<Drawn>& drawn = drawn_;
+    drawn.clear();
     uint64_t filters = 0;
     std::vector<uint64_t> open;
     const auto& commands = list.commands();
@@ -412,8 +467,14 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
         const int ty1 = std::min(tilesY_ - 1, static_cast<int>(std::floor(y1 / kTile)));
         if (tx1 < tx0 || ty1 < ty0) continue;
         const uint64_t h = digestOf(c, filters);
-        digests.push_back(h);
-        const bool stable = std::binary_search(lastDigests_.begin(), lastDigests_.end(), h);
+        // The pixels whose centres the command may cover, for what changed within its tiles.
+        drawn.push_back({h,
+                         static_cast<uint32_t>(drawn.size()),
+                         {static_cast<int>(std::clamp(std::floor(x0), 0.0, static_cast<double>(drawW_))),
+                          static_cast<int>(std::clamp(std::floor(y0), 0.0, static_cast<double>(drawH_))),
+                          static_cast<int>(std::clamp(std::ceil(x1), 0.0, static_cast<double>(drawW_))),
+                          static_cast<int>(std::clamp(std::ceil(y1), 0.0, static_cast<double>(drawH_)))}});
+        const bool stable = lastDrawnOf(h) != nullptr;
         // A backdrop may end only outside every filter group.
         const bool cut = open.empty();
         for (int ty = ty0; ty <= ty1; ++ty)
@@ -436,8 +497,7 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
             }
     }
     chooseBackdrops();
-    std::sort(digests.begin(), digests.end());
-    lastDigests_.swap(digests);
+    markChanges();
     // The changed tiles as rectangles: runs along each row, a run joined to the one above it
     // when both span the same columns.
     std::vector<SDL_Rect> rects;
@@ -445,6 +505,12 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
     for (int ty = 0; ty < tilesY_; ++ty) {
         const auto at = [&](int x) { return static_cast<size_t>(ty * tilesX_ + x); };
         const auto changed = [&](int x) { return fullRepaint_ || scan_[at(x)].now != tiles_[at(x)]; };
+        // A changed tile's part that changed: all of it unless the changes were found within it.
+        const auto part = [&](int x) {
+            const Box& b = changes_[at(x)];
+            if (b.x1 > b.x0 && b.y1 > b.y0) return b;
+            return Box{x * kTile, ty * kTile, std::min((x + 1) * kTile, drawW_), std::min((ty + 1) * kTile, drawH_)};
+        };
         here.clear();
         for (int tx = 0; tx < tilesX_;) {
             if (!changed(tx)) {
@@ -453,10 +519,17 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
             }
             int end = tx + 1;
             while (end < tilesX_ && changed(end)) ++end;
-            const SDL_Rect run{tx * kTile, ty * kTile, std::min(end * kTile, drawW_) - tx * kTile,
-                               std::min((ty + 1) * kTile, drawH_) - ty * kTile};
-            auto up = std::find_if(above.begin(), above.end(),
-                                   [&](size_t i) { return rects[i].x == run.x && rects[i].w == run.w; });
+            // The run's first and last tiles bound it across; down, the parts of all of them.
+            Box box = part(tx);
+            box.x1 = part(end - 1).x1;
+            for (int x = tx + 1; x < end; ++x) {
+                box.y0 = std::min(box.y0, part(x).y0);
+                box.y1 = std::max(box.y1, part(x).y1);
+            }
+            const SDL_Rect run{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+            auto up = std::find_if(above.begin(), above.end(), [&](size_t i) {
+                return rects[i].x == run.x && rects[i].w == run.w && rects[i].y + rects[i].h == run.y;
+            });
             if (up != above.end()) {
                 rects[*up].h += run.h;
                 here.push_back(*up);

@@ -123,6 +123,17 @@ public:
     bool isTextEntryOn() const;
 
 private:
+    // A frame's command over the window: its digest, its place among the frame's commands
+    // over the window, and the pixels it may cover (x0, y0 to x1, y1, ends excluded).
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    struct Drawn {
+        uint64_t digest = 0;
+        uint32_t order = 0;
+        Box box;
+    };
+
     SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window);
     void draw(const DrawList& list, double stageW, double stageH, uint32_t background);
     // Black beside the stage and the stage's colour on it, within r of target.
@@ -132,6 +143,10 @@ private:
     // or what it is to hold now, and the command this frame's painting over it starts at.
     // From the frame's scan of its tiles.
     void chooseBackdrops();
+    // Where in each tile this frame's commands differ from the last painted frame's; then
+    // this frame's become the last.
+    void markChanges();
+    const Drawn* lastDrawnOf(uint64_t digest) const;
     void dropBackdrops();
     // Paints the changed rectangles: the backdrop's tiles that are needed and not held yet,
     // then each tile from its backdrop (or the ground) and the commands after it.
@@ -174,8 +189,12 @@ private:
     std::vector<TileBackdrop> backdrops_;
     std::vector<size_t> startAt_;  // per tile: the command this frame's painting starts at
     uint64_t lastBackdropPainted_ = 0;
-    // The digests of the last painted frame's commands, sorted.
-    std::vector<uint64_t> lastDigests_;
+    // The last painted frame's commands, sorted by digest; this frame's, in order.
+    std::vector<Drawn> lastDrawn_;
+    std::vector<Drawn> drawn_;
+    std::vector<Drawn> sortedDrawn_;  // kept only for its memory
+    // Per tile, the part of it where commands came or went this frame; none when not known.
+    std::vector<Box> changes_;
     // A frame's look at a tile: the digest of its commands, their count, how many lead that the
     // last frame drew too, where those end and their digest, where the commands the backdrop
     // holds end and their digest. Side by side, as each command over the tile updates them all.
@@ -191,7 +210,6 @@ private:
         bool leadBroken = false;
     };
     std::vector<TileScan> scan_;
-    std::vector<uint64_t> digests_;  // of this frame's commands (kept only for its memory)
     Targets targets_;
     Timer poll_;
     int focusObserver_ = 0;

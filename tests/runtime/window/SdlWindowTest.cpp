@@ -190,6 +190,56 @@ TEST_F(Window, OnlyTheTilesThatChangedArePaintedAgain) {
     EXPECT_EQ(b.pixel(250, 150), 0xFF00FF00u) << "kept from the first frame";
 }
 
+// Within a changed tile only where commands came or went is painted, and every frame shows
+// what the PNG painter paints: also when commands that stayed swap places, or when a command
+// goes that has a twin (the same command drawn twice), where the pixels change outside any
+// moved command's box.
+TEST_F(Window, AChangedTileIsPaintedOnlyWhereCommandsCameOrWent) {
+    gpu->stage().setColor(0x203040);
+    const auto quad = [&](double x, double y, double w, double h, uint32_t rgb, double alpha) {
+        auto q = std::make_shared<rt::Quad>(w, h, rgb);
+        q->setPosition(x, y);
+        q->setAlpha(alpha);
+        gpu->stage().addChild(q);
+        return q;
+    };
+    // All in the tile from (64, 64) to (96, 96).
+    auto low = quad(66, 66, 20, 20, 0xFF0000, 0.6);
+    auto high = quad(74, 74, 20, 20, 0x00FF00, 0.6);
+    auto mover = quad(88, 66, 4, 4, 0xFFFFFF, 1);
+    const auto expectShown = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const rt::Bitmap shown = window->capture();
+        const rt::Bitmap painted = rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 480, 320, 0xFF203040);
+        size_t differing = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 480; ++x) differing += shown.pixel(x, y) != painted.pixel(x, y);
+        EXPECT_EQ(differing, 0u);
+    };
+    frame();
+    expectShown("the first frame");
+    mover->setY(68);
+    frame();
+    expectShown("the small quad moved");
+    EXPECT_EQ(window->lastPaintedPixels(), 4u * 6u) << "where it was and where it is";
+    gpu->stage().swapChildren(low.get(), high.get());
+    mover->setY(70);
+    frame();
+    expectShown("two quads that stayed swapped places");
+    EXPECT_EQ(window->lastPaintedPixels(), uint64_t{rt::SdlWindow::kTile} * rt::SdlWindow::kTile);
+    auto twin = quad(66, 66, 20, 20, 0xFF0000, 0.6);
+    frame();
+    expectShown("a twin came");
+    twin->removeFromParent();
+    mover->setY(72);
+    frame();
+    expectShown("a quad with a twin went");
+    mover->setY(74);
+    frame();
+    expectShown("the small quad moved again");
+    EXPECT_EQ(window->lastPaintedPixels(), 4u * 6u);
+}
+
 // Frames in which a scaled picture stays under a moving sprite, while something drawn before
 // it elsewhere changes every frame (a counter in a header): each frame shows what the PNG
 // painter paints of it, the tiles under the sprite paint their still part once, and a change
