@@ -60,23 +60,35 @@ struct Digest {
 };
 
 uint64_t digestOf(const DrawCommand& c, uint64_t filters) {
-    Digest d{filters};
-    for (const Point& p : c.corners) d.add(p);
-    for (const Point& p : c.uvs) d.add(p);
-    for (uint32_t col : c.colors) d.add(uint64_t{col});
-    d.add(c.alpha);
+    // Chains side by side, joined at the end: each mix waits on the one before it in its chain.
+    Digest top{filters}, bottom{1}, uvTop{2}, uvBottom{3}, look{4};
+    top.add(c.corners[0]);
+    top.add(c.corners[1]);
+    bottom.add(c.corners[2]);
+    bottom.add(c.corners[3]);
+    uvTop.add(c.uvs[0]);
+    uvTop.add(c.uvs[1]);
+    uvBottom.add(c.uvs[2]);
+    uvBottom.add(c.uvs[3]);
+    for (uint32_t col : c.colors) look.add(uint64_t{col});
+    look.add(c.alpha);
     if (c.clip) {
-        d.add(c.clip->x);
-        d.add(c.clip->y);
-        d.add(c.clip->width);
-        d.add(c.clip->height);
+        look.add(c.clip->x);
+        look.add(c.clip->y);
+        look.add(c.clip->width);
+        look.add(c.clip->height);
     }
     if (c.texture) {
         const Texture& root = c.texture->root();
-        d.add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&root)));
-        d.add(root.contentVersion());
-        d.add(uint64_t{root.hasContent()});
+        top.add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&root)));
+        bottom.add(root.contentVersion());
+        uvTop.add(uint64_t{root.hasContent()});
     }
+    Digest d{top.h};
+    d.add(bottom.h);
+    d.add(uvTop.h);
+    d.add(uvBottom.h);
+    d.add(look.h);
     return d.h;
 }
 
@@ -233,6 +245,7 @@ bool SdlWindow::ensureSurface() {
 void SdlWindow::dropBackdrops() {
     backdrops_.assign(tiles_.size(), TileBackdrop{});
     lastDrawn_.clear();
+    lastIndex_.build(lastDrawn_);
 }
 
 size_t SdlWindow::backdropTiles() const {
@@ -260,42 +273,56 @@ void SdlWindow::chooseBackdrops() {
     }
 }
 
-const SdlWindow::Drawn* SdlWindow::lastDrawnOf(uint64_t digest) const {
-    const auto it = std::lower_bound(lastDrawn_.begin(), lastDrawn_.end(), digest,
-                                     [](const Drawn& d, uint64_t h) { return d.digest < h; });
-    return it != lastDrawn_.end() && it->digest == digest ? &*it : nullptr;
+void SdlWindow::DrawnIndex::build(const std::vector<Drawn>& drawn) {
+    size_t size = 16;
+    while (size < drawn.size() * 2) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    twins_ = false;
+    for (uint32_t i = 0; i < drawn.size(); ++i) {
+        const uint64_t h = drawn[i].digest;
+        size_t at = static_cast<size_t>(h) & mask_;
+        while (slots_[at].place != 0 && slots_[at].digest != h) at = (at + 1) & mask_;
+        twins_ = twins_ || slots_[at].place != 0;
+        slots_[at] = {h, i + 1};
+    }
+}
+
+int64_t SdlWindow::DrawnIndex::find(uint64_t digest) const {
+    if (slots_.empty()) return -1;
+    for (size_t at = static_cast<size_t>(digest) & mask_;; at = (at + 1) & mask_) {
+        const Slot& s = slots_[at];
+        if (s.place == 0) return -1;
+        if (s.digest == digest) return int64_t{s.place} - 1;
+    }
 }
 
 void SdlWindow::markChanges() {
     changes_.assign(tiles_.size(), Box{});
-    std::vector<Drawn>& sorted = sortedDrawn_;
-    sorted = drawn_;
-    const auto byDigest = [](const Drawn& a, const Drawn& b) { return a.digest < b.digest; };
-    std::sort(sorted.begin(), sorted.end(), byDigest);
-    const auto twins = [](const std::vector<Drawn>& v) {
-        return std::adjacent_find(v.begin(), v.end(),
-                                  [](const Drawn& a, const Drawn& b) { return a.digest == b.digest; }) != v.end();
-    };
+    index_.build(drawn_);
     // Where commands came or went, a tile changed only there; that holds while the commands
     // that stayed keep their order (one drawn over another the other way round changes pixels
     // no box of a change covers) and none has a twin whose place among them is unclear.
-    bool found = !fullRepaint_ && !twins(sorted) && !twins(lastDrawn_);
-    std::vector<Box> boxes;
+    bool found = !fullRepaint_ && !index_.twins() && !lastIndex_.twins();
+    std::vector<Box>& boxes = boxes_;
+    boxes.clear();
     int64_t before = -1;
     for (const Drawn& d : drawn_) {
         if (!found) break;
-        if (const Drawn* was = lastDrawnOf(d.digest)) {
-            found = static_cast<int64_t>(was->order) > before;
-            before = was->order;
+        const int64_t was = lastIndex_.find(d.digest);
+        if (was >= 0) {
+            found = was > before;
+            before = was;
         } else {
             boxes.push_back(d.box);
         }
     }
     for (const Drawn& d : lastDrawn_) {
         if (!found) break;
-        if (!std::binary_search(sorted.begin(), sorted.end(), d, byDigest)) boxes.push_back(d.box);
+        if (index_.find(d.digest) < 0) boxes.push_back(d.box);
     }
-    lastDrawn_.swap(sorted);
+    lastDrawn_.swap(drawn_);
+    std::swap(lastIndex_, index_);
     if (!found) return;
     for (const Box& b : boxes) {
         if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
@@ -469,12 +496,11 @@ void SdlWindow::draw(const DrawList& list, double stageW, double stageH, uint32_
         const uint64_t h = digestOf(c, filters);
         // The pixels whose centres the command may cover, for what changed within its tiles.
         drawn.push_back({h,
-                         static_cast<uint32_t>(drawn.size()),
                          {static_cast<int>(std::clamp(std::floor(x0), 0.0, static_cast<double>(drawW_))),
                           static_cast<int>(std::clamp(std::floor(y0), 0.0, static_cast<double>(drawH_))),
                           static_cast<int>(std::clamp(std::ceil(x1), 0.0, static_cast<double>(drawW_))),
                           static_cast<int>(std::clamp(std::ceil(y1), 0.0, static_cast<double>(drawH_)))}});
-        const bool stable = lastDrawnOf(h) != nullptr;
+        const bool stable = lastIndex_.find(h) >= 0;
         // A backdrop may end only outside every filter group.
         const bool cut = open.empty();
         for (int ty = ty0; ty <= ty1; ++ty)

@@ -123,15 +123,32 @@ public:
     bool isTextEntryOn() const;
 
 private:
-    // A frame's command over the window: its digest, its place among the frame's commands
-    // over the window, and the pixels it may cover (x0, y0 to x1, y1, ends excluded).
+    // A frame's command over the window: its digest and the pixels it may cover (x0, y0 to
+    // x1, y1, ends excluded).
     struct Box {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     struct Drawn {
         uint64_t digest = 0;
-        uint32_t order = 0;
         Box box;
+    };
+    // Where each digest lies among a frame's commands over the window (open addressing).
+    class DrawnIndex {
+    public:
+        void build(const std::vector<Drawn>& drawn);
+        // The place of the command with the digest; -1 for none.
+        int64_t find(uint64_t digest) const;
+        // Whether two of the commands have one digest (the later one's place is kept).
+        bool twins() const { return twins_; }
+
+    private:
+        struct Slot {
+            uint64_t digest = 0;
+            uint32_t place = 0;  // one past the command's; 0 for an empty slot
+        };
+        std::vector<Slot> slots_;
+        size_t mask_ = 0;
+        bool twins_ = false;
     };
 
     SdlWindow(EventLoop& loop, const SdlLibrary& sdl, SDL_Window* window);
@@ -146,7 +163,6 @@ private:
     // Where in each tile this frame's commands differ from the last painted frame's; then
     // this frame's become the last.
     void markChanges();
-    const Drawn* lastDrawnOf(uint64_t digest) const;
     void dropBackdrops();
     // Paints the changed rectangles: the backdrop's tiles that are needed and not held yet,
     // then each tile from its backdrop (or the ground) and the commands after it.
@@ -189,10 +205,12 @@ private:
     std::vector<TileBackdrop> backdrops_;
     std::vector<size_t> startAt_;  // per tile: the command this frame's painting starts at
     uint64_t lastBackdropPainted_ = 0;
-    // The last painted frame's commands, sorted by digest; this frame's, in order.
+    // The last painted frame's commands and this frame's, in order, and where their digests lie.
     std::vector<Drawn> lastDrawn_;
     std::vector<Drawn> drawn_;
-    std::vector<Drawn> sortedDrawn_;  // kept only for its memory
+    DrawnIndex lastIndex_;
+    DrawnIndex index_;
+    std::vector<Box> boxes_;  // kept only for its memory
     // Per tile, the part of it where commands came or went this frame; none when not known.
     std::vector<Box> changes_;
     // A frame's look at a tile: the digest of its commands, their count, how many lead that the
