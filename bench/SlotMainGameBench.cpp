@@ -98,12 +98,15 @@ std::string rota() {
     return s;
 }
 
-// The main game with its five reels spinning, started again whenever they stop.
+// The main game with its five reels spinning, started again whenever they stop; blurred, each
+// reel runs its strip of sixteen cells under its window instead of its five symbols.
 struct SpinningWorld : MainGameWorld {
     const std::string strips = rota();
 
-    SpinningWorld() {
-        if (ok) spin();
+    explicit SpinningWorld(bool blurred = false) {
+        if (!ok) return;
+        game->setRailsMotionBlur(blurred);
+        spin();
     }
     void spin() {
         game->startRails(strips);
@@ -151,22 +154,24 @@ void BM_OTClassicPicturesSpinning(benchmark::State& state) {
 BENCHMARK(BM_OTClassicPicturesSpinning);
 
 // The classic layer's draw list of the same spinning screen, its textures kept from frame to
-// frame (no pixels are painted: no backend looks at them).
+// frame (no pixels are painted: no backend looks at them); state.range(0) 1: motion blur.
 void BM_OTClassicDrawListSpinning(benchmark::State& state) {
-    SpinningWorld w;
+    SpinningWorld w(state.range(0) != 0);
     if (!ready(state, w)) return;
     rt::ClipRenderer renderer(w.stage);
     rt::DrawList list;
+    size_t commands = 0;
     for (auto _ : state) {
         state.PauseTiming();
         (void)w.step();
         list.clear();
         state.ResumeTiming();
         renderer.drawInto(list);
-        benchmark::DoNotOptimize(list.commands().size());
+        commands += list.commands().size();
     }
+    state.counters["commands_per_frame"] = static_cast<double>(commands) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_OTClassicDrawListSpinning);
+BENCHMARK(BM_OTClassicDrawListSpinning)->Arg(0)->Arg(1);
 
 void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
     MainGameWorld w;

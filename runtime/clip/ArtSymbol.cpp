@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/display/Texture.h"
+
 namespace rt {
 
 ArtRect ArtRect::united(const ArtRect& o) const {
@@ -94,6 +96,13 @@ ArtRect ArtShape::extent() const {
         r = ArtRect{r.x - h, r.y - h, r.width + 2 * h, r.height + 2 * h};
     }
     return r;
+}
+
+std::optional<ArtRect> ArtShape::imageBox() const {
+    if (!texture || rect.isEmpty() || texture->width() <= 0 || texture->height() <= 0) return std::nullopt;
+    const Rect dr = texture->drawRect();
+    const double sx = rect.width / texture->width(), sy = rect.height / texture->height();
+    return ArtRect{rect.x + dr.x * sx, rect.y + dr.y * sy, dr.width * sx, dr.height * sy};
 }
 
 std::optional<int> ArtSymbol::frameOfLabel(std::string_view label) const {

@@ -141,6 +141,9 @@ struct ArtShape {
 
     // Where it draws, its stroke included.
     ArtRect extent() const;
+    // An image: where its region's pixels sit, the region's untrimmed size stretched over the
+    // box; none without a region or a box.
+    std::optional<ArtRect> imageBox() const;
     // Whether the point (in the symbol's coordinates) lies on what it draws.
     bool contains(double px, double py) const;
 };

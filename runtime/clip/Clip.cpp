@@ -81,7 +81,7 @@ void Clip::buildChildren() {
         s.node->applyPlacement(a.placementOn(frame_));
         s.present = a.presentOn(frame_);
         if (s.present) s.node->parent_ = this;
-        if (!symbol_->mask.empty() && a.name == symbol_->mask && !mask_) mask_ = s.node.get();
+        if (!symbol_->mask.empty() && a.name == symbol_->mask && !mask_) setMask(s.node.get());
         slots_.push_back(std::move(s));
     }
 }
@@ -89,6 +89,7 @@ void Clip::buildChildren() {
 void Clip::restart() {
     // The tree change it makes is the caller's to note.
     ++restarts_;
+    extentChanged();
     frame_ = 1;
     playing_ = !(symbol_ && symbol_->stops[1]);
     for (auto& s : slots_) {
@@ -133,6 +134,7 @@ void Clip::enterFrame(int frame) {
         if (now && !was) {
             s.present = true;
             s.node->parent_ = this;
+            extentChanged();
             if (Clip* c = s.node->asClip()) {
                 c->restart();
                 entered.emplace_back(c);
@@ -145,6 +147,7 @@ void Clip::enterFrame(int frame) {
             if (!stillTree(*s.node)) noteTreeChange();
             s.present = false;
             s.node->parent_ = nullptr;
+            extentChanged();
         } else if (now && s.art->keyedBetween(old, frame)) {
             s.node->applyPlacementChange(s.art->placementOn(old), s.art->placementOn(frame));
         }
@@ -334,6 +337,7 @@ ClipNode& Clip::addChildAt(ClipNodePtr child, size_t index) {
     }
     raw->parent_ = this;
     noteTreeChange();
+    extentChanged();
     if (Clip* c = raw->asClip(); c != nullptr && c->soundMixer() == nullptr && soundMixer() != nullptr)
         c->setSoundMixer(mixer_.get());
     Slot s;
@@ -360,8 +364,9 @@ ClipNodePtr Clip::removeChild(ClipNode* child) {
         ClipNodePtr out = std::move(it->node);
         out->parent_ = nullptr;
         noteTreeChange();
+        extentChanged();
         if (!it->art) slots_.erase(it);
-        if (mask_.get() == child) mask_.reset();
+        if (mask_.get() == child) setMask(nullptr);
         if (Clip* c = out->asClip()) c->refreshSoundVolume();
         if (dispatchDepth() > 0 && out->busy()) keepUntilDispatchEnds(out);
         return out;
@@ -371,9 +376,26 @@ ClipNodePtr Clip::removeChild(ClipNode* child) {
 
 ClipNode* Clip::mask() const { return mask_.get(); }
 
-void Clip::setMask(ClipNode* child) { mask_ = child; }
+void Clip::setMask(ClipNode* child) {
+    mask_ = child;
+    hasMask_ = child != nullptr;
+}
 
 ArtRect Clip::ownBounds() const { return symbol_ ? symbol_->boundsOn(frame_) : ArtRect{}; }
+
+ArtRect Clip::ownDrawExtent() const {
+    if (!symbol_) return {};
+    ArtRect images, vectors;
+    for (const ArtShape& s : symbol_->shapes) {
+        if (s.type != ArtShape::Type::Image) vectors = vectors.united(s.extent());
+        else if (const std::optional<ArtRect> box = s.imageBox()) images = images.united(*box);
+    }
+    // Each run of vector shapes is drawn as one picture padded all round.
+    if (!vectors.isEmpty())
+        vectors = ArtRect{vectors.x - kShapePad, vectors.y - kShapePad, vectors.width + 2 * kShapePad,
+                          vectors.height + 2 * kShapePad};
+    return images.united(vectors);
+}
 
 ArtRect Clip::contentBounds() const {
     ArtRect r = ownBounds();

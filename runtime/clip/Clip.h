@@ -106,6 +106,13 @@ public:
     // The child whose rectangle clips the others for pointer hits (and drawing); it takes no hits.
     ClipNode* mask() const;
     void setMask(ClipNode* child);
+    // The mask while it is on this clip's display list, else null: cheap for the many clips
+    // that never had one.
+    const ClipNode* maskChild() const {
+        if (!hasMask_) return nullptr;
+        const ClipNode* m = mask();
+        return m != nullptr && m->parent() == this ? m : nullptr;
+    }
 
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool on) { mouseChildren_ = on; }
@@ -137,6 +144,8 @@ private:
     friend class ClipStage;
     friend class ClipNode;
 
+    ArtRect ownDrawExtent() const override;
+
     struct Slot {
         ClipNodePtr node;
         const ArtChild* art = nullptr;  // null for a child added by code
@@ -165,6 +174,7 @@ private:
     std::vector<Slot> slots_;
     std::map<int, std::function<void()>> scripts_;
     Weak<ClipNode> mask_;
+    bool hasMask_ = false;  // mask_ was given a node (that may have gone since)
 
     Weak<SoundMixer> mixer_;
     std::shared_ptr<SoundChannel> channel_;

@@ -115,6 +115,28 @@ void ClipNode::setRotation(double degrees) {
     if (r > 180) r -= 360;
     else if (r < -180) r += 360;
     rotation_ = r;
+    moved();
+}
+
+void ClipNode::extentChanged() {
+    for (ClipNode* n = this; n != nullptr && n->extentKept_; n = n->parent_) n->extentKept_ = false;
+}
+
+void ClipNode::moved() {
+    if (parent_ != nullptr) parent_->extentChanged();
+}
+
+ArtRect ClipNode::drawExtent() const {
+    if (extentKept_) return extent_;
+    ArtRect r = ownDrawExtent();
+    if (const Clip* c = asClip()) {
+        for (const auto& s : c->slots_) {
+            if (s.present && s.node) r = r.united(boundsThrough(s.node->transformationMatrix(), s.node->drawExtent()));
+        }
+    }
+    extent_ = r;
+    extentKept_ = true;
+    return r;
 }
 
 Matrix ClipNode::transformationMatrix() const {
@@ -137,6 +159,7 @@ void ClipNode::setTransformationMatrix(const Matrix& m) {
     // A mirrored matrix keeps its mirror on the y axis.
     scaleY_ = sx > 0 ? det / sx : std::hypot(m.c, m.d);
     setRotation(rad * 180.0 / std::numbers::pi);
+    moved();
 }
 
 Matrix ClipNode::globalMatrix() const {
@@ -154,11 +177,13 @@ ArtRect ClipNode::boundsInParent() const {
 void ClipNode::setWidth(double w) {
     const double cw = contentBounds().width;
     if (cw > 0 && std::isfinite(w)) scaleX_ = w / cw;
+    moved();
 }
 
 void ClipNode::setHeight(double h) {
     const double ch = contentBounds().height;
     if (ch > 0 && std::isfinite(h)) scaleY_ = h / ch;
+    moved();
 }
 
 ClipPoint ClipNode::localToGlobal(ClipPoint p) const {
@@ -209,6 +234,7 @@ void ClipNode::applyPlacement(const ArtPlacement& p) {
     rotation_ = p.rotation;
     alpha_ = p.alpha;
     visible_ = p.visible;
+    moved();
 }
 
 void ClipNode::applyPlacementChange(const ArtPlacement& from, const ArtPlacement& to) {
@@ -219,6 +245,7 @@ void ClipNode::applyPlacementChange(const ArtPlacement& from, const ArtPlacement
     if (from.rotation != to.rotation) rotation_ = to.rotation;
     if (from.alpha != to.alpha) alpha_ = to.alpha;
     if (from.visible != to.visible) visible_ = to.visible;
+    moved();
 }
 
 }  // namespace rt

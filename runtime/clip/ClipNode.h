@@ -61,16 +61,29 @@ public:
 
     double x() const { return x_; }
     double y() const { return y_; }
-    void setX(double v) { x_ = v; }
-    void setY(double v) { y_ = v; }
+    void setX(double v) {
+        x_ = v;
+        moved();
+    }
+    void setY(double v) {
+        y_ = v;
+        moved();
+    }
     void setPosition(double px, double py) {
         x_ = px;
         y_ = py;
+        moved();
     }
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
-    void setScaleX(double v) { scaleX_ = v; }
-    void setScaleY(double v) { scaleY_ = v; }
+    void setScaleX(double v) {
+        scaleX_ = v;
+        moved();
+    }
+    void setScaleY(double v) {
+        scaleY_ = v;
+        moved();
+    }
     double rotation() const { return rotation_; }
     // Degrees, kept within -180..180.
     void setRotation(double degrees);
@@ -90,6 +103,13 @@ public:
 
     // The object's extent in its own coordinates (a clip's own rectangle with its children's).
     virtual ArtRect contentBounds() const = 0;
+    // Where the object and everything on its display list may draw, in its own coordinates:
+    // every shape's picture (padded by kShapePad), image and text box, hidden children and the
+    // mask included. Kept until something in the subtree moves, resizes, comes or goes, so that
+    // drawing can pass over a subtree outside its clip without looking inside.
+    ArtRect drawExtent() const;
+    // Clear room round a vector shape's picture, so that its edges stay smooth.
+    static constexpr double kShapePad = 1;
     // The extent in the parent's coordinates.
     ArtRect boundsInParent() const;
     // Scaled size, as the parent sees it.
@@ -143,6 +163,11 @@ protected:
     private:
         Weak<ClipNode> node_;
     };
+    // The draw extent of this object (and so of its ancestors) changed.
+    void extentChanged();
+    // Its place in the parent changed: the parent's draw extent did.
+    void moved();
+    virtual ArtRect ownDrawExtent() const = 0;
     void applyPlacement(const ArtPlacement& p);
     // Only what the timeline changes between the two placements; the rest keeps what code set.
     void applyPlacementChange(const ArtPlacement& from, const ArtPlacement& to);
@@ -168,6 +193,9 @@ private:
     Clip* parent_ = nullptr;
     int inDispatch_ = 0;
     bool kept_ = false;
+    // Kept while no descendant changed since: a kept extent has kept ones all the way down.
+    mutable bool extentKept_ = false;
+    mutable ArtRect extent_;
 };
 
 using ClipNodePtr = std::shared_ptr<ClipNode>;

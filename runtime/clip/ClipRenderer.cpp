@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMinQuarters = 1;
 constexpr int kMaxQuarters = 16;
-constexpr double kPad = 1;  // clear pixels round a shape texture, so edges stay smooth
+constexpr double kPad = ClipNode::kShapePad;
 
 // The scale a node is shown at, in quarters.
 int quartersOf(const Matrix& m) {
@@ -83,6 +83,16 @@ DrawCommand quadOf(const Rect& local, const Matrix& m, double alpha, const Textu
     return c;
 }
 
+// Whether what lies in the local extent through m is wholly outside the clip, with a unit to
+// spare for rounding: neither its quads nor their smoothed edges reach a pixel inside.
+bool outside(const Matrix& m, const ArtRect& extent, const Rect& clip) {
+    constexpr double kSpare = 1;
+    if (extent.isEmpty()) return true;
+    const Rect b = m.transformBounds(Rect(extent.x, extent.y, extent.width, extent.height));
+    return b.right() + kSpare <= clip.x || b.x >= clip.right() + kSpare || b.bottom() + kSpare <= clip.y ||
+           b.y >= clip.bottom() + kSpare;
+}
+
 std::array<Point, 4> pixelCorners(double w, double h) { return {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}; }
 
 }  // namespace
@@ -138,14 +148,15 @@ void ClipRenderer::drawTree(const ClipNode& node, const Matrix& parent, double a
     if (alpha <= 0) return;
     const Matrix m = node.transformationMatrix().then(parent);
     if (std::abs(m.determinant()) < 1e-12) return;
+    if (clip && outside(m, node.drawExtent(), *clip)) return;
     if (const ClipText* t = node.asText()) {
         drawText(*t, m, alpha, clip, out);
         return;
     }
     const Clip& c = *node.asClip();
     drawShapes(c, m, alpha, clip, out);
-    const ClipNode* mask = c.mask();
-    if (mask == nullptr || mask->parent() != &c) {
+    const ClipNode* mask = c.maskChild();
+    if (mask == nullptr) {
         c.forEachChild([&](const ClipNode& k) { drawTree(k, m, alpha, clip, out); });
         return;
     }
@@ -218,13 +229,10 @@ void ClipRenderer::drawShapes(const Clip& clip, const Matrix& m, double alpha, c
     while (i < shapes.size()) {
         if (!isVector(shapes[i])) {
             const ArtShape& s = shapes[i++];
-            if (!s.texture || s.texture->disposed() || s.rect.isEmpty() || s.texture->width() <= 0 ||
-                s.texture->height() <= 0)
-                continue;
-            // The region's untrimmed size stretched over the shape's box; its pixels where they sit.
-            const Rect dr = s.texture->drawRect();
-            const double sx = s.rect.width / s.texture->width(), sy = s.rect.height / s.texture->height();
-            const Rect local(s.rect.x + dr.x * sx, s.rect.y + dr.y * sy, dr.width * sx, dr.height * sy);
+            if (!s.texture || s.texture->disposed()) continue;
+            const std::optional<ArtRect> box = s.imageBox();
+            if (!box) continue;
+            const Rect local(box->x, box->y, box->width, box->height);
             out.add(quadOf(local, m, alpha * s.alpha, s.texture, s.texture->uvCorners(), scissor));
             continue;
         }

@@ -34,7 +34,11 @@ void ClipText::setAlign(ArtAlign a) { change(cur_.align, a); }
 
 void ClipText::setBold(bool b) { change(cur_.bold, b); }
 
-void ClipText::restoreFromArt() { change(cur_, art_); }
+void ClipText::restoreFromArt() {
+    const bool box = cur_.width != art_.width || cur_.height != art_.height;
+    change(cur_, art_);
+    if (box) extentChanged();
+}
 
 double ClipText::textHeight() const {
     if (cur_.text.empty()) return 0;
@@ -44,10 +48,12 @@ double ClipText::textHeight() const {
 
 void ClipText::setWidth(double w) {
     if (std::isfinite(w) && w >= 0) change(cur_.width, w);
+    extentChanged();
 }
 
 void ClipText::setHeight(double h) {
     if (std::isfinite(h) && h >= 0) change(cur_.height, h);
+    extentChanged();
 }
 
 }  // namespace rt

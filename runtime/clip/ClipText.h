@@ -41,6 +41,7 @@ public:
     uint64_t revision() const { return revision_; }
 
 private:
+    ArtRect ownDrawExtent() const override { return contentBounds(); }
     template <class T>
     void change(T& field, T value);
 
