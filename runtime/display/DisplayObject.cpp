@@ -21,6 +21,7 @@ struct PendingDispose {
 
 // One thread: the running display dispatches and the work they put off.
 int dispatchDepthCount = 0;
+uint64_t changeClock = 0;
 bool flushing = false;
 std::vector<PendingDispose>& pendingDisposals() {
     static std::vector<PendingDispose> list;
@@ -53,7 +54,12 @@ DisplayObject::~DisplayObject() {
     std::erase_if(pending, [this](const PendingDispose& p) { return p.object == this; });
 }
 
-void DisplayObject::setRotation(double radians) { rotation_ = normalizeAngle(radians); }
+void DisplayObject::setRotation(double radians) { change(rotation_, normalizeAngle(radians)); }
+
+void DisplayObject::markChanged() {
+    const uint64_t stamp = ++changeClock;
+    for (DisplayObject* o = this; o; o = o->parent_) o->changeStamp_ = stamp;
+}
 
 double DisplayObject::width() const { return getBounds(parent_).width; }
 double DisplayObject::height() const { return getBounds(parent_).height; }
@@ -67,6 +73,7 @@ void DisplayObject::setWidth(double v) {
         actual = std::abs(width() / scaleX_);
     }
     if (actual != 0) scaleX_ = (scaleX_ < 0 ? -1 : 1) * v / actual;
+    markChanged();
 }
 
 void DisplayObject::setHeight(double v) {
@@ -78,6 +85,7 @@ void DisplayObject::setHeight(double v) {
         actual = std::abs(height() / scaleY_);
     }
     if (actual != 0) scaleY_ = (scaleY_ < 0 ? -1 : 1) * v / actual;
+    markChanged();
 }
 
 DisplayObject* DisplayObject::root() {
@@ -120,6 +128,7 @@ void DisplayObject::setTransformationMatrix(const Matrix& m) {
     } else {
         rotation_ = 0;
     }
+    markChanged();
 }
 
 Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const {
@@ -158,6 +167,7 @@ DisplayObject* DisplayObject::hitTestSelf(const Point& local) {
 void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> f) {
     filter_ = std::move(f);
     filterCache_.reset();
+    markChanged();
 }
 
 void DisplayObject::removeFromParent(bool disposeIt) {
@@ -173,6 +183,7 @@ void DisplayObject::dispose() {
     if (dispatchDepthCount > 0) {
         if (!disposePending_) {
             disposePending_ = true;
+            markChanged();
             pendingDisposals().push_back({this, lifeToken(), weak_from_this().lock()});
         }
         return;
@@ -185,16 +196,21 @@ void DisplayObject::disposeNow() {
     disposed_ = true;
     disposePending_ = false;
     onDispose();
+    markChanged();
 }
 
 void DisplayObject::onDispose() {
     removeAllEventListeners();
     filter_.reset();
     filterCache_.reset();
+    drawn_ = {};
     hitOverride_ = nullptr;
 }
 
-void DisplayObject::clearCachedDrawing() { filterCache_.reset(); }
+void DisplayObject::clearCachedDrawing() {
+    filterCache_.reset();
+    markChanged();
+}
 
 void DisplayObject::clearCachedDrawingUpward() {
     for (DisplayObject* o = this; o; o = o->parent_) o->clearCachedDrawing();

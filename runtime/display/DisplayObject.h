@@ -5,6 +5,7 @@
 
 #include "runtime/core/Events.h"
 #include "runtime/display/DisplayEvents.h"
+#include "runtime/display/DrawnSubtree.h"
 #include "runtime/display/FragmentFilter.h"
 #include "runtime/display/Matrix.h"
 #include "runtime/display/Point.h"
@@ -42,34 +43,37 @@ public:
 
     double x() const { return x_; }
     double y() const { return y_; }
-    void setX(double v) { x_ = v; }
-    void setY(double v) { y_ = v; }
+    void setX(double v) { change(x_, v); }
+    void setY(double v) { change(y_, v); }
     void setPosition(double px, double py) {
-        x_ = px;
-        y_ = py;
+        change(x_, px);
+        change(y_, py);
     }
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
-    void setScaleX(double v) { scaleX_ = v; }
-    void setScaleY(double v) { scaleY_ = v; }
-    void setScale(double v) { scaleX_ = scaleY_ = v; }
+    void setScaleX(double v) { change(scaleX_, v); }
+    void setScaleY(double v) { change(scaleY_, v); }
+    void setScale(double v) {
+        change(scaleX_, v);
+        change(scaleY_, v);
+    }
     // Radians, kept within (-pi, pi]; positive turns clockwise on the screen.
     double rotation() const { return rotation_; }
     void setRotation(double radians);
     double skewX() const { return skewX_; }
     double skewY() const { return skewY_; }
-    void setSkewX(double radians) { skewX_ = radians; }
-    void setSkewY(double radians) { skewY_ = radians; }
+    void setSkewX(double radians) { change(skewX_, radians); }
+    void setSkewY(double radians) { change(skewY_, radians); }
     double pivotX() const { return pivotX_; }
     double pivotY() const { return pivotY_; }
     void setPivot(double px, double py) {
-        pivotX_ = px;
-        pivotY_ = py;
+        change(pivotX_, px);
+        change(pivotY_, py);
     }
     double alpha() const { return alpha_; }
-    void setAlpha(double v) { alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    void setAlpha(double v) { change(alpha_, v < 0 ? 0 : (v > 1 ? 1 : v)); }
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { change(visible_, v); }
     bool touchable() const { return touchable_; }
     void setTouchable(bool v) { touchable_ = v; }
 
@@ -133,6 +137,16 @@ public:
 protected:
     DisplayObject() = default;
 
+    // Every change to what the node draws comes here: what it and the containers above it drew
+    // before is stale from now on.
+    void markChanged();
+    template <class T, class V>
+    void change(T& field, const V& value) {
+        if (field == value) return;
+        field = value;
+        markChanged();
+    }
+
     EventDispatcher* bubbleParent() const override;
     void onDispatchBegin() override;
     void onDispatchEnd() override;
@@ -170,6 +184,9 @@ private:
     mutable std::shared_ptr<DrawList> filterCache_;
     mutable uint64_t filterCacheGeneration_ = 0;
     mutable const FragmentFilter* filterCacheOwner_ = nullptr;
+    // The last change in the node's subtree, and what the subtree drew when last walked.
+    uint64_t changeStamp_ = 0;
+    mutable DrawnSubtree drawn_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

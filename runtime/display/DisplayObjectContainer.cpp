@@ -71,6 +71,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int in
     }
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    markChanged();
     child->dispatchEventWith(DisplayEvents::ADDED, true);
     if (child->parent_ == this && isOnStage()) broadcast(*child, DisplayEvents::ADDED_TO_STAGE);
     return child.get();
@@ -95,6 +96,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool disposeIt
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        markChanged();
     }
     keepAliveDuringDispatch(child);
     if (disposeIt) child->dispose();
@@ -155,6 +157,7 @@ bool DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     DisplayObjectPtr keep = children_[static_cast<size_t>(old)];
     children_.erase(children_.begin() + old);
     children_.insert(children_.begin() + index, std::move(keep));
+    markChanged();
     return true;
 }
 
@@ -170,12 +173,14 @@ bool DisplayObjectContainer::swapChildrenAt(int a, int b) {
         return false;
     }
     std::swap(children_[static_cast<size_t>(a)], children_[static_cast<size_t>(b)]);
+    markChanged();
     return true;
 }
 
 void DisplayObjectContainer::sortChildren(const std::function<bool(const DisplayObject&, const DisplayObject&)>& less) {
     std::stable_sort(children_.begin(), children_.end(),
                      [&](const DisplayObjectPtr& x, const DisplayObjectPtr& y) { return less(*x, *y); });
+    markChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* node) const {

@@ -11,6 +11,7 @@ void DisplayStage::setStageSize(double width, double height) {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     width_ = width;
     height_ = height;
+    markChanged();
     dispatchEventWith(DisplayEvents::RESIZE);
 }
 

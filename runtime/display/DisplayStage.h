@@ -18,7 +18,7 @@ public:
     double stageHeight() const { return height_; }
     void setStageSize(double width, double height);
     uint32_t color() const { return color_; }
-    void setColor(uint32_t rgb) { color_ = rgb & 0xFFFFFFu; }
+    void setColor(uint32_t rgb) { change(color_, rgb & 0xFFFFFFu); }
     // The device's stage this one is shown on (none in tests and tools).
     Stage* nativeStage() const { return native_; }
 

@@ -8,7 +8,10 @@ Image::Image(TexturePtr texture) : Quad(0, 0, 0xFFFFFF), texture_(std::move(text
 
 void Image::setTexture(TexturePtr texture) {
     const bool hadNone = !texture_ || (qw_ == 0 && qh_ == 0);
-    texture_ = std::move(texture);
+    if (texture != texture_) {
+        texture_ = std::move(texture);
+        markChanged();
+    }
     if (hadNone) readjustSize();
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/display/RenderContext.h"
 
 #include "runtime/display/DisplayObject.h"
+#include "runtime/display/FontRegistry.h"
 
 namespace rt {
 
@@ -8,6 +9,8 @@ namespace {
 
 // Room for the usual depth of a tree, so that a frame's walk does not grow it step by step.
 constexpr size_t kStackRoom = 32;
+// A single command is drawn as fast as it is copied.
+constexpr size_t kKeptCommandsMin = 2;
 
 bool drawsNothing(const DisplayObject& node) {
     return !node.visible() || node.alpha() <= 0 || node.scaleX() == 0 || node.scaleY() == 0 || node.isDisposed() ||
@@ -16,7 +19,8 @@ bool drawsNothing(const DisplayObject& node) {
 
 }  // namespace
 
-RenderContext::RenderContext(DrawList& out, const Matrix& base, double alpha, std::optional<Rect> clip) : out_(out) {
+RenderContext::RenderContext(DrawList& out, const Matrix& base, double alpha, std::optional<Rect> clip)
+    : out_(out), fonts_(FontRegistry::shared().version()) {
     stack_.reserve(kStackRoom);
     stack_.push_back({base, alpha, clip});
 }
@@ -33,12 +37,41 @@ void RenderContext::drawObjectWithTransform(const DisplayObject& node, const Mat
 void RenderContext::drawWith(const DisplayObject& node, const Matrix& transform) {
     const State& cur = stack_.back();
     stack_.push_back({transform.then(cur.matrix), cur.alpha * node.alpha_, cur.clip});
-    drawContent(node);
+    const State& s = stack_.back();
+    DrawnSubtree& drawn = node.drawn_;
+    const uint64_t stamp = node.changeStamp_;
+    if (drawn.sameKey(stamp, fonts_, s.matrix, s.alpha, s.clip)) {
+        if (!drawn.commands.empty()) {
+            replay(drawn.commands);
+            ++reused_;
+            stack_.pop_back();
+            return;
+        }
+        // Drawn the same way twice running: worth keeping from now on.
+        const size_t begin = out_.size();
+        const uint64_t filters = filtersDrawn_;
+        drawContent(node);
+        // Filters read their parameters anew each frame: a subtree with one is drawn each time.
+        if (filters == filtersDrawn_ && out_.size() - begin >= kKeptCommandsMin) {
+            drawn.commands.assign(out_.commands().begin() + static_cast<std::ptrdiff_t>(begin), out_.commands().end());
+        }
+    } else {
+        drawn.rekey(stamp, fonts_, s.matrix, s.alpha, s.clip);
+        drawContent(node);
+    }
     stack_.pop_back();
+}
+
+void RenderContext::replay(const std::vector<DrawCommand>& commands) {
+    for (const DrawCommand& c : commands) {
+        if (c.texture && c.texture->disposed()) continue;  // freed since: drawn afresh it would be left out
+        out_.add(c);
+    }
 }
 
 void RenderContext::drawContent(const DisplayObject& node) {
     const FragmentFilter* f = node.filter_.get();
+    if (f) ++filtersDrawn_;
     if (f && f->isCached()) {
         if (!node.filterCache_ || node.filterCacheOwner_ != f || node.filterCacheGeneration_ != f->generation()) {
             auto list = std::make_shared<DrawList>();

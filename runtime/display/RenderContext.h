@@ -16,7 +16,9 @@ class DisplayObject;
 
 // The state of one traversal of the display list into a draw list: the current transform (from
 // the node being drawn to the list's space), the alpha multiplied so far and the scissor rect.
-// Nodes call it from render(); it applies each node's transform, alpha, filter and caches.
+// Nodes call it from render(); it applies each node's transform, alpha, filter and caches. A
+// subtree drawn under the same state twice running is kept, and taken as it is while neither it
+// nor that state changes.
 class RenderContext {
 public:
     explicit RenderContext(DrawList& out, const Matrix& base = {}, double alpha = 1,
@@ -44,6 +46,8 @@ public:
     double alpha() const { return stack_.back().alpha; }
     const std::optional<Rect>& clip() const { return stack_.back().clip; }
     DrawList& out() { return out_; }
+    // Nodes whose drawing from an earlier walk was taken as it was (their subtree unchanged).
+    uint64_t reused() const { return reused_; }
 
 private:
     struct State {
@@ -54,9 +58,13 @@ private:
     void drawWith(const DisplayObject& node, const Matrix& transform);
     void drawContent(const DisplayObject& node);
     void drawFiltered(const DisplayObject& node);
+    void replay(const std::vector<DrawCommand>& commands);
 
     DrawList& out_;
     std::vector<State> stack_;
+    uint64_t fonts_;
+    uint64_t filtersDrawn_ = 0;
+    uint64_t reused_ = 0;
 };
 
 }  // namespace rt

@@ -10,7 +10,7 @@ public:
     Scale9Image(TexturePtr texture, const Rect& grid) : SlicedImage(std::move(texture)), grid_(grid) {}
     const char* kind() const override { return "Scale9Image"; }
     const Rect& grid() const { return grid_; }
-    void setGrid(const Rect& grid) { grid_ = grid; }
+    void setGrid(const Rect& grid) { change(grid_, grid); }
 
 protected:
     SliceAxis horizontal() const override {

@@ -14,8 +14,8 @@ SlicedImage::SlicedImage(TexturePtr texture) : texture_(std::move(texture)) {
 }
 
 void SlicedImage::setSize(double width, double height) {
-    w_ = width < 0 ? 0 : width;
-    h_ = height < 0 ? 0 : height;
+    change(w_, width < 0 ? 0 : width);
+    change(h_, height < 0 ? 0 : height);
 }
 
 void SlicedImage::setWidth(double v) {

@@ -14,14 +14,14 @@ namespace rt {
 class SlicedImage : public DisplayObject {
 public:
     const TexturePtr& texture() const { return texture_; }
-    void setTexture(TexturePtr texture) { texture_ = std::move(texture); }
+    void setTexture(TexturePtr texture) { change(texture_, std::move(texture)); }
     double imageWidth() const { return w_; }
     double imageHeight() const { return h_; }
     void setSize(double width, double height);
     void setWidth(double v) override;
     void setHeight(double v) override;
     uint32_t color() const { return color_; }
-    void setColor(uint32_t rgb) { color_ = rgb & 0xFFFFFFu; }
+    void setColor(uint32_t rgb) { change(color_, rgb & 0xFFFFFFu); }
 
     Rect getBounds(const DisplayObject* targetSpace) const override;
     void render(RenderContext& ctx) const override;

@@ -7,11 +7,13 @@ namespace rt {
 void Sprite::flatten() {
     flattened_ = true;
     flatCache_.reset();  // filled at the next drawing
+    markChanged();
 }
 
 void Sprite::unflatten() {
     flattened_ = false;
     flatCache_.reset();
+    markChanged();
 }
 
 void Sprite::clearCachedDrawing() {

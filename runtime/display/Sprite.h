@@ -21,7 +21,7 @@ public:
     bool isFlattened() const { return flattened_; }
 
     const std::optional<Rect>& clipRect() const { return clipRect_; }
-    void setClipRect(std::optional<Rect> r) { clipRect_ = r; }
+    void setClipRect(std::optional<Rect> r) { change(clipRect_, r); }
 
     void clearCachedDrawing() override;
     Rect getBounds(const DisplayObject* targetSpace) const override;

@@ -33,7 +33,7 @@ public:
     double fontSize() const { return fontSize_; }
     void setFontSize(double s);
     uint32_t color() const { return color_; }
-    void setColor(uint32_t rgb) { color_ = rgb & 0xFFFFFFu; }
+    void setColor(uint32_t rgb) { change(color_, rgb & 0xFFFFFFu); }
     HAlign hAlign() const { return options_.hAlign; }
     void setHAlign(HAlign a);
     VAlign vAlign() const { return options_.vAlign; }
@@ -66,7 +66,10 @@ public:
     void render(RenderContext& ctx) const override;
 
 private:
-    void invalidate() { dirty_ = true; }
+    void invalidate() {
+        dirty_ = true;
+        markChanged();
+    }
 
     double w_;
     double h_;
