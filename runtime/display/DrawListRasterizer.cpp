@@ -61,7 +61,9 @@ inline int64_t roundClamped(double x, double lo, double hi) {
     x = x > hi ? hi : (x >= lo ? x : lo);
     const auto whole = static_cast<int64_t>(x);
     const double rest = x - static_cast<double>(whole);
-    return rest >= 0.5 ? whole + 1 : (rest <= -0.5 ? whole - 1 : whole);
+    // Compares as numbers, not branches: which way a texel position's fraction rounds is no
+    // pattern a branch predictor learns.
+    return whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5);
 }
 
 inline uint32_t channel(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
@@ -600,6 +602,50 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
             if (upright) span(uaUpright, dudx, uprightStart, uprightEnd);
             const bool fxUpright = upright && tex && tv.x == 0;
             std::optional<int64_t> rowFx;
+            // A row loop's pixel row of the area: its texels blended over the row from xs to xe.
+            const auto loopRow = [&](uint32_t* row, int xs, int xe, int iy, int64_t fx) {
+                if (keepRows) {
+                    const int64_t fxAnchor = fx - (xs - anchor) * fdtx;
+                    if (!resampledAsked) {
+                        resampledAsked = true;
+                        resampled = resampledOf(*tex, fxAnchor, fdtx, quadEnd - anchor, tint);
+                    }
+                    // Kept rows are tinted already.
+                    if (resampled && resampled->fx == fxAnchor) {
+                        overRow(rowOf(*resampled, *tex, iy) + (xs - anchor), row + xs, xe - xs);
+                        return;
+                    }
+                }
+                const uint32_t* from = rows_.take(tex->pixels.data() + static_cast<ptrdiff_t>(iy) * tex->piece.width,
+                                                  iy, tex->piece.width, tex->piece.x, fx, fdtx, xe - xs);
+                if (plain) overRow(from, row + xs, xe - xs);
+                else overTintedRow(from, row + xs, xe - xs, cr, cg, cb, alpha);
+            };
+            // Upright with the texel column fixed down the quad, the rows differ only in v and
+            // the texel row it gives: those are worked out for all the area's rows first, in a
+            // loop of plain arithmetic whose divisions overlap (the same values as row by row).
+            if (rowLoop && fxUpright && uprightStart < uprightEnd) {
+                const double ua0 = uaUpright + (anchor + 0.5) * dudx;
+                const int64_t fx = fixed(c.uvs[0].x + tu.x * ua0) + (uprightStart - anchor) * fdtx;
+                std::vector<int>& texelRows = texelRows_;
+                texelRows.resize(static_cast<size_t>(y1 - y0));
+                const int oy = tex->piece.y, th = tex->piece.height;
+                for (int y = y0; y < y1; ++y) {
+                    const double py = y + 0.5 - p[0].y;
+                    const double va = (eu.x * py + eu.y * p[0].x) / det;
+                    const double va0 = va + (anchor + 0.5) * dvdx;
+                    const int64_t fy = fixed(c.uvs[0].y + tu.y * ua0 + tv.y * va0);
+                    const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
+                    texelRows[static_cast<size_t>(y - y0)] = va >= 0 && va < 1 ? iy : -1;
+                }
+                for (int y = y0; y < y1; ++y) {
+                    const int iy = texelRows[static_cast<size_t>(y - y0)];
+                    if (iy >= 0)
+                        loopRow(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch, uprightStart, uprightEnd, iy,
+                                fx);
+                }
+                continue;
+            }
             for (int y = y0; y < y1; ++y) {
                 const double py = y + 0.5 - p[0].y;
                 // At the centre of pixel x: u = ua + (x + 0.5) * dudx.
@@ -638,23 +684,7 @@ void DrawListPainter::paint(const DrawList& list, const Target& target, const st
                 const int tw = tex ? tex->piece.width : 0, th = tex ? tex->piece.height : 0;
                 const uint32_t* texels = tex ? tex->pixels.data() : nullptr;
                 if (rowLoop) {
-                    const int iy = std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1);
-                    const uint32_t* from = nullptr;
-                    if (keepRows) {
-                        const int64_t fxAnchor = fx - (xs - anchor) * fdtx;
-                        if (!resampledAsked) {
-                            resampledAsked = true;
-                            resampled = resampledOf(*tex, fxAnchor, fdtx, quadEnd - anchor, tint);
-                        }
-                        // Kept rows are tinted already.
-                        if (resampled && resampled->fx == fxAnchor) {
-                            overRow(rowOf(*resampled, *tex, iy) + (xs - anchor), row + xs, xe - xs);
-                            continue;
-                        }
-                    }
-                    from = rows_.take(texels + static_cast<ptrdiff_t>(iy) * tw, iy, tw, ox, fx, fdtx, xe - xs);
-                    if (plain) overRow(from, row + xs, xe - xs);
-                    else overTintedRow(from, row + xs, xe - xs, cr, cg, cb, alpha);
+                    loopRow(row, xs, xe, std::clamp(static_cast<int>(fy >> 16) - oy, 0, th - 1), fx);
                     continue;
                 }
                 if (tex && plain) {

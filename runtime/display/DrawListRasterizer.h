@@ -195,6 +195,7 @@ private:
     size_t cutAbove_;
     bool rowLoops_ = true;
     RowTexels rows_;
+    std::vector<int> texelRows_;  // an area's texel row per pixel row (-1: none), kept for its memory
     uint64_t frames_ = 0;
     uint64_t nextSweep_ = 0;
     bool sweeping_ = false;  // this frame looks over the pieces
