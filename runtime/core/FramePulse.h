@@ -10,6 +10,7 @@ namespace rt {
 
 // The display frame. Each frame runs its phases in this fixed order, the one place where the
 // order is written down:
+//   0. Events    the window system's events taken (pointer and keys reach the input below)
 //   1. Input     touches and keys gathered since the last frame
 //   2. Clips     the classic clips' playheads advance one frame
 //   3. Frame     frame handlers (the lobby's root view, the running machine's shell)
@@ -18,8 +19,8 @@ namespace rt {
 // The pulse runs at the stage's frame rate; a rate of 0 (the background) runs no frames.
 class FramePulse {
 public:
-    enum class Phase { Input = 0, Clips, Frame, Tweens, Draw };
-    static constexpr int kPhaseCount = 5;
+    enum class Phase { Events = 0, Input, Clips, Frame, Tweens, Draw };
+    static constexpr int kPhaseCount = 6;
     using Handler = std::function<void(double elapsedMs)>;
     using HandlerId = uint64_t;
 

@@ -24,8 +24,10 @@ struct SdlLibrary;
 class SdlAudio final : public SoundBackend {
 public:
     static constexpr int kRate = 44100;
-    static constexpr int kFeedMs = 10;
-    static constexpr int kQueuedMs = 60;  // what the device is kept ahead by
+    // Fed every kFeedMs, the device stays at least kQueuedMs - kFeedMs ahead: each feed is a
+    // wake-up of the loop of its own.
+    static constexpr int kFeedMs = 20;
+    static constexpr int kQueuedMs = 70;  // what the device is kept ahead by
 
     // Nothing (and the reason) when no audio device opens. Sound files are looked up below the
     // roots in order (absolute paths as they are).

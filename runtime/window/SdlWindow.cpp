@@ -9,6 +9,7 @@
 
 #include "runtime/clip/ClipStage.h"
 #include "runtime/core/Application.h"
+#include "runtime/core/FramePulse.h"
 #include "runtime/core/Stage.h"
 #include "runtime/core/Trace.h"
 #include "runtime/display/DisplayStage.h"
@@ -157,6 +158,9 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::setTargets(Targets targets) {
     targets_ = std::move(targets);
+    framePump_ = {};
+    if (targets_.stage)
+        framePump_ = targets_.stage->pulse().listen(FramePulse::Phase::Events, [this](double) { pumpEvents(); });
     updateSize();
 }
 

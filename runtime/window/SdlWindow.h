@@ -73,8 +73,10 @@ public:
         std::function<void()> onClose;
     };
 
-    static constexpr int kPollMs = 16;  // a frame: input is taken once a frame anyway
-    static constexpr int kTile = 32;    // pixels on a side of a damage tile
+    // Input is taken at the start of each frame of the stage's pulse; between frames (none run
+    // while the application is in the background) a timer takes it every kPollMs.
+    static constexpr int kPollMs = 100;
+    static constexpr int kTile = 32;  // pixels on a side of a damage tile
     // Frames in a row in which more of a tile's leading commands stayed the same than its
     // backdrop holds, after which the tile's backdrop is made again to hold them.
     static constexpr int kBackdropGrowFrames = 30;
@@ -100,7 +102,7 @@ public:
     // What the window shows now, read back.
     Bitmap capture();
 
-    // Handles every waiting window event now (the timer does it every kPollMs).
+    // Handles every waiting window event now (each frame, and the timer every kPollMs).
     void pumpEvents();
 
     int drawableWidth() const { return drawW_; }
@@ -230,6 +232,7 @@ private:
     std::vector<TileScan> scan_;
     Targets targets_;
     Timer poll_;
+    Subscription framePump_;
     int focusObserver_ = 0;
     int drawW_ = 0;
     int drawH_ = 0;

@@ -43,8 +43,9 @@ TEST_F(PulseFixture, PhasesRunInTheirFixedOrderWhateverTheOrderOfAddition) {
     pulse.add(Phase::Frame, [&](double) { order.push_back("frame"); });
     pulse.add(Phase::Clips, [&](double) { order.push_back("clips"); });
     pulse.add(Phase::Input, [&](double) { order.push_back("input"); });
+    pulse.add(Phase::Events, [&](double) { order.push_back("events"); });
     pulse.tick();
-    EXPECT_EQ(order, (std::vector<std::string>{"input", "clips", "frame", "tweens", "draw"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"events", "input", "clips", "frame", "tweens", "draw"}));
 }
 
 TEST_F(PulseFixture, AFrameThroughAPhaseRunsTheEarlierPhasesOnlyAndCountsAsAFrame) {
@@ -52,12 +53,13 @@ TEST_F(PulseFixture, AFrameThroughAPhaseRunsTheEarlierPhasesOnlyAndCountsAsAFram
         Phase last;
         std::vector<std::string> ran;
     };
-    const Case cases[] = {{Phase::Input, {"input"}},
-                          {Phase::Frame, {"input", "clips", "frame"}},
-                          {Phase::Tweens, {"input", "clips", "frame", "tweens"}},
-                          {Phase::Draw, {"input", "clips", "frame", "tweens", "draw"}}};
+    const Case cases[] = {{Phase::Events, {"events"}},
+                          {Phase::Input, {"events", "input"}},
+                          {Phase::Frame, {"events", "input", "clips", "frame"}},
+                          {Phase::Tweens, {"events", "input", "clips", "frame", "tweens"}},
+                          {Phase::Draw, {"events", "input", "clips", "frame", "tweens", "draw"}}};
     std::vector<std::string> order;
-    const char* names[] = {"input", "clips", "frame", "tweens", "draw"};
+    const char* names[] = {"events", "input", "clips", "frame", "tweens", "draw"};
     for (int p = 0; p < rt::FramePulse::kPhaseCount; ++p)
         pulse.add(static_cast<Phase>(p), [&order, name = names[p]](double) { order.push_back(name); });
     for (const Case& c : cases) {

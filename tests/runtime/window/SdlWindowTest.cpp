@@ -369,6 +369,26 @@ TEST_F(Window, AClickReachesTheGpuButtonUnderItAndAClipAboveTakesItsOwnPlace) {
     EXPECT_TRUE(phases.empty());
 }
 
+TEST_F(Window, EachFrameTakesTheWindowsInputBeforeItsClipsAndHandlersRun) {
+    auto button = std::make_shared<rt::Quad>(100, 60, 0x00FF00);
+    button->setPosition(40, 40);
+    gpu->stage().addChild(button);
+    std::vector<std::string> phases;
+    button->addEventListener(rt::DisplayEvents::TOUCH, [&](rt::Event& e) {
+        const auto& t = static_cast<rt::TouchEvent&>(e);
+        if (const rt::Touch* touch = t.getTouch(button.get())) phases.push_back(rt::touchPhaseName(touch->phase));
+    });
+    std::vector<std::string> seen;  // what the frame's own handlers find, in order
+    const rt::Subscription handler =
+        pulse.listen(rt::FramePulse::Phase::Frame, [&](double) { seen.push_back(std::to_string(phases.size())); });
+    mouse(SDL_MOUSEBUTTONDOWN, 60, 60);
+    pulse.tick();
+    mouse(SDL_MOUSEBUTTONUP, 60, 60);
+    pulse.tick();
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"})) << "the press is in before the frame's handlers";
+}
+
 TEST_F(Window, EscapeAndBackspaceAreTheBackKeyInPriorityOrder) {
     std::vector<std::string> heard;
     stage.addEventListener(rt::Stage::KEY_DOWN, [&](rt::Event& e) {
