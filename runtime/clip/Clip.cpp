@@ -18,6 +18,7 @@ const std::string kEmpty;
 // scripts that send each other back and forth from running forever.
 constexpr int kMaxScriptDepth = 32;
 int scriptDepth = 0;
+uint64_t listStamps = 0;
 
 // Still there to run frame code: neither destroyed nor released.
 bool running(const Weak<Clip>& clip) {
@@ -38,10 +39,10 @@ bool stillTree(const ClipNode& node) {
 
 }  // namespace
 
-Clip::Clip(std::string name) : ClipNode(Kind::Clip, std::move(name)) {}
+Clip::Clip(std::string name) : ClipNode(Kind::Clip, std::move(name)), listStamp_(++listStamps) {}
 
 Clip::Clip(std::shared_ptr<const ArtSymbol> symbol, std::string name, SoundMixer* mixer)
-    : ClipNode(Kind::Clip, std::move(name)), symbol_(std::move(symbol)) {
+    : ClipNode(Kind::Clip, std::move(name)), symbol_(std::move(symbol)), listStamp_(++listStamps) {
     mixer_ = mixer;
     buildChildren();
     playing_ = !(symbol_ && symbol_->stops[1]);
@@ -86,10 +87,15 @@ void Clip::buildChildren() {
     }
 }
 
+void Clip::childrenChanged() {
+    listStamp_ = ++listStamps;
+    extentChanged();
+}
+
 void Clip::restart() {
     // The tree change it makes is the caller's to note.
     ++restarts_;
-    extentChanged();
+    childrenChanged();
     frame_ = 1;
     playing_ = !(symbol_ && symbol_->stops[1]);
     for (auto& s : slots_) {
@@ -134,7 +140,7 @@ void Clip::enterFrame(int frame) {
         if (now && !was) {
             s.present = true;
             s.node->parent_ = this;
-            extentChanged();
+            childrenChanged();
             if (Clip* c = s.node->asClip()) {
                 c->restart();
                 entered.emplace_back(c);
@@ -147,7 +153,7 @@ void Clip::enterFrame(int frame) {
             if (!stillTree(*s.node)) noteTreeChange();
             s.present = false;
             s.node->parent_ = nullptr;
-            extentChanged();
+            childrenChanged();
         } else if (now && s.art->keyedBetween(old, frame)) {
             s.node->applyPlacementChange(s.art->placementOn(old), s.art->placementOn(frame));
         }
@@ -337,7 +343,7 @@ ClipNode& Clip::addChildAt(ClipNodePtr child, size_t index) {
     }
     raw->parent_ = this;
     noteTreeChange();
-    extentChanged();
+    childrenChanged();
     if (Clip* c = raw->asClip(); c != nullptr && c->soundMixer() == nullptr && soundMixer() != nullptr)
         c->setSoundMixer(mixer_.get());
     Slot s;
@@ -364,7 +370,7 @@ ClipNodePtr Clip::removeChild(ClipNode* child) {
         ClipNodePtr out = std::move(it->node);
         out->parent_ = nullptr;
         noteTreeChange();
-        extentChanged();
+        childrenChanged();
         if (!it->art) slots_.erase(it);
         if (mask_.get() == child) setMask(nullptr);
         if (Clip* c = out->asClip()) c->refreshSoundVolume();

@@ -82,6 +82,9 @@ public:
             if (s.present && s.node) visit(*s.node);
         }
     }
+    // Changes whenever a child comes onto the display list or leaves it, or one on it is
+    // renamed; two lists (of one clip or of two) never had the same.
+    uint64_t listStamp() const { return listStamp_; }
     // A descendant by instance names joined by "." or "/" ("tablo.winText").
     ClipNode* find(std::string_view path) const;
     Clip* findClip(std::string_view path) const;
@@ -153,6 +156,8 @@ private:
     };
 
     void buildChildren();
+    // A child came or went: a new list, and a new extent.
+    void childrenChanged();
     // Fresh state on frame 1 without any action (a new instance).
     void restart();
     // Moves the playhead to another frame and runs what entering it does.
@@ -171,6 +176,7 @@ private:
     bool playing_ = true;
     bool mouseChildren_ = true;
     uint64_t restarts_ = 0;
+    uint64_t listStamp_;
     std::vector<Slot> slots_;
     std::map<int, std::function<void()>> scripts_;
     Weak<ClipNode> mask_;

@@ -15,6 +15,7 @@ namespace {
 // One thread: the classic dispatches running and the nodes they keep.
 int dispatchDepthCount = 0;
 uint64_t treeChangeCount = 0;
+uint64_t nodesMade = 0;
 bool flushing = false;
 std::vector<ClipNodePtr>& keptNodes() {
     static std::vector<ClipNodePtr> list;
@@ -23,7 +24,7 @@ std::vector<ClipNodePtr>& keptNodes() {
 
 }  // namespace
 
-ClipNode::ClipNode(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+ClipNode::ClipNode(Kind kind, std::string name) : kind_(kind), serial_(++nodesMade), name_(std::move(name)) {}
 
 ClipNode::~ClipNode() { dispatchDepthCount -= inDispatch_; }
 
@@ -95,6 +96,12 @@ Clip* ClipNode::asClip() { return kind_ == Kind::Clip ? static_cast<Clip*>(this)
 const Clip* ClipNode::asClip() const { return kind_ == Kind::Clip ? static_cast<const Clip*>(this) : nullptr; }
 ClipText* ClipNode::asText() { return kind_ == Kind::Text ? static_cast<ClipText*>(this) : nullptr; }
 const ClipText* ClipNode::asText() const { return kind_ == Kind::Text ? static_cast<const ClipText*>(this) : nullptr; }
+
+void ClipNode::setName(std::string name) {
+    name_ = std::move(name);
+    // Found by its new name now, no longer by the old.
+    if (parent_ != nullptr) parent_->childrenChanged();
+}
 
 void ClipNode::setAlpha(double v) { alpha_ = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
 

@@ -56,8 +56,11 @@ public:
     ClipText* asText();
     const ClipText* asText() const;
 
+    // Unique to this object among all made, so that one made where a gone one was is told apart.
+    uint64_t serial() const { return serial_; }
+
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
 
     double x() const { return x_; }
     double y() const { return y_; }
@@ -181,6 +184,7 @@ private:
     static void noteTreeChange();
 
     Kind kind_;
+    uint64_t serial_;
     std::string name_;
     double x_ = 0;
     double y_ = 0;

@@ -315,13 +315,12 @@ void ClipRenderer::drawText(const ClipText& t, const Matrix& m, double alpha, co
     const int quarters = quartersOf(m);
     TextEntry* e = texts_.use(&t, frame_);
     if (e == nullptr) e = &texts_.put(&t, TextEntry{}, frame_);
-    if (!e->picture || e->life.expired() || e->life.lock() != t.lifeToken().lock() || e->revision != t.revision() ||
-        e->quarters != quarters) {
+    if (!e->picture || e->serial != t.serial() || e->revision != t.revision() || e->quarters != quarters) {
         // Taken before the old one is let go: a field back to a look it had keeps its picture.
         std::shared_ptr<TextPicture> next = textPicture(t, quarters);
         release(*e);
         e->picture = std::move(next);
-        e->life = t.lifeToken();
+        e->serial = t.serial();
         e->revision = t.revision();
         e->quarters = quarters;
         e->local = Rect(0, 0, box.width, box.height);

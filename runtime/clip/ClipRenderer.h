@@ -122,7 +122,7 @@ private:
         TexturePtr texture;
     };
     struct TextEntry {
-        std::weak_ptr<bool> life;
+        uint64_t serial = 0;    // the field's: another made where it was has a picture of its own
         uint64_t revision = 0;  // the field's, when its look was taken
         int quarters = 0;
         std::shared_ptr<TextPicture> picture;

@@ -101,7 +101,10 @@ MainGameFamily::~MainGameFamily() { remove(); }
 
 bool MainGameFamily::alive() const { return m_main && m_clip; }
 
-rt::Clip* MainGameFamily::clip(const char* name) const { return m_clip ? m_clip->childClip(name) : nullptr; }
+rt::Clip* MainGameFamily::clip(const char* name) const {
+    const rt::Clip* screen = m_clip.get();
+    return screen != nullptr ? m_named.clip(*screen, name) : nullptr;
+}
 
 QuibloButtons* MainGameFamily::panel() const {
     QuibloButtons* b = m_main ? m_main->buttons() : nullptr;

@@ -9,6 +9,7 @@
 #include "app/slots/frame/WinCells.h"
 #include "app/slots/frame/myCounter.h"
 #include "app/slots/frame/myRail.h"
+#include "runtime/clip/NamedChildren.h"
 #include "runtime/core/Lifetime.h"
 
 namespace rt {
@@ -171,6 +172,8 @@ private:
 
     Values m_values;
     rt::Weak<rt::Clip> m_clip;
+    // The screen's clips the frame code asks for by name.
+    mutable rt::NamedChildren m_named;
     IGameShell* m_main;
     int m_mode = INIT;
     uint32_t m_delay = 0;

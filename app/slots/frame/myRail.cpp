@@ -232,10 +232,10 @@ void myRail::lampStep() {
         rt::Clip* clip;
         int* memory;
     };
-    const Lamp lamps[] = {{m_blinkL->childClip("rotateAll"), &lastBlinkL_ALL},
-                          {m_blinkR->childClip("rotateAll"), &lastBlinkR_ALL},
-                          {m_blinkL->childClip("rotateRight"), &lastBlinkL_RIGHT},
-                          {m_blinkR->childClip("rotateRight"), &lastBlinkR_RIGHT}};
+    const Lamp lamps[] = {{m_partsL.clip(*m_blinkL, "rotateAll"), &lastBlinkL_ALL},
+                          {m_partsR.clip(*m_blinkR, "rotateAll"), &lastBlinkR_ALL},
+                          {m_partsL.clip(*m_blinkL, "rotateRight"), &lastBlinkL_RIGHT},
+                          {m_partsR.clip(*m_blinkR, "rotateRight"), &lastBlinkR_RIGHT}};
     for (const Lamp& l : lamps) {
         if (!l.clip) continue;
         // A blink that has come to rest starts again.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/clip/NamedChildren.h"
 #include "runtime/core/Lifetime.h"
 
 namespace rt {
@@ -77,6 +78,8 @@ private:
     double m_time;
     rt::Clip* m_blinkL;
     rt::Clip* m_blinkR;
+    // Their parts the lamps' blink asks for every frame.
+    rt::NamedChildren m_partsL, m_partsR;
     IGameShell* m_main;
     std::function<void()> m_onStop;
     int m_offset;

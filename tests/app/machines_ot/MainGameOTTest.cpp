@@ -604,4 +604,17 @@ TEST_F(MainGameOT, ASpinReplyThatNoSpinAskedForMovesNothing) {
     EXPECT_EQ(sentCount("FING"), 1u);
 }
 
+TEST_F(MainGameOT, TheMascotsFrameCodeFollowsAClipPutInPlaceOfItsOwn) {
+    start();
+    rt::Clip* screen = clip("steam")->parent();
+    const rt::ClipNodePtr old = screen->removeChild(clip("steam"));
+    ASSERT_NE(old, nullptr);
+    rt::Clip& fresh = screen->add(library.create("SteamOT", "steam"));
+    fresh.gotoAndStop("stop");
+    // The puffs start within 240 frames of waiting: on the clip now named "steam".
+    frames(241);
+    EXPECT_EQ(fresh.currentLabel(), "play");
+    EXPECT_EQ(old->asClip()->currentLabel(), "stop");
+}
+
 }  // namespace

@@ -417,6 +417,21 @@ TEST_F(ClipDrawing, ASharedPictureStaysWhileAnyFieldDrawsItAndComesBackForANewFi
     EXPECT_EQ(renderer.textPaints(), 2u);
 }
 
+TEST_F(ClipDrawing, AFieldMadeWhereAGoneOneWasShowsItsOwnText) {
+    // Made one after the other, most often at the same address, with the same revision.
+    for (const char* text : {"A", "B", "C"}) {
+        rt::ArtText art;
+        art.text = text;
+        art.width = 20;
+        art.height = 10;
+        auto& field = stage.root().add(std::make_unique<rt::ClipText>(text, art));
+        const rt::DrawList list = frame();
+        ASSERT_EQ(list.quads().size(), 1u);
+        EXPECT_EQ(list.quads()[0]->texture->name(), std::string("clip-text:") + text);
+        (void)stage.root().removeChild(&field);
+    }
+}
+
 TEST_F(ClipDrawing, TheCompositorDrawsTheGpuLayerFirstAndTheClassicLayerAboveIt) {
     load(R"({"symbols": [{"name": "Top", "frames": 1,
         "shapes": [{"type": "rect", "width": 20, "height": 20, "fill": "#FF0000"}]}]})");
