@@ -1,7 +1,7 @@
 // The whole client through the application object against the in-process dev server: the
 // time from construction to the first credit shown, one frame step of the lobby (top panel,
-// the menu list, a window open) without rasterising, and the automation channel's "state"
-// answer while a burst of credit pushes drains.
+// the menu list, a window open) without rasterising, the display tree's walk in it, and the
+// automation channel's "state" answer while a burst of credit pushes drains.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +36,9 @@
 #include "runtime/core/Stage.h"
 #include "runtime/core/Trace.h"
 #include "runtime/device/Settings.h"
+#include "runtime/display/DisplayStage.h"
+#include "runtime/display/GpuRuntime.h"
+#include "runtime/display/RenderContext.h"
 #include "runtime/services/AnalyticsService.h"
 #include "runtime/services/BillingService.h"
 #include "runtime/services/Clipboard.h"
@@ -152,41 +155,75 @@ void BM_StartToLobby(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToLobby)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One frame step of the lobby after the login: the start windows and news closed (arg 0), left
-// open (arg 1), or closed with machine OT running (arg 2).
-void BM_LobbyFrameStep(benchmark::State& state) {
-    LobbyWorld world;
+// The lobby after the login, settled: the start windows and news closed (mode 0), left open
+// (mode 1), or closed with machine OT running (mode 2). False (the benchmark skipped) when the
+// lobby does not get there.
+bool settle(LobbyWorld& world, benchmark::State& state, int64_t mode) {
     if (!world.ok() || !world.start()) {
         state.SkipWithError("the lobby does not start");
-        return;
+        return false;
     }
     for (int i = 0; i < 120; ++i) world.frame();  // tweens of the first windows settle
     app::WindowsManager* windows = world.client->rootView().windowsManager();
-    if (state.range(0) != 1 && windows) {
+    if (mode != 1 && windows) {
         for (int i = 0; i < 20 && windows->isViewWindows(); ++i) windows->doBackButtonRules();
         for (int i = 0; i < 60; ++i) world.frame();
     }
-    if (state.range(0) == 2) {
+    if (mode == 2) {
         app::AndroidZantrovaApi* host = world.client->rootView().androidSlotHost();
         if (!host) {
             state.SkipWithError("no slot host");
-            return;
+            return false;
         }
         host->setGameWithId(12);
         for (int i = 0; i < 120; ++i) world.frame();
         if (host->getCurrentGameId() != 12) {
             state.SkipWithError("machine OT did not start");
-            return;
+            return false;
         }
     }
-    if (state.range(0) == 1 && (!windows || !windows->isViewWindows())) {
+    if (mode == 1 && (!windows || !windows->isViewWindows())) {
         state.SkipWithError("no window open after the login");
-        return;
+        return false;
     }
+    return true;
+}
+
+// One frame step of the lobby after the login, settled as by settle().
+void BM_LobbyFrameStep(benchmark::State& state) {
+    LobbyWorld world;
+    if (!settle(world, state, state.range(0))) return;
+    app::WindowsManager* windows = world.client->rootView().windowsManager();
     for (auto _ : state) world.frame();
     state.counters["windows_open"] = windows && windows->isViewWindows() ? 1 : 0;
 }
 BENCHMARK(BM_LobbyFrameStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The display tree's walk into the frame's draw list, with machine OT running in the lobby (mode
+// 2) or the lobby alone (mode 0): the subtrees that did not change since the frame before are
+// taken as they were. The renderer is detached, so that this walk is the frame's only one.
+void BM_LobbyDisplayWalk(benchmark::State& state) {
+    LobbyWorld world;
+    if (!settle(world, state, state.range(0))) return;
+    rt::GpuRuntime& gpu = world.client->gpu();
+    gpu.renderer().detach();
+    const rt::DisplayStage& stage = gpu.stage();
+    rt::DrawList list;
+    uint64_t reused = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.frame();
+        list.clear();
+        state.ResumeTiming();
+        rt::RenderContext walk(list, rt::Matrix(), 1, rt::Rect(0, 0, stage.stageWidth(), stage.stageHeight()));
+        walk.drawObject(stage);
+        reused += walk.reused();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["commands"] = static_cast<double>(list.size());
+    state.counters["reused_per_frame"] = static_cast<double>(reused) / frames;
+}
+BENCHMARK(BM_LobbyDisplayWalk)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Decoding and applying the 300 KB init reply in the running lobby: the text into the lobby's
 // records and everything the view does with them (the menu list, the top panel, the windows

@@ -15,20 +15,27 @@ bool DrawCommand::sameAs(const DrawCommand& o) const {
            a.knockout == b.knockout && a.resolution == b.resolution && a.matrix == b.matrix;
 }
 
-void DrawList::add(DrawCommand cmd) {
+void DrawList::batch(const DrawCommand& cmd) {
     const Texture* root = cmd.texture ? &cmd.texture->root() : nullptr;
-    const bool quad = cmd.type == DrawCommand::Type::Quad;
-    if (quad && !batches_.empty()) {
+    if (cmd.type == DrawCommand::Type::Quad && !batches_.empty()) {
         Batch& last = batches_.back();
         const DrawCommand& prev = commands_[last.first];
         if (prev.type == DrawCommand::Type::Quad && last.root == root && prev.clip == cmd.clip) {
             ++last.count;
-            commands_.push_back(std::move(cmd));
             return;
         }
     }
     batches_.push_back(Batch{commands_.size(), 1, root, root ? root->contentVersion() : 0});
+}
+
+void DrawList::add(DrawCommand&& cmd) {
+    batch(cmd);
     commands_.push_back(std::move(cmd));
+}
+
+void DrawList::add(const DrawCommand& cmd) {
+    batch(cmd);
+    commands_.push_back(cmd);
 }
 
 void DrawList::append(const DrawList& other, const Matrix& m, double alpha, const std::optional<Rect>& clip) {
@@ -65,7 +72,8 @@ bool DrawList::drawsSameAs(const DrawList& other) const {
         // A texture whose content changed since this list was made is drawn differently now.
         if (a.root && a.root->contentVersion() != a.version) return false;
     }
-    for (size_t i = 0; i < commands_.size(); ++i) {
+    // From the top down: what moves in a frame is mostly drawn last (the machine over the lobby).
+    for (size_t i = commands_.size(); i-- > 0;) {
         if (!commands_[i].sameAs(other.commands_[i])) return false;
     }
     return true;

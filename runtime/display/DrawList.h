@@ -30,7 +30,8 @@ public:
         commands_.clear();
         batches_.clear();
     }
-    void add(DrawCommand cmd);
+    void add(DrawCommand&& cmd);
+    void add(const DrawCommand& cmd);
     void swap(DrawList& other) noexcept {
         commands_.swap(other.commands_);
         batches_.swap(other.batches_);
@@ -49,6 +50,9 @@ public:
     bool drawsSameAs(const DrawList& other) const;
 
 private:
+    // Joins the command about to be added to the last batch, or opens a batch for it.
+    void batch(const DrawCommand& cmd);
+
     std::vector<DrawCommand> commands_;
     std::vector<Batch> batches_;
 };
