@@ -396,7 +396,9 @@ DrawListPainter::Texels* DrawListPainter::texelsOf(const Piece& piece, int depth
     const Texture& root = *piece.root;
     auto it = texels_.find(piece);
     if (it != texels_.end()) {
-        if (it->second.owner.lock().get() == &root && it->second.version == root.contentVersion()) {
+        // The key holds the root's address, so a live owner is that root (a new texture at the
+        // address of a freed one finds the owner expired); no reference is taken to ask.
+        if (!it->second.owner.expired() && it->second.version == root.contentVersion()) {
             it->second.used = frames_;
             return &it->second;
         }
