@@ -16,21 +16,25 @@ namespace rt {
 // an optional texture region (root-texture pixel positions per corner) and an optional scissor
 // rectangle; every quad blends over what is below it. Filter groups bracket the quads of a
 // filtered node. Which node drew what is the display tree's business (its dump), not the list's.
+//
+// Every frame's list is written, compared, copied and read command by command: what only a
+// filter group's opening needs lives out of line, in its FilterGroup.
+struct FilterGroup : FilterParams {
+    bool cached = false;  // whether the group's output is cached
+    Rect bounds;          // of the group's quads, in the list's space
+};
+
 struct DrawCommand {
     enum class Type : uint8_t { Quad, BeginFilter, EndFilter };
 
     Type type = Type::Quad;
-    bool filterCached = false;  // BeginFilter: whether the group's output is cached
     std::array<Point, 4> corners{};
     std::array<Point, 4> uvs{};
     std::array<uint32_t, 4> colors{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     double alpha = 1;
     std::optional<Rect> clip;
-    std::shared_ptr<const Texture> texture;  // none for a solid quad
-
-    // BeginFilter: what the filter does and the group's bounds.
-    std::shared_ptr<const FilterParams> filter;
-    Rect bounds;
+    std::shared_ptr<const Texture> texture;     // none for a solid quad
+    std::shared_ptr<const FilterGroup> filter;  // BeginFilter: what the filter does, over what
 
     Rect quadBounds() const { return Rect::fromPoints(corners.data(), 4); }
     // Whether two commands draw the same (textures compared by identity).

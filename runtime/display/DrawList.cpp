@@ -6,13 +6,13 @@ bool DrawCommand::sameAs(const DrawCommand& o) const {
     if (type != o.type || corners != o.corners || alpha != o.alpha || clip != o.clip) return false;
     if (type == Type::Quad) return colors == o.colors && uvs == o.uvs && texture == o.texture;
     if (type == Type::EndFilter) return true;
-    if (filterCached != o.filterCached || bounds != o.bounds || (filter == nullptr) != (o.filter == nullptr))
-        return false;
-    if (!filter) return true;
-    const FilterParams &a = *filter, &b = *o.filter;
-    return a.kind == b.kind && a.blurX == b.blurX && a.blurY == b.blurY && a.color == b.color && a.alpha == b.alpha &&
-           a.strength == b.strength && a.distance == b.distance && a.angle == b.angle && a.inner == b.inner &&
-           a.knockout == b.knockout && a.resolution == b.resolution && a.matrix == b.matrix;
+    if ((filter == nullptr) != (o.filter == nullptr)) return false;
+    if (!filter || filter == o.filter) return true;
+    const FilterGroup &a = *filter, &b = *o.filter;
+    return a.cached == b.cached && a.bounds == b.bounds && a.kind == b.kind && a.blurX == b.blurX &&
+           a.blurY == b.blurY && a.color == b.color && a.alpha == b.alpha && a.strength == b.strength &&
+           a.distance == b.distance && a.angle == b.angle && a.inner == b.inner && a.knockout == b.knockout &&
+           a.resolution == b.resolution && a.matrix == b.matrix;
 }
 
 void DrawList::batch(const DrawCommand& cmd) {
@@ -45,7 +45,13 @@ void DrawList::append(const DrawList& other, const Matrix& m, double alpha, cons
         DrawCommand c = src;
         for (Point& p : c.corners) p = m.transform(p);
         c.alpha *= alpha;
-        if (c.type == DrawCommand::Type::BeginFilter) c.bounds = m.transformBounds(c.bounds);
+        if (c.type == DrawCommand::Type::BeginFilter && c.filter) {
+            if (const Rect r = m.transformBounds(c.filter->bounds); r != c.filter->bounds) {
+                auto moved = std::make_shared<FilterGroup>(*c.filter);
+                moved->bounds = r;
+                c.filter = std::move(moved);
+            }
+        }
         if (c.clip) {
             Rect r = m.transformBounds(*c.clip);
             c.clip = clip ? r.intersected(*clip) : r;

@@ -36,8 +36,6 @@ public:
         commands_.swap(other.commands_);
         batches_.swap(other.batches_);
     }
-    // A filter group's bounds, known once its content is drawn.
-    void setBounds(size_t index, const Rect& bounds) { commands_[index].bounds = bounds; }
 
     // Appends other's commands moved by m, with alpha multiplied and clipped to clip.
     void append(const DrawList& other, const Matrix& m, double alpha, const std::optional<Rect>& clip);

@@ -95,10 +95,13 @@ void RenderContext::drawFiltered(const DisplayObject& node) {
     }
     const std::shared_ptr<FragmentFilter> f = node.filter_;
     const size_t begin = out_.size();
+    // Its bounds are known once its content is drawn; nothing else sees the group before that.
+    auto group = std::make_shared<FilterGroup>();
+    static_cast<FilterParams&>(*group) = f->params();
+    group->cached = f->isCached();
     DrawCommand open;
     open.type = DrawCommand::Type::BeginFilter;
-    open.filter = std::make_shared<const FilterParams>(f->params());
-    open.filterCached = f->isCached();
+    open.filter = group;
     open.alpha = alpha();
     open.clip = clip();
     out_.add(std::move(open));
@@ -115,7 +118,7 @@ void RenderContext::drawFiltered(const DisplayObject& node) {
         const Point p = matrix().transform({0, 0});
         bounds = Rect(p.x, p.y, 0, 0);
     }
-    out_.setBounds(begin, bounds);
+    group->bounds = bounds;
     DrawCommand close;
     close.type = DrawCommand::Type::EndFilter;
     close.clip = clip();

@@ -89,7 +89,7 @@ TEST(Filters, ParametersReachTheDrawListAroundTheFilteredNode) {
     EXPECT_EQ(cmds[1].filter->kind, rt::FilterKind::Glow);
     EXPECT_EQ(cmds[1].filter->color, 0x812B00u);
     EXPECT_EQ(cmds[1].filter->strength, 20);
-    EXPECT_EQ(cmds[1].bounds, rt::Rect(100, 0, 10, 10));
+    EXPECT_EQ(cmds[1].filter->bounds, rt::Rect(100, 0, 10, 10));
     EXPECT_EQ(cmds[2].corners[3], rt::Point(110, 10)) << "the glyphs";
     EXPECT_EQ(cmds[3].type, rt::DrawCommand::Type::EndFilter);
 
@@ -115,7 +115,7 @@ TEST(Filters, CachedOutputIsReusedUntilTheCacheIsCleared) {
 
     rt::DrawList first = rt::Renderer::draw(*tile);
     ASSERT_EQ(first.quads().size(), 1u);
-    EXPECT_TRUE(first.commands()[0].filterCached);
+    EXPECT_TRUE(first.commands()[0].filter->cached);
 
     banner->setColor(0xFFFFFF);
     tile->setX(50);  // the node itself still moves
@@ -123,6 +123,9 @@ TEST(Filters, CachedOutputIsReusedUntilTheCacheIsCleared) {
     ASSERT_EQ(second.quads().size(), 1u);
     EXPECT_EQ(second.quads()[0]->colors[0], 0x112233u);
     EXPECT_EQ(second.quads()[0]->corners[0], rt::Point(50, 0));
+    // The group's bounds move with it; the earlier frame's stay where they were.
+    EXPECT_EQ(second.commands()[0].filter->bounds, rt::Rect(50, 0, 10, 10));
+    EXPECT_EQ(first.commands()[0].filter->bounds, rt::Rect(0, 0, 10, 10));
 
     filter->clearCache();
     EXPECT_EQ(displaytest::drawnQuads(*tile)[0].colors[0], 0xFFFFFFu);
