@@ -123,17 +123,19 @@ struct SpinningWorld : MainGameWorld {
     }
 };
 
+// state.range(0) 1: motion blur, each reel's strip running on its timeline.
 void BM_OTFrameSpinningFiveReels(benchmark::State& state) {
-    SpinningWorld w;
+    SpinningWorld w(state.range(0) != 0);
     if (!ready(state, w)) return;
     for (auto _ : state) benchmark::DoNotOptimize(w.step());
 }
-BENCHMARK(BM_OTFrameSpinningFiveReels);
+BENCHMARK(BM_OTFrameSpinningFiveReels)->Arg(0)->Arg(1);
 
 // The same frames with the classic layer drawn and the pixels of each new texture made, as a
-// backend would: reels' cells that show the same faces share their captions' pictures.
+// backend would: reels' cells that show the same faces share their captions' pictures;
+// state.range(0) 1: motion blur.
 void BM_OTClassicPicturesSpinning(benchmark::State& state) {
-    SpinningWorld w;
+    SpinningWorld w(state.range(0) != 0);
     if (!ready(state, w)) return;
     rt::ClipRenderer renderer(w.stage);
     rt::DrawList list;
@@ -151,27 +153,31 @@ void BM_OTClassicPicturesSpinning(benchmark::State& state) {
     state.counters["shape_paints_per_frame"] = static_cast<double>(renderer.shapePaints()) / frames;
     state.counters["walks_per_frame"] = static_cast<double>(w.stage.walks() - walks) / frames;
 }
-BENCHMARK(BM_OTClassicPicturesSpinning);
+BENCHMARK(BM_OTClassicPicturesSpinning)->Arg(0)->Arg(1);
 
 // The classic layer's draw list of the same spinning screen, its textures kept from frame to
-// frame (no pixels are painted: no backend looks at them); state.range(0) 1: motion blur.
+// frame (no pixels are painted: no backend looks at them); state.range(0) 1: motion blur;
+// state.range(1) 1: the caches cold, as the window's painting between two frames leaves them.
 void BM_OTClassicDrawListSpinning(benchmark::State& state) {
     SpinningWorld w(state.range(0) != 0);
     if (!ready(state, w)) return;
     rt::ClipRenderer renderer(w.stage);
     rt::DrawList list;
     size_t commands = 0;
+    std::vector<unsigned char> other(state.range(1) != 0 ? 8u << 20 : 0);
     for (auto _ : state) {
         state.PauseTiming();
         (void)w.step();
         list.clear();
+        for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<unsigned char>(other[i] + 1);
+        benchmark::ClobberMemory();
         state.ResumeTiming();
         renderer.drawInto(list);
         commands += list.commands().size();
     }
     state.counters["commands_per_frame"] = static_cast<double>(commands) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_OTClassicDrawListSpinning)->Arg(0)->Arg(1);
+BENCHMARK(BM_OTClassicDrawListSpinning)->Args({0, 0})->Args({1, 0})->Args({1, 1});
 
 void BM_OTMathLinesReadSplitRouted(benchmark::State& state) {
     MainGameWorld w;

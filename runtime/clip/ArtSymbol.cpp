@@ -58,11 +58,18 @@ auto keyAfter(const std::vector<std::pair<int, ArtPlacementKey>>& merged, int fr
 
 }  // namespace
 
-ArtPlacement ArtChild::placementOn(int frame) const {
+ArtPlacement ArtChild::placementBefore(Merged after) const {
     ArtPlacement p = placement;
-    auto after = keyAfter(merged_, frame);
     if (after != merged_.begin()) apply(p, std::prev(after)->second);
     return p;
+}
+
+ArtPlacement ArtChild::placementOn(int frame) const { return placementBefore(keyAfter(merged_, frame)); }
+
+std::optional<std::pair<ArtPlacement, ArtPlacement>> ArtChild::placementChange(int from, int to) const {
+    const Merged a = keyAfter(merged_, from), b = keyAfter(merged_, to);
+    if (a == b) return std::nullopt;
+    return std::pair{placementBefore(a), placementBefore(b)};
 }
 
 bool ArtChild::keyedBetween(int from, int to) const {

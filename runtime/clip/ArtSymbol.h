@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/sound/Sound.h"
@@ -81,12 +82,18 @@ struct ArtChild {
     ArtPlacement placementOn(int frame) const;
     // Whether the placement on frame to may differ from that on from: a key lies between them.
     bool keyedBetween(int from, int to) const;
+    // The placements on both frames when a key lies between them (found with one search each),
+    // else none.
+    std::optional<std::pair<ArtPlacement, ArtPlacement>> placementChange(int from, int to) const;
 
 private:
     std::map<int, ArtPlacementKey> keys_;
     // For each key's frame, every key up to it merged: a frame's placement is found with one
     // search, not by going over the keys before it (clips enter frames every display frame).
     std::vector<std::pair<int, ArtPlacementKey>> merged_;
+    using Merged = std::vector<std::pair<int, ArtPlacementKey>>::const_iterator;
+    // The placement with every key before the first after the frame.
+    ArtPlacement placementBefore(Merged after) const;
 };
 
 struct ArtSoundCue {

@@ -39,10 +39,13 @@ bool stillTree(const ClipNode& node) {
 
 }  // namespace
 
-Clip::Clip(std::string name) : ClipNode(Kind::Clip, std::move(name)), listStamp_(++listStamps) {}
+Clip::Clip(std::string name) : ClipNode(Kind::Clip, std::move(name)), ownShapes_(false), listStamp_(++listStamps) {}
 
 Clip::Clip(std::shared_ptr<const ArtSymbol> symbol, std::string name, SoundMixer* mixer)
-    : ClipNode(Kind::Clip, std::move(name)), symbol_(std::move(symbol)), listStamp_(++listStamps) {
+    : ClipNode(Kind::Clip, std::move(name)),
+      symbol_(std::move(symbol)),
+      ownShapes_(symbol_ && !symbol_->shapes.empty()),
+      listStamp_(++listStamps) {
     mixer_ = mixer;
     buildChildren();
     playing_ = !(symbol_ && symbol_->stops[1]);
@@ -128,7 +131,6 @@ void Clip::runEntryActions() {
 }
 
 void Clip::enterFrame(int frame) {
-    const Running running_(*this);
     const int old = frame_;
     frame_ = frame;
     // First the children, with no code running, so that scripts see the frame complete.
@@ -154,11 +156,15 @@ void Clip::enterFrame(int frame) {
             s.present = false;
             s.node->parent_ = nullptr;
             childrenChanged();
-        } else if (now && s.art->keyedBetween(old, frame)) {
-            s.node->applyPlacementChange(s.art->placementOn(old), s.art->placementOn(frame));
+        } else if (now) {
+            if (const auto change = s.art->placementChange(old, frame))
+                s.node->applyPlacementChange(change->first, change->second);
         }
     }
     if (playing_ && symbol_ && symbol_->stops[static_cast<size_t>(frame)]) playing_ = false;
+    // On most frames no clip came and the frame has neither sound nor script: no code to run.
+    if (entered.empty() && !scripts_.contains(frame) && !(symbol_ && symbol_->sounds.contains(frame))) return;
+    const Running running_(*this);
     const Weak<Clip> self(this);
     startFrameSound();
     for (const Weak<Clip>& c : entered) {

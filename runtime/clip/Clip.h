@@ -42,6 +42,8 @@ public:
     const std::string& symbolName() const;
     const ArtSymbol* symbol() const { return symbol_.get(); }
     const std::shared_ptr<const ArtSymbol>& symbolHandle() const { return symbol_; }
+    // Whether the symbol draws anything itself, under the children (without looking at it).
+    bool hasOwnShapes() const { return ownShapes_; }
 
     // --- playhead
     int currentFrame() const { return frame_; }
@@ -172,6 +174,7 @@ private:
     void advance();
 
     std::shared_ptr<const ArtSymbol> symbol_;
+    bool ownShapes_;  // the symbol has shapes of its own
     int frame_ = 1;
     bool playing_ = true;
     bool mouseChildren_ = true;

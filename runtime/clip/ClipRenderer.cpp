@@ -221,8 +221,8 @@ const ClipRenderer::ShapeEntry* ClipRenderer::shapeGroup(const std::shared_ptr<c
 
 void ClipRenderer::drawShapes(const Clip& clip, const Matrix& m, double alpha, const std::optional<Rect>& scissor,
                               DrawList& out) {
+    if (!clip.hasOwnShapes()) return;
     const auto& symbol = clip.symbolHandle();
-    if (!symbol || symbol->shapes.empty()) return;
     const auto& shapes = symbol->shapes;
     int quarters = 0;  // worked out for the first group of vector shapes
     size_t i = 0;

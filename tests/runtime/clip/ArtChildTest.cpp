@@ -53,8 +53,17 @@ TEST(ArtChild, TellsWhetherAKeyLiesBetweenTwoFrames) {
     };
     const Case cases[] = {{1, 2, false}, {2, 3, true},  {3, 2, true}, {3, 4, false}, {4, 5, false},
                           {5, 6, true},  {6, 9, false}, {9, 1, true}, {1, 1, false}, {6, 6, false}};
-    for (const Case& k : cases) EXPECT_EQ(c.keyedBetween(k.from, k.to), k.keyed) << k.from << " to " << k.to;
+    for (const Case& k : cases) {
+        EXPECT_EQ(c.keyedBetween(k.from, k.to), k.keyed) << k.from << " to " << k.to;
+        // The change between them, when there is one, goes from one frame's placement to the other's.
+        const auto change = c.placementChange(k.from, k.to);
+        ASSERT_EQ(change.has_value(), k.keyed) << k.from << " to " << k.to;
+        if (!change) continue;
+        EXPECT_EQ(change->first, c.placementOn(k.from)) << k.from << " to " << k.to;
+        EXPECT_EQ(change->second, c.placementOn(k.to)) << k.from << " to " << k.to;
+    }
     EXPECT_FALSE(rt::ArtChild().keyedBetween(1, 5)) << "no keys";
+    EXPECT_FALSE(rt::ArtChild().placementChange(1, 5)) << "no keys";
 }
 
 TEST(ArtChild, WithoutKeysEveryFrameHasTheFirstPlacement) {
