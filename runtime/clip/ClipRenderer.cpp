@@ -25,7 +25,9 @@ constexpr double kPad = ClipNode::kShapePad;
 
 // The scale a node is shown at, in quarters.
 int quartersOf(const Matrix& m) {
-    const double s = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    // Upright, as nearly all are: the same lengths without the square roots.
+    const double s = m.b == 0 && m.c == 0 ? std::max(std::abs(m.a), std::abs(m.d))
+                                          : std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
     if (!std::isfinite(s)) return kMinQuarters;
     return std::clamp(static_cast<int>(std::ceil(s * 4 - 1e-9)), kMinQuarters, kMaxQuarters);
 }

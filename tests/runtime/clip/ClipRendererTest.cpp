@@ -417,6 +417,29 @@ TEST_F(ClipDrawing, ASharedPictureStaysWhileAnyFieldDrawsItAndComesBackForANewFi
     EXPECT_EQ(renderer.textPaints(), 2u);
 }
 
+TEST_F(ClipDrawing, AShapesPictureIsMadeAtTheQuarterStepAboveTheScaleItIsShownAt) {
+    load(R"({"symbols": [{"name": "Box", "frames": 1, "shapes": [
+        {"type": "rect", "width": 10, "height": 10, "fill": "#FF0000"}]}]})");
+    struct Case {
+        double scaleX, scaleY, rotation;
+        int width;  // the picture's: 12 units (the box and its pad) at the quarters chosen
+    };
+    const Case cases[] = {
+        {1, 1, 0, 12},    {1.1, 1, 0, 15},  {1, 1.1, 0, 15},  {-2, 1, 0, 24},  {1, -3, 0, 36},
+        {1.5, 1, 90, 18}, {1, 1.5, 45, 18}, {0.1, 0.1, 0, 3}, {10, 10, 0, 48}, {0.75, 0.5, 0, 9},
+    };
+    rt::Clip& box = put("Box");
+    for (const Case& c : cases) {
+        box.setScaleX(c.scaleX);
+        box.setScaleY(c.scaleY);
+        box.setRotation(c.rotation);
+        const rt::DrawList list = frame();
+        ASSERT_EQ(list.quads().size(), 1u);
+        EXPECT_EQ(list.quads()[0]->texture->nativeWidth(), c.width)
+            << c.scaleX << " x " << c.scaleY << " turned " << c.rotation;
+    }
+}
+
 TEST_F(ClipDrawing, AFieldMadeWhereAGoneOneWasShowsItsOwnText) {
     // Made one after the other, most often at the same address, with the same revision.
     for (const char* text : {"A", "B", "C"}) {
