@@ -117,6 +117,15 @@ struct Window : ::testing::Test {
         mouse(SDL_MOUSEBUTTONUP, x, y);
         frame();
     }
+    // The window's pixels that differ from what the PNG painter paints of the last frame.
+    size_t pixelsUnlikeThePngPainter(uint32_t background) {
+        const rt::Bitmap shown = window->capture();
+        const rt::Bitmap painted = rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 480, 320, background);
+        size_t differing = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 480; ++x) differing += shown.pixel(x, y) != painted.pixel(x, y);
+        return differing;
+    }
     // Events handled, then one frame (input, clips, frame, tweens, drawing).
     void frame() {
         window->pumpEvents();
@@ -207,15 +216,7 @@ TEST_F(Window, AChangedTileIsPaintedOnlyWhereCommandsCameOrWent) {
     auto low = quad(66, 66, 20, 20, 0xFF0000, 0.6);
     auto high = quad(74, 74, 20, 20, 0x00FF00, 0.6);
     auto mover = quad(88, 66, 4, 4, 0xFFFFFF, 1);
-    const auto expectShown = [&](const char* what) {
-        SCOPED_TRACE(what);
-        const rt::Bitmap shown = window->capture();
-        const rt::Bitmap painted = rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 480, 320, 0xFF203040);
-        size_t differing = 0;
-        for (int y = 0; y < 320; ++y)
-            for (int x = 0; x < 480; ++x) differing += shown.pixel(x, y) != painted.pixel(x, y);
-        EXPECT_EQ(differing, 0u);
-    };
+    const auto expectShown = [&](const char* what) { EXPECT_EQ(pixelsUnlikeThePngPainter(0xFF203040), 0u) << what; };
     frame();
     expectShown("the first frame");
     mover->setY(68);
@@ -262,15 +263,7 @@ TEST_F(Window, TilesKeepTheirStillCommandsAndShowEveryFrameAsThePngPainterDoes) 
     gpu->stage().addChild(counter);
     gpu->stage().addChild(ground);
     gpu->stage().addChild(mover);
-    const auto expectShown = [&](const char* what) {
-        SCOPED_TRACE(what);
-        const rt::Bitmap shown = window->capture();
-        const rt::Bitmap painted = rt::DrawListRasterizer::rasterize(gpu->renderer().lastFrame(), 480, 320, 0xFF203040);
-        size_t differing = 0;
-        for (int y = 0; y < 320; ++y)
-            for (int x = 0; x < 480; ++x) differing += shown.pixel(x, y) != painted.pixel(x, y);
-        EXPECT_EQ(differing, 0u);
-    };
+    const auto expectShown = [&](const char* what) { EXPECT_EQ(pixelsUnlikeThePngPainter(0xFF203040), 0u) << what; };
     frame();
     expectShown("the first frame");
     uint64_t backdrop = 0;
