@@ -117,6 +117,17 @@ struct Window : ::testing::Test {
         mouse(SDL_MOUSEBUTTONUP, x, y);
         frame();
     }
+    // A GPU quad at (40, 40), 100 x 60, whose touches' phases go into phases.
+    std::shared_ptr<rt::Quad> touchButton(std::vector<std::string>& phases) {
+        auto button = std::make_shared<rt::Quad>(100, 60, 0x00FF00);
+        button->setPosition(40, 40);
+        gpu->stage().addChild(button);
+        button->addEventListener(rt::DisplayEvents::TOUCH, [&phases, b = button.get()](rt::Event& e) {
+            const auto& t = static_cast<rt::TouchEvent&>(e);
+            if (const rt::Touch* touch = t.getTouch(b)) phases.push_back(rt::touchPhaseName(touch->phase));
+        });
+        return button;
+    }
     // The window's pixels that differ from what the PNG painter paints of the last frame.
     size_t pixelsUnlikeThePngPainter(uint32_t background) {
         const rt::Bitmap shown = window->capture();
@@ -327,14 +338,8 @@ TEST_F(Window, AnAtlasPicturesLiveInTheWindowOnlyOnceAndOnlyWhenDrawn) {
 }
 
 TEST_F(Window, AClickReachesTheGpuButtonUnderItAndAClipAboveTakesItsOwnPlace) {
-    auto button = std::make_shared<rt::Quad>(100, 60, 0x00FF00);
-    button->setPosition(40, 40);
-    gpu->stage().addChild(button);
     std::vector<std::string> phases;
-    button->addEventListener(rt::DisplayEvents::TOUCH, [&](rt::Event& e) {
-        const auto& t = static_cast<rt::TouchEvent&>(e);
-        if (const rt::Touch* touch = t.getTouch(button.get())) phases.push_back(rt::touchPhaseName(touch->phase));
-    });
+    const auto button = touchButton(phases);
     ASSERT_TRUE(library
                     .loadText(R"({"symbols": [{"name": "Lid", "frames": 1, "shapes": [
                         {"type": "rect", "width": 50, "height": 50, "fill": "#0000FF"}]}]})")
@@ -363,14 +368,8 @@ TEST_F(Window, AClickReachesTheGpuButtonUnderItAndAClipAboveTakesItsOwnPlace) {
 }
 
 TEST_F(Window, EachFrameTakesTheWindowsInputBeforeItsClipsAndHandlersRun) {
-    auto button = std::make_shared<rt::Quad>(100, 60, 0x00FF00);
-    button->setPosition(40, 40);
-    gpu->stage().addChild(button);
     std::vector<std::string> phases;
-    button->addEventListener(rt::DisplayEvents::TOUCH, [&](rt::Event& e) {
-        const auto& t = static_cast<rt::TouchEvent&>(e);
-        if (const rt::Touch* touch = t.getTouch(button.get())) phases.push_back(rt::touchPhaseName(touch->phase));
-    });
+    const auto button = touchButton(phases);
     std::vector<std::string> seen;  // what the frame's own handlers find, in order
     const rt::Subscription handler =
         pulse.listen(rt::FramePulse::Phase::Frame, [&](double) { seen.push_back(std::to_string(phases.size())); });
